@@ -6,6 +6,7 @@
 
 #include "MVProd/exchange/MvPartnerCall.h"
 #include "MVProd/exchange/MvPartnerCommon.h"
+#include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -23,6 +24,8 @@
 // Generated enumerations (UMain_ENU).
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUmetval();
+TKwRtEnuItem* ENUlottype();
+TKwRtEnuItem* ENUetatstk();
 
 namespace {
 
@@ -252,6 +255,150 @@ void PartnerImportCompanies() {
   }
 }
 
+namespace {
+
+// Items of a text split at ",", each trimmed (empty ones kept).
+std::vector<std::string> SplitItems(const std::string& Text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = Text.find(',', start);
+    items.push_back(Trim(Text.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+    if (at == std::string::npos) return items;
+    start = at + 1;
+  }
+}
+
+// The codes of STK_DEPBLQ ("'A','B'"): each item trimmed, its quotes
+// dropped; an empty parameter holds the empty code alone.
+std::vector<std::string> BlockedDepots() {
+  std::vector<std::string> codes;
+  for (std::string item : SplitItems(GetParamSoc("STK_DEPBLQ", ""))) {
+    if (item.size() >= 2 && (item.front() == '\'' || item.front() == '"') && item.back() == item.front())
+      item = item.substr(1, item.size() - 2);
+    codes.push_back(item);
+  }
+  return codes;
+}
+
+// Lots (Serial false) or serial numbers of the partner into TBLlot.
+void ImportLots(bool Serial, const TSqlText& Selection, int64_t Affair) {
+  const int64_t type = ENUlottype()->GetIntVal(Serial ? "NSER" : "LOT");
+  const TSqlText source = Serial ? PartnerTable("ARTSERIE") : PartnerTable("ARTLOT");
+  const TSqlText number = Serial ? TSqlText("L.ATSNUMSERIE") : TSqlText("L.ATLNUMLOT");
+  auto column = [&](TSqlFragment Lot, TSqlFragment Ser) { return TSqlText(Serial ? Ser : Lot); };
+  const TKwSqlDialect& d = SqlDialect(SessionEngine);
+  const TSqlText empty("''");
+  Batch({Sql("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_SOC_ID, LOT_SIT_ID) SELECT ART_ID, %s, %d, 1, 1 "
+             "FROM %s L INNER JOIN TBLarticle ON ART_MARTID=L.ARTID WHERE ART_TYPE<>%d%s AND NOT EXISTS (SELECT 1 "
+             "FROM TBLlot X WHERE X.LOT_ART_ID=ART_ID AND X.LOT_NUM=%s AND X.LOT_TYPE=%d)",
+             {number, type, source, Affair, Selection, number, type}),
+         UpdateFrom("TBLlot",
+                    Sql("TBLlot INNER JOIN TBLarticle ON ART_ID=LOT_ART_ID INNER JOIN %s L ON L.ARTID=ART_MARTID AND "
+                        "%s=LOT_NUM",
+                        {source, number}),
+                    Sql("LOT_DATPER=%s, LOT_DATCRE=%s, LOT_DIVFEF0=%s, LOT_DIVFEF1=%s, LOT_DIVFEF2=%s, "
+                        "LOT_DIVFEF3=%s, LOT_ETAT=CASE %s WHEN 'B' THEN %d WHEN 'Q' THEN %d WHEN 'T' THEN %d "
+                        "ELSE %d END",
+                        {d.IfNull(d.DateTimeToYmd(column("L.ATLDLC", "L.ATSDLC")), empty),
+                         d.IfNull(d.DateTimeToYmd(column("L.ATLDATEFABRICATION", "L.ATSDATEFABRICATION")), empty),
+                         d.IfNull(column("L.ATLDIVERS0", "L.ATSDIVERS0"), empty),
+                         d.IfNull(column("L.ATLDIVERS1", "L.ATSDIVERS1"), empty),
+                         d.IfNull(column("L.ATLDIVERS2", "L.ATSDIVERS2"), empty),
+                         d.IfNull(column("L.ATLDIVERS3", "L.ATSDIVERS3"), empty),
+                         d.IfNull(column("L.ATLSTATUT", "L.ATSSTATUT"), empty), ENUetatstk()->GetIntVal("BLQ"),
+                         ENUetatstk()->GetIntVal("CTR"), ENUetatstk()->GetIntVal("DEL"),
+                         ENUetatstk()->GetIntVal("DIS")}),
+                    Sql("LOT_TYPE=%d AND ART_TYPE<>%d%s", {type, Affair, Selection}))});
+}
+
+}  // namespace
+
+void PartnerImportStock(const std::string& ArtIDs) {
+  std::string partnerIds;
+  ToPartnerArtIDs(ArtIDs, partnerIds);  // refuses anything but whole numbers
+  const bool all = Trim(ArtIDs) == "T";
+  const int64_t mask = PAR_I["GP_MASKMS"];
+  const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
+  TSqlText selection;
+  if (!all) {
+    // The listed articles that the partner knows: the others keep their stock.
+    std::vector<TSqlText> listed;
+    for (const std::string& item : SplitItems(ArtIDs))
+      if (!item.empty()) listed.push_back(SqlNumber(WholeId(item, "ArtIDs")));
+    if (listed.empty()) return;
+    std::vector<TSqlText> ids;
+    for (const std::string& item :
+         SplitItems(QueryList("SELECT ART_ID FROM TBLarticle WHERE ART_MARTID<>0 AND ART_ID IN (%s) ORDER BY ART_ID",
+                              {SqlJoin(listed, ",")})))
+      if (int64_t id = 0; TryStrToInt64(item, id)) ids.push_back(SqlNumber(id));
+    if (ids.empty()) return;
+    const TSqlText list = SqlJoin(ids, ",");
+    selection = Sql(" AND ART_ID IN (%s)", {list});
+    QueryExec("DELETE FROM TBLstock WHERE STK_ART_ID IN (%s) AND ((STK_SITMS & %d)>0 OR STK_SITMS=0)", {list, mask});
+  } else {
+    QueryExec("DELETE FROM TBLstock WHERE STK_SITMS=0 OR ((STK_SITMS & %0:d)>0 AND EXISTS (SELECT 1 FROM "
+              "TBLarticle WHERE ART_ID=STK_ART_ID AND (ART_SITMS & %0:d)>0))",
+              {mask});
+  }
+  ImportLots(false, selection, affair);
+  ImportLots(true, selection, affair);
+
+  const std::unique_ptr<TKwQuery> rows = QueryExec(
+      "SELECT ART_ID, %0:s, %1:s, %2:s, %3:s, %4:s, SUM(V.QUANTITE), SUM(V.QUANTITE*%5:s), MAX(V.OPEDATE), "
+      "MAX(LOC_SITMS), MAX(V.OPEFEFOPEREMPTION) FROM %6:s V INNER JOIN TBLarticle ON ART_MARTID=V.ARTID "
+      "LEFT JOIN TBLlocalisat ON LOC_MID=V.DEPID WHERE ART_TYPE<>%7:d%8:s GROUP BY ART_ID, V.DEPID, %1:s, %2:s, "
+      "LOC_ID, LOC_CODE, ART_UNI_IDV ORDER BY ART_ID, V.DEPID, 3, 4",
+      {IfNull("LOC_ID", "0"), IfNull("V.OPENUMLOT", "''"), IfNull("V.OPENUMSERIE", "''"), IfNull("LOC_CODE", "''"),
+       IfNull("ART_UNI_IDV", "0"), IfNull("V.OPEPUNET", "0"), PartnerTable("V_STOCK_ARTICLES_LOTSERIE"), affair,
+       all ? Sql(" AND (ART_SITMS & %d)>0", {mask}) : selection});
+  const std::vector<std::string> blocked = BlockedDepots();
+  const int64_t blq = ENUetatstk()->GetIntVal("BLQ");
+  const bool noMask = PAR_B["NOGERE_SITMS"];
+  auto lotOf = [&](const char* Type, const std::string& Number, int64_t Article, int64_t& State) -> int64_t {
+    const std::unique_ptr<TKwQuery> lot =
+        QueryExec("SELECT LOT_ID, LOT_ETAT FROM TBLlot WHERE LOT_TYPE=%d AND LOT_NUM=%s AND LOT_ART_ID=%d ORDER BY LOT_ID",
+                  {ENUlottype()->GetIntVal(Type), Number, Article});
+    if (!lot || lot->RowCount == 0) return 0;
+    if (State == 1) State = StrToInt64Def(Trim(lot->GetValues(1, 0)), 1);
+    return StrToInt64Def(Trim(lot->GetValues(0, 0)), 0);
+  };
+  std::vector<TSqlText> pending;
+  for (int r = 0; rows && r < rows->RowCount; ++r) {
+    auto v = [&](int Column) { return rows->GetValues(Column, r); };
+    const int64_t article = StrToInt64Def(Trim(v(0)), 0);
+    const std::string lotNumber = TrimRight(v(2)), serialNumber = TrimRight(v(3));
+    bool isBlocked = false;
+    for (const std::string& code : blocked) isBlocked = isBlocked || code == Trim(v(4));
+    int64_t state = isBlocked ? blq : 1;
+    const int64_t serial = serialNumber.empty() ? 0 : lotOf("NSER", serialNumber, article, state);
+    const int64_t lot = lotNumber.empty() ? 0 : lotOf("LOT", lotNumber, article, state);
+    const double quantity = static_cast<double>(StrToFloatDef(Trim(v(6)), 0));
+    const double value = static_cast<double>(StrToFloatDef(Trim(v(7)), 0));
+    pending.push_back(Sql(
+        "INSERT INTO TBLstock (STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_UNI_IDCO, STK_QTCOM, "
+        "STK_PRIX, STK_DATARR, STK_SOC_ID, STK_SIT_ID, STK_SITMS, STK_DATPER) VALUES (%d, %d, %d, %d, %d, %d, %g, %g, "
+        "%s, 1, 1, %d, %s)",
+        {article, StrToInt64Def(Trim(v(1)), 0), lot, serial, state, StrToInt64Def(Trim(v(5)), 0), quantity,
+         quantity == 0 ? 0.0 : value / quantity, DateTextYmd(v(8)), noMask ? int64_t{0} : StrToInt64Def(Trim(v(9)), 0),
+         DateTextYmd(v(10))}));
+    if (r % 100 == 0) {
+      Batch(pending);
+      pending.clear();
+    }
+  }
+  if (!pending.empty()) Batch(pending);
+
+  QueryExec("UPDATE TBLarticle SET ART_QTMIN=%0:s WHERE ART_TYPE<>%1:d%2:s AND EXISTS (SELECT 1 FROM %3:s AD WHERE "
+            "AD.ARTID=ART_MARTID)",
+            {SqlDialect(SessionEngine)
+                 .IfNull(Sql("(SELECT MAX(AD.ARDSEUILMIN) FROM %s AD INNER JOIN %s D ON D.DEPID=AD.DEPID WHERE "
+                             "AD.ARTID=ART_MARTID AND D.DEPISPRINCIPAL='O')",
+                             {PartnerTable("ARTDEPOT"), PartnerTable("DEPOTS")}),
+                         TSqlText("0")),
+             affair, selection, PartnerTable("ARTDEPOT")});
+}
+
 void PartnerImportSubFamilies(const std::string& AfmId) {
   const int64_t family = WholeId(AfmId, "AFMid");
   const std::string user = std::to_string(PAR_I["USER_COLID"]);
@@ -276,7 +423,7 @@ void MvImport(const std::string& Params, std::string& Result) {
       }
     if (!known) continue;
     const std::string k = known;
-    if (k == "ART" || k == "ACH" || k == "STK" || k == "VTE") {
+    if (k == "ART" || k == "ACH" || k == "VTE") {
       Result = "RET=NO|MSG=Import " + k + " non disponible";
       return;
     }
@@ -284,6 +431,7 @@ void MvImport(const std::string& Params, std::string& Result) {
     if (k == "FIC") PartnerImportFamilies(purge);
     if (k == "DEP") PartnerImportDepots(Result);
     if (k == "UNI") PartnerImportUnits(purge);
+    if (k == "STK") PartnerImportStock(items.Value("ArtIDs"));
     if (k == "TIE") PartnerImportThirdParties(purge);
     if (k == "ENU") PartnerImportEnumerations();
     if (k == "CRG") PartnerImportPaymentCodes(purge);

@@ -40,6 +40,17 @@ void PartnerImportTransportModes(const std::string& Purge);
 void PartnerImportDeliveryAddress(const std::string& TieId, const std::string& AdrId);
 void PartnerImportAffairs(const std::string& Purge);
 void PartnerImportCompanies();
+// The stock of the articles ArtIDs (production identifiers joined by ",",
+// or "T" for all) replaced by the partner's: its lots and serial numbers
+// brought into TBLlot, the stock rows of the listed articles that have a
+// partner identifier (with "T", of the session's sites, and those without
+// a site mask) deleted, then one stock row per article, depot, lot and
+// serial of V_STOCK_ARTICLES_LOTSERIE, sent in batches (the first row,
+// then 100 rows a batch); a depot listed in the company parameter
+// STK_DEPBLQ (quoted codes joined by ",") blocks its rows, else the
+// serial's state, then the lot's, applies. Then the articles' minimum
+// quantities from the main depot. Affairs are left out.
+void PartnerImportStock(const std::string& ArtIDs);
 // The sub-families of type "S" of the partner family AfmId replace the
 // rows of TBLtmptab of the user USER_COLID.
 void PartnerImportSubFamilies(const std::string& AfmId);

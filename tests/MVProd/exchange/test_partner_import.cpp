@@ -2,10 +2,15 @@
 // partner database beside the production one on the same server.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MVProd/exchange/MvPartnerImport.h"
+#include "MVProd/shell/MvParams.h"
 #include "PartnerTest.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -22,7 +27,8 @@ class PartnerImports : public mvtest::PartnerTest {
     if (HasFatalFailure() || IsSkipped()) return;
     for (const char* table : {"ARTFAMILLES", "ARTFAMILLES_SOUSFAMILLE", "DEPOTS", "TIERS", "ADRESSES",
                               "TIERS_LIVRAISON", "ENUMTYPE", "ENUMERES", "REGLEMENTMODE", "REGLEMENTECHEANCE",
-                              "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS"})
+                              "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS", "ARTLOT", "ARTSERIE", "OPERATIONSTOCK",
+                              "ARTDEPOT"})
       Partner(std::string("DELETE FROM ") + table);
   }
   std::string Import(const std::string& Params) {
@@ -195,6 +201,133 @@ TEST_F(PartnerImports, AFailingImportIsUndoneAndTheEarlierCodesStay) {
   EXPECT_ANY_THROW(Import("Table=UNI|AFF"));
   EXPECT_EQ(Rows("SELECT UNI_CODE FROM TBLunite"), (tavtest::Rows{{"KG"}}));
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle WHERE ART_MARTID IN (5, 6)"), (tavtest::Rows{{"0"}}));
+}
+
+// Stock: the partner's articles 501 to 503 mapped to production articles,
+// depots 1 (location QUAI, main), 2 (location BLOC) and 3 (no location).
+class PartnerStockImport : public PartnerImports {
+ protected:
+  void SetUp() override {
+    PartnerImports::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    PAR_I.PutItem("GP_MASKMS", 1);
+    for (const char* code : {"VIS", "ECROU", "RONDELLE"}) Art[code] = Article(code);
+    int64_t partnerId = 501;
+    for (const char* code : {"VIS", "ECROU", "RONDELLE"}) {
+      Sql("UPDATE TBLarticle SET ART_MARTID=%d, ART_SITMS=1 WHERE ART_ID=%d", {partnerId, Art[code]});
+      Partner("INSERT INTO ARTICLES (ARTID, ARTCODE) VALUES (" + std::to_string(partnerId++) + ", '" + code + "')");
+    }
+    Quai = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_MID, LOC_SITMS) VALUES ('QUAI', 1, 1)", {});
+    Bloc = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_MID, LOC_SITMS) VALUES ('BLOC', 2, 1)", {});
+    Partner("INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL) VALUES (1, 'QUAI', 'O'), (2, 'BLOC', 'N'), "
+            "(3, 'HORS', 'N')");
+    Exec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_ID, PSO_SOC_LINK, PSO_VALDEF) VALUES ('STK_DEPBLQ', 1, 1, '')");
+  }
+  void TearDown() override {
+    PAR_B.PutItem("NOGERE_SITMS", false);
+    PartnerImports::TearDown();
+  }
+  // The stock rows: article code, location, lot, serial, state, quantity,
+  // price, arrival date, site mask.
+  tavtest::Rows Stock() {
+    return Rows("SELECT ART_CODE, STK_LOC_ID, IFNULL(L.LOT_NUM,''), IFNULL(S.LOT_NUM,''), STK_ETAT, STK_QTCOM, "
+                "STK_PRIX, STK_DATARR, STK_SITMS FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID LEFT JOIN TBLlot L "
+                "ON L.LOT_ID=STK_LOT_ID LEFT JOIN TBLlot S ON S.LOT_ID=STK_LOT_IDSER ORDER BY ART_CODE, STK_LOC_ID, 3, 4");
+  }
+  std::map<std::string, int64_t> Art;
+  int64_t Quai = 0, Bloc = 0;
+};
+
+TEST_F(PartnerStockImport, StatesComeFromTheDepotThenTheSerialThenTheLot) {
+  Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT, ATLSTATUT, ATLDLC, ATLDIVERS0) VALUES "
+          "(1, 501, 'L1', 'Q', '2027-01-31', 'coulee 7'), (2, 502, 'L2', 'Q', NULL, NULL)");
+  Partner("INSERT INTO ARTSERIE (ATSID, ARTID, ATSNUMSERIE, ATSSTATUT) VALUES (1, 502, 'S1', 'T'), (2, 502, 'S2', NULL)");
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, OPEDATE) VALUES "
+          "(1, 501, 1, 'L1', NULL, 4, 2, '2026-03-01'), (2, 501, 1, 'L1', NULL, 6, 3, '2026-03-09'), "  // one row
+          "(3, 501, 2, 'L1', NULL, 1, 5, NULL), "   // a blocked depot over a CTR lot
+          "(4, 502, 1, 'L2', 'S1', 1, 0, NULL), "   // the serial's DEL before the lot's CTR
+          "(5, 502, 1, 'L2', 'S2', 1, 0, NULL), "   // a serial available: the lot's state
+          "(6, 503, 3, NULL, NULL, 2, 1, NULL)");   // no location: 0, blocked under an empty list
+  SetParamSoc("STK_DEPBLQ", "'BLOC'");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Stock(), (tavtest::Rows{{"ECROU", std::to_string(Quai), "L2", "S1", "512", "1", "0", "", "1"},
+                                    {"ECROU", std::to_string(Quai), "L2", "S2", "8", "1", "0", "", "1"},
+                                    {"RONDELLE", "0", "", "", "1", "2", "1", "", "0"},
+                                    {"VIS", std::to_string(Quai), "L1", "", "8", "10", "2.6", "20260309", "1"},
+                                    {"VIS", std::to_string(Bloc), "L1", "", "16", "1", "5", "", "1"}}));
+  EXPECT_EQ(Rows("SELECT LOT_ETAT, LOT_DATPER, LOT_DIVFEF0 FROM TBLlot WHERE LOT_NUM='L1'"),
+            (tavtest::Rows{{"8", "20270131", "coulee 7"}}));
+  // An empty list of blocked depots holds the empty code: the depot
+  // without location blocks its rows.
+  SetParamSoc("STK_DEPBLQ", "");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=" + std::to_string(Art["RONDELLE"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_ETAT FROM TBLstock WHERE STK_ART_ID=%d", {Art["RONDELLE"]}),
+            (tavtest::Rows{{"0", "16"}}));
+  // A list holding a quote is only codes: no other depot is blocked.
+  SetParamSoc("STK_DEPBLQ", "'X'' OR ''1''=''1', 'HORS'");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstock WHERE STK_ETAT=16"), (tavtest::Rows{{"0"}}));
+}
+
+TEST_F(PartnerStockImport, ListedArticlesAloneAreReplacedAndUnmappedOnesKeepTheirStock) {
+  const int64_t own = Article("LOCAL");  // no partner identifier
+  StockLine(own, 3, 1, Quai);
+  StockLine(Art["VIS"], 99, 1, Quai);
+  StockLine(Art["ECROU"], 77, 1, Quai);
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, QUANTITE, OPEPUNET) VALUES (1, 501, 1, 5, 1), "
+          "(2, 502, 1, 8, 1)");
+  Partner("INSERT INTO ARTDEPOT (ARTID, DEPID, ARDSEUILMIN) VALUES (501, 1, 12), (501, 2, 40), (502, 2, 9)");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=" + std::to_string(own) + "," + std::to_string(Art["VIS"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID ORDER BY ART_CODE"),
+            (tavtest::Rows{{"ECROU", "77"}, {"LOCAL", "3"}, {"VIS", "5"}}));
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_QTMIN FROM TBLarticle WHERE ART_CODE IN ('VIS', 'ECROU') ORDER BY ART_CODE"),
+            (tavtest::Rows{{"ECROU", "0"}, {"VIS", "12"}}));
+  EXPECT_THROW(Import("Table=STK~ArtIDs=1) OR (1=1"), EConvertError);
+
+  // Rows without a site mask go at the next import of every article.
+  PAR_B.PutItem("NOGERE_SITMS", true);
+  EXPECT_EQ(Import("Table=STK~ArtIDs=" + std::to_string(Art["ECROU"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT STK_SITMS FROM TBLstock WHERE STK_ART_ID=%d", {Art["ECROU"]}), (tavtest::Rows{{"0"}}));
+  PAR_B.PutItem("NOGERE_SITMS", false);
+  PAR_I.PutItem("GP_MASKMS", 2);
+  Partner("DELETE FROM OPERATIONSTOCK WHERE ARTID=502");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstock WHERE STK_ART_ID=%d", {Art["ECROU"]}), (tavtest::Rows{{"0"}}));
+}
+
+TEST_F(PartnerStockImport, AFailingStatementLeavesTheEarlierStock) {
+  StockLine(Art["VIS"], 99, 1, Quai);
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, QUANTITE, OPEPUNET) VALUES (1, 501, 1, 5, 1)");
+  Exec("RENAME TABLE TBLlot TO TBLlot_ailleurs");
+  EXPECT_ANY_THROW(Import("Table=STK~ArtIDs=T"));
+  EXPECT_EQ(Rows("SELECT STK_QTCOM FROM TBLstock"), (tavtest::Rows{{"99"}}));
+  Exec("RENAME TABLE TBLlot_ailleurs TO TBLlot");
+}
+
+}  // namespace
+
+namespace {
+
+// The columns each ALTER TABLE of a schema file adds, by table.
+std::map<std::string, std::vector<std::string>> AddedColumns(const std::string& File) {
+  std::ifstream in(std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/" + File);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::map<std::string, std::vector<std::string>> added;
+  const std::regex alter(R"(ALTER TABLE (\w+) ADD ([^;]*?)(;|\nGO))"), column(R"((?:^|,)\s*(?:ADD COLUMN |ADD )?(\w+) )");
+  const std::string s = text.str();
+  for (std::sregex_iterator a(s.begin(), s.end(), alter), end; a != end; ++a) {
+    const std::string list = "ADD " + (*a)[2].str();
+    for (std::sregex_iterator c(list.begin(), list.end(), column); c != end; ++c)
+      added[(*a)[1]].push_back((*c)[1]);
+  }
+  return added;
+}
+
+TEST(PartnerSchema, BothEnginesAddTheSameColumnsForTheExchange) {
+  const auto my = AddedColumns("exchange.mariadb.sql");
+  EXPECT_EQ(my, AddedColumns("exchange.sqlserver.sql"));
+  EXPECT_EQ(my.at("TIERS"), (std::vector<std::string>{"ADRID", "TIRSOCIETE", "TIRTYPE", "RGMID", "SOCID", "TIRISACTIF"}));
 }
 
 }  // namespace
