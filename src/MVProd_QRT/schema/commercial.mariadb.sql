@@ -6,9 +6,9 @@
 -- establishment shows, the articles' "used by production" flag, the
 -- depots and their counters, the sales documents' lines and what each
 -- derives from, the products and their units of purchase, and what the
--- imports read: families and sub-families, addresses, enumerations,
--- payment modes and instalments, transport modes, affairs and the
--- establishments; their columns in the product's own tables are in
+-- imports read: purchase documents and their lines, families and
+-- sub-families, addresses, enumerations, payment modes and instalments,
+-- transport modes, affairs and the establishments; their columns in the product's own tables are in
 -- exchange.*.sql), in the
 -- database that MVDATABASENAME names, or in the production database itself
 -- (docs/exchange.md).
@@ -153,6 +153,30 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
   PLVIDORG INT NULL
+);
+
+CREATE TABLE PIECEACHATS (
+  PCAID INT NOT NULL PRIMARY KEY,
+  PCANUM VARCHAR(30) NOT NULL,
+  TIRID INT NULL,
+  PCADATEEFFET DATETIME NULL,
+  SOCID INT NULL,
+  PITCODE VARCHAR(1) NULL,
+  PCAISSOLDE VARCHAR(1) NULL
+);
+
+CREATE TABLE PIECEACHATLIGNES (
+  PLAID INT NOT NULL PRIMARY KEY,
+  PCAID INT NOT NULL,
+  ARTID INT NULL,
+  PLATYPE VARCHAR(1) NULL,
+  PLADESIGNATION VARCHAR(250) NULL,
+  PLAQTE DOUBLE NULL,
+  PLAQTEUS DOUBLE NULL,
+  PLAQTETRANSFO DOUBLE NULL,
+  PLACOEFFUA DOUBLE NULL,
+  PLADATE DATETIME NULL,
+  PLANUMLIGNE INT NULL
 );
 
 CREATE TABLE PRODUITS (

@@ -6,9 +6,9 @@
 -- establishment shows, the articles' "used by production" flag, the
 -- depots and their counters, the sales documents' lines and what each
 -- derives from, the products and their units of purchase, and what the
--- imports read: families and sub-families, addresses, enumerations,
--- payment modes and instalments, transport modes, affairs and the
--- establishments; their columns in the product's own tables are in
+-- imports read: purchase documents and their lines, families and
+-- sub-families, addresses, enumerations, payment modes and instalments,
+-- transport modes, affairs and the establishments; their columns in the product's own tables are in
 -- exchange.*.sql), in the
 -- database that MVDATABASENAME names, or in the production database itself
 -- (docs/exchange.md).
@@ -162,6 +162,32 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
   PLVIDORG INT NULL
+)
+GO
+
+CREATE TABLE PIECEACHATS (
+  PCAID INT NOT NULL PRIMARY KEY,
+  PCANUM NVARCHAR(30) NOT NULL,
+  TIRID INT NULL,
+  PCADATEEFFET DATETIME NULL,
+  SOCID INT NULL,
+  PITCODE NVARCHAR(1) NULL,
+  PCAISSOLDE NVARCHAR(1) NULL
+)
+GO
+
+CREATE TABLE PIECEACHATLIGNES (
+  PLAID INT NOT NULL PRIMARY KEY,
+  PCAID INT NOT NULL,
+  ARTID INT NULL,
+  PLATYPE NVARCHAR(1) NULL,
+  PLADESIGNATION NVARCHAR(250) NULL,
+  PLAQTE FLOAT NULL,
+  PLAQTEUS FLOAT NULL,
+  PLAQTETRANSFO FLOAT NULL,
+  PLACOEFFUA FLOAT NULL,
+  PLADATE DATETIME NULL,
+  PLANUMLIGNE INT NULL
 )
 GO
 
