@@ -399,6 +399,64 @@ void PartnerImportStock(const std::string& ArtIDs) {
              affair, selection, PartnerTable("ARTDEPOT")});
 }
 
+namespace {
+
+// The production identifiers of a list of articles (", "), each a whole
+// number; empty for "T".
+std::vector<TSqlText> ListedArticles(const std::string& ArtIDs) {
+  std::vector<TSqlText> ids;
+  if (Trim(ArtIDs) == "T") return ids;
+  for (const std::string& item : SplitItems(ArtIDs))
+    if (!item.empty()) ids.push_back(SqlNumber(WholeId(item, "ArtIDs")));
+  return ids;
+}
+
+}  // namespace
+
+void PartnerImportPurchaseOrders(const std::string& ArtIDs) {
+  std::string partnerIds;
+  ToPartnerArtIDs(ArtIDs, partnerIds);
+  const bool all = Trim(ArtIDs) == "T";
+  const std::vector<TSqlText> listed = ListedArticles(ArtIDs);
+  if (!all && listed.empty()) return;
+  const int64_t sites = PAR_I["GP_SITMS"];
+  const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
+  if (all) {
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=26 AND (CDL_SITMS & %d)>0", {sites});
+    QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=4 AND (CDT_SITMS & %d)>0", {sites});
+  } else {
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=26 AND (CDL_SITMS & %d)>0 AND CDL_ART_ID IN (%s)",
+              {sites, SqlJoin(listed, ",")});
+  }
+  // The partner's articles of the list: none left means nothing to import.
+  std::vector<TSqlText> partner;
+  for (const std::string& item : SplitItems(partnerIds))
+    if (int64_t id = 0; TryStrToInt64(item, id)) partner.push_back(SqlNumber(id));
+  if (!all && partner.empty()) return;
+  const TKwSqlDialect& d = SqlDialect(SessionEngine);
+  const TSqlText conditions =
+      Sql("L.PLAQTE-L.PLAQTETRANSFO>0 AND P.PITCODE='C' AND %s<>'O' AND L.PLATYPE='L' AND %s",
+          {IfNull("P.PCAISSOLDE", "''"), all ? TSqlText("L.ARTID>0") : Sql("L.ARTID IN (%s)", {SqlJoin(partner, ",")})});
+  const TSqlText documents = PartnerTable("PIECEACHATS"), lines = PartnerTable("PIECEACHATLIGNES");
+  QueryExec(
+      "INSERT INTO TBLtetcomde (CDT_CODE, CDT_TIE_IDCDE, CDT_DATCRE, CDT_TYPCDE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, "
+      "CDT_SITMS) SELECT P.PCANUM, MIN(%0:s), MIN(%1:s), 4, 'IMPMV', MIN(%2:s), MIN(%3:s), MIN(%4:s) FROM %5:s P "
+      "INNER JOIN %6:s L ON L.PCAID=P.PCAID LEFT JOIN TBLtiers ON TIE_MTIRID=P.TIRID AND TIE_MTIRID<>0 "
+      "LEFT JOIN TBLsociete ON SOC_MSOCID=P.SOCID LEFT JOIN TBLsite ON SIT_SOC_ID=SOC_ID WHERE %7:s AND NOT EXISTS "
+      "(SELECT 1 FROM TBLtetcomde X WHERE X.CDT_CODE=P.PCANUM AND X.CDT_TYPCDE=4) GROUP BY P.PCANUM",
+      {IfNull("TIE_ID", "0"), d.IfNull(d.DateTimeToYmd(TSqlText("P.PCADATEEFFET")), TSqlText("''")),
+       IfNull("SOC_ID", "1"), IfNull("SIT_ID", "1"), IfNull("POWER(2, SIT_ID-1)", "1"), documents, lines, conditions});
+  QueryExec(
+      "INSERT INTO TBLligcomde (CDL_MID, CDL_CDT_ID, CDL_TIE_ID, CDL_ART_ID, CDL_CODE, CDL_DESI, CDL_QTCOM, "
+      "CDL_QTLIV, CDL_DATNEG, CDL_DATSIM, CDL_SCM_ID, CDL_RANG, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS) "
+      "SELECT L.PLAID, CDT_ID, %0:s, ART_ID, P.PCANUM, %1:s, L.PLAQTEUS, L.PLAQTETRANSFO*L.PLACOEFFUA, %2:s, '', 26, "
+      "L.PLANUMLIGNE, CDT_SOC_ID, CDT_SIT_ID, CDT_SITMS FROM %3:s L INNER JOIN %4:s P ON P.PCAID=L.PCAID "
+      "INNER JOIN TBLarticle ON ART_MARTID=L.ARTID INNER JOIN TBLtetcomde ON CDT_CODE=P.PCANUM AND CDT_TYPCDE=4 "
+      "LEFT JOIN TBLtiers ON TIE_MTIRID=P.TIRID AND TIE_MTIRID<>0 WHERE %5:s AND ART_TYPE<>%6:d",
+      {IfNull("TIE_ID", "0"), IfNull("L.PLADESIGNATION", "''"),
+       d.IfNull(d.DateTimeToYmd(TSqlText("L.PLADATE")), TSqlText("''")), lines, documents, conditions, affair});
+}
+
 void PartnerImportSubFamilies(const std::string& AfmId) {
   const int64_t family = WholeId(AfmId, "AFMid");
   const std::string user = std::to_string(PAR_I["USER_COLID"]);
@@ -423,7 +481,7 @@ void MvImport(const std::string& Params, std::string& Result) {
       }
     if (!known) continue;
     const std::string k = known;
-    if (k == "ART" || k == "ACH" || k == "VTE") {
+    if (k == "ART" || k == "VTE") {
       Result = "RET=NO|MSG=Import " + k + " non disponible";
       return;
     }
@@ -431,6 +489,7 @@ void MvImport(const std::string& Params, std::string& Result) {
     if (k == "FIC") PartnerImportFamilies(purge);
     if (k == "DEP") PartnerImportDepots(Result);
     if (k == "UNI") PartnerImportUnits(purge);
+    if (k == "ACH") PartnerImportPurchaseOrders(items.Value("ArtIDs"));
     if (k == "STK") PartnerImportStock(items.Value("ArtIDs"));
     if (k == "TIE") PartnerImportThirdParties(purge);
     if (k == "ENU") PartnerImportEnumerations();

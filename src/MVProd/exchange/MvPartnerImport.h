@@ -51,6 +51,13 @@ void PartnerImportCompanies();
 // serial's state, then the lot's, applies. Then the articles' minimum
 // quantities from the main depot. Affairs are left out.
 void PartnerImportStock(const std::string& ArtIDs);
+// The open purchase orders of the articles ArtIDs ("T" for all): the
+// imported lines (movement 26) of the user's sites deleted (with "T", the
+// purchase orders' headers too), a header (kind 4, reference "IMPMV") for
+// each new document number, then a line for each article line still to
+// receive (PLAQTE above PLAQTETRANSFO) of an open order; received
+// quantity PLAQTETRANSFO × PLACOEFFUA.
+void PartnerImportPurchaseOrders(const std::string& ArtIDs);
 // The sub-families of type "S" of the partner family AfmId replace the
 // rows of TBLtmptab of the user USER_COLID.
 void PartnerImportSubFamilies(const std::string& AfmId);

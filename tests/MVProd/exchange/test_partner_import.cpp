@@ -28,7 +28,7 @@ class PartnerImports : public mvtest::PartnerTest {
     for (const char* table : {"ARTFAMILLES", "ARTFAMILLES_SOUSFAMILLE", "DEPOTS", "TIERS", "ADRESSES",
                               "TIERS_LIVRAISON", "ENUMTYPE", "ENUMERES", "REGLEMENTMODE", "REGLEMENTECHEANCE",
                               "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS", "ARTLOT", "ARTSERIE", "OPERATIONSTOCK",
-                              "ARTDEPOT"})
+                              "ARTDEPOT", "PIECEACHATS", "PIECEACHATLIGNES"})
       Partner(std::string("DELETE FROM ") + table);
   }
   std::string Import(const std::string& Params) {
@@ -302,6 +302,56 @@ TEST_F(PartnerStockImport, AFailingStatementLeavesTheEarlierStock) {
   EXPECT_ANY_THROW(Import("Table=STK~ArtIDs=T"));
   EXPECT_EQ(Rows("SELECT STK_QTCOM FROM TBLstock"), (tavtest::Rows{{"99"}}));
   Exec("RENAME TABLE TBLlot_ailleurs TO TBLlot");
+}
+
+TEST_F(PartnerStockImport, PurchaseOrdersKeepTheirHeadersAndRewriteTheListedArticlesLines) {
+  PAR_I.PutItem("GP_SITMS", 7);  // the user's sites: 1 to 3
+  const int64_t fou = ThirdParty("FOU9", {.Type = 2});
+  Sql("UPDATE TBLtiers SET TIE_MTIRID=900 WHERE TIE_ID=%d", {fou});
+  // Company and site of the partner's company 77, after others.
+  Row("INSERT INTO TBLsociete (SOC_CODE) VALUES ('S01'), ('S02')", {});
+  Row("INSERT INTO TBLsite (SIT_CODE) VALUES ('S01'), ('S02')", {});
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S77', 77)", {});
+  const int64_t site = Row("INSERT INTO TBLsite (SIT_CODE, SIT_SOC_ID) VALUES ('S77', %d)", {company});
+  ASSERT_GT(site, 1);
+  Partner("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) VALUES "
+          "(1, 'CF1', 900, '2026-03-02', 77, 'C', 'N'), (2, 'CF2', 900, '2026-03-03', NULL, 'C', NULL), "
+          "(3, 'CF3', 900, NULL, NULL, 'C', 'O'), (4, 'DF4', 900, NULL, NULL, 'D', 'N')");
+  // Lines: to receive, fully received, a text line, and lines of a closed
+  // order and of a quote.
+  Partner("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, PLAQTEUS, "
+          "PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES "
+          "(11, 1, 501, 'L', 'Vis M6', 10, 20, 4, 2, '2026-04-01', 1), (12, 1, 502, 'L', 'Ecrou', 5, 5, 5, 1, NULL, 2), "
+          "(13, 1, 501, 'T', 'Note', 1, 1, 0, 1, NULL, 3), (21, 2, 502, 'L', NULL, 3, 3, 0, 1, NULL, 1), "
+          "(31, 3, 501, 'L', 'Soldee', 9, 9, 0, 1, NULL, 1), (41, 4, 501, 'L', 'Devis', 9, 9, 0, 1, NULL, 1)");
+  // An earlier import's line of the fully received article.
+  const int64_t old = Order({.Code = "ANCIEN", .Kind = 4});
+  const int64_t oldLine = OrderLine(old, {.Article = Art["ECROU"], .Movement = "", .Ordered = 5});
+  Sql("UPDATE TBLligcomde SET CDL_SCM_ID=26, CDL_SITMS=1 WHERE CDL_ID=%d", {oldLine});
+  Sql("UPDATE TBLtetcomde SET CDT_SITMS=1 WHERE CDT_ID=%d", {old});
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT CDT_CODE, CDT_TIE_IDCDE, CDT_DATCRE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, CDT_SITMS FROM "
+                 "TBLtetcomde WHERE CDT_TYPCDE=4 ORDER BY CDT_CODE"),
+            (tavtest::Rows{{"CF1", std::to_string(fou), "20260302", "IMPMV", std::to_string(company),
+                            std::to_string(site), std::to_string(int64_t{1} << (site - 1))},
+                           {"CF2", std::to_string(fou), "20260303", "IMPMV", "1", "1", "1"}}));
+  const std::string lines =
+      "SELECT CDL_MID, CDL_CODE, ART_CODE, CDL_DESI, CDL_QTCOM, CDL_QTLIV, CDL_DATNEG, CDL_RANG, CDL_TIE_ID FROM "
+      "TBLligcomde JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_SCM_ID=26 ORDER BY CDL_MID";
+  EXPECT_EQ(Sel(lines), (tavtest::Rows{{"11", "CF1", "VIS", "Vis M6", "20", "8", "20260401", "1", std::to_string(fou)},
+                                       {"21", "CF2", "ECROU", "", "3", "0", "", "1", std::to_string(fou)}}));
+
+  // A partial import: the headers stay, the listed article's lines are
+  // written again, the others untouched; a new document gets its header.
+  const std::string cf1 = Rows("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE='CF1'")[0][0];
+  Partner("UPDATE PIECEACHATLIGNES SET PLAQTEUS=30 WHERE PLAID IN (11, 21)");
+  Partner("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PITCODE) VALUES (5, 'CF5', 900, 'C')");
+  Partner("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLAQTE, PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, "
+          "PLANUMLIGNE) VALUES (51, 5, 501, 'L', 2, 2, 0, 1, 1)");
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=" + std::to_string(Art["VIS"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE='CF1'")[0][0], cf1);
+  EXPECT_EQ(Sel("SELECT CDL_MID, CDL_QTCOM FROM TBLligcomde WHERE CDL_SCM_ID=26 ORDER BY CDL_MID"),
+            (tavtest::Rows{{"11", "30"}, {"21", "3"}, {"51", "2"}}));
 }
 
 }  // namespace
