@@ -2,16 +2,16 @@
 -- application reads and writes (articles, families, lots, serials and their
 -- extension, stock operations, sales orders, third parties, the two stock
 -- views and the import queue MVAUTOMATE), and those the desktop client's
--- exchange uses besides (its users UTILISATEURS, the depots each
--- establishment shows, the articles' "used by production" flag, the
--- depots and their counters, the sales documents' lines and what each
--- derives from, the products and their units of purchase, and what the
--- imports read: purchase documents and their lines, families and
--- sub-families, addresses, enumerations, payment modes and instalments,
--- transport modes, affairs and the establishments; their columns in the product's own tables are in
--- exchange.*.sql), in the
--- database that MVDATABASENAME names, or in the production database itself
--- (docs/exchange.md).
+-- exchange uses besides: its users UTILISATEURS, the depots each
+-- establishment shows, the articles' "used by production" flag, the depots
+-- and their counters, the sales documents' lines and what each derives
+-- from, the products and their units of purchase, and what the imports
+-- read and the OF mapping writes (purchase documents and their lines, the
+-- sales lines' extension, families and sub-families, addresses,
+-- enumerations, payment modes and instalments, transport modes, affairs
+-- and the establishments); the exchange's columns of the product's own
+-- tables are in exchange.*.sql. All in the database that MVDATABASENAME
+-- names, or in the production database itself (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. SQL Server form; commercial.mariadb.sql is the same
 -- schema for MariaDB. Batches end with a line "GO".
@@ -162,6 +162,15 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
   PLVIDORG INT NULL
+)
+GO
+
+-- The sales lines' extension: a product's installation names its own
+-- columns; these two are those of the exchange's examples.
+CREATE TABLE PIECEVENTELIGNES_P (
+  PLVID INT NOT NULL PRIMARY KEY,
+  MVNUMOF NVARCHAR(50) NULL,
+  MVDATEOF NVARCHAR(30) NULL
 )
 GO
 
