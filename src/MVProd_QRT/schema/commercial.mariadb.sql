@@ -4,14 +4,15 @@
 -- views and the import queue MVAUTOMATE), and those the desktop client's
 -- exchange uses besides: its users UTILISATEURS, the depots each
 -- establishment shows, the articles' "used by production" flag, the depots
--- and their counters, the sales documents' lines and what each derives
--- from, the products and their units of purchase, and what the imports
--- read and the OF mapping writes (purchase documents and their lines, the
--- sales lines' extension, families and sub-families, addresses,
--- enumerations, payment modes and instalments, transport modes, affairs
--- and the establishments); the exchange's columns of the product's own
--- tables are in exchange.*.sql. All in the database that MVDATABASENAME
--- names, or in the production database itself (docs/exchange.md).
+-- and their counters, the sales documents' lines and what each derives from,
+-- the products, their tariffs, currencies and units of purchase, the
+-- articles' extension and costs, and what the imports read and the OF
+-- mapping writes (purchase documents and their lines, the sales lines'
+-- extension, families and sub-families, addresses, enumerations, payment
+-- modes and instalments, transport modes, affairs and the establishments);
+-- the exchange's columns of the product's own tables are in exchange.*.sql.
+-- All in the database that MVDATABASENAME names, or in the production
+-- database itself (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. MariaDB form; commercial.sqlserver.sql is the same
 -- schema for SQL Server. Statements end with ";" at the end of a line.
@@ -192,7 +193,38 @@ CREATE TABLE PRODUITS (
   ARTID INT NULL,
   DEVID INT NULL,
   ARUIDACHAT INT NULL,
-  PROISPRINCIPAL VARCHAR(1) NULL
+  PROISPRINCIPAL VARCHAR(1) NULL,
+  TIRID INT NULL,
+  PROCODE VARCHAR(50) NULL,
+  PRODESIGNATION VARCHAR(250) NULL,
+  PRODELAI INT NULL,
+  PROQTEDEFAUT DOUBLE NULL,
+  PROQTEUAISMULTI VARCHAR(1) NULL
+);
+
+CREATE TABLE PROTARIF (
+  PTFID INT NOT NULL PRIMARY KEY,
+  PROID INT NOT NULL,
+  PTFQTE DOUBLE NULL,
+  PTFPRIXREMISE DOUBLE NULL
+);
+
+CREATE TABLE DEVISES (
+  DEVID INT NOT NULL PRIMARY KEY,
+  DEVCOURS DOUBLE NULL
+);
+
+CREATE TABLE FRAIS (
+  FRAID INT NOT NULL PRIMARY KEY,
+  FRAFRAISTOTAL DOUBLE NULL
+);
+
+-- The articles' extension: a product's installation names its own
+-- columns; these two are those of the exchange's examples.
+CREATE TABLE ARTICLES_P (
+  ARTID INT NOT NULL PRIMARY KEY,
+  MVTEXTE VARCHAR(50) NULL,
+  MVNOMBRE DOUBLE NULL
 );
 
 CREATE TABLE ARTUNITE (
