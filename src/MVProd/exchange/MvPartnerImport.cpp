@@ -26,6 +26,12 @@ TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUmetval();
 TKwRtEnuItem* ENUlottype();
 TKwRtEnuItem* ENUetatstk();
+TKwRtEnuItem* ENUtypsegprx();
+TKwRtEnuItem* ENUpmvactions();
+TKwRtEnuItem* ENUechmv();
+TKwRtEnuItem* ENUmvtables();
+TKwRtEnuItem* ENUtypchp();
+TKwRtEnuItem* ENUtypliggam();
 
 namespace {
 
@@ -413,6 +419,198 @@ std::vector<TSqlText> ListedArticles(const std::string& ArtIDs) {
 
 }  // namespace
 
+
+namespace {
+
+// The columns of a table, from an empty result of it.
+std::vector<std::string> TableColumns(const TSqlText& Table) {
+  const std::unique_ptr<TKwQuery> q = QueryExec("SELECT * FROM %s WHERE 1=0", {Table});
+  return q ? q->ColumnNames : std::vector<std::string>{};
+}
+
+bool HasColumn(const std::vector<std::string>& Columns, const std::string& Name) {
+  for (const std::string& c : Columns)
+    if (SameText(c, Name)) return true;
+  return false;
+}
+
+// The SET list of the mapped extension columns: each production column of
+// TBLarticle_p takes its partner column of ARTICLES_P (P) or ARTICLES (A),
+// 0 or an empty text for null. Empty without a mapping row; an unknown
+// column raises.
+TSqlText MappedExtensionColumns() {
+  const std::unique_ptr<TKwQuery> rows = QueryExec(
+      "SELECT CPP_CHAMP, PMV_CHPMV, PMV_TYPCHP FROM TBLparechmv LEFT JOIN TBLchamppar ON CPP_ID=PMV_CPP_ID WHERE "
+      "PMV_ECHMV=%d AND PMV_TABMV=%d AND PMV_ACTION=%d ORDER BY PMV_TABOP, PMV_ID",
+      {ENUechmv()->GetIntVal("IMP_ART"), ENUmvtables()->GetIntVal("ARTICLES_P"), ENUpmvactions()->GetIntVal("JOIN")});
+  if (!rows || rows->RowCount == 0) return {};
+  const std::vector<std::string> own = TableColumns(TSqlText("TBLarticle_p"));
+  const std::vector<std::string> extension = TableColumns(PartnerTable("ARTICLES_P"));
+  const std::vector<std::string> articles = TableColumns(PartnerTable("ARTICLES"));
+  const int64_t numeric = ENUtypchp()->GetIntVal("N");
+  std::vector<TSqlText> set;
+  for (int r = 0; r < rows->RowCount; ++r) {
+    const std::string production = Trim(rows->GetValues(0, r)), partner = Trim(rows->GetValues(1, r));
+    if (!HasColumn(own, production))
+      throw Exception("Paramétrage des flux : champ production \"" + production + "\" inconnu de TBLarticle_p");
+    const bool inExtension = HasColumn(extension, partner);
+    if (!inExtension && !HasColumn(articles, partner))
+      throw Exception("Paramétrage des flux : champ gestion \"" + partner + "\" inconnu des articles");
+    const TSqlText source = (inExtension ? TSqlText("P.") : TSqlText("A.")) + SqlIdent(partner);
+    const bool number = StrToInt64Def(Trim(rows->GetValues(2, r)), 0) == numeric;
+    set.push_back(SqlIdent(production) + "=" +
+                  SqlDialect(SessionEngine).IfNull(source, number ? TSqlText("0") : TSqlText("''")));
+  }
+  return SqlJoin(set, ", ");
+}
+
+}  // namespace
+
+void PartnerImportArticles(const std::string& ArtIDs, const std::string& RgeIdDef, const std::string& Purge) {
+  // The mapping first: a row naming an unknown column refuses the import.
+  const TSqlText mapped = MappedExtensionColumns();
+  const int64_t rule = Trim(RgeIdDef).empty() ? 0 : WholeId(RgeIdDef, "RgeIdDef");
+  std::string partnerIds;
+  ToPartnerArtIDs(ArtIDs, partnerIds);
+  const std::string mode = Trim(ArtIDs);
+  const TKwSqlDialect& d = SqlDialect(SessionEngine);
+  TSqlText filter;
+  if (mode == "D") {
+    std::string last;
+    StampLastRun("ARTICLES", true, last);
+    if (!last.empty()) filter = Sql(" AND A.DATEUPDATE>=%s", {d.DayFirstToDateTime(SqlLiteral(last, SessionEngine))});
+  } else if (mode != "T") {
+    std::vector<TSqlText> partner;
+    for (const std::string& item : SplitItems(partnerIds))
+      if (int64_t id = 0; TryStrToInt64(item, id)) partner.push_back(SqlNumber(id));
+    filter = partner.empty() ? TSqlText(" AND 1=0") : Sql(" AND A.ARTID IN (%s)", {SqlJoin(partner, ",")});
+  }
+  const bool all = mode == "T" || mode == "D";
+  auto type = [](const char* Code) { return ENUtyparticle()->GetIntVal(Code); };
+  const int64_t affair = type("AFF"), ops = type("OPS");
+  const TSqlText articles = PartnerTable("ARTICLES");
+
+  PartnerImportUnits(Purge);
+  // New articles, with their code: codes are unique.
+  QueryExec(
+      "INSERT INTO TBLarticle (ART_MARTID, ART_CODE, ART_UNI_IDV, ART_UNI_IDM, ART_CODEACTI, ART_FAMPR, ART_METVAL, "
+      "ART_STOCK, ART_TYPE, ART_RGE_ID) SELECT A.ARTID, A.ARTCODE, %0:s, %0:s, 1, CASE WHEN A.ARTTYPE='S' THEN %1:d "
+      "ELSE 1 END, 1, CASE WHEN A.ARTISSTOCK='O' THEN 'X' ELSE ' ' END, CASE A.ARTTYPE WHEN 'S' THEN 128 WHEN 'D' "
+      "THEN 4096 ELSE 1 END, CASE WHEN %2:s>0 THEN %2:s ELSE %3:s END FROM %4:s A WHERE NOT EXISTS (SELECT 1 FROM "
+      "TBLarticle X WHERE X.ART_MARTID=A.ARTID AND X.ART_TYPE<>%5:d)",
+      {d.IfNull(Sql("(SELECT MIN(UNI_ID) FROM TBLunite WHERE UNI_MARUID>0 AND UNI_MARUID=CASE WHEN %s<>0 THEN "
+                    "A.ARUIDSTOCK ELSE A.ARUIDVENTE END)",
+                    {IfNull("A.ARUIDSTOCK", "0")}),
+                TSqlText("1")),
+       ENUtypsegprx()->GetIntVal("STE"),
+       IfNull("(SELECT MAX(SFM_RGE_ID) FROM TBLsousfam INNER JOIN TBLfamcompta ON FIC_ID=SFM_FIC_ID WHERE "
+              "FIC_MAFMID=A.AFMID AND SFM_CODE=A.ARTSOUSFAMILLE)",
+              "0"),
+       IfNull("(SELECT MAX(FIC_RGE_ID) FROM TBLfamcompta WHERE FIC_MAFMID=A.AFMID)", "0"), articles, affair});
+  QueryExec("INSERT INTO TBLarticle_p (ARZ_ART_ID) SELECT ART_ID FROM TBLarticle WHERE NOT EXISTS (SELECT 1 FROM "
+            "TBLarticle_p WHERE ARZ_ART_ID=ART_ID)",
+            {});
+  QueryExec(UpdateFrom(
+      "TBLarticle",
+      Sql("TBLarticle INNER JOIN %s A ON A.ARTID=ART_MARTID LEFT JOIN TBLfamcompta ON FIC_MAFMID=A.AFMID AND "
+          "FIC_MAFMID>0 LEFT JOIN TBLsociete S ON S.SOC_MSOCID=A.SOCID LEFT JOIN TBLsite T ON T.SIT_SOC_ID=S.SOC_ID "
+          "LEFT JOIN %s F ON F.FRAID=A.FRAID",
+          {articles, PartnerTable("FRAIS")}),
+      Sql("ART_CODE=A.ARTCODE, ART_FIC_ID=%0:s, ART_DESI1=%1:s, ART_DESI2=%2:s, ART_PACH=%3:s, ART_PMP=%4:s, "
+          "ART_PRMP=%5:s, ART_CUMP=%6:s, ART_CRUMP=%7:s, ART_DPR=%8:s, ART_ACTIF=A.ARTISACTIF, ART_PREV=CASE "
+          "A.ARTVALOMARGE WHEN 'P' THEN %3:s WHEN 'PR' THEN %8:s WHEN 'M' THEN %4:s WHEN 'MR' THEN %5:s WHEN 'C' THEN "
+          "%6:s WHEN 'CR' THEN %7:s ELSE 0 END+%9:s, ART_TRACAB=2+CASE WHEN A.ARTISLOT='O' THEN 4 ELSE 0 END+CASE "
+          "WHEN A.ARTISSERIE='O' THEN 8 ELSE 0 END, ART_MODESTOCK=CASE A.ARTMODESTOCK WHEN 'F' THEN 2 WHEN 'E' THEN 4 "
+          "ELSE 1 END, ART_RGE_ID=CASE WHEN ART_RGE_ID=0 THEN %10:d ELSE ART_RGE_ID END, ART_TYPE=CASE WHEN "
+          "A.ARTTYPE='S' THEN 128 ELSE ART_TYPE END, ART_SOC_ID=%11:s, ART_METVAL=%12:d, ART_STOCK=CASE WHEN "
+          "A.ARTISSTOCK='O' THEN 'X' ELSE ' ' END, ART_SITMS=CASE WHEN A.SOCID>0 AND %13:s<>'S' AND T.SIT_ID IS NOT "
+          "NULL THEN POWER(2, T.SIT_ID-1) ELSE %14:d END",
+          {IfNull("FIC_ID", "1"), IfNull("A.ARTDESIGNATION", "''"), IfNull("A.ARTDESIGNATION2", "''"),
+           IfNull("A.ARTLASTPA", "0"), IfNull("A.ARTPMP", "0"), IfNull("A.ARTPRMP", "0"), IfNull("A.ARTCUMP", "0"),
+           IfNull("A.ARTCRUMP", "0"), IfNull("A.ARTLASTPR", "0"), IfNull("F.FRAFRAISTOTAL", "0"), rule,
+           IfNull("S.SOC_ID", "0"), PAR_I["GP_SOCMETVAL"], IfNull("A.ARTTYPE", "''"), PAR_I["SITALL"]}),
+      Sql("ART_TYPE<>%d", {affair})));
+  // Only articles that came from the partner can have lost their source.
+  QueryExec("UPDATE TBLarticle SET ART_ACTIF='S' WHERE ART_TYPE<>%d AND ART_MARTID<>0 AND NOT EXISTS (SELECT 1 FROM %s "
+            "A WHERE A.ARTID=ART_MARTID)",
+            {affair, articles});
+  QueryExec(UpdateFrom(
+      "TBLarticle",
+      Sql("TBLarticle INNER JOIN %s A ON A.ARTID=ART_MARTID INNER JOIN %s AD ON AD.ARTID=A.ARTID INNER JOIN %s DP ON "
+          "DP.DEPID=AD.DEPID AND DP.DEPISPRINCIPAL='O'",
+          {articles, PartnerTable("ARTDEPOT"), PartnerTable("DEPOTS")}),
+      Sql("ART_QTMIN=%s, ART_SFAMILLE=%s, ART_TYPE=CASE WHEN A.ARTTYPE='S' AND ART_TYPE IN (%d,%d) THEN %d WHEN "
+          "A.ARTTYPE='A' AND ART_TYPE=%d THEN %d ELSE ART_TYPE END",
+          {IfNull("AD.ARDSEUILMIN", "0"), IfNull("A.ARTSOUSFAMILLE", "''"), type("ACH"), type("FAB"), ops, ops,
+           type("ACH")}),
+      Sql("ART_TYPE<>%d%s", {affair, filter})));
+  QueryExec(UpdateFrom("TBLarticle", Sql("TBLarticle LEFT JOIN %s A ON A.ARTID=ART_MARTID", {articles}),
+                       Sql("ART_SFM_ID=%s", {IfNull("(SELECT MIN(SFM_ID) FROM TBLsousfam WHERE SFM_FIC_ID=ART_FIC_ID "
+                                                    "AND SFM_CODE=A.ARTSOUSFAMILLE)",
+                                                    "0")}),
+                       Sql("ART_TYPE<>%d", {affair})));
+  // The mapped columns, for the articles that came from the partner.
+  if (!mapped.Empty())
+    QueryExec(UpdateFrom("TBLarticle_p",
+                         Sql("TBLarticle_p LEFT JOIN TBLarticle ON ART_ID=ARZ_ART_ID LEFT JOIN %s P ON "
+                             "P.ARTID=ART_MARTID LEFT JOIN %s A ON A.ARTID=ART_MARTID",
+                             {PartnerTable("ARTICLES_P"), articles}),
+                         mapped, TSqlText("ART_MARTID<>0")));
+
+  const TSqlText products = PartnerTable("PRODUITS"), tariffs = PartnerTable("PROTARIF"),
+                 units = PartnerTable("ARTUNITE"), currencies = PartnerTable("DEVISES");
+  // Supplier articles; those made in production (no product) stay.
+  Batch({Sql("DELETE FROM TBLtiersart WHERE TIA_MPROID<>0 AND NOT EXISTS (SELECT 1 FROM %s P WHERE "
+             "P.PROID=TIA_MPROID)",
+             {products}),
+         // With their article and supplier: a supplier article is unique by both.
+         Sql("INSERT INTO TBLtiersart (TIA_MPROID, TIA_ART_ID, TIA_TIE_ID, TIA_SOC_ID, TIA_SIT_ID) SELECT P.PROID, "
+             "(SELECT MIN(ART_ID) FROM TBLarticle WHERE ART_MARTID=P.ARTID), %s, 1, 1 FROM %s P WHERE EXISTS (SELECT 1 "
+             "FROM TBLarticle WHERE ART_MARTID=P.ARTID) AND NOT EXISTS (SELECT 1 FROM TBLtiersart WHERE "
+             "TIA_MPROID=P.PROID)",
+             {IfNull("(SELECT MIN(TIE_ID) FROM TBLtiers WHERE TIE_MTIRID=P.TIRID AND TIE_MTIRID<>0)", "0"), products}),
+         UpdateFrom(
+             "TBLtiersart",
+             Sql("TBLtiersart INNER JOIN %s P ON P.PROID=TIA_MPROID INNER JOIN TBLarticle ON ART_MARTID=P.ARTID "
+                 "LEFT JOIN TBLtiers ON TIE_MTIRID=P.TIRID AND TIE_MTIRID<>0 LEFT JOIN TBLunite ON "
+                 "UNI_MARUID=P.ARUIDACHAT AND UNI_MARUID>0",
+                 {products}),
+             Sql("TIA_ART_ID=ART_ID, TIA_TIE_ID=%0:s, TIA_REFTIE=%5:s, TIA_DESI=%6:s, "
+                 "TIA_UNI_IDCO=%1:s, TIA_UNI_IDPX=%1:s, TIA_DELAI=%2:s, TIA_PRIX=%3:s, TIA_QTDEFAUT=%4:s, "
+                 "TIA_QTDEFMULT=CASE WHEN P.PROQTEUAISMULTI='O' THEN 'X' ELSE '' END, TIA_RANG=CASE WHEN "
+                 "P.PROISPRINCIPAL='O' THEN 1 ELSE 2 END",
+                 {IfNull("TIE_ID", "0"), IfNull("UNI_ID", "0"), IfNull("P.PRODELAI", "0"),
+                  d.IfNull(Sql("(SELECT MAX(T.PTFPRIXREMISE/NULLIF(U.ARUCOEF,0)*C.DEVCOURS) FROM %s T, %s U, %s C "
+                               "WHERE T.PROID=P.PROID AND T.PTFQTE=1 AND U.ARUID=P.ARUIDACHAT AND C.DEVID=P.DEVID)",
+                               {tariffs, units, currencies}),
+                           TSqlText("0")),
+                  IfNull("P.PROQTEDEFAUT", "0"), IfNull("P.PROCODE", "''"), IfNull("P.PRODESIGNATION", "''")}))});
+  // Price breaks of the products' supplier articles ("D" counts as "T"
+  // from here).
+  const std::vector<TSqlText> listed = ListedArticles(all ? std::string("T") : ArtIDs);
+  if (all)
+    QueryExec("DELETE FROM TBLtarspqte WHERE TSQ_TIA_ID IN (SELECT TIA_ID FROM TBLtiersart WHERE TIA_MPROID<>0)", {});
+  else if (!listed.empty())
+    QueryExec("DELETE FROM TBLtarspqte WHERE TSQ_TIA_ID IN (SELECT TIA_ID FROM TBLtiersart WHERE TIA_MPROID<>0 AND "
+              "TIA_ART_ID IN (%s))",
+              {SqlJoin(listed, ",")});
+  QueryExec("INSERT INTO TBLtarspqte (TSQ_TIA_ID, TSQ_QTMIN, TSQ_PRIX, TSQ_SIT_ID, TSQ_SOC_ID) SELECT TIA_ID, %0:s, "
+            "%1:s, 1, 1 FROM %2:s T INNER JOIN %3:s P ON P.PROID=T.PROID INNER JOIN TBLtiersart ON TIA_MPROID=P.PROID "
+            "LEFT JOIN %4:s U ON U.ARUID=P.ARUIDACHAT LEFT JOIN %5:s C ON C.DEVID=P.DEVID WHERE EXISTS (SELECT 1 FROM "
+            "TBLarticle WHERE ART_MARTID=P.ARTID)%6:s",
+            {IfNull("T.PTFQTE", "0"), IfNull("T.PTFPRIXREMISE/NULLIF(U.ARUCOEF,0)*C.DEVCOURS", "0"), tariffs, products,
+             units, currencies, all ? TSqlText() : Sql(" AND P.ARTID IN (SELECT A.ARTID FROM %s A WHERE 1=1%s)", {articles, filter})});
+  QueryExec("UPDATE TBLarticle SET ART_UNI_IDV=%s WHERE ART_TYPE=%d",
+            {d.IfNull(Sql("(SELECT MIN(UNI_ID) FROM TBLunite, %s A WHERE A.ARTID=ART_MARTID AND "
+                          "UNI_MARUID=A.ARUIDSTOCK AND UNI_MARUID>0)",
+                          {articles}),
+                      TSqlText("0")),
+             ops});
+  QueryExec("UPDATE TBLliggamme SET GAL_UNI_IDTR=%s WHERE GAL_TYPE IN (%d,%d) AND GAL_ART_IDST<>0",
+            {IfNull("(SELECT MAX(ART_UNI_IDV) FROM TBLarticle WHERE ART_ID=GAL_ART_IDST)", "0"),
+             ENUtypliggam()->GetIntVal("E"), ENUtypliggam()->GetIntVal("F")});
+}
+
 void PartnerImportPurchaseOrders(const std::string& ArtIDs) {
   std::string partnerIds;
   ToPartnerArtIDs(ArtIDs, partnerIds);
@@ -481,7 +679,7 @@ void MvImport(const std::string& Params, std::string& Result) {
       }
     if (!known) continue;
     const std::string k = known;
-    if (k == "ART" || k == "VTE") {
+    if (k == "VTE") {
       Result = "RET=NO|MSG=Import " + k + " non disponible";
       return;
     }
@@ -489,6 +687,7 @@ void MvImport(const std::string& Params, std::string& Result) {
     if (k == "FIC") PartnerImportFamilies(purge);
     if (k == "DEP") PartnerImportDepots(Result);
     if (k == "UNI") PartnerImportUnits(purge);
+    if (k == "ART") PartnerImportArticles(items.Value("ArtIDs"), items.Value("RgeIdDef"), purge);
     if (k == "ACH") PartnerImportPurchaseOrders(items.Value("ArtIDs"));
     if (k == "STK") PartnerImportStock(items.Value("ArtIDs"));
     if (k == "TIE") PartnerImportThirdParties(purge);

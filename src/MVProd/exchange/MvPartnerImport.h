@@ -51,6 +51,16 @@ void PartnerImportCompanies();
 // serial's state, then the lot's, applies. Then the articles' minimum
 // quantities from the main depot. Affairs are left out.
 void PartnerImportStock(const std::string& ArtIDs);
+// The articles of the partner ("T", "D" for those changed since the last
+// article import, or production identifiers joined by ","), in the fixed
+// sequence of statements: units, new articles, extension rows, values,
+// inactive articles, minimum quantities and sub-families of the
+// selection, the mapped extension columns (TBLparechmv rows IMP_ART /
+// ARTICLES_P / JOIN, every column checked first: an unknown one refuses
+// the import before anything is written), supplier articles, price
+// breaks, units of services and of routing lines. RgeIdDef is the
+// management rule of articles that have none.
+void PartnerImportArticles(const std::string& ArtIDs, const std::string& RgeIdDef, const std::string& Purge);
 // The open purchase orders of the articles ArtIDs ("T" for all): the
 // imported lines (movement 26) of the user's sites deleted (with "T", the
 // purchase orders' headers too), a header (kind 4, reference "IMPMV") for

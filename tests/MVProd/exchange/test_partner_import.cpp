@@ -17,6 +17,11 @@
 #include "platform/rtl/Exceptions.h"
 
 TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUtypsegprx();
+TKwRtEnuItem* ENUechmv();
+TKwRtEnuItem* ENUmvtables();
+TKwRtEnuItem* ENUpmvactions();
+TKwRtEnuItem* ENUtypchp();
 
 namespace {
 
@@ -28,7 +33,8 @@ class PartnerImports : public mvtest::PartnerTest {
     for (const char* table : {"ARTFAMILLES", "ARTFAMILLES_SOUSFAMILLE", "DEPOTS", "TIERS", "ADRESSES",
                               "TIERS_LIVRAISON", "ENUMTYPE", "ENUMERES", "REGLEMENTMODE", "REGLEMENTECHEANCE",
                               "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS", "ARTLOT", "ARTSERIE", "OPERATIONSTOCK",
-                              "ARTDEPOT", "PIECEACHATS", "PIECEACHATLIGNES"})
+                              "ARTDEPOT", "PIECEACHATS", "PIECEACHATLIGNES", "PROTARIF", "DEVISES", "FRAIS",
+                              "ARTICLES_P"})
       Partner(std::string("DELETE FROM ") + table);
   }
   std::string Import(const std::string& Params) {
@@ -49,7 +55,7 @@ TEST_F(PartnerImports, CodesRunInTheOrderWrittenWithoutCaseAndEachMerges) {
   Partner("INSERT INTO ARTFAMILLES_SOUSFAMILLE (ASFID, AFMID, ASFTYPE, ASFLIBELLE) VALUES (1, 10, 'S', 'M6'), "
           "(2, 10, 'X', 'AUTRE'), (3, 11, 'S', 'INOX')");
   // A code this program cannot import stops the call after what came first.
-  EXPECT_EQ(Import("Table=uni|Art|FIC"), "RET=NO|MSG=Import ART non disponible");
+  EXPECT_EQ(Import("Table=uni|Vte|FIC"), "RET=NO|MSG=Import VTE non disponible");
   EXPECT_EQ(Rows("SELECT UNI_MARUID, UNI_CODE, UNI_DESI, UNI_MACHVTE, UNI_COEFMV FROM TBLunite ORDER BY UNI_MARUID"),
             (tavtest::Rows{{"1", "KG", "Kilo", "K", "1"}, {"2", "BT", "", "", "6"}}));
   EXPECT_TRUE(Rows("SELECT FIC_ID FROM TBLfamcompta").empty());
@@ -352,6 +358,107 @@ TEST_F(PartnerStockImport, PurchaseOrdersKeepTheirHeadersAndRewriteTheListedArti
   EXPECT_EQ(Rows("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE='CF1'")[0][0], cf1);
   EXPECT_EQ(Sel("SELECT CDL_MID, CDL_QTCOM FROM TBLligcomde WHERE CDL_SCM_ID=26 ORDER BY CDL_MID"),
             (tavtest::Rows{{"11", "30"}, {"21", "3"}, {"51", "2"}}));
+}
+
+// Articles 601 (bought, family 10 of rule 3, sub-family M6) and 602 (a
+// service without family) of the partner.
+class PartnerArticleImport : public PartnerImports {
+ protected:
+  void SetUp() override {
+    PartnerImports::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    PAR_I.PutItem("SITALL", 1);
+    Partner("INSERT INTO ARTUNITE (ARUID, ARUCODE, ARUCOEF) VALUES (1, 'PCE', 2)");
+    Partner("INSERT INTO FRAIS (FRAID, FRAFRAISTOTAL) VALUES (1, 0.5)");
+    Partner("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, ARTTYPE, ARTISSTOCK, ARUIDSTOCK, ARTLASTPA, "
+            "ARTVALOMARGE, FRAID, ARTISLOT, ARTMODESTOCK, ARTISACTIF, AFMID, ARTSOUSFAMILLE) VALUES "
+            "(601, 'A601', 'Vis', 'A', 'O', 1, 2.5, 'P', 1, 'O', 'F', 'O', 10, 'M6'), "
+            "(602, 'S602', 'Service', 'S', 'N', NULL, NULL, NULL, NULL, 'N', NULL, 'O', NULL, NULL)");
+    Family = Row("INSERT INTO TBLfamcompta (FIC_CODE, FIC_MAFMID, FIC_RGE_ID) VALUES ('VIS', 10, 3)", {});
+    SubFamily = Row("INSERT INTO TBLsousfam (SFM_CODE, SFM_FIC_ID, SFM_RGE_ID) VALUES ('M6', %d, 0)", {Family});
+  }
+  int64_t Family = 0, SubFamily = 0;
+};
+
+TEST_F(PartnerArticleImport, ArticlesComeWithTheirValuesAndOnlyThePartnersCanBecomeInactive) {
+  const int64_t affair = Article("AFF601", {.Type = ENUtyparticle()->GetIntVal("AFF")});
+  Sql("UPDATE TBLarticle SET ART_MARTID=601 WHERE ART_ID=%d", {affair});
+  const int64_t local = Article("LOCAL");
+  Sql("UPDATE TBLarticle SET ART_ACTIF='O' WHERE ART_ID=%d", {local});
+  EXPECT_EQ(Import("Table=ART~ArtIDs=T~RgeIdDef=5"), "RET=OK");
+  const std::string unit = Rows("SELECT UNI_ID FROM TBLunite WHERE UNI_MARUID=1")[0][0];
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_TYPE, ART_UNI_IDV, ART_STOCK, ART_RGE_ID, ART_PACH, ART_PREV, ART_TRACAB, "
+                 "ART_MODESTOCK, ART_FIC_ID, ART_SFM_ID, ART_DESI1 FROM TBLarticle WHERE ART_MARTID=601 AND "
+                 "ART_TYPE<>%d",
+                 {ENUtyparticle()->GetIntVal("AFF")}),
+            (tavtest::Rows{{"A601", "1", unit, "X", "3", "2.5", "3", "6", "2", std::to_string(Family),
+                            std::to_string(SubFamily), "Vis"}}));
+  EXPECT_EQ(Rows("SELECT ART_TYPE, ART_FAMPR, ART_RGE_ID, ART_UNI_IDV FROM TBLarticle WHERE ART_CODE='S602'"),
+            (tavtest::Rows{{"128", std::to_string(ENUtypsegprx()->GetIntVal("STE")), "5", "0"}}));
+  EXPECT_EQ(Rows("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", {affair}), (tavtest::Rows{{"AFF601"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle_p JOIN TBLarticle ON ART_ID=ARZ_ART_ID WHERE ART_MARTID IN "
+                 "(601, 602)"),
+            (tavtest::Rows{{"3"}}));
+
+  Partner("DELETE FROM ARTICLES WHERE ARTID=602");
+  EXPECT_EQ(Import("Table=ART~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_ACTIF FROM TBLarticle WHERE ART_CODE IN ('S602', 'LOCAL', 'A601') ORDER BY "
+                 "ART_CODE"),
+            (tavtest::Rows{{"A601", "O"}, {"LOCAL", "O"}, {"S602", "S"}}));
+}
+
+TEST_F(PartnerArticleImport, TheSelectionLimitsMinimumQuantitiesAndPriceBreaks) {
+  const int64_t local = Article("LOCAL");
+  Partner("INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL) VALUES (1, 'PRI', 'O')");
+  Partner("INSERT INTO ARTDEPOT (ARTID, DEPID, ARDSEUILMIN) VALUES (601, 1, 7), (602, 1, 9)");
+  Partner("INSERT INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)");
+  Partner("INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, PROCODE, PROQTEUAISMULTI) VALUES "
+          "(70, 601, 1, 1, 'O', 'REF70', 'O'), (80, 602, 1, 1, 'N', 'REF80', NULL)");
+  Partner("INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) VALUES (1, 70, 1, 10), (2, 70, 10, 8), "
+          "(3, 80, 1, 4)");
+  // "D" without an earlier stamp: every article, and the stamp recorded.
+  EXPECT_EQ(Import("Table=ART~ArtIDs=D"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_QTMIN FROM TBLarticle WHERE ART_MARTID>0 ORDER BY ART_CODE"),
+            (tavtest::Rows{{"A601", "7"}, {"S602", "9"}}));
+  EXPECT_NE(Rows("SELECT PSO_VALACT FROM TBLparsoc WHERE PSO_CODE='ARTICLES'").at(0).at(0), "");
+  const std::string breaks =
+      "SELECT TIA_REFTIE, TSQ_QTMIN, TSQ_PRIX FROM TBLtarspqte JOIN TBLtiersart ON TIA_ID=TSQ_TIA_ID ORDER BY "
+      "TIA_REFTIE, TSQ_QTMIN";
+  EXPECT_EQ(Sel(breaks), (tavtest::Rows{{"REF70", "1", "5"}, {"REF70", "10", "4"}, {"REF80", "1", "2"}}));
+  EXPECT_EQ(Rows("SELECT TIA_REFTIE, TIA_PRIX, TIA_RANG, TIA_QTDEFMULT FROM TBLtiersart ORDER BY TIA_REFTIE"),
+            (tavtest::Rows{{"REF70", "5", "1", "X"}, {"REF80", "2", "2", ""}}));
+
+  // A list of one partner article and one of production only.
+  Partner("UPDATE ARTDEPOT SET ARDSEUILMIN=1");
+  Partner("UPDATE PROTARIF SET PTFPRIXREMISE=PTFPRIXREMISE*2");
+  const std::string a601 = Rows("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='A601'")[0][0];
+  EXPECT_EQ(Import("Table=ART~ArtIDs=" + a601 + "," + std::to_string(local)), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_QTMIN FROM TBLarticle WHERE ART_MARTID>0 ORDER BY ART_CODE"),
+            (tavtest::Rows{{"A601", "1"}, {"S602", "9"}}));
+  EXPECT_EQ(Sel(breaks), (tavtest::Rows{{"REF70", "1", "10"}, {"REF70", "10", "8"}, {"REF80", "1", "2"}}));
+}
+
+TEST_F(PartnerArticleImport, MappedExtensionColumnsTakeZeroOrEmptyForNullAndUnknownOnesAreRefused) {
+  Partner("INSERT INTO ARTICLES_P (ARTID, MVTEXTE, MVNOMBRE) VALUES (601, 'bleu', 12.5), (602, NULL, NULL)");
+  auto map = [&](const char* Production, const char* Partner, const char* Type) {
+    const int64_t field = Row("INSERT INTO TBLchamppar (CPP_CHAMP) VALUES (%s)", {std::string(Production)});
+    Row("INSERT INTO TBLparechmv (PMV_ECHMV, PMV_TABMV, PMV_ACTION, PMV_CPP_ID, PMV_CHPMV, PMV_TYPCHP) VALUES "
+        "(%d, %d, %d, %d, %s, %d)",
+        {ENUechmv()->GetIntVal("IMP_ART"), ENUmvtables()->GetIntVal("ARTICLES_P"), ENUpmvactions()->GetIntVal("JOIN"), field,
+         std::string(Partner), ENUtypchp()->GetIntVal(Type)});
+  };
+  map("ARZ_CAR01", "MVTEXTE", "C");
+  map("ARZ_NUM01", "MVNOMBRE", "N");
+  map("ARZ_CAR02", "ARTDESIGNATION", "C");  // a column of the articles themselves
+  EXPECT_EQ(Import("Table=ART~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ARZ_CAR01, ARZ_NUM01, ARZ_CAR02 FROM TBLarticle_p JOIN TBLarticle ON "
+                 "ART_ID=ARZ_ART_ID ORDER BY ART_CODE"),
+            (tavtest::Rows{{"A601", "bleu", "12.5", "Vis"}, {"S602", "", "0", "Service"}}));
+
+  map("ARZ_CAR03", "MVTEXTE=1,ARTCODE", "C");
+  Partner("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTISACTIF) VALUES (603, 'N603', 'O')");
+  EXPECT_THROW(Import("Table=ART~ArtIDs=T"), Exception);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle WHERE ART_MARTID=603"), (tavtest::Rows{{"0"}}));
 }
 
 }  // namespace
