@@ -7,12 +7,12 @@
 -- and their counters, the sales documents' lines and what each derives from,
 -- the products, their tariffs, currencies and units of purchase, the
 -- articles' extension and costs, and what the imports read and the OF
--- mapping writes (purchase documents and their lines, the sales lines'
--- extension, families and sub-families, addresses, enumerations, payment
--- modes and instalments, transport modes, affairs and the establishments);
--- the exchange's columns of the product's own tables are in exchange.*.sql.
--- All in the database that MVDATABASENAME names, or in the production
--- database itself (docs/exchange.md).
+-- mapping writes (purchase documents and their lines, the documents' series,
+-- the sales lines' extension, families and sub-families, addresses,
+-- enumerations, payment modes and instalments, transport modes, affairs and
+-- the establishments); the exchange's columns of the product's own tables
+-- are in exchange.*.sql. All in the database that MVDATABASENAME names, or
+-- in the production database itself (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. MariaDB form; commercial.sqlserver.sql is the same
 -- schema for SQL Server. Statements end with ";" at the end of a line.
@@ -153,7 +153,13 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVTYPE VARCHAR(1) NULL,
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
-  PLVIDORG INT NULL
+  PLVIDORG INT NULL,
+  PLVDESIGNATION VARCHAR(250) NULL,
+  PLVQTEUS DOUBLE NULL,
+  PLVQTETRANSFO DOUBLE NULL,
+  PLVNUMLIGNE INT NULL,
+  PLVPUNET DOUBLE NULL,
+  PLVMNTNETHT DOUBLE NULL
 );
 
 -- The sales lines' extension: a product's installation names its own
@@ -162,6 +168,11 @@ CREATE TABLE PIECEVENTELIGNES_P (
   PLVID INT NOT NULL PRIMARY KEY,
   MVNUMOF VARCHAR(50) NULL,
   MVDATEOF VARCHAR(30) NULL
+);
+
+CREATE TABLE NUMAUTO (
+  NUMID INT NOT NULL PRIMARY KEY,
+  NUMSOUCHE VARCHAR(10) NOT NULL
 );
 
 CREATE TABLE PIECEACHATS (

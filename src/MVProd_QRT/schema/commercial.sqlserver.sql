@@ -7,12 +7,12 @@
 -- and their counters, the sales documents' lines and what each derives from,
 -- the products, their tariffs, currencies and units of purchase, the
 -- articles' extension and costs, and what the imports read and the OF
--- mapping writes (purchase documents and their lines, the sales lines'
--- extension, families and sub-families, addresses, enumerations, payment
--- modes and instalments, transport modes, affairs and the establishments);
--- the exchange's columns of the product's own tables are in exchange.*.sql.
--- All in the database that MVDATABASENAME names, or in the production
--- database itself (docs/exchange.md).
+-- mapping writes (purchase documents and their lines, the documents' series,
+-- the sales lines' extension, families and sub-families, addresses,
+-- enumerations, payment modes and instalments, transport modes, affairs and
+-- the establishments); the exchange's columns of the product's own tables
+-- are in exchange.*.sql. All in the database that MVDATABASENAME names, or
+-- in the production database itself (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. SQL Server form; commercial.mariadb.sql is the same
 -- schema for MariaDB. Batches end with a line "GO".
@@ -162,7 +162,13 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVTYPE NVARCHAR(1) NULL,
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
-  PLVIDORG INT NULL
+  PLVIDORG INT NULL,
+  PLVDESIGNATION NVARCHAR(250) NULL,
+  PLVQTEUS FLOAT NULL,
+  PLVQTETRANSFO FLOAT NULL,
+  PLVNUMLIGNE INT NULL,
+  PLVPUNET FLOAT NULL,
+  PLVMNTNETHT FLOAT NULL
 )
 GO
 
@@ -172,6 +178,12 @@ CREATE TABLE PIECEVENTELIGNES_P (
   PLVID INT NOT NULL PRIMARY KEY,
   MVNUMOF NVARCHAR(50) NULL,
   MVDATEOF NVARCHAR(30) NULL
+)
+GO
+
+CREATE TABLE NUMAUTO (
+  NUMID INT NOT NULL PRIMARY KEY,
+  NUMSOUCHE NVARCHAR(10) NOT NULL
 )
 GO
 
