@@ -32,6 +32,8 @@ TKwRtEnuItem* ENUechmv();
 TKwRtEnuItem* ENUmvtables();
 TKwRtEnuItem* ENUtypchp();
 TKwRtEnuItem* ENUtypliggam();
+TKwRtEnuItem* ENUassof();
+TKwRtEnuItem* ENUcodeacti();
 
 namespace {
 
@@ -417,6 +419,34 @@ std::vector<TSqlText> ListedArticles(const std::string& ArtIDs) {
   return ids;
 }
 
+
+// The selection of an order import: all articles, or the listed
+// production articles and their partner identifiers.
+struct TOrderSelection {
+  bool All = false;
+  std::vector<TSqlText> Listed, Partner;
+};
+
+// Deletes the lines of Movement of the user's sites (GP_SITMS) for the
+// articles ArtIDs ("T" for all); false when nothing of the list is left to
+// import.
+bool ClearImportedLines(const std::string& ArtIDs, int64_t Movement, TOrderSelection& S) {
+  std::string partnerIds;
+  ToPartnerArtIDs(ArtIDs, partnerIds);
+  S.All = Trim(ArtIDs) == "T";
+  S.Listed = ListedArticles(ArtIDs);
+  if (!S.All && S.Listed.empty()) return false;
+  const int64_t sites = PAR_I["GP_SITMS"];
+  if (S.All)
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0", {Movement, sites});
+  else
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0 AND CDL_ART_ID IN (%s)",
+              {Movement, sites, SqlJoin(S.Listed, ",")});
+  for (const std::string& item : SplitItems(partnerIds))
+    if (int64_t id = 0; TryStrToInt64(item, id)) S.Partner.push_back(SqlNumber(id));
+  return S.All || !S.Partner.empty();
+}
+
 }  // namespace
 
 
@@ -612,25 +642,13 @@ void PartnerImportArticles(const std::string& ArtIDs, const std::string& RgeIdDe
 }
 
 void PartnerImportPurchaseOrders(const std::string& ArtIDs) {
-  std::string partnerIds;
-  ToPartnerArtIDs(ArtIDs, partnerIds);
-  const bool all = Trim(ArtIDs) == "T";
-  const std::vector<TSqlText> listed = ListedArticles(ArtIDs);
-  if (!all && listed.empty()) return;
-  const int64_t sites = PAR_I["GP_SITMS"];
+  TOrderSelection selection;
+  const bool any = ClearImportedLines(ArtIDs, 26, selection);
+  if (selection.All) QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=4 AND (CDT_SITMS & %d)>0", {PAR_I["GP_SITMS"]});
+  if (!any) return;
+  const bool all = selection.All;
+  const std::vector<TSqlText>& partner = selection.Partner;
   const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
-  if (all) {
-    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=26 AND (CDL_SITMS & %d)>0", {sites});
-    QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=4 AND (CDT_SITMS & %d)>0", {sites});
-  } else {
-    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=26 AND (CDL_SITMS & %d)>0 AND CDL_ART_ID IN (%s)",
-              {sites, SqlJoin(listed, ",")});
-  }
-  // The partner's articles of the list: none left means nothing to import.
-  std::vector<TSqlText> partner;
-  for (const std::string& item : SplitItems(partnerIds))
-    if (int64_t id = 0; TryStrToInt64(item, id)) partner.push_back(SqlNumber(id));
-  if (!all && partner.empty()) return;
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   const TSqlText conditions =
       Sql("L.PLAQTE-L.PLAQTETRANSFO>0 AND P.PITCODE='C' AND %s<>'O' AND L.PLATYPE='L' AND %s",
@@ -647,12 +665,106 @@ void PartnerImportPurchaseOrders(const std::string& ArtIDs) {
   QueryExec(
       "INSERT INTO TBLligcomde (CDL_MID, CDL_CDT_ID, CDL_TIE_ID, CDL_ART_ID, CDL_CODE, CDL_DESI, CDL_QTCOM, "
       "CDL_QTLIV, CDL_DATNEG, CDL_DATSIM, CDL_SCM_ID, CDL_RANG, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS) "
-      "SELECT L.PLAID, CDT_ID, %0:s, ART_ID, P.PCANUM, %1:s, L.PLAQTEUS, L.PLAQTETRANSFO*L.PLACOEFFUA, %2:s, '', 26, "
-      "L.PLANUMLIGNE, CDT_SOC_ID, CDT_SIT_ID, CDT_SITMS FROM %3:s L INNER JOIN %4:s P ON P.PCAID=L.PCAID "
+      "SELECT L.PLAID, CDT_ID, %0:s, ART_ID, P.PCANUM, %1:s, %7:s, %8:s, %2:s, '', 26, "
+      "%9:s, CDT_SOC_ID, CDT_SIT_ID, CDT_SITMS FROM %3:s L INNER JOIN %4:s P ON P.PCAID=L.PCAID "
       "INNER JOIN TBLarticle ON ART_MARTID=L.ARTID INNER JOIN TBLtetcomde ON CDT_CODE=P.PCANUM AND CDT_TYPCDE=4 "
       "LEFT JOIN TBLtiers ON TIE_MTIRID=P.TIRID AND TIE_MTIRID<>0 WHERE %5:s AND ART_TYPE<>%6:d",
       {IfNull("TIE_ID", "0"), IfNull("L.PLADESIGNATION", "''"),
-       d.IfNull(d.DateTimeToYmd(TSqlText("L.PLADATE")), TSqlText("''")), lines, documents, conditions, affair});
+       d.IfNull(d.DateTimeToYmd(TSqlText("L.PLADATE")), TSqlText("''")), lines, documents, conditions, affair,
+       IfNull("L.PLAQTEUS", "0"), IfNull("L.PLAQTETRANSFO*L.PLACOEFFUA", "0"), IfNull("L.PLANUMLIGNE", "0")});
+}
+
+
+namespace {
+
+// The quoted codes of a set list ("'CC','CD'") as literals.
+std::vector<TSqlText> CodeLiterals(const std::string& Text) {
+  std::vector<TSqlText> codes;
+  for (std::string item : SplitItems(Text)) {
+    if (item.size() >= 2 && (item.front() == '\'' || item.front() == '"') && item.back() == item.front())
+      item = item.substr(1, item.size() - 2);
+    if (!item.empty()) codes.push_back(SqlLiteral(item, SessionEngine));
+  }
+  return codes;
+}
+
+}  // namespace
+
+void PartnerImportSalesOrders(const std::string& ArtIDs, const std::string& LstSouch) {
+  const std::vector<TSqlText> series = CodeLiterals(LstSouch);
+  if (series.empty()) throw EConvertError("Import des commandes de vente : aucune souche (LstSouch) donnée");
+  const int64_t company = PAR_I["MV_ETAB_USR"];
+  TOrderSelection selection;
+  const bool any = ClearImportedLines(ArtIDs, 27, selection);
+  if (selection.All) QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=2 AND CDT_SOC_ID=%d", {company});
+  if (!any) return;
+  const bool all = selection.All;
+  const std::vector<TSqlText>& partner = selection.Partner;
+  const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
+  const TKwSqlDialect& d = SqlDialect(SessionEngine);
+  // The production company, site and mask of the document, its customer
+  // and its affair article.
+  const TSqlText soc = Sql("(SELECT MIN(S.SOC_ID) FROM TBLsociete S WHERE S.SOC_MSOCID=P.SOCID)", {});
+  const TSqlText sit = Sql("(SELECT MIN(T.SIT_ID) FROM TBLsite T WHERE T.SIT_SOC_ID=%s)", {soc});
+  const TSqlText tie = Sql("(SELECT MIN(TIE_ID) FROM TBLtiers WHERE TIE_MTIRID=P.TIRID AND TIE_MTIRID<>0)", {});
+  const TSqlText aff = Sql("(SELECT MIN(AF.ART_ID) FROM TBLarticle AF WHERE AF.ART_MARTID=P.AFFID AND AF.ART_TYPE=%d)",
+                           {affair});
+  auto conditions = [&](TSqlFragment Types) {
+    return Sql("L.PLVQTEUS-L.PLVQTETRANSFO>0 AND P.PITCODE='C' AND %s<>'O' AND N.NUMSOUCHE IN (%s) AND %s=%d AND "
+               "L.PLVTYPE IN %s AND %s",
+               {IfNull("P.PCVISSOLDE", "''"), SqlJoin(series, ","), d.IfNull(soc, TSqlText("P.SOCID")), company,
+                TSqlText(Types), all ? TSqlText("L.ARTID IS NOT NULL") : Sql("L.ARTID IN (%s)", {SqlJoin(partner, ",")})});
+  };
+  const bool withComponents = GetParamSoc("CBN_SYNNOM", "N") == "O";
+  const TSqlText documents = PartnerTable("PIECEVENTES"), lines = PartnerTable("PIECEVENTELIGNES"),
+                 numbering = PartnerTable("NUMAUTO");
+  const TSqlText headerConditions = conditions("('L','T')");
+  QueryExec(
+      "INSERT INTO TBLtetcomde (CDT_CODE, CDT_TIE_IDCDE, CDT_DATCRE, CDT_TYPCDE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, "
+      "CDT_SITMS, CDT_ART_ID) SELECT P.PCVNUM, MIN(%0:s), MIN(%1:s), 2, MIN(%2:s), MIN(%3:s), MIN(%4:s), MIN(%5:s), "
+      "MIN(%6:s) FROM %7:s P INNER JOIN %8:s L ON L.PCVID=P.PCVID LEFT JOIN %9:s N ON N.NUMID=P.NUMID WHERE %10:s AND "
+      "NOT EXISTS (SELECT 1 FROM TBLtetcomde X WHERE X.CDT_CODE=P.PCVNUM) GROUP BY P.PCVNUM",
+      {d.IfNull(tie, TSqlText("0")), d.IfNull(d.DateTimeToYmd(TSqlText("P.PCVDATEEFFET")), TSqlText("''")),
+       IfNull("P.PCVNUMEXT", "''"), d.IfNull(soc, TSqlText("1")), d.IfNull(sit, TSqlText("1")),
+       d.IfNull(Sql("POWER(2, %s-1)", {sit}), TSqlText("1")), d.IfNull(aff, TSqlText("0")), documents, lines,
+       numbering, headerConditions});
+  QueryExec(
+      "INSERT INTO TBLligcomde (CDL_MID, CDL_CDT_ID, CDL_ART_ID, CDL_CODE, CDL_DESI, CDL_QTCOM, CDL_QTLIV, CDL_DATNEG, "
+      "CDL_DATSIM, CDL_SCM_ID, CDL_RANG, CDL_CBNIDF, CDL_TIE_ID, CDL_PXNET, CDL_TOTLIG, CDL_ART_IDAFF, CDL_SOC_ID, "
+      "CDL_SIT_ID, CDL_SITMS, CDL_NOT_ID) SELECT L.PLVID, H.CDT_ID, A.ART_ID, P.PCVNUM, %0:s, L.PLVQTEUS, "
+      "%14:s, %1:s, '', 27, %15:s, %2:s, %3:s, %16:s, %17:s, %4:s, %5:s, %6:s, %7:s, %8:s "
+      "FROM %9:s L INNER JOIN %10:s P ON P.PCVID=L.PCVID LEFT JOIN %11:s N ON N.NUMID=P.NUMID INNER JOIN TBLarticle A "
+      "ON A.ART_MARTID=L.ARTID AND A.ART_TYPE<>%12:d INNER JOIN TBLtetcomde H ON H.CDT_ID=(SELECT MIN(X.CDT_ID) FROM "
+      "TBLtetcomde X WHERE X.CDT_CODE=P.PCVNUM) WHERE %13:s ORDER BY A.ART_LEVEL DESC, L.PLVID",
+      {IfNull("L.PLVDESIGNATION", "''"), d.IfNull(d.DateTimeToYmd(TSqlText("L.PLVDATE")), TSqlText("''")),
+       IfNull("(SELECT MAX(CBT_CBNID) FROM TBLcbntra WHERE CBT_MID=L.PLVID)", "0"), d.IfNull(tie, TSqlText("0")),
+       d.IfNull(aff, TSqlText("0")), d.IfNull(soc, TSqlText("1")), d.IfNull(sit, TSqlText("1")),
+       d.IfNull(Sql("POWER(2, %s-1)", {sit}), TSqlText("1")),
+       IfNull("(SELECT MAX(NOT_ID) FROM TBLtetnomenc WHERE NOT_ART_ID=A.ART_ID)", "0"), lines, documents, numbering,
+       affair, withComponents ? conditions("('L','T','C')") : headerConditions, IfNull("L.PLVQTETRANSFO", "0"),
+       IfNull("L.PLVNUMLIGNE", "0"), IfNull("L.PLVPUNET", "0"), IfNull("L.PLVMNTNETHT", "0")});
+  QueryExec(UpdateFrom("S",
+                       Sql("TBLligcomde S INNER JOIN TBLtetcomde H ON H.CDT_ID=S.CDL_CDT_ID AND H.CDT_TYPCDE=2 INNER "
+                           "JOIN TBLligcomde O ON O.CDL_SCM_ID=%d AND O.CDL_CODEORI=S.CDL_CODE AND "
+                           "O.CDL_ART_ID=S.CDL_ART_ID",
+                           {PAR_I["SOF_TET"]}),
+                       TSqlText("S.CDL_CDL_IDOF=O.CDL_ID, S.CDL_CODEOF=O.CDL_CODE")));
+  QueryExec("UPDATE TBLligcomde SET CDL_NOMENCOK=CASE WHEN EXISTS (SELECT 1 FROM TBLtetnomenc WHERE "
+            "NOT_ART_ID=CDL_ART_ID) THEN 'X' ELSE '' END, CDL_GAMMEOK=CASE WHEN EXISTS (SELECT 1 FROM TBLtetgamme WHERE "
+            "GAT_ART_ID=CDL_ART_ID) THEN 'X' ELSE '' END WHERE CDL_SCM_ID=%d AND CDL_CDT_ID IN (SELECT CDT_ID FROM "
+            "TBLtetcomde WHERE CDT_TYPCDE=2)",
+            {PAR_I["VTE_CDE"]});
+  if (!PAR_B["DISABLE_MAJASSOF"]) {
+    const TSqlText made = Sql("(SELECT COUNT(*) FROM TBLligcomde INNER JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE "
+                              "CDL_CDT_ID=CDT_ID AND (ART_CODEACTI & %d)>0)",
+                              {ENUcodeacti()->GetIntVal("E")});
+    const TSqlText linked = Sql("(SELECT COUNT(*) FROM TBLligcomde INNER JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE "
+                                "CDL_CDT_ID=CDT_ID AND (ART_CODEACTI & %d)>0 AND CDL_CDL_IDOF>0)",
+                                {ENUcodeacti()->GetIntVal("E")});
+    QueryExec("UPDATE TBLtetcomde SET CDT_ASSOF=CASE WHEN %0:s=%1:s THEN %2:d WHEN %0:s>0 THEN %3:d ELSE %4:d END "
+              "WHERE CDT_TYPCDE=2 AND %1:s>0",
+              {linked, made, ENUassof()->GetIntVal("T"), ENUassof()->GetIntVal("P"), ENUassof()->GetIntVal("A")});
+  }
 }
 
 void PartnerImportSubFamilies(const std::string& AfmId) {
@@ -679,10 +791,6 @@ void MvImport(const std::string& Params, std::string& Result) {
       }
     if (!known) continue;
     const std::string k = known;
-    if (k == "VTE") {
-      Result = "RET=NO|MSG=Import " + k + " non disponible";
-      return;
-    }
     TKwTransaction transaction(*FDesignSession);
     if (k == "FIC") PartnerImportFamilies(purge);
     if (k == "DEP") PartnerImportDepots(Result);
@@ -690,6 +798,7 @@ void MvImport(const std::string& Params, std::string& Result) {
     if (k == "ART") PartnerImportArticles(items.Value("ArtIDs"), items.Value("RgeIdDef"), purge);
     if (k == "ACH") PartnerImportPurchaseOrders(items.Value("ArtIDs"));
     if (k == "STK") PartnerImportStock(items.Value("ArtIDs"));
+    if (k == "VTE") PartnerImportSalesOrders(items.Value("ArtIDs"), items.Value("LstSouch"));
     if (k == "TIE") PartnerImportThirdParties(purge);
     if (k == "ENU") PartnerImportEnumerations();
     if (k == "CRG") PartnerImportPaymentCodes(purge);

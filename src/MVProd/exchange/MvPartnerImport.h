@@ -16,9 +16,8 @@
 // UNI, ART, ACH, STK, TIE, VTE, ENU, CRG, MTR, ADL, AFF, SOC, ASF) its
 // import, in the order written, each in a transaction of its own: a
 // failing statement raises with that import undone and the earlier ones
-// kept. A code whose import this program does not have stops the call
-// with "RET=NO|MSG=Import <code> non disponible"; an unknown code is
-// skipped. "Purge" = "P" (with case) empties the target first.
+// kept. An unknown code is skipped. "Purge" = "P" (with case) empties the
+// target first.
 void MvImport(const std::string& Params, std::string& Result);
 
 // The imports, each on the current session. Purge as in MvImport.
@@ -68,6 +67,17 @@ void PartnerImportArticles(const std::string& ArtIDs, const std::string& RgeIdDe
 // receive (PLAQTE above PLAQTETRANSFO) of an open order; received
 // quantity PLAQTETRANSFO × PLACOEFFUA.
 void PartnerImportPurchaseOrders(const std::string& ArtIDs);
+// The open sales orders of the user's company (MV_ETAB_USR) for the
+// articles ArtIDs ("T" for all), of the series LstSouch (quoted codes
+// joined by ","; an empty list is refused): the imported lines (movement
+// 27) of the user's sites deleted (with "T", the company's sales-order
+// headers too), a header (kind 2) for each new number from its article
+// and text lines, then the lines (types L and T, and C with the company
+// parameter CBN_SYNNOM "O") by descending article level, with their saved
+// MRP link (TBLcbntra); then the lines' OF links, their nomenclature and
+// routing flags, and each order's OF coverage CDT_ASSOF unless
+// DISABLE_MAJASSOF.
+void PartnerImportSalesOrders(const std::string& ArtIDs, const std::string& LstSouch);
 // The sub-families of type "S" of the partner family AfmId replace the
 // rows of TBLtmptab of the user USER_COLID.
 void PartnerImportSubFamilies(const std::string& AfmId);

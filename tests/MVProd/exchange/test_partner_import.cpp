@@ -34,7 +34,7 @@ class PartnerImports : public mvtest::PartnerTest {
                               "TIERS_LIVRAISON", "ENUMTYPE", "ENUMERES", "REGLEMENTMODE", "REGLEMENTECHEANCE",
                               "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS", "ARTLOT", "ARTSERIE", "OPERATIONSTOCK",
                               "ARTDEPOT", "PIECEACHATS", "PIECEACHATLIGNES", "PROTARIF", "DEVISES", "FRAIS",
-                              "ARTICLES_P"})
+                              "ARTICLES_P", "NUMAUTO", "PIECEVENTES", "PIECEVENTELIGNES"})
       Partner(std::string("DELETE FROM ") + table);
   }
   std::string Import(const std::string& Params) {
@@ -54,8 +54,9 @@ TEST_F(PartnerImports, CodesRunInTheOrderWrittenWithoutCaseAndEachMerges) {
   Partner("INSERT INTO ARTFAMILLES (AFMID, AFMCODE, AFMINTITULE) VALUES (10, 'VIS', 'Visserie'), (11, 'TOL', NULL)");
   Partner("INSERT INTO ARTFAMILLES_SOUSFAMILLE (ASFID, AFMID, ASFTYPE, ASFLIBELLE) VALUES (1, 10, 'S', 'M6'), "
           "(2, 10, 'X', 'AUTRE'), (3, 11, 'S', 'INOX')");
-  // A code this program cannot import stops the call after what came first.
-  EXPECT_EQ(Import("Table=uni|Vte|FIC"), "RET=NO|MSG=Import VTE non disponible");
+  // A failing code stops the call after what came first: a sales import
+  // without series is refused.
+  EXPECT_THROW(Import("Table=uni|Vte|FIC~LstSouch="), EConvertError);
   EXPECT_EQ(Rows("SELECT UNI_MARUID, UNI_CODE, UNI_DESI, UNI_MACHVTE, UNI_COEFMV FROM TBLunite ORDER BY UNI_MARUID"),
             (tavtest::Rows{{"1", "KG", "Kilo", "K", "1"}, {"2", "BT", "", "", "6"}}));
   EXPECT_TRUE(Rows("SELECT FIC_ID FROM TBLfamcompta").empty());
@@ -459,6 +460,46 @@ TEST_F(PartnerArticleImport, MappedExtensionColumnsTakeZeroOrEmptyForNullAndUnkn
   Partner("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTISACTIF) VALUES (603, 'N603', 'O')");
   EXPECT_THROW(Import("Table=ART~ArtIDs=T"), Exception);
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle WHERE ART_MARTID=603"), (tavtest::Rows{{"0"}}));
+}
+
+TEST_F(PartnerStockImport, SalesOrdersOfTheUsersCompanyAndSeriesComeWithTheirLinksAndCoverage) {
+  PAR_I.PutItem("GP_SITMS", 7);
+  Row("INSERT INTO TBLsociete (SOC_CODE) VALUES ('S01')", {});
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S77', 77)", {});
+  PAR_I.PutItem("MV_ETAB_USR", company);
+  Exec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_ID, PSO_SOC_LINK, PSO_VALDEF) VALUES ('CBN_SYNNOM', 1, 1, 'O')");
+  // VIS and ECROU are made to order (activity E), RONDELLE a component.
+  Sql("UPDATE TBLarticle SET ART_CODEACTI=16 WHERE ART_ID IN (%d, %d)", {Art["VIS"], Art["ECROU"]});
+  Partner("INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC'), (2, 'DV')");
+  Partner("INSERT INTO PIECEVENTES (PCVID, PCVNUM, PITCODE, SOCID, NUMID, PCVDATEEFFET, PCVNUMEXT) VALUES "
+          "(1, 'C1', 'C', 77, 1, '2026-05-01', 'EXT1'), (2, 'C2', 'C', 77, 1, NULL, NULL), "
+          "(3, 'C3', 'C', 77, 1, NULL, NULL), (4, 'C4', 'C', 77, 2, NULL, NULL), (5, 'C5', 'C', 88, 1, NULL, NULL), "
+          "(6, 'C6', 'C', 77, 1, NULL, NULL), (7, 'D7', 'D', 77, 1, NULL, NULL)");
+  Partner("INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, ARTID, PLVQTEUS, PLVQTETRANSFO, PLVNUMLIGNE) VALUES "
+          "(11, 1, 'L', 501, 5, 0, 1), (12, 1, 'L', 502, 3, 3, 2), "            // the second delivered
+          "(21, 2, 'L', 501, 2, 0, 1), (22, 2, 'L', 502, 4, 1, 2), (23, 2, 'C', 503, 1, 0, 3), "
+          "(31, 3, 'L', 502, 4, 0, 1), "
+          "(41, 4, 'L', 501, 1, 0, 1), (51, 5, 'L', 501, 1, 0, 1), "           // another series, another company
+          "(61, 6, 'C', 503, 1, 0, 1), (71, 7, 'L', 501, 1, 0, 1)");           // a component alone, a quote
+  Sql("INSERT INTO TBLcbntra (CBT_MID, CBT_CBNID) VALUES (21, 555)", {});
+  // OF made for C1's and C2's VIS lines.
+  for (const char* origin : {"C1", "C2"})
+    Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_CODEORI) VALUES (%s, %d, %d, %s)",
+        {std::string("OF-") + origin, PAR_I["SOF_TET"], Art["VIS"], std::string(origin)});
+  EXPECT_EQ(Import("Table=VTE~ArtIDs=T~LstSouch='CC'"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT CDT_CODE, CDT_REFCDE, CDT_DATCRE, CDT_SOC_ID, CDT_ASSOF FROM TBLtetcomde WHERE CDT_TYPCDE=2 "
+                 "ORDER BY CDT_CODE"),
+            (tavtest::Rows{{"C1", "EXT1", "20260501", std::to_string(company), "4"},
+                           {"C2", "", "", std::to_string(company), "2"},
+                           {"C3", "", "", std::to_string(company), "1"}}));
+  EXPECT_EQ(Rows("SELECT CDL_MID, CDL_CODE, ART_CODE, CDL_QTCOM, CDL_QTLIV, CDL_CBNIDF, CDL_CODEOF, CDL_SOC_ID FROM "
+                 "TBLligcomde JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_SCM_ID=27 ORDER BY CDL_MID"),
+            (tavtest::Rows{{"11", "C1", "VIS", "5", "0", "0", "OF-C1", std::to_string(company)},
+                           {"21", "C2", "VIS", "2", "0", "555", "OF-C2", std::to_string(company)},
+                           {"22", "C2", "ECROU", "4", "1", "0", "", std::to_string(company)},
+                           {"23", "C2", "RONDELLE", "1", "0", "0", "", std::to_string(company)},
+                           {"31", "C3", "ECROU", "4", "0", "0", "", std::to_string(company)}}));
+  EXPECT_THROW(Import("Table=VTE~ArtIDs=T~LstSouch="), EConvertError);
 }
 
 }  // namespace
