@@ -8,11 +8,12 @@
 -- the products, their tariffs, currencies and units of purchase, the
 -- articles' extension and costs, and what the imports read and the OF
 -- mapping writes (purchase documents and their lines, the documents' series,
--- the sales lines' extension, families and sub-families, addresses,
--- enumerations, payment modes and instalments, transport modes, affairs and
--- the establishments); the exchange's columns of the product's own tables
--- are in exchange.*.sql. All in the database that MVDATABASENAME names, or
--- in the production database itself (docs/exchange.md).
+-- the free texts of stock documents' lines, the sales lines' extension,
+-- families and sub-families, addresses, enumerations, payment modes and
+-- instalments, transport modes, affairs and the establishments); the
+-- exchange's columns of the product's own tables are in exchange.*.sql. All
+-- in the database that MVDATABASENAME names, or in the production database
+-- itself (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. MariaDB form; commercial.sqlserver.sql is the same
 -- schema for SQL Server. Statements end with ";" at the end of a line.
@@ -168,6 +169,11 @@ CREATE TABLE PIECEVENTELIGNES_P (
   PLVID INT NOT NULL PRIMARY KEY,
   MVNUMOF VARCHAR(50) NULL,
   MVDATEOF VARCHAR(30) NULL
+);
+
+CREATE TABLE PIECEDIVERSLIGNES (
+  PLID INT NOT NULL PRIMARY KEY,
+  PLDDIVERS VARCHAR(100) NULL
 );
 
 CREATE TABLE NUMAUTO (
