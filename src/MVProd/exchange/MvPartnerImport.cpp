@@ -405,6 +405,22 @@ void PartnerImportStock(const std::string& ArtIDs) {
                              {PartnerTable("ARTDEPOT"), PartnerTable("DEPOTS")}),
                          TSqlText("0")),
              affair, selection, PartnerTable("ARTDEPOT")});
+
+  if (!PAR_B["STK_DIVERS"]) return;
+  // The free text of the partner's line of the same article, quantity,
+  // lot, serial and depot.
+  const TSqlText text = Sql(
+      "(SELECT MIN(D.PLDDIVERS) FROM %0:s O INNER JOIN %1:s D ON D.PLID=O.PLDID INNER JOIN TBLarticle A ON "
+      "A.ART_MARTID=O.ARTID WHERE A.ART_ID=STK_ART_ID AND O.QUANTITE=STK_QTCOM AND %2:s=%3:s AND %4:s=%5:s AND "
+      "%6:s=STK_LOC_ID)",
+      {PartnerTable("OPERATIONSTOCK"), PartnerTable("PIECEDIVERSLIGNES"), IfNull("O.OPENUMLOT", "''"),
+       IfNull("(SELECT LOT_NUM FROM TBLlot WHERE LOT_ID=STK_LOT_ID)", "''"), IfNull("O.OPENUMSERIE", "''"),
+       IfNull("(SELECT LOT_NUM FROM TBLlot WHERE LOT_ID=STK_LOT_IDSER)", "''"),
+       IfNull("(SELECT MIN(LOC_ID) FROM TBLlocalisat WHERE LOC_MID=O.DEPID)", "0")});
+  QueryExec(
+      "UPDATE TBLstock SET STK_DIVERS=%0:s WHERE STK_LOT_ID+STK_LOT_IDSER>0 AND (STK_SITMS & %1:d)>0%2:s",
+      {SqlDialect(SessionEngine).IfNull(text, TSqlText("''")),
+       mask, all ? TSqlText() : Sql(" AND STK_ART_ID IN (SELECT ART_ID FROM TBLarticle WHERE 1=1%s)", {selection})});
 }
 
 namespace {

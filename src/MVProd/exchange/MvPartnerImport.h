@@ -1,8 +1,9 @@
-// The import dispatcher of the partner interface (MV_Import) and the
-// imports of reference data: families and sub-families, units, depots,
-// third parties and their addresses, enumerated lists, payment codes,
-// transport modes, a third party's delivery address, affairs, companies
-// and sites, and the sub-families of one family for the user's list. Each
+// The import dispatcher of the partner interface (MV_Import) and its
+// imports: families and sub-families, units, depots, articles, purchase
+// orders, stock, third parties and their addresses, sales orders,
+// enumerated lists, payment codes, transport modes, a third party's
+// delivery address, affairs, companies and sites, and the sub-families of
+// one family for the user's list. Each
 // copies the partner's rows into the production tables with statements
 // that join both databases (PartnerTable); a production row keeps the
 // identifier of its source row. The dispatcher is installed when the
@@ -48,7 +49,9 @@ void PartnerImportCompanies();
 // then 100 rows a batch); a depot listed in the company parameter
 // STK_DEPBLQ (quoted codes joined by ",") blocks its rows, else the
 // serial's state, then the lot's, applies. Then the articles' minimum
-// quantities from the main depot. Affairs are left out.
+// quantities from the main depot, and with the Boolean parameter
+// STK_DIVERS the free text of the partner's stock document line into each
+// lot or serial stock row. Affairs are left out.
 void PartnerImportStock(const std::string& ArtIDs);
 // The articles of the partner ("T", "D" for those changed since the last
 // article import, or production identifiers joined by ","), in the fixed

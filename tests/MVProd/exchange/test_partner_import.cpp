@@ -34,7 +34,8 @@ class PartnerImports : public mvtest::PartnerTest {
                               "TIERS_LIVRAISON", "ENUMTYPE", "ENUMERES", "REGLEMENTMODE", "REGLEMENTECHEANCE",
                               "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS", "ARTLOT", "ARTSERIE", "OPERATIONSTOCK",
                               "ARTDEPOT", "PIECEACHATS", "PIECEACHATLIGNES", "PROTARIF", "DEVISES", "FRAIS",
-                              "ARTICLES_P", "NUMAUTO", "PIECEVENTES", "PIECEVENTELIGNES"})
+                              "ARTICLES_P", "NUMAUTO", "PIECEVENTES", "PIECEVENTELIGNES",
+                              "PIECEDIVERSLIGNES"})
       Partner(std::string("DELETE FROM ") + table);
   }
   std::string Import(const std::string& Params) {
@@ -500,6 +501,21 @@ TEST_F(PartnerStockImport, SalesOrdersOfTheUsersCompanyAndSeriesComeWithTheirLin
                            {"23", "C2", "RONDELLE", "1", "0", "0", "", std::to_string(company)},
                            {"31", "C3", "ECROU", "4", "0", "0", "", std::to_string(company)}}));
   EXPECT_THROW(Import("Table=VTE~ArtIDs=T~LstSouch="), EConvertError);
+}
+
+TEST_F(PartnerStockImport, TheStockDocumentsFreeTextGoesToLotRowsWhenAsked) {
+  Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (1, 501, 'L1')");
+  Partner("INSERT INTO PIECEDIVERSLIGNES (PLID, PLDDIVERS) VALUES (9, 'coulee 42')");
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE, OPEPUNET, PLDID) VALUES "
+          "(1, 501, 1, 'L1', 4, 1, 9), (2, 502, 1, NULL, 3, 1, 9)");
+  for (bool on : {false, true}) {
+    PAR_B.PutItem("STK_DIVERS", on);
+    EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+    EXPECT_EQ(Rows("SELECT ART_CODE, STK_DIVERS FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID ORDER BY ART_CODE"),
+              (tavtest::Rows{{"ECROU", ""}, {"VIS", on ? "coulee 42" : ""}}))
+        << "STK_DIVERS " << on;
+  }
+  PAR_B.PutItem("STK_DIVERS", false);
 }
 
 }  // namespace
