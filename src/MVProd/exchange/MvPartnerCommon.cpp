@@ -189,6 +189,13 @@ void TraceLine(const std::string& FileName, const std::string& Mode, const std::
 
 // ---- parameters -------------------------------------------------------------
 
+std::string DateTextYmd(const std::string& Text) {
+  const std::string t = Trim(Text);
+  if (t.size() >= 10 && t[4] == '-' && t[7] == '-') return t.substr(0, 4) + t.substr(5, 2) + t.substr(8, 2);
+  if (t.size() >= 8 && t.find_first_not_of("0123456789") >= 8) return t.substr(0, 8);
+  return {};
+}
+
 void StoreParamFile(const std::string& FileName, const std::string& Screen) {
   std::ifstream in(FileName, std::ios::binary);
   if (!in) throw EFOpenError("Impossible d'ouvrir " + FileName);

@@ -62,6 +62,10 @@ void StampLastRun(const std::string& Code, bool Stamp, std::string& Last);
 // file, the file started anew with it. File errors raise.
 void TraceLine(const std::string& FileName, const std::string& Mode, const std::string& Line);
 
+// A date or date-time text of a driver ("YYYY-MM-DD ..." or "YYYYMMDD...")
+// as "YYYYMMDD"; empty for anything else.
+std::string DateTextYmd(const std::string& Text);
+
 // "YYYYMMDD" as "DD/MM/YYYY"; empty for a blank text.
 std::string YmdToDmy(const std::string& Text);
 

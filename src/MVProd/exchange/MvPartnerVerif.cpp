@@ -78,12 +78,10 @@ std::string Number(double Value) {
   return text;
 }
 
-// "YYYYMMDD" of a date-time text of the driver; 18991230 (the zero date)
-// for none.
-std::string Ymd(const std::string& Text) {
-  if (Text.size() >= 10 && Text[4] == '-' && Text[7] == '-') return Text.substr(0, 4) + Text.substr(5, 2) + Text.substr(8, 2);
-  if (Text.size() >= 8 && Text.find_first_not_of("0123456789") >= 8) return Text.substr(0, 8);
-  return "18991230";
+// "YYYYMMDD" of a date-time text; 18991230 (the zero date) for none.
+std::string StatusDate(const std::string& Text) {
+  const std::string ymd = DateTextYmd(Text);
+  return ymd.empty() ? "18991230" : ymd;
 }
 
 }  // namespace
@@ -158,7 +156,7 @@ std::string CostingStatus(TADOConnection& Partner, const std::string& Code, int6
   TADORecordset rows(Partner);
   rows.Open(sql.Str());
   auto status = [](const std::string& Num, const std::string& Id, const std::string& Date) {
-    return "RET=OK|NumPce=" + Num + "|IDPce=" + Id + "|Dech=" + Ymd(Date);
+    return "RET=OK|NumPce=" + Num + "|IDPce=" + Id + "|Dech=" + StatusDate(Date);
   };
   for (; !rows.Eof(); rows.MoveNext()) {
     if (Field(rows, "PIECE_ORG") == Code && Field(rows, "TYPE_ORG") == "CDECLI")

@@ -2,23 +2,25 @@
 -- application reads and writes (articles, families, lots, serials and their
 -- extension, stock operations, sales orders, third parties, the two stock
 -- views and the import queue MVAUTOMATE), and those the desktop client's
--- exchange uses besides (its users UTILISATEURS, the depots each
--- establishment shows, the articles' "used by production" flag, the
--- depots and their counters, the sales documents' lines and what each
--- derives from, the products and their units of purchase, and what the
--- imports read: families and sub-families, addresses, enumerations,
--- payment modes and instalments, transport modes, affairs and the
--- establishments), in the
--- database that MVDATABASENAME names, or in the production database itself
--- (docs/exchange.md).
+-- exchange uses besides: its users UTILISATEURS, the depots each
+-- establishment shows, the articles' "used by production" flag, the depots
+-- and their counters, the sales documents' lines and what each derives from,
+-- the products, their tariffs, currencies and units of purchase, the
+-- articles' extension and costs, and what the imports read and the OF
+-- mapping writes (purchase documents and their lines, the documents' series,
+-- the free texts of stock documents' lines, the sales lines' extension,
+-- families and sub-families, addresses, enumerations, payment modes and
+-- instalments, transport modes, affairs and the establishments); the
+-- exchange's columns of the product's own tables are in exchange.*.sql. All
+-- in the database that MVDATABASENAME names, or in the production database
+-- itself (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. MariaDB form; commercial.sqlserver.sql is the same
 -- schema for SQL Server. Statements end with ";" at the end of a line.
 
 CREATE TABLE ARTFAMILLES (
   AFMID INT NOT NULL PRIMARY KEY,
-  AFMCODE VARCHAR(30) NOT NULL,
-  AFMINTITULE VARCHAR(50) NULL
+  AFMCODE VARCHAR(30) NOT NULL
 );
 
 CREATE TABLE ARTICLES (
@@ -136,20 +138,13 @@ CREATE TABLE PIECEDIVERSLIGNES_P (
 CREATE TABLE TIERS (
   TIRID INT NOT NULL PRIMARY KEY,
   TIRCODE VARCHAR(30) NOT NULL,
-  TIRCIBLE1 VARCHAR(30) NULL,
-  ADRID INT NULL,
-  TIRSOCIETE VARCHAR(100) NULL,
-  TIRTYPE VARCHAR(1) NULL,
-  RGMID INT NULL,
-  SOCID INT NULL,
-  TIRISACTIF VARCHAR(1) NULL
+  TIRCIBLE1 VARCHAR(30) NULL
 );
 
 CREATE TABLE PIECEVENTES (
   PCVID INT NOT NULL PRIMARY KEY,
   PCVNUM VARCHAR(30) NOT NULL,
   PICCODE VARCHAR(10) NULL,
-  PINCODE VARCHAR(10) NULL,
   TIRID INT NULL
 );
 
@@ -159,7 +154,55 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVTYPE VARCHAR(1) NULL,
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
-  PLVIDORG INT NULL
+  PLVIDORG INT NULL,
+  PLVDESIGNATION VARCHAR(250) NULL,
+  PLVQTEUS DOUBLE NULL,
+  PLVQTETRANSFO DOUBLE NULL,
+  PLVNUMLIGNE INT NULL,
+  PLVPUNET DOUBLE NULL,
+  PLVMNTNETHT DOUBLE NULL
+);
+
+-- The sales lines' extension: a product's installation names its own
+-- columns; these two are those of the exchange's examples.
+CREATE TABLE PIECEVENTELIGNES_P (
+  PLVID INT NOT NULL PRIMARY KEY,
+  MVNUMOF VARCHAR(50) NULL,
+  MVDATEOF VARCHAR(30) NULL
+);
+
+CREATE TABLE PIECEDIVERSLIGNES (
+  PLID INT NOT NULL PRIMARY KEY,
+  PLDDIVERS VARCHAR(100) NULL
+);
+
+CREATE TABLE NUMAUTO (
+  NUMID INT NOT NULL PRIMARY KEY,
+  NUMSOUCHE VARCHAR(10) NOT NULL
+);
+
+CREATE TABLE PIECEACHATS (
+  PCAID INT NOT NULL PRIMARY KEY,
+  PCANUM VARCHAR(30) NOT NULL,
+  TIRID INT NULL,
+  PCADATEEFFET DATETIME NULL,
+  SOCID INT NULL,
+  PITCODE VARCHAR(1) NULL,
+  PCAISSOLDE VARCHAR(1) NULL
+);
+
+CREATE TABLE PIECEACHATLIGNES (
+  PLAID INT NOT NULL PRIMARY KEY,
+  PCAID INT NOT NULL,
+  ARTID INT NULL,
+  PLATYPE VARCHAR(1) NULL,
+  PLADESIGNATION VARCHAR(250) NULL,
+  PLAQTE DOUBLE NULL,
+  PLAQTEUS DOUBLE NULL,
+  PLAQTETRANSFO DOUBLE NULL,
+  PLACOEFFUA DOUBLE NULL,
+  PLADATE DATETIME NULL,
+  PLANUMLIGNE INT NULL
 );
 
 CREATE TABLE PRODUITS (
@@ -167,7 +210,38 @@ CREATE TABLE PRODUITS (
   ARTID INT NULL,
   DEVID INT NULL,
   ARUIDACHAT INT NULL,
-  PROISPRINCIPAL VARCHAR(1) NULL
+  PROISPRINCIPAL VARCHAR(1) NULL,
+  TIRID INT NULL,
+  PROCODE VARCHAR(50) NULL,
+  PRODESIGNATION VARCHAR(250) NULL,
+  PRODELAI INT NULL,
+  PROQTEDEFAUT DOUBLE NULL,
+  PROQTEUAISMULTI VARCHAR(1) NULL
+);
+
+CREATE TABLE PROTARIF (
+  PTFID INT NOT NULL PRIMARY KEY,
+  PROID INT NOT NULL,
+  PTFQTE DOUBLE NULL,
+  PTFPRIXREMISE DOUBLE NULL
+);
+
+CREATE TABLE DEVISES (
+  DEVID INT NOT NULL PRIMARY KEY,
+  DEVCOURS DOUBLE NULL
+);
+
+CREATE TABLE FRAIS (
+  FRAID INT NOT NULL PRIMARY KEY,
+  FRAFRAISTOTAL DOUBLE NULL
+);
+
+-- The articles' extension: a product's installation names its own
+-- columns; these two are those of the exchange's examples.
+CREATE TABLE ARTICLES_P (
+  ARTID INT NOT NULL PRIMARY KEY,
+  MVTEXTE VARCHAR(50) NULL,
+  MVNOMBRE DOUBLE NULL
 );
 
 CREATE TABLE ARTUNITE (
@@ -192,6 +266,7 @@ CREATE TABLE ARTDEPOT (
   DEPID INT NOT NULL,
   ARDSTOCKFAB DOUBLE NOT NULL DEFAULT 0,
   ARDSTOCKRSV DOUBLE NOT NULL DEFAULT 0,
+  ARDSEUILMIN DOUBLE NULL,
   PRIMARY KEY (ARTID, DEPID)
 );
 

@@ -2,23 +2,25 @@
 -- application reads and writes (articles, families, lots, serials and their
 -- extension, stock operations, sales orders, third parties, the two stock
 -- views and the import queue MVAUTOMATE), and those the desktop client's
--- exchange uses besides (its users UTILISATEURS, the depots each
--- establishment shows, the articles' "used by production" flag, the
--- depots and their counters, the sales documents' lines and what each
--- derives from, the products and their units of purchase, and what the
--- imports read: families and sub-families, addresses, enumerations,
--- payment modes and instalments, transport modes, affairs and the
--- establishments), in the
--- database that MVDATABASENAME names, or in the production database itself
--- (docs/exchange.md).
+-- exchange uses besides: its users UTILISATEURS, the depots each
+-- establishment shows, the articles' "used by production" flag, the depots
+-- and their counters, the sales documents' lines and what each derives from,
+-- the products, their tariffs, currencies and units of purchase, the
+-- articles' extension and costs, and what the imports read and the OF
+-- mapping writes (purchase documents and their lines, the documents' series,
+-- the free texts of stock documents' lines, the sales lines' extension,
+-- families and sub-families, addresses, enumerations, payment modes and
+-- instalments, transport modes, affairs and the establishments); the
+-- exchange's columns of the product's own tables are in exchange.*.sql. All
+-- in the database that MVDATABASENAME names, or in the production database
+-- itself (docs/exchange.md).
 -- Only the columns the application names are fixed; the product's own
 -- tables have more. SQL Server form; commercial.mariadb.sql is the same
 -- schema for MariaDB. Batches end with a line "GO".
 
 CREATE TABLE ARTFAMILLES (
   AFMID INT NOT NULL PRIMARY KEY,
-  AFMCODE NVARCHAR(30) NOT NULL,
-  AFMINTITULE NVARCHAR(50) NULL
+  AFMCODE NVARCHAR(30) NOT NULL
 )
 GO
 
@@ -143,13 +145,7 @@ GO
 CREATE TABLE TIERS (
   TIRID INT NOT NULL PRIMARY KEY,
   TIRCODE NVARCHAR(30) NOT NULL,
-  TIRCIBLE1 NVARCHAR(30) NULL,
-  ADRID INT NULL,
-  TIRSOCIETE NVARCHAR(100) NULL,
-  TIRTYPE NVARCHAR(1) NULL,
-  RGMID INT NULL,
-  SOCID INT NULL,
-  TIRISACTIF NVARCHAR(1) NULL
+  TIRCIBLE1 NVARCHAR(30) NULL
 )
 GO
 
@@ -157,7 +153,6 @@ CREATE TABLE PIECEVENTES (
   PCVID INT NOT NULL PRIMARY KEY,
   PCVNUM NVARCHAR(30) NOT NULL,
   PICCODE NVARCHAR(10) NULL,
-  PINCODE NVARCHAR(10) NULL,
   TIRID INT NULL
 )
 GO
@@ -168,7 +163,60 @@ CREATE TABLE PIECEVENTELIGNES (
   PLVTYPE NVARCHAR(1) NULL,
   PLVDATE DATETIME NULL,
   ARTID INT NULL,
-  PLVIDORG INT NULL
+  PLVIDORG INT NULL,
+  PLVDESIGNATION NVARCHAR(250) NULL,
+  PLVQTEUS FLOAT NULL,
+  PLVQTETRANSFO FLOAT NULL,
+  PLVNUMLIGNE INT NULL,
+  PLVPUNET FLOAT NULL,
+  PLVMNTNETHT FLOAT NULL
+)
+GO
+
+-- The sales lines' extension: a product's installation names its own
+-- columns; these two are those of the exchange's examples.
+CREATE TABLE PIECEVENTELIGNES_P (
+  PLVID INT NOT NULL PRIMARY KEY,
+  MVNUMOF NVARCHAR(50) NULL,
+  MVDATEOF NVARCHAR(30) NULL
+)
+GO
+
+CREATE TABLE PIECEDIVERSLIGNES (
+  PLID INT NOT NULL PRIMARY KEY,
+  PLDDIVERS NVARCHAR(100) NULL
+)
+GO
+
+CREATE TABLE NUMAUTO (
+  NUMID INT NOT NULL PRIMARY KEY,
+  NUMSOUCHE NVARCHAR(10) NOT NULL
+)
+GO
+
+CREATE TABLE PIECEACHATS (
+  PCAID INT NOT NULL PRIMARY KEY,
+  PCANUM NVARCHAR(30) NOT NULL,
+  TIRID INT NULL,
+  PCADATEEFFET DATETIME NULL,
+  SOCID INT NULL,
+  PITCODE NVARCHAR(1) NULL,
+  PCAISSOLDE NVARCHAR(1) NULL
+)
+GO
+
+CREATE TABLE PIECEACHATLIGNES (
+  PLAID INT NOT NULL PRIMARY KEY,
+  PCAID INT NOT NULL,
+  ARTID INT NULL,
+  PLATYPE NVARCHAR(1) NULL,
+  PLADESIGNATION NVARCHAR(250) NULL,
+  PLAQTE FLOAT NULL,
+  PLAQTEUS FLOAT NULL,
+  PLAQTETRANSFO FLOAT NULL,
+  PLACOEFFUA FLOAT NULL,
+  PLADATE DATETIME NULL,
+  PLANUMLIGNE INT NULL
 )
 GO
 
@@ -177,7 +225,42 @@ CREATE TABLE PRODUITS (
   ARTID INT NULL,
   DEVID INT NULL,
   ARUIDACHAT INT NULL,
-  PROISPRINCIPAL NVARCHAR(1) NULL
+  PROISPRINCIPAL NVARCHAR(1) NULL,
+  TIRID INT NULL,
+  PROCODE NVARCHAR(50) NULL,
+  PRODESIGNATION NVARCHAR(250) NULL,
+  PRODELAI INT NULL,
+  PROQTEDEFAUT FLOAT NULL,
+  PROQTEUAISMULTI NVARCHAR(1) NULL
+)
+GO
+
+CREATE TABLE PROTARIF (
+  PTFID INT NOT NULL PRIMARY KEY,
+  PROID INT NOT NULL,
+  PTFQTE FLOAT NULL,
+  PTFPRIXREMISE FLOAT NULL
+)
+GO
+
+CREATE TABLE DEVISES (
+  DEVID INT NOT NULL PRIMARY KEY,
+  DEVCOURS FLOAT NULL
+)
+GO
+
+CREATE TABLE FRAIS (
+  FRAID INT NOT NULL PRIMARY KEY,
+  FRAFRAISTOTAL FLOAT NULL
+)
+GO
+
+-- The articles' extension: a product's installation names its own
+-- columns; these two are those of the exchange's examples.
+CREATE TABLE ARTICLES_P (
+  ARTID INT NOT NULL PRIMARY KEY,
+  MVTEXTE NVARCHAR(50) NULL,
+  MVNOMBRE FLOAT NULL
 )
 GO
 
@@ -205,6 +288,7 @@ CREATE TABLE ARTDEPOT (
   DEPID INT NOT NULL,
   ARDSTOCKFAB FLOAT NOT NULL DEFAULT 0,
   ARDSTOCKRSV FLOAT NOT NULL DEFAULT 0,
+  ARDSEUILMIN FLOAT NULL,
   PRIMARY KEY (ARTID, DEPID)
 )
 GO

@@ -100,18 +100,21 @@ class PartnerTest : public BusinessTest {
     return name;
   }
 
-  // The statements of the partner's schema (MariaDB form), without their
-  // ";": each ends with ";" at the end of a line.
+  // The statements of the partner's schema (MariaDB form: the shared
+  // schema, then the exchange's columns), without their ";": each ends
+  // with ";" at the end of a line.
   static std::vector<std::string> PartnerSchemaStatements() {
     std::vector<std::string> statements;
-    std::ifstream in(std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/commercial.mariadb.sql");
-    std::string line, statement;
-    while (std::getline(in, line)) {
-      if (line.rfind("--", 0) == 0) continue;
-      statement += line + "\n";
-      if (!line.empty() && line.back() == ';') {
-        statements.push_back(statement.substr(0, statement.size() - 2));
-        statement.clear();
+    for (const char* file : {"commercial.mariadb.sql", "exchange.mariadb.sql"}) {
+      std::ifstream in(std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/" + file);
+      std::string line, statement;
+      while (std::getline(in, line)) {
+        if (line.rfind("--", 0) == 0) continue;
+        statement += line + "\n";
+        if (!line.empty() && line.back() == ';') {
+          statements.push_back(statement.substr(0, statement.size() - 2));
+          statement.clear();
+        }
       }
     }
     return statements;

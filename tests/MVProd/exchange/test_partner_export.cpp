@@ -264,7 +264,9 @@ TEST_P(Exports, EachDocumentHasItsExpectedText) {
     EXPECT_EQ(o.Result, "RET=OK");
     std::vector<std::string> want;
     for (int i = 0; i < (GetParam() ? 1 : c.QueueCopies); ++i) want.insert(want.end(), expected.begin(), expected.end());
-    if (!GetParam()) EXPECT_EQ(o.Entity, std::to_string(c.Entity));
+    if (!GetParam()) {
+      EXPECT_EQ(o.Entity, std::to_string(c.Entity));
+    }
     std::string got, wanted;
     for (const std::string& l : o.Lines) got += l + "\n";
     for (const std::string& l : want) wanted += l + "\n";
@@ -401,7 +403,9 @@ TEST_P(Exports, ASupplierDeliveryIsOneNoteInThePartnersUnitsOfPurchase) {
   EXPECT_EQ(o.Lines, (std::vector<std::string>{"E;BONFOU;06/03/2026;FOU2;;;;CA7;;;;;;;;;;;;S01", line("REF-1", "2,5"),
                                                line("REF 2", "0"), line("REF-3", "0")}));
   EXPECT_EQ(o.Documents, 1);
-  if (!GetParam()) EXPECT_EQ(o.Entity, "199");
+  if (!GetParam()) {
+    EXPECT_EQ(o.Entity, "199");
+  }
   // The movement code decides: the same movement as an OF reception has no
   // traced lines and writes nothing.
   const TOutcome none = Run("", Format("Table=MVT~MvtID=%d~ScmCod=SOF_REC", {mvt}), "BL_7.txt");

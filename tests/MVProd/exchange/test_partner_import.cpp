@@ -2,16 +2,26 @@
 // partner database beside the production one on the same server.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MVProd/exchange/MvPartnerImport.h"
+#include "MVProd/shell/MvParams.h"
 #include "PartnerTest.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/Exceptions.h"
 
 TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUtypsegprx();
+TKwRtEnuItem* ENUechmv();
+TKwRtEnuItem* ENUmvtables();
+TKwRtEnuItem* ENUpmvactions();
+TKwRtEnuItem* ENUtypchp();
 
 namespace {
 
@@ -22,7 +32,10 @@ class PartnerImports : public mvtest::PartnerTest {
     if (HasFatalFailure() || IsSkipped()) return;
     for (const char* table : {"ARTFAMILLES", "ARTFAMILLES_SOUSFAMILLE", "DEPOTS", "TIERS", "ADRESSES",
                               "TIERS_LIVRAISON", "ENUMTYPE", "ENUMERES", "REGLEMENTMODE", "REGLEMENTECHEANCE",
-                              "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS"})
+                              "EXPEDITION", "AFFAIRES", "V_LST_ETABLISSEMENTS", "ARTLOT", "ARTSERIE", "OPERATIONSTOCK",
+                              "ARTDEPOT", "PIECEACHATS", "PIECEACHATLIGNES", "PROTARIF", "DEVISES", "FRAIS",
+                              "ARTICLES_P", "NUMAUTO", "PIECEVENTES", "PIECEVENTELIGNES",
+                              "PIECEDIVERSLIGNES"})
       Partner(std::string("DELETE FROM ") + table);
   }
   std::string Import(const std::string& Params) {
@@ -42,8 +55,9 @@ TEST_F(PartnerImports, CodesRunInTheOrderWrittenWithoutCaseAndEachMerges) {
   Partner("INSERT INTO ARTFAMILLES (AFMID, AFMCODE, AFMINTITULE) VALUES (10, 'VIS', 'Visserie'), (11, 'TOL', NULL)");
   Partner("INSERT INTO ARTFAMILLES_SOUSFAMILLE (ASFID, AFMID, ASFTYPE, ASFLIBELLE) VALUES (1, 10, 'S', 'M6'), "
           "(2, 10, 'X', 'AUTRE'), (3, 11, 'S', 'INOX')");
-  // A code this program cannot import stops the call after what came first.
-  EXPECT_EQ(Import("Table=uni|Art|FIC"), "RET=NO|MSG=Import ART non disponible");
+  // A failing code stops the call after what came first: a sales import
+  // without series is refused.
+  EXPECT_THROW(Import("Table=uni|Vte|FIC~LstSouch="), EConvertError);
   EXPECT_EQ(Rows("SELECT UNI_MARUID, UNI_CODE, UNI_DESI, UNI_MACHVTE, UNI_COEFMV FROM TBLunite ORDER BY UNI_MARUID"),
             (tavtest::Rows{{"1", "KG", "Kilo", "K", "1"}, {"2", "BT", "", "", "6"}}));
   EXPECT_TRUE(Rows("SELECT FIC_ID FROM TBLfamcompta").empty());
@@ -195,6 +209,339 @@ TEST_F(PartnerImports, AFailingImportIsUndoneAndTheEarlierCodesStay) {
   EXPECT_ANY_THROW(Import("Table=UNI|AFF"));
   EXPECT_EQ(Rows("SELECT UNI_CODE FROM TBLunite"), (tavtest::Rows{{"KG"}}));
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle WHERE ART_MARTID IN (5, 6)"), (tavtest::Rows{{"0"}}));
+}
+
+// Stock: the partner's articles 501 to 503 mapped to production articles,
+// depots 1 (location QUAI, main), 2 (location BLOC) and 3 (no location).
+class PartnerStockImport : public PartnerImports {
+ protected:
+  void SetUp() override {
+    PartnerImports::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    PAR_I.PutItem("GP_MASKMS", 1);
+    for (const char* code : {"VIS", "ECROU", "RONDELLE"}) Art[code] = Article(code);
+    int64_t partnerId = 501;
+    for (const char* code : {"VIS", "ECROU", "RONDELLE"}) {
+      Sql("UPDATE TBLarticle SET ART_MARTID=%d, ART_SITMS=1 WHERE ART_ID=%d", {partnerId, Art[code]});
+      Partner("INSERT INTO ARTICLES (ARTID, ARTCODE) VALUES (" + std::to_string(partnerId++) + ", '" + code + "')");
+    }
+    Quai = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_MID, LOC_SITMS) VALUES ('QUAI', 1, 1)", {});
+    Bloc = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_MID, LOC_SITMS) VALUES ('BLOC', 2, 1)", {});
+    Partner("INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL) VALUES (1, 'QUAI', 'O'), (2, 'BLOC', 'N'), "
+            "(3, 'HORS', 'N')");
+    Exec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_ID, PSO_SOC_LINK, PSO_VALDEF) VALUES ('STK_DEPBLQ', 1, 1, '')");
+  }
+  void TearDown() override {
+    PAR_B.PutItem("NOGERE_SITMS", false);
+    PartnerImports::TearDown();
+  }
+  // The stock rows: article code, location, lot, serial, state, quantity,
+  // price, arrival date, site mask.
+  tavtest::Rows Stock() {
+    return Rows("SELECT ART_CODE, STK_LOC_ID, IFNULL(L.LOT_NUM,''), IFNULL(S.LOT_NUM,''), STK_ETAT, STK_QTCOM, "
+                "STK_PRIX, STK_DATARR, STK_SITMS FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID LEFT JOIN TBLlot L "
+                "ON L.LOT_ID=STK_LOT_ID LEFT JOIN TBLlot S ON S.LOT_ID=STK_LOT_IDSER ORDER BY ART_CODE, STK_LOC_ID, 3, 4");
+  }
+  std::map<std::string, int64_t> Art;
+  int64_t Quai = 0, Bloc = 0;
+};
+
+TEST_F(PartnerStockImport, StatesComeFromTheDepotThenTheSerialThenTheLot) {
+  Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT, ATLSTATUT, ATLDLC, ATLDIVERS0) VALUES "
+          "(1, 501, 'L1', 'Q', '2027-01-31', 'coulee 7'), (2, 502, 'L2', 'Q', NULL, NULL)");
+  Partner("INSERT INTO ARTSERIE (ATSID, ARTID, ATSNUMSERIE, ATSSTATUT) VALUES (1, 502, 'S1', 'T'), (2, 502, 'S2', NULL)");
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, OPEDATE) VALUES "
+          "(1, 501, 1, 'L1', NULL, 4, 2, '2026-03-01'), (2, 501, 1, 'L1', NULL, 6, 3, '2026-03-09'), "  // one row
+          "(3, 501, 2, 'L1', NULL, 1, 5, NULL), "   // a blocked depot over a CTR lot
+          "(4, 502, 1, 'L2', 'S1', 1, 0, NULL), "   // the serial's DEL before the lot's CTR
+          "(5, 502, 1, 'L2', 'S2', 1, 0, NULL), "   // a serial available: the lot's state
+          "(6, 503, 3, NULL, NULL, 2, 1, NULL)");   // no location: 0, blocked under an empty list
+  SetParamSoc("STK_DEPBLQ", "'BLOC'");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Stock(), (tavtest::Rows{{"ECROU", std::to_string(Quai), "L2", "S1", "512", "1", "0", "", "1"},
+                                    {"ECROU", std::to_string(Quai), "L2", "S2", "8", "1", "0", "", "1"},
+                                    {"RONDELLE", "0", "", "", "1", "2", "1", "", "0"},
+                                    {"VIS", std::to_string(Quai), "L1", "", "8", "10", "2.6", "20260309", "1"},
+                                    {"VIS", std::to_string(Bloc), "L1", "", "16", "1", "5", "", "1"}}));
+  EXPECT_EQ(Rows("SELECT LOT_ETAT, LOT_DATPER, LOT_DIVFEF0 FROM TBLlot WHERE LOT_NUM='L1'"),
+            (tavtest::Rows{{"8", "20270131", "coulee 7"}}));
+  // An empty list of blocked depots holds the empty code: the depot
+  // without location blocks its rows.
+  SetParamSoc("STK_DEPBLQ", "");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=" + std::to_string(Art["RONDELLE"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_ETAT FROM TBLstock WHERE STK_ART_ID=%d", {Art["RONDELLE"]}),
+            (tavtest::Rows{{"0", "16"}}));
+  // A list holding a quote is only codes: no other depot is blocked.
+  SetParamSoc("STK_DEPBLQ", "'X'' OR ''1''=''1', 'HORS'");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstock WHERE STK_ETAT=16"), (tavtest::Rows{{"0"}}));
+}
+
+TEST_F(PartnerStockImport, ListedArticlesAloneAreReplacedAndUnmappedOnesKeepTheirStock) {
+  const int64_t own = Article("LOCAL");  // no partner identifier
+  StockLine(own, 3, 1, Quai);
+  StockLine(Art["VIS"], 99, 1, Quai);
+  StockLine(Art["ECROU"], 77, 1, Quai);
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, QUANTITE, OPEPUNET) VALUES (1, 501, 1, 5, 1), "
+          "(2, 502, 1, 8, 1)");
+  Partner("INSERT INTO ARTDEPOT (ARTID, DEPID, ARDSEUILMIN) VALUES (501, 1, 12), (501, 2, 40), (502, 2, 9)");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=" + std::to_string(own) + "," + std::to_string(Art["VIS"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID ORDER BY ART_CODE"),
+            (tavtest::Rows{{"ECROU", "77"}, {"LOCAL", "3"}, {"VIS", "5"}}));
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_QTMIN FROM TBLarticle WHERE ART_CODE IN ('VIS', 'ECROU') ORDER BY ART_CODE"),
+            (tavtest::Rows{{"ECROU", "0"}, {"VIS", "12"}}));
+  EXPECT_THROW(Import("Table=STK~ArtIDs=1) OR (1=1"), EConvertError);
+
+  // Rows without a site mask go at the next import of every article.
+  PAR_B.PutItem("NOGERE_SITMS", true);
+  EXPECT_EQ(Import("Table=STK~ArtIDs=" + std::to_string(Art["ECROU"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT STK_SITMS FROM TBLstock WHERE STK_ART_ID=%d", {Art["ECROU"]}), (tavtest::Rows{{"0"}}));
+  PAR_B.PutItem("NOGERE_SITMS", false);
+  PAR_I.PutItem("GP_MASKMS", 2);
+  Partner("DELETE FROM OPERATIONSTOCK WHERE ARTID=502");
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstock WHERE STK_ART_ID=%d", {Art["ECROU"]}), (tavtest::Rows{{"0"}}));
+}
+
+TEST_F(PartnerStockImport, AFailingStatementLeavesTheEarlierStock) {
+  StockLine(Art["VIS"], 99, 1, Quai);
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, QUANTITE, OPEPUNET) VALUES (1, 501, 1, 5, 1)");
+  Exec("RENAME TABLE TBLlot TO TBLlot_ailleurs");
+  EXPECT_ANY_THROW(Import("Table=STK~ArtIDs=T"));
+  EXPECT_EQ(Rows("SELECT STK_QTCOM FROM TBLstock"), (tavtest::Rows{{"99"}}));
+  Exec("RENAME TABLE TBLlot_ailleurs TO TBLlot");
+}
+
+TEST_F(PartnerStockImport, PurchaseOrdersKeepTheirHeadersAndRewriteTheListedArticlesLines) {
+  PAR_I.PutItem("GP_SITMS", 7);  // the user's sites: 1 to 3
+  const int64_t fou = ThirdParty("FOU9", {.Type = 2});
+  Sql("UPDATE TBLtiers SET TIE_MTIRID=900 WHERE TIE_ID=%d", {fou});
+  // Company and site of the partner's company 77, after others.
+  Row("INSERT INTO TBLsociete (SOC_CODE) VALUES ('S01'), ('S02')", {});
+  Row("INSERT INTO TBLsite (SIT_CODE) VALUES ('S01'), ('S02')", {});
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S77', 77)", {});
+  const int64_t site = Row("INSERT INTO TBLsite (SIT_CODE, SIT_SOC_ID) VALUES ('S77', %d)", {company});
+  ASSERT_GT(site, 1);
+  Partner("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) VALUES "
+          "(1, 'CF1', 900, '2026-03-02', 77, 'C', 'N'), (2, 'CF2', 900, '2026-03-03', NULL, 'C', NULL), "
+          "(3, 'CF3', 900, NULL, NULL, 'C', 'O'), (4, 'DF4', 900, NULL, NULL, 'D', 'N')");
+  // Lines: to receive, fully received, a text line, and lines of a closed
+  // order and of a quote.
+  Partner("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, PLAQTEUS, "
+          "PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES "
+          "(11, 1, 501, 'L', 'Vis M6', 10, 20, 4, 2, '2026-04-01', 1), (12, 1, 502, 'L', 'Ecrou', 5, 5, 5, 1, NULL, 2), "
+          "(13, 1, 501, 'T', 'Note', 1, 1, 0, 1, NULL, 3), (21, 2, 502, 'L', NULL, 3, 3, 0, 1, NULL, 1), "
+          "(31, 3, 501, 'L', 'Soldee', 9, 9, 0, 1, NULL, 1), (41, 4, 501, 'L', 'Devis', 9, 9, 0, 1, NULL, 1)");
+  // An earlier import's line of the fully received article.
+  const int64_t old = Order({.Code = "ANCIEN", .Kind = 4});
+  const int64_t oldLine = OrderLine(old, {.Article = Art["ECROU"], .Movement = "", .Ordered = 5});
+  Sql("UPDATE TBLligcomde SET CDL_SCM_ID=26, CDL_SITMS=1 WHERE CDL_ID=%d", {oldLine});
+  Sql("UPDATE TBLtetcomde SET CDT_SITMS=1 WHERE CDT_ID=%d", {old});
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT CDT_CODE, CDT_TIE_IDCDE, CDT_DATCRE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, CDT_SITMS FROM "
+                 "TBLtetcomde WHERE CDT_TYPCDE=4 ORDER BY CDT_CODE"),
+            (tavtest::Rows{{"CF1", std::to_string(fou), "20260302", "IMPMV", std::to_string(company),
+                            std::to_string(site), std::to_string(int64_t{1} << (site - 1))},
+                           {"CF2", std::to_string(fou), "20260303", "IMPMV", "1", "1", "1"}}));
+  const std::string lines =
+      "SELECT CDL_MID, CDL_CODE, ART_CODE, CDL_DESI, CDL_QTCOM, CDL_QTLIV, CDL_DATNEG, CDL_RANG, CDL_TIE_ID FROM "
+      "TBLligcomde JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_SCM_ID=26 ORDER BY CDL_MID";
+  EXPECT_EQ(Sel(lines), (tavtest::Rows{{"11", "CF1", "VIS", "Vis M6", "20", "8", "20260401", "1", std::to_string(fou)},
+                                       {"21", "CF2", "ECROU", "", "3", "0", "", "1", std::to_string(fou)}}));
+
+  // A partial import: the headers stay, the listed article's lines are
+  // written again, the others untouched; a new document gets its header.
+  const std::string cf1 = Rows("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE='CF1'")[0][0];
+  Partner("UPDATE PIECEACHATLIGNES SET PLAQTEUS=30 WHERE PLAID IN (11, 21)");
+  Partner("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PITCODE) VALUES (5, 'CF5', 900, 'C')");
+  Partner("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLAQTE, PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, "
+          "PLANUMLIGNE) VALUES (51, 5, 501, 'L', 2, 2, 0, 1, 1)");
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=" + std::to_string(Art["VIS"])), "RET=OK");
+  EXPECT_EQ(Rows("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE='CF1'")[0][0], cf1);
+  EXPECT_EQ(Sel("SELECT CDL_MID, CDL_QTCOM FROM TBLligcomde WHERE CDL_SCM_ID=26 ORDER BY CDL_MID"),
+            (tavtest::Rows{{"11", "30"}, {"21", "3"}, {"51", "2"}}));
+}
+
+// Articles 601 (bought, family 10 of rule 3, sub-family M6) and 602 (a
+// service without family) of the partner.
+class PartnerArticleImport : public PartnerImports {
+ protected:
+  void SetUp() override {
+    PartnerImports::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    PAR_I.PutItem("SITALL", 1);
+    Partner("INSERT INTO ARTUNITE (ARUID, ARUCODE, ARUCOEF) VALUES (1, 'PCE', 2)");
+    Partner("INSERT INTO FRAIS (FRAID, FRAFRAISTOTAL) VALUES (1, 0.5)");
+    Partner("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, ARTTYPE, ARTISSTOCK, ARUIDSTOCK, ARTLASTPA, "
+            "ARTVALOMARGE, FRAID, ARTISLOT, ARTMODESTOCK, ARTISACTIF, AFMID, ARTSOUSFAMILLE) VALUES "
+            "(601, 'A601', 'Vis', 'A', 'O', 1, 2.5, 'P', 1, 'O', 'F', 'O', 10, 'M6'), "
+            "(602, 'S602', 'Service', 'S', 'N', NULL, NULL, NULL, NULL, 'N', NULL, 'O', NULL, NULL)");
+    Family = Row("INSERT INTO TBLfamcompta (FIC_CODE, FIC_MAFMID, FIC_RGE_ID) VALUES ('VIS', 10, 3)", {});
+    SubFamily = Row("INSERT INTO TBLsousfam (SFM_CODE, SFM_FIC_ID, SFM_RGE_ID) VALUES ('M6', %d, 0)", {Family});
+  }
+  int64_t Family = 0, SubFamily = 0;
+};
+
+TEST_F(PartnerArticleImport, ArticlesComeWithTheirValuesAndOnlyThePartnersCanBecomeInactive) {
+  const int64_t affair = Article("AFF601", {.Type = ENUtyparticle()->GetIntVal("AFF")});
+  Sql("UPDATE TBLarticle SET ART_MARTID=601 WHERE ART_ID=%d", {affair});
+  const int64_t local = Article("LOCAL");
+  Sql("UPDATE TBLarticle SET ART_ACTIF='O' WHERE ART_ID=%d", {local});
+  EXPECT_EQ(Import("Table=ART~ArtIDs=T~RgeIdDef=5"), "RET=OK");
+  const std::string unit = Rows("SELECT UNI_ID FROM TBLunite WHERE UNI_MARUID=1")[0][0];
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_TYPE, ART_UNI_IDV, ART_STOCK, ART_RGE_ID, ART_PACH, ART_PREV, ART_TRACAB, "
+                 "ART_MODESTOCK, ART_FIC_ID, ART_SFM_ID, ART_DESI1 FROM TBLarticle WHERE ART_MARTID=601 AND "
+                 "ART_TYPE<>%d",
+                 {ENUtyparticle()->GetIntVal("AFF")}),
+            (tavtest::Rows{{"A601", "1", unit, "X", "3", "2.5", "3", "6", "2", std::to_string(Family),
+                            std::to_string(SubFamily), "Vis"}}));
+  EXPECT_EQ(Rows("SELECT ART_TYPE, ART_FAMPR, ART_RGE_ID, ART_UNI_IDV FROM TBLarticle WHERE ART_CODE='S602'"),
+            (tavtest::Rows{{"128", std::to_string(ENUtypsegprx()->GetIntVal("STE")), "5", "0"}}));
+  EXPECT_EQ(Rows("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", {affair}), (tavtest::Rows{{"AFF601"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle_p JOIN TBLarticle ON ART_ID=ARZ_ART_ID WHERE ART_MARTID IN "
+                 "(601, 602)"),
+            (tavtest::Rows{{"3"}}));
+
+  Partner("DELETE FROM ARTICLES WHERE ARTID=602");
+  EXPECT_EQ(Import("Table=ART~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_ACTIF FROM TBLarticle WHERE ART_CODE IN ('S602', 'LOCAL', 'A601') ORDER BY "
+                 "ART_CODE"),
+            (tavtest::Rows{{"A601", "O"}, {"LOCAL", "O"}, {"S602", "S"}}));
+}
+
+TEST_F(PartnerArticleImport, TheSelectionLimitsMinimumQuantitiesAndPriceBreaks) {
+  const int64_t local = Article("LOCAL");
+  Partner("INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL) VALUES (1, 'PRI', 'O')");
+  Partner("INSERT INTO ARTDEPOT (ARTID, DEPID, ARDSEUILMIN) VALUES (601, 1, 7), (602, 1, 9)");
+  Partner("INSERT INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)");
+  Partner("INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, PROCODE, PROQTEUAISMULTI) VALUES "
+          "(70, 601, 1, 1, 'O', 'REF70', 'O'), (80, 602, 1, 1, 'N', 'REF80', NULL)");
+  Partner("INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) VALUES (1, 70, 1, 10), (2, 70, 10, 8), "
+          "(3, 80, 1, 4)");
+  // "D" without an earlier stamp: every article, and the stamp recorded.
+  EXPECT_EQ(Import("Table=ART~ArtIDs=D"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_QTMIN FROM TBLarticle WHERE ART_MARTID>0 ORDER BY ART_CODE"),
+            (tavtest::Rows{{"A601", "7"}, {"S602", "9"}}));
+  EXPECT_NE(Rows("SELECT PSO_VALACT FROM TBLparsoc WHERE PSO_CODE='ARTICLES'").at(0).at(0), "");
+  const std::string breaks =
+      "SELECT TIA_REFTIE, TSQ_QTMIN, TSQ_PRIX FROM TBLtarspqte JOIN TBLtiersart ON TIA_ID=TSQ_TIA_ID ORDER BY "
+      "TIA_REFTIE, TSQ_QTMIN";
+  EXPECT_EQ(Sel(breaks), (tavtest::Rows{{"REF70", "1", "5"}, {"REF70", "10", "4"}, {"REF80", "1", "2"}}));
+  EXPECT_EQ(Rows("SELECT TIA_REFTIE, TIA_PRIX, TIA_RANG, TIA_QTDEFMULT FROM TBLtiersart ORDER BY TIA_REFTIE"),
+            (tavtest::Rows{{"REF70", "5", "1", "X"}, {"REF80", "2", "2", ""}}));
+
+  // A list of one partner article and one of production only.
+  Partner("UPDATE ARTDEPOT SET ARDSEUILMIN=1");
+  Partner("UPDATE PROTARIF SET PTFPRIXREMISE=PTFPRIXREMISE*2");
+  const std::string a601 = Rows("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='A601'")[0][0];
+  EXPECT_EQ(Import("Table=ART~ArtIDs=" + a601 + "," + std::to_string(local)), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_QTMIN FROM TBLarticle WHERE ART_MARTID>0 ORDER BY ART_CODE"),
+            (tavtest::Rows{{"A601", "1"}, {"S602", "9"}}));
+  EXPECT_EQ(Sel(breaks), (tavtest::Rows{{"REF70", "1", "10"}, {"REF70", "10", "8"}, {"REF80", "1", "2"}}));
+}
+
+TEST_F(PartnerArticleImport, MappedExtensionColumnsTakeZeroOrEmptyForNullAndUnknownOnesAreRefused) {
+  Partner("INSERT INTO ARTICLES_P (ARTID, MVTEXTE, MVNOMBRE) VALUES (601, 'bleu', 12.5), (602, NULL, NULL)");
+  auto map = [&](const char* Production, const char* Partner, const char* Type) {
+    const int64_t field = Row("INSERT INTO TBLchamppar (CPP_CHAMP) VALUES (%s)", {std::string(Production)});
+    Row("INSERT INTO TBLparechmv (PMV_ECHMV, PMV_TABMV, PMV_ACTION, PMV_CPP_ID, PMV_CHPMV, PMV_TYPCHP) VALUES "
+        "(%d, %d, %d, %d, %s, %d)",
+        {ENUechmv()->GetIntVal("IMP_ART"), ENUmvtables()->GetIntVal("ARTICLES_P"), ENUpmvactions()->GetIntVal("JOIN"), field,
+         std::string(Partner), ENUtypchp()->GetIntVal(Type)});
+  };
+  map("ARZ_CAR01", "MVTEXTE", "C");
+  map("ARZ_NUM01", "MVNOMBRE", "N");
+  map("ARZ_CAR02", "ARTDESIGNATION", "C");  // a column of the articles themselves
+  EXPECT_EQ(Import("Table=ART~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ARZ_CAR01, ARZ_NUM01, ARZ_CAR02 FROM TBLarticle_p JOIN TBLarticle ON "
+                 "ART_ID=ARZ_ART_ID ORDER BY ART_CODE"),
+            (tavtest::Rows{{"A601", "bleu", "12.5", "Vis"}, {"S602", "", "0", "Service"}}));
+
+  map("ARZ_CAR03", "MVTEXTE=1,ARTCODE", "C");
+  Partner("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTISACTIF) VALUES (603, 'N603', 'O')");
+  EXPECT_THROW(Import("Table=ART~ArtIDs=T"), Exception);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle WHERE ART_MARTID=603"), (tavtest::Rows{{"0"}}));
+}
+
+TEST_F(PartnerStockImport, SalesOrdersOfTheUsersCompanyAndSeriesComeWithTheirLinksAndCoverage) {
+  PAR_I.PutItem("GP_SITMS", 7);
+  Row("INSERT INTO TBLsociete (SOC_CODE) VALUES ('S01')", {});
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S77', 77)", {});
+  PAR_I.PutItem("MV_ETAB_USR", company);
+  Exec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_ID, PSO_SOC_LINK, PSO_VALDEF) VALUES ('CBN_SYNNOM', 1, 1, 'O')");
+  // VIS and ECROU are made to order (activity E), RONDELLE a component.
+  Sql("UPDATE TBLarticle SET ART_CODEACTI=16 WHERE ART_ID IN (%d, %d)", {Art["VIS"], Art["ECROU"]});
+  Partner("INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC'), (2, 'DV')");
+  Partner("INSERT INTO PIECEVENTES (PCVID, PCVNUM, PITCODE, SOCID, NUMID, PCVDATEEFFET, PCVNUMEXT) VALUES "
+          "(1, 'C1', 'C', 77, 1, '2026-05-01', 'EXT1'), (2, 'C2', 'C', 77, 1, NULL, NULL), "
+          "(3, 'C3', 'C', 77, 1, NULL, NULL), (4, 'C4', 'C', 77, 2, NULL, NULL), (5, 'C5', 'C', 88, 1, NULL, NULL), "
+          "(6, 'C6', 'C', 77, 1, NULL, NULL), (7, 'D7', 'D', 77, 1, NULL, NULL)");
+  Partner("INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, ARTID, PLVQTEUS, PLVQTETRANSFO, PLVNUMLIGNE) VALUES "
+          "(11, 1, 'L', 501, 5, 0, 1), (12, 1, 'L', 502, 3, 3, 2), "            // the second delivered
+          "(21, 2, 'L', 501, 2, 0, 1), (22, 2, 'L', 502, 4, 1, 2), (23, 2, 'C', 503, 1, 0, 3), "
+          "(31, 3, 'L', 502, 4, 0, 1), "
+          "(41, 4, 'L', 501, 1, 0, 1), (51, 5, 'L', 501, 1, 0, 1), "           // another series, another company
+          "(61, 6, 'C', 503, 1, 0, 1), (71, 7, 'L', 501, 1, 0, 1)");           // a component alone, a quote
+  Sql("INSERT INTO TBLcbntra (CBT_MID, CBT_CBNID) VALUES (21, 555)", {});
+  // OF made for C1's and C2's VIS lines.
+  for (const char* origin : {"C1", "C2"})
+    Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_CODEORI) VALUES (%s, %d, %d, %s)",
+        {std::string("OF-") + origin, PAR_I["SOF_TET"], Art["VIS"], std::string(origin)});
+  EXPECT_EQ(Import("Table=VTE~ArtIDs=T~LstSouch='CC'"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT CDT_CODE, CDT_REFCDE, CDT_DATCRE, CDT_SOC_ID, CDT_ASSOF FROM TBLtetcomde WHERE CDT_TYPCDE=2 "
+                 "ORDER BY CDT_CODE"),
+            (tavtest::Rows{{"C1", "EXT1", "20260501", std::to_string(company), "4"},
+                           {"C2", "", "", std::to_string(company), "2"},
+                           {"C3", "", "", std::to_string(company), "1"}}));
+  EXPECT_EQ(Rows("SELECT CDL_MID, CDL_CODE, ART_CODE, CDL_QTCOM, CDL_QTLIV, CDL_CBNIDF, CDL_CODEOF, CDL_SOC_ID FROM "
+                 "TBLligcomde JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_SCM_ID=27 ORDER BY CDL_MID"),
+            (tavtest::Rows{{"11", "C1", "VIS", "5", "0", "0", "OF-C1", std::to_string(company)},
+                           {"21", "C2", "VIS", "2", "0", "555", "OF-C2", std::to_string(company)},
+                           {"22", "C2", "ECROU", "4", "1", "0", "", std::to_string(company)},
+                           {"23", "C2", "RONDELLE", "1", "0", "0", "", std::to_string(company)},
+                           {"31", "C3", "ECROU", "4", "0", "0", "", std::to_string(company)}}));
+  EXPECT_THROW(Import("Table=VTE~ArtIDs=T~LstSouch="), EConvertError);
+}
+
+TEST_F(PartnerStockImport, TheStockDocumentsFreeTextGoesToLotRowsWhenAsked) {
+  Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (1, 501, 'L1')");
+  Partner("INSERT INTO PIECEDIVERSLIGNES (PLID, PLDDIVERS) VALUES (9, 'coulee 42')");
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE, OPEPUNET, PLDID) VALUES "
+          "(1, 501, 1, 'L1', 4, 1, 9), (2, 502, 1, NULL, 3, 1, 9)");
+  for (bool on : {false, true}) {
+    PAR_B.PutItem("STK_DIVERS", on);
+    EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+    EXPECT_EQ(Rows("SELECT ART_CODE, STK_DIVERS FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID ORDER BY ART_CODE"),
+              (tavtest::Rows{{"ECROU", ""}, {"VIS", on ? "coulee 42" : ""}}))
+        << "STK_DIVERS " << on;
+  }
+  PAR_B.PutItem("STK_DIVERS", false);
+}
+
+}  // namespace
+
+namespace {
+
+// The columns each ALTER TABLE of a schema file adds, by table.
+std::map<std::string, std::vector<std::string>> AddedColumns(const std::string& File) {
+  std::ifstream in(std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/" + File);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::map<std::string, std::vector<std::string>> added;
+  const std::regex alter(R"(ALTER TABLE (\w+) ADD ([^;]*?)(;|\nGO))"), column(R"((?:^|,)\s*(?:ADD COLUMN |ADD )?(\w+) )");
+  const std::string s = text.str();
+  for (std::sregex_iterator a(s.begin(), s.end(), alter), end; a != end; ++a) {
+    const std::string list = "ADD " + (*a)[2].str();
+    for (std::sregex_iterator c(list.begin(), list.end(), column); c != end; ++c)
+      added[(*a)[1]].push_back((*c)[1]);
+  }
+  return added;
+}
+
+TEST(PartnerSchema, BothEnginesAddTheSameColumnsForTheExchange) {
+  const auto my = AddedColumns("exchange.mariadb.sql");
+  EXPECT_EQ(my, AddedColumns("exchange.sqlserver.sql"));
+  EXPECT_EQ(my.at("TIERS"), (std::vector<std::string>{"ADRID", "TIRSOCIETE", "TIRTYPE", "RGMID", "SOCID", "TIRISACTIF"}));
 }
 
 }  // namespace
