@@ -272,6 +272,9 @@ std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Proje
     for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/commercial.mariadb.sql"))
       Db->Execute(TSqlText::Trusted(S));
     for (const TSqlText& Sql : kCommercial) Db->Execute(Sql);
+    // The columns and the stock view the desktop client's exchange reads.
+    for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/exchange.mariadb.sql"))
+      Db->Execute(TSqlText::Trusted(S));
   }
   // The web application's own tables beside the dictionary's.
   Db->UseDatabase(Production);

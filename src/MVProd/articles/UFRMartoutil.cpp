@@ -8,6 +8,7 @@
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/UFRMdoclien.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"

@@ -1,6 +1,7 @@
 // The partner-link entry points and the local operations around the
 // exchange.
 #include "MVProd/exchange/MvPartnerLinks.h"
+#include "MVProd/exchange/MvPartnerMapping.h"
 
 #include <algorithm>
 #include <fstream>
@@ -462,6 +463,7 @@ struct TPartnerLinkRegistrar {
     stock.MvImportSales.Fill(MvImportSales);
     stock.MvImportPurchases.Fill(MvImportPurchases);
     stock.MvExportMovement.Fill(MvExportMovement);
+    stock.MvMapOFFields.Fill(MvMapOFFields);
   }
 } PartnerLinkRegistrar;
 

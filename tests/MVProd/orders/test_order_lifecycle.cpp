@@ -8,7 +8,10 @@
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvTaskRunner.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwScheduler.h"
+#include "platform/gui/Resources.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -213,10 +216,35 @@ TEST_F(OrderLines, OriginLineByCodeAndArticle) {
   EXPECT_EQ(none->State, dsBrowse);
 }
 
+// Stands in for the characteristics screen: closed at once, as by OK.
+class TCaractDimStub : public TKwBaseForm {
+  TAV_PERSISTENT(TCaractDimStub)
+public:
+  explicit TCaractDimStub(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  void DoShow() override {
+    TKwBaseForm::DoShow();
+    if (Modal()) SetModalResult(mrOk);
+  }
+};
+TAV_DEFINE_COMPONENT(TCaractDimStub, TKwBaseForm, m) {}
+
+const char kCaractDimStub[] = R"(object FRMcaractdimstub: TCaractDimStub
+  Caption = 'Caractéristiques'
+end
+)";
+
 class OrderCaractDim : public mvtest::BusinessTest {
  protected:
   void SetUp() override {
     BusinessTest::SetUp();
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      RegisterResource("TCaractDimStub", kCaractDimStub, sizeof kCaractDimStub - 1);
+      KwFrmManager->RegisterItem(TCaractDimStub::StaticClass());
+    }
+    auto& classes = KwFrmManager->FormClasses;
+    classes.emplace(classes.begin(), "TFRMcaractdim", &TCaractDimStub::StaticClass());
     PAR_S.PutItem("USER_ID", "U0001");
     PAR_S.PutItem("USER_TASK", "");
     PAR_I.PutItem("SchedulerInterval", 0);
@@ -225,6 +253,9 @@ class OrderCaractDim : public mvtest::BusinessTest {
     SetSchedulerProc([](const std::string&, const std::string&) {}, {"CALCUL PIED"});
   }
   void TearDown() override {
+    auto& classes = KwFrmManager->FormClasses;
+    for (auto it = classes.begin(); it != classes.end();)
+      it = it->second == &TCaractDimStub::StaticClass() ? classes.erase(it) : it + 1;
     SetSchedulerProc(nullptr);
     SchedulerClock = nullptr;
     BusinessTest::TearDown();
