@@ -52,7 +52,11 @@ TKwRtEnuItem* ENUmetdestk();
 TKwRtEnuItem* ENUmetconso();
 TKwRtEnuItem* ENUofregsui();
 
-std::function<double(int64_t ArtId)> ArticleStockEvolution;
+std::function<double(int64_t ArtId)>& ArticleStockEvolution() {
+  // Made on first use: the stock area installs it while the program loads.
+  static std::function<double(int64_t ArtId)> evolution;
+  return evolution;
+}
 
 namespace {
 
@@ -428,11 +432,11 @@ void TFRMarticle::BTNsyncClick(TObject*) {
 }
 
 void TFRMarticle::BTNevolstkClick(TObject*) {
-  if (!ArticleStockEvolution) return;
+  if (!ArticleStockEvolution()) return;
   PushCursor(crHourGlass);
   double start = 0;
   try {
-    start = ArticleStockEvolution(RecordId(*TBLarticle, "ART_ID"));
+    start = ArticleStockEvolution()(RecordId(*TBLarticle, "ART_ID"));
   } catch (...) {
     PopCursor();
     throw;

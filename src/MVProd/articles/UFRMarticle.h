@@ -34,8 +34,9 @@ class TKwTable;
 
 // The stock evolution of an article (CalcFeasibility with the partner
 // refresh on and no date limit): its starting stock. Installed by the
-// stock area; "Calcul" does nothing while it is empty.
-extern std::function<double(int64_t ArtId)> ArticleStockEvolution;
+// stock area when the program loads; "Calcul" does nothing while it is
+// empty.
+std::function<double(int64_t ArtId)>& ArticleStockEvolution();
 
 // ART_TYPE of the article shown by the article file (the active one, else
 // the last opened); 0 when none is open.

@@ -100,7 +100,7 @@ void TFRMartselgrp::ReadMember() {
 
 void TFRMartselgrp::BTNcalculClick(TObject*) {
   const int64_t art = RecordId(*TBLmembres, "ART_ID");
-  if (art == 0 || !ArticleStockEvolution) return;
-  EDTstkdep->SetText(Format("%g", {ArticleStockEvolution(art)}));
+  if (art == 0 || !ArticleStockEvolution()) return;
+  EDTstkdep->SetText(Format("%g", {ArticleStockEvolution()(art)}));
   TBLmouvements->Refresh();
 }

@@ -259,7 +259,7 @@ struct TFeasibilityRegistrar {
     OrderServices().CalcFeasibility.Fill(CalcFeasibility);
     // The article file's "Calcul": partner refresh on, no summary, no date
     // limit, every origin.
-    ArticleStockEvolution = [](int64_t ArtId) { return CalcFeasibility(ArtId, true, false, 0, false); };
+    ArticleStockEvolution() = [](int64_t ArtId) { return CalcFeasibility(ArtId, true, false, 0, false); };
   }
 } FeasibilityRegistrar;
 

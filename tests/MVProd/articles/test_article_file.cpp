@@ -365,12 +365,12 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   }
   // "Calcul" runs the installed stock evolution for the article.
   int64_t asked = 0;
-  ArticleStockEvolution = [&](int64_t Art) {
+  ArticleStockEvolution() = [&](int64_t Art) {
     asked = Art;
     return 12.5;
   };
   f->BTNevolstkClick(f->BTNevolstk);
-  ArticleStockEvolution = nullptr;
+  ArticleStockEvolution() = nullptr;
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(f->EDTstkdep->Text(), "12.5");
 

@@ -141,7 +141,7 @@ TEST_F(ArticleGroups, TheGroupPickerShowsTheMembersAndAnswersTheChosenOne) {
   Exec("INSERT INTO TBLliggroup (GPL_ID, GPL_GPT_ID, GPL_PREFID, GPL_LIENID) VALUES (1, 7, 'ARTGPM', 1), "
        "(2, 7, 'ARTGPM', 2), (3, 7, 'ARTGPM', 3)");
   Exec("INSERT INTO TBLstock (STK_ID, STK_ART_ID, STK_QTCOM) VALUES (1, 2, 5), (2, 2, 1), (3, 3, 4)");
-  ArticleStockEvolution = [](int64_t Art) { return Art * 1.5; };
+  ArticleStockEvolution() = [](int64_t Art) { return Art * 1.5; };
   for (const auto& [result, chosen] : std::vector<std::pair<TModalResult, int64_t>>{{mrOk, 2}, {mrCancel, 0}}) {
     auto* f = Open<TFRMartselgrp>("FRMartselgrp", "LienID=1; PrefID=ARTGPM");
     ASSERT_TRUE(f);
@@ -157,7 +157,7 @@ TEST_F(ArticleGroups, TheGroupPickerShowsTheMembersAndAnswersTheChosenOne) {
     EXPECT_EQ(static_cast<int64_t>(PAR_I["ArtID"]), chosen);
     delete f;
   }
-  ArticleStockEvolution = nullptr;
+  ArticleStockEvolution() = nullptr;
 }
 
 }  // namespace

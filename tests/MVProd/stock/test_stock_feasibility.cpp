@@ -154,8 +154,8 @@ TEST_F(StockFeasibility, TheLinesByDateWithTheirCoversAndWhatIsLeftOut) {
   EXPECT_EQ(Written(later), "-3/-13/4/1/CA'1:" + std::to_string(supply));
   EXPECT_DOUBLE_EQ(CalcStock(art, false), 4);
   // The article file's "Calcul" runs the pass without a date limit.
-  ASSERT_TRUE(ArticleStockEvolution);
-  EXPECT_DOUBLE_EQ(ArticleStockEvolution(art), 4);
+  ASSERT_TRUE(ArticleStockEvolution());
+  EXPECT_DOUBLE_EQ(ArticleStockEvolution()(art), 4);
   EXPECT_EQ(Written(beyond), "-4/-14/4/1/:0");
 }
 
