@@ -9,6 +9,7 @@
 
 #include "MVProd/articles/MvArticleRules.h"
 #include "MVProd/articles/MvNomenclatures.h"
+#include "MVProd/articles/MvRoutingLines.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMartlist.h"
 #include "MVProd/shell/MvConvert.h"
@@ -57,7 +58,6 @@ TKwRtEnuItem* ENUmetdestk();
 TKwRtEnuItem* ENUtypnombes();
 TKwRtEnuItem* ENUetatligcd();
 
-std::function<void(int32_t NotId, int32_t ArtId, const std::string& User)> NomenclatureCumulativeRouting;
 
 namespace {
 
@@ -580,11 +580,7 @@ void TFRMtetnomenc::DBR1MenuItemClick(int ItemId) {
 
 void TFRMtetnomenc::BTNcrgamcumClick(TObject*) {
   Print(nullptr, true, true);
-  if (!NomenclatureCumulativeRouting) {
-    MsgError("La création de la gamme depuis le cumul de gamme n'est pas disponible");
-    return;
-  }
-  NomenclatureCumulativeRouting(HeaderId(), FieldNum(*TBLtetnomenc, "NOT_ART_ID"), std::string(PAR_S["USER_ID"]));
+  CreateCumulativeRouting(HeaderId(), FieldNum(*TBLtetnomenc, "NOT_ART_ID"), std::string(PAR_S["USER_ID"]));
 }
 
 // ---- lines --------------------------------------------------------------------

@@ -34,11 +34,6 @@ class TKwTable;
 class TTreeNode;
 class TTreeView;
 
-// The cumulative routing of a nomenclature's routings (NotId, its article,
-// the user whose print rows it reads), installed with the routing screens;
-// the menu item and the button say it is missing while it is empty.
-extern std::function<void(int32_t NotId, int32_t ArtId, const std::string& User)> NomenclatureCumulativeRouting;
-
 class TFRMtetnomenc : public TKwBaseForm {
   TAV_PERSISTENT(TFRMtetnomenc)
 public:
