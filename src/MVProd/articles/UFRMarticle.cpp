@@ -479,7 +479,7 @@ void TFRMarticle::BTNmultidimClick(TObject*) {
       OpenArticleForm("FRMcaractdim", Format("Modal=True;Visible=False;Filter=CDM_ID=%d", {cdm})));
   if (!f) return;
   f->ShowModal();
-  TKwTable* t = FindTableByPrefix(f.get(), "CDM");
+  TKwTable* t = FindTableByPrefix(f.get(), "CDM_");
   if (t && t->Active && t->GetReccount() > 0)
     StoreCaractDim(cdm, t->Field("CDM_VOLUME")->GetAsDouble(), t->Field("CDM_SURFACE")->GetAsDouble(),
                    t->Field("CDM_PDBRUT")->GetAsDouble(), t->Field("CDM_PDNET")->GetAsDouble());

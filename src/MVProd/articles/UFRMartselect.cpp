@@ -97,7 +97,7 @@ void TFRMartselect::DBRarticleMenuItemClick(int ItemId) {
       Format("Modal=True;Visible=False;Filter=ART_TYPE<>8 AND ART_TYPE<>64;TypeArticle=ALL; SeekArtID=%d", {art})));
   if (!f) return;
   if (f->ShowModal() == mrOk)
-    if (TKwTable* t = FindTableByPrefix(f.get(), "ART")) art = RecordId(*t, "ART_ID");
+    if (TKwTable* t = FindTableByPrefix(f.get(), "ART_")) art = RecordId(*t, "ART_ID");
   f.reset();
   TBLarticle->Refresh();
   if (art != 0) TBLarticle->Seek("ART_ID=%d", {art});
