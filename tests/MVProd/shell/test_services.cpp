@@ -63,6 +63,8 @@ const std::set<std::string> kAwaited = {
     "shell.CalcCostPriceBatch",  // the batch cost prices of articles
     "stock.CalcOFRealCost",      // the real cost of an OF
     "stock.MvMapOFFields",       // the partner's fields of an exported OF
+    "shell.RunCbnCustomerVariant",  // the customer-variant requirement run
+    "shell.RunCbnCalc",             // the requirement calculation
 };
 
 // What is wrong with the members, one line each: a member that its owner
