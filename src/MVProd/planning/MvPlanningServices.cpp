@@ -1,6 +1,8 @@
 // The planning area's hooks in the areas below it, filled when the client
 // library loads.
 #include "MVProd/articles/MvWorkCentres.h"
+#include "MVProd/manufacturing/MvOFScreenHooks.h"
+#include "MVProd/planning/MvCycleLoad.h"
 #include "MVProd/planning/MvPlanCalendar.h"
 
 namespace {
@@ -12,6 +14,8 @@ struct TPlanningServicesRegistrar {
       std::string result;
       LoadPostCapacity(TSqlText::Trusted(Condition), result, From, To);
     };
+    // The OF screen's "Calcul capa finie".
+    OFScreenHooks().CalcOFPlannedDates = CalcOFPlannedDates;
   }
 };
 const TPlanningServicesRegistrar registrar;

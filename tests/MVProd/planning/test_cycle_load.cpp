@@ -6,8 +6,10 @@
 
 #include <tuple>
 
+#include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/planning/MvCycleLoad.h"
 #include "PlanningTest.h"
+#include "TavVcl/session/KwSession.h"
 
 namespace {
 
@@ -153,7 +155,9 @@ TEST_F(CycleLoadTest, MessagesShortfallAndTheOFScreensAnswer) {
   std::string answer = "avant";
   TOp noTool;
   noTool.Tool = false;
-  CalcOFPlannedDates(static_cast<int32_t>(Op(noTool)), "PlusTot", answer, mon);
+  // Through the OF screen's hook.
+  ASSERT_TRUE(static_cast<bool>(OFScreenHooks().CalcOFPlannedDates));
+  OFScreenHooks().CalcOFPlannedDates(static_cast<int32_t>(Op(noTool)), "PlusTot", answer, mon);
   EXPECT_EQ(answer, "RET=NO|MESS=Pas d'outillage sur l'opération 20");
   TOp noLine;
   noLine.TimeLine = false;
@@ -196,6 +200,28 @@ TEST_F(CycleLoadTest, MessagesShortfallAndTheOFScreensAnswer) {
   Sql("UPDATE TBLposte SET PST_TYPCHG=%d WHERE PST_ID=%d", {TPS, FPost});
   Exec("UPDATE TBLchgpst SET CHP_CHGE=0");
   EXPECT_TRUE(CycleLoad(static_cast<int32_t>(Op()), "PlusTot", mon).empty());
+}
+
+TEST_F(CycleLoadTest, AnotherWorkstationsLoadCalculationHoldsTheCapacityPicture) {
+  const TDateTime mon = At(2026, 12, 14);
+  Cycle(1, mon + 8 / 24.0);
+  const int64_t ofl = Op();
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  std::string holder;
+  ASSERT_TRUE(other.LockString(kPlanLockName, holder));
+  std::string answer = "avant";
+  CalcOFPlannedDates(static_cast<int32_t>(ofl), "PlusTot", answer, mon);
+  EXPECT_EQ(answer.rfind("RET=NO|MESS=", 0), 0u) << answer;
+  EXPECT_GT(answer.size(), std::string("RET=NO|MESS=").size());
+  EXPECT_EQ(Count("TBLchgout", "1=1"), 0);
+  other.UnlockString(kPlanLockName, holder);
+  CalcOFPlannedDates(static_cast<int32_t>(ofl), "PlusTot", answer, mon);
+  EXPECT_EQ(answer, "RET=OK|DATDEB=14/12/26 08:00|DATFIN=14/12/26 10:00");
+  // Released after the calculation: the other workstation takes it at once.
+  EXPECT_TRUE(other.LockString(kPlanLockName, holder));
+  other.UnlockString(kPlanLockName, holder);
 }
 
 }  // namespace
