@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwRtItems.h"
 
 TKwRtEnuItem* ENUpsttypchg();
@@ -164,7 +165,7 @@ std::string OpenCalendarYear(int32_t Group, TPlanCalendar& Calendar, TDateTime D
   Calendar.YearRow->OpenQuery(Sql("SELECT * FROM TBLhoran WHERE HAN_HGR_ID=%d AND HAN_ANNEE=%d", {Group, year}));
   if (Calendar.YearRow->IsEmpty()) {
     Calendar.YearRow.reset();
-    return Format("Pas de d'horaires pour l'année %d", {year});
+    return Format(Td("Pas de d'horaires pour l'année %d"), {year});
   }
   TRows days(Sql("SELECT * FROM TBLhorjour WHERE HJO_HAN_ID=%d", {Calendar.YearId()}));
   for (int i = 0; i < days.Count(); ++i) Calendar.Days.push_back(DayOf(days, i));
