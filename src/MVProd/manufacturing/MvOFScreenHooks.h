@@ -1,0 +1,23 @@
+// The OF record screen's routines of the areas above manufacturing, which
+// their registrars install; a hook left empty leaves its command disabled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/rtl/DateUtils.h"
+
+struct TOFScreenHooks {
+  // "Calcul capa finie": the finite-capacity dates of operation OflId from
+  // Date ("PlusTot" or "PlusTard"); Answer becomes "RET=OK|DATDEB=...|DATFIN=..."
+  // or "RET=NO|MESS=...", and stays as given when nothing is placed
+  // (planning).
+  std::function<void(int32_t OflId, const std::string& Mode, std::string& Answer, TDateTime Date)>
+      CalcOFPlannedDates;
+};
+
+inline TOFScreenHooks& OFScreenHooks() {
+  static TOFScreenHooks hooks;
+  return hooks;
+}

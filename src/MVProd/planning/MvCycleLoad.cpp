@@ -1,0 +1,120 @@
+// Finite-capacity placement on cycle posts (MvCycleLoad.h).
+#include "MVProd/planning/MvCycleLoad.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "MVProd/manufacturing/MvOFRows.h"
+#include "MVProd/planning/MvPlanCalendar.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/session/KwRtItems.h"
+
+TKwRtEnuItem* ENUpsttypchg();
+
+using namespace mfg;
+
+namespace {
+
+std::vector<PlacedPeriod> Message(const std::string& Text) {
+  PlacedPeriod p;
+  p.Message = Text;
+  return {p};
+}
+
+}  // namespace
+
+std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDateTime Date, TPlanRun* Run) {
+  TRows op(Sql("SELECT OFL_PST_ID, CASE WHEN OFL_QTREC/OFL_COEF > CDL_QTLIV THEN OFL_QTCOM-OFL_QTREC ELSE "
+               "CDL_QTCOM-CDL_QTLIV END AS REMAINING, OFL_ART_IDOT, OFL_NBOUT, OFL_NBPST, PST_TYPCHG, ART_QTSTOCK, "
+               "PST_PSTREGR, PST_FIC_ID, OFL_OPER, PST_TPSCYCLEHC FROM TBLligof LEFT JOIN TBLposte ON "
+               "PST_ID=OFL_PST_ID LEFT JOIN TBLligoftps ON OFS_OFL_ID=OFL_ID LEFT JOIN TBLarticle ON "
+               "ART_ID=OFL_ART_IDOT LEFT JOIN TBLligcomde ON CDL_ID=OFL_CDL_IDOF WHERE OFL_ID=%d AND "
+               "OFS_PST_ID=OFL_PST_ID AND OFL_COEF <> 0",
+               {OflId}));
+  if (op.Count() == 0) {
+    TRows any(Sql("SELECT OFL_OPER,OFS_ID,PST_CODE FROM TBLligof LEFT JOIN TBLligoftps ON OFS_OFL_ID=OFL_ID LEFT "
+                  "JOIN TBLposte ON PST_ID=OFL_PST_ID WHERE OFL_ID=%d",
+                  {OflId}));
+    const std::string oper = any.Count() ? Trim(any.Text(0, "OFL_OPER")) : std::string();
+    if (any.Count() == 0 || any.Int(0, "OFS_ID") < 1)
+      return Message(Format("Pas de ligne de temps sur l'opération %s", {oper}));
+    return Message(Format("Aucune ligne de temps sur le poste %s sur l'opération %s",
+                          {Trim(any.Text(0, "PST_CODE")), oper}));
+  }
+  int64_t quantity = static_cast<int64_t>(std::trunc(op.Num(0, "REMAINING") + 1e-9));
+  const int64_t perCycle = op.Int(0, "OFL_NBOUT") > 0 ? op.Int(0, "OFL_NBOUT") : INT_MAX;
+  const size_t machines = static_cast<size_t>(std::max<int64_t>(1, op.Int(0, "OFL_NBPST")));
+  if (op.Int(0, "PST_TYPCHG") != ENUpsttypchg()->GetIntVal("CYC")) return {};
+  const int64_t tool = op.Int(0, "OFL_ART_IDOT");
+  if (tool == 0) return Message(Format("Pas d'outillage sur l'opération %d", {op.Int(0, "OFL_OPER")}));
+  const int32_t post = static_cast<int32_t>(op.Int(0, "OFL_PST_ID"));
+  const int64_t owned = static_cast<int64_t>(op.Num(0, "ART_QTSTOCK"));
+  const bool backward = SameText(Mode, "PlusTard");
+  const TSqlText after = backward ? Sql("CHP_DATDEB<=%s", {PlanNumber(Date)}) : Sql("CHP_DATDEB>=%s", {PlanNumber(Date)});
+  const TSqlText order = backward ? TSqlText("ORDER BY CHP_DATDEB DESC, CHP_NUMPST")
+                                  : TSqlText("ORDER BY CHP_DATDEB, CHP_NUMPST");
+  TRows cycles(Sql("SELECT CHP_ID, CHP_NUMPST, CHP_DATDEB, CHP_DATFIN, CHP_CAPA, CHP_CHGE FROM TBLchgpst WHERE "
+                   "CHP_PST_ID=%d AND %s AND CHP_CAPA-CHP_CHGE>0 %s",
+                   {post, after, order}));
+  std::vector<PlacedPeriod> periods;
+  std::vector<int64_t> used;  // machine numbers, compared exactly
+  for (int i = 0; i < cycles.Count() && quantity > 0; ++i) {
+    const int64_t machine = cycles.Int(i, "CHP_NUMPST");
+    const bool known = std::find(used.begin(), used.end(), machine) != used.end();
+    if (used.size() >= machines && !known) continue;
+    const int64_t free = static_cast<int64_t>(cycles.Num(i, "CHP_CAPA") - cycles.Num(i, "CHP_CHGE"));
+    const TDateTime start = cycles.Num(i, "CHP_DATDEB"), end = cycles.Num(i, "CHP_DATFIN");
+    const int64_t inUse = static_cast<int64_t>(
+        QueryFloat("SELECT SUM(CHO_CHGE) FROM TBLchgout WHERE CHO_ART_ID=%d AND CHO_DATFIN>%s AND CHO_DATDEB<%s",
+                   {tool, PlanNumber(start), PlanNumber(end)}));
+    const int64_t toolsFree = owned - inUse;
+    if (toolsFree < 0 || inUse >= perCycle) continue;
+    const int64_t take = std::min({toolsFree, perCycle, free, quantity});
+    if (take <= 0) continue;
+    QueryExec(Sql("UPDATE TBLchgpst SET CHP_CHGE=CHP_CHGE+%d WHERE CHP_ID=%d", {take, cycles.Int(i, "CHP_ID")}));
+    PlacedPeriod p;
+    p.Start = start;
+    p.End = end;
+    p.Hours = end - start > 0 ? (end - start) * 24 : op.Num(0, "PST_TPSCYCLEHC");
+    p.Post = post;
+    p.TimeLine = static_cast<int32_t>(machine);
+    p.ResourceKind = "MAC";
+    p.Grouping = op.Int(0, "PST_PSTREGR");
+    p.Family = static_cast<int32_t>(op.Int(0, "PST_FIC_ID"));
+    p.Quantity = static_cast<double>(take);
+    periods.push_back(p);
+    QueryExec(Sql("INSERT INTO TBLchgout (CHO_ART_ID, CHO_DATDEB, CHO_DATFIN, CHO_OFL_ID, CHO_CHGE) VALUES "
+                  "(%d,%s,%s,%d,%d)",
+                  {tool, PlanNumber(start), PlanNumber(end), OflId, take}));
+    quantity -= take;
+    if (!known) used.push_back(machine);
+  }
+  if (quantity > 0 && Run)
+    Run->PlanError(Format("Capacité insuffisante sur l'opération %d : %d pièce(s) non placée(s)",
+                          {op.Int(0, "OFL_OPER"), quantity}));
+  return periods;
+}
+
+void CalcOFPlannedDates(int32_t OflId, const std::string& Mode, std::string& Answer, TDateTime Date) {
+  std::string holder;
+  if (!LockString(kPlanLockName, holder)) {
+    Answer = "RET=NO|MESS=" + holder;
+    return;
+  }
+  std::vector<PlacedPeriod> periods;
+  try {
+    periods = CycleLoad(OflId, Mode, Date);
+  } catch (...) {
+    UnlockString(kPlanLockName, holder);
+    throw;
+  }
+  UnlockString(kPlanLockName, holder);
+  if (periods.empty()) return;
+  if (!periods.front().Message.empty()) {
+    Answer = "RET=NO|MESS=" + periods.front().Message;
+    return;
+  }
+  Answer = "RET=OK|DATDEB=" + FormatDateTime("dd/mm/yy hh:nn", periods.front().Start) +
+           "|DATFIN=" + FormatDateTime("dd/mm/yy hh:nn", periods.back().End);
+}

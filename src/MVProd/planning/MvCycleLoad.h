@@ -1,0 +1,29 @@
+// Finite-capacity placement on cycle posts: an operation's remaining
+// quantity takes the free capacity of its post's cycles (TBLchgpst), earliest
+// first from a date or latest first before it, within the machines it may
+// use and the tools of its tool article that no overlapping cycle ties up
+// (TBLchgout); and the OF screen's answer built on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MVProd/planning/MvTimeLines.h"
+
+// The cycles taken by operation OflId ("PlusTard": backward from Date, else
+// forward), their capacity consumed and their tools recorded; or one period
+// carrying a message. A quantity left when the free cycles run out goes to
+// Run's error report (the cycles taken stay) when Run is given.
+std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDateTime Date,
+                                    TPlanRun* Run = nullptr);
+
+// "RET=OK|DATDEB=dd/mm/yy hh:nn|DATFIN=..." from CycleLoad's first and last
+// cycles, "RET=NO|MESS=<message>", or Answer as it was when nothing is
+// placed. Runs under the load calculation's server lock: a refused lock
+// answers "RET=NO|MESS=" with its holder.
+void CalcOFPlannedDates(int32_t OflId, const std::string& Mode, std::string& Answer, TDateTime Date);
+
+// The name of the server lock that the load calculations and the
+// finite-capacity calculation take (one capacity picture).
+inline constexpr const char* kPlanLockName = "PLANCHARGE";
