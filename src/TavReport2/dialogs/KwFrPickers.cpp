@@ -4,6 +4,7 @@
 #include "TavReport2/dialogs/KwFrPickers.h"
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/dialogs/KwDlgSelect2.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/foundation/KwForms.h"
 #include "platform/gui/Controls.h"
@@ -245,4 +246,6 @@ void KwConnectPickers(TFastReportDsgn& Designer) {
     ColorPopupSelect(d, Button, [d](TObject* Sender) { d->ToolBtnClick(Sender); }, Offered);
   };
   Designer.FFramePicker = [d](TKwSpeedButton* Button) { FramePopupSelect(d, Button); };
+  // The report to open: the dictionary's chooser of report objects.
+  Designer.FSelectReport = [](std::string& Name) { return SelectObject(dcFastReport, Name); };
 }

@@ -78,5 +78,5 @@ void FramePopupSelect(TFastReportDsgn* Designer, TObject* Sender);
 // The designer's pickers (made on first use, owned by the window).
 TKwFrColorPicker* FrColorPicker(TFastReportDsgn& Designer);
 TKwFrFramePicker* FrFramePicker(TFastReportDsgn& Designer);
-// Gives the designer window its pickers.
+// Gives the designer window its pickers and its chooser of reports.
 void KwConnectPickers(TFastReportDsgn& Designer);
