@@ -5,6 +5,7 @@
 // and the select entry point.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 
 #include "TavReport2/dialogs/KwDlgSelect2.h"
@@ -84,6 +85,12 @@ TEST(ObjectChooser, ReportsAreListedWithTheirTablePrefixAndSortedWithTies) {
   EXPECT_EQ(f.KwLabel1->Caption(), "(3 objets listés)");
   EXPECT_NE(f.LbInfo->Caption().find("l'objet RAPPORT à modifier"), std::string::npos);
   EXPECT_EQ(f.RowObject(f.Sg->Row())->Name(), "RPFof02");
+  // TAV_SHOT_DIR keeps a picture of it.
+  if (const char* dir = std::getenv("TAV_SHOT_DIR"); dir && *dir) {
+    f.Show();
+    RenderToPng(&f, std::string(dir) + "/report-designer-object-chooser.png");
+    f.Hide();
+  }
   // By prefix: the two CDL reports tie and keep the name order; the current object stays current.
   f.Sort(1);
   EXPECT_EQ(TFixture::Grid(f), "RPFarticles,ART,Liste|RPFof01,CDL,Fiche OF|RPFof02,CDL,Autre fiche");

@@ -100,6 +100,9 @@ TAV_DEFINE_COMPONENT(TFDlgSelect2, TForm, m) {
 TFDlgSelect2::TFDlgSelect2(TComponent* AOwner) : TForm(AOwner) {
   (void)kChooserClasses;
   Tick = [] { return GetTickCount(); };
+  // Only the empty list's caption is bold.
+  Sg->Font().SetStyle(0);
+  KwPanel2->Font().SetStyle(0);
   OnKeyPress = [this](TObject*, char32_t& Key) {
     if (KeyPressed(Key)) Key = 0;
   };
