@@ -1,0 +1,122 @@
+// The designer's dialog form offscreen: dialogs by name with the panel's
+// caption and size, the place a dialog was left in remembered per panel
+// across callers, nested instances, empty argument entries skipped, an
+// unknown name refused, Cancel inert, and the "Variable" name checks.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/dialogs/KwFrDialogs.h"
+#include "TavReport2/entry/KwFrDataSet.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Classes.h"
+
+namespace report_dialogs {
+
+struct TBoxes {
+  std::vector<std::string> Shown;
+  TDialogHooks Saved;
+  TBoxes() {
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Shown.push_back(R.Text);
+      return 0;
+    };
+    Saved = SetDialogHooks(hooks);
+  }
+  ~TBoxes() { SetDialogHooks(Saved); }
+};
+
+bool operator==(const TRect& A, const TRect& B) {
+  return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
+}
+
+TEST(DesignerDialogs, ADialogTakesItsPanelAndComesBackWhereItWasLeft) {
+  FrForgetDialogPlaces();
+  TFastReportDsgn d;
+  TFrBaseDlg* f = CreateDialog("Variable", {&d});
+  EXPECT_EQ(f->Caption(), "Variable");
+  EXPECT_EQ(f->Width(), 321);
+  EXPECT_EQ(f->Height(), 121);
+  EXPECT_EQ(f->FDesigner, &d);
+  EXPECT_EQ(f->PanVariable->Parent(), f);
+  EXPECT_EQ(f->PanVariable->Caption(), "");
+  // Another instance at the same time has panels of its own.
+  TFrBaseDlg* inner = CreateDialog("Variable", {nullptr, &d, nullptr});
+  EXPECT_NE(inner->PanVariable, f->PanVariable);
+  EXPECT_EQ(inner->FDesigner, &d);
+  EXPECT_TRUE(inner->FArgs.empty());
+  inner->SetBounds(30, 40, 350, 150);
+  FreeDialog(inner);
+  f->SetBounds(10, 20, 400, 200);
+  FreeDialog(f);
+  ASSERT_EQ(FrDialogPlaces().size(), 1u);
+  EXPECT_EQ(FrDialogPlaces()[0].Panel, "PanVariable");
+  // Reopened by another caller: where the last one was left.
+  f = CreateDialog("Variable", {});
+  EXPECT_TRUE(f->BoundsRect() == (TRect{10, 20, 410, 220}));
+  EXPECT_EQ(f->FDesigner, nullptr);
+  FreeDialog(f);
+  EXPECT_THROW(CreateDialog("Nulle", {&d}), Exception);
+  EXPECT_THROW(CreateDialog("Store", {&d}), Exception);
+}
+
+TEST(DesignerDialogs, TheVariableDialogChecksTheNameWithoutRegardToCase) {
+  TBoxes boxes;
+  TFastReportDsgn d;
+  d.NewReport();
+  d.FInfo->PutVariable("vID", "1");
+  d.FInfo->PutVariable("vNom", "x");
+  struct TCase {
+    const char* Name;
+    int Index;
+    const char* Message;  // empty: accepted
+  } cases[] = {{"", -1, "Nom de variable incorrect !"},
+               {"1abc", -1, "Nom de variable incorrect !"},
+               {"v nom", -1, "Nom de variable incorrect !"},
+               {" vNom ", -1, "Nom de variable déjà utilisé !"},
+               {"VID", -1, "Nom de variable déjà utilisé !"},
+               {"VID", 1, "Nom de variable déjà utilisé !"},
+               {"vID", 0, ""},
+               {"_vNouveau", -1, ""}};
+  for (const TCase& c : cases) {
+    TFrBaseDlg* f = CreateDialog("Variable", {&d});
+    f->EdVarName->SetText(c.Name);
+    f->EdVarName->SetTag(c.Index);
+    boxes.Shown.clear();
+    if (*c.Message) {
+      EXPECT_THROW(f->KwButton12Click(nullptr), EAbort) << c.Name;
+      ASSERT_EQ(boxes.Shown.size(), 1u) << c.Name;
+      EXPECT_EQ(boxes.Shown[0], c.Message);
+      EXPECT_EQ(f->ModalResult(), mrNone);
+    } else {
+      f->KwButton12Click(nullptr);
+      EXPECT_TRUE(boxes.Shown.empty()) << c.Name;
+      EXPECT_EQ(f->ModalResult(), mrOk);
+    }
+    delete f;  // the caller frees it itself: no place remembered
+  }
+  EXPECT_EQ(d.FInfo->VariableList()->Count(), 2);
+}
+
+TEST(DesignerDialogs, CancelClosesAndExecuteAnswersFalse) {
+  FrForgetDialogPlaces();
+  TFastReportDsgn d;
+  d.NewReport();
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TFrBaseDlg*>(Screen->Forms(i)); f && f->Visible() && f->ModalResult() == mrNone)
+        f->SetModalResult(mrCancel);
+  };
+  EXPECT_FALSE(ExecuteDialog("Variable", {&d}));
+  EXPECT_EQ(d.FInfo->VariableList()->Count(), 0);
+  EXPECT_EQ(FrDialogPlaces().size(), 1u);
+}
+
+}  // namespace report_dialogs
