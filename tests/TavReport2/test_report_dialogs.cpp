@@ -13,6 +13,12 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/SynEdit.h"
+#include "platform/report/ReportModel.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/session/KwMainHook.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/report/ReportUndo.h"
 #include "platform/rtl/Classes.h"
 
 namespace report_dialogs {
@@ -117,6 +123,106 @@ TEST(DesignerDialogs, CancelClosesAndExecuteAnswersFalse) {
   EXPECT_FALSE(ExecuteDialog("Variable", {&d}));
   EXPECT_EQ(d.FInfo->VariableList()->Count(), 0);
   EXPECT_EQ(FrDialogPlaces().size(), 1u);
+}
+
+TEST(DesignerDialogs, DataSetSqlAndMainTableDialogsApplyOnlyAfterOk) {
+  TFastReportDsgn d;
+  d.NewReport();
+  TfrxTavDataSet* of = d.NewPipe(TfrxRect{0, 0, 100, 40});
+  of->SetName("OF");
+  TfrxTavDataSet* op = d.NewPipe(TfrxRect{0, 50, 100, 90});
+  op->SetName("OP");
+  auto* band = dynamic_cast<TfrxDataBand*>(d.FReport->FindObject("MasterData1"));
+  ASSERT_TRUE(band);
+  auto lines = [](const TStrings& L) {
+    std::string r;
+    for (int i = 0; i < L.Count(); ++i) r += (i ? "|" : "") + L.Strings(i);
+    return r;
+  };
+  // "DataSet": a band without data set starts on "[Non assigné]".
+  TFrBaseDlg* f = CreateDialog("DataSet", {&d, nullptr, band});
+  EXPECT_EQ(f->Caption(), "Selection d'un DataSet ");
+  f->DataSetOnShow(f);
+  EXPECT_EQ(lines(f->DatasetsLB->Items()), "[Non assigné]|OF|OP");
+  EXPECT_EQ(f->DatasetsLB->ItemIndex(), 0);
+  f->DatasetsLB->SetItemIndex(1);
+  f->SetModalResult(mrCancel);
+  f->DataSetOnHide(f);
+  EXPECT_EQ(band->DataSet(), nullptr);
+  f->SetModalResult(mrOk);
+  f->DataSetOnHide(f);
+  EXPECT_EQ(band->DataSet(), of);
+  FreeDialog(f);
+  f = CreateDialog("DataSet", {&d, band});
+  f->DataSetOnShow(f);
+  EXPECT_EQ(f->DatasetsLB->ItemIndex(), 1);
+  f->DatasetsLB->SetItemIndex(0);
+  f->SetModalResult(mrOk);
+  f->DataSetOnHide(f);
+  EXPECT_EQ(band->DataSet(), nullptr);
+  FreeDialog(f);
+  // "Sql": neither data set passed is offered as master.
+  f = CreateDialog("Sql", {&d, of, op});
+  f->SqlOnShow(f);
+  EXPECT_EQ(lines(f->DatasetsCB->Items()), "[Non assigné]");
+  FreeDialog(f);
+  of->Sql()->SetText("SELECT 1");
+  f = CreateDialog("Sql", {&d, of});
+  f->SqlOnShow(f);
+  EXPECT_EQ(lines(f->DatasetsCB->Items()), "[Non assigné]|OP");
+  EXPECT_EQ(Trim(f->SynSql->GetText()), "SELECT 1");
+  f->DatasetsCB->SetItemIndex(1);
+  f->SynSql->SetTextBuf("SELECT CDL_ID FROM TBLligcomde");
+  f->SetModalResult(mrCancel);
+  f->SqlOnHide(f);
+  EXPECT_EQ(of->Master(), nullptr);
+  EXPECT_FALSE(of->ManualSql);
+  // OK: the master, the text typed by hand; the data sets are opened again
+  // (without a server their opening fails, after the change was recorded).
+  const int undo = d.FUndoBuffer->UndoCount();
+  f->SetModalResult(mrOk);
+  EXPECT_THROW(f->SqlOnHide(f), Exception);
+  EXPECT_EQ(of->Master(), op);
+  EXPECT_TRUE(of->ManualSql);
+  EXPECT_EQ(Trim(of->Sql()->Text()), "SELECT CDL_ID FROM TBLligcomde");
+  EXPECT_EQ(d.FUndoBuffer->UndoCount(), undo + 1);
+  FreeDialog(f);
+}
+
+struct TTables : TKwDictionary {
+  void Add(const std::string& Name, const std::string& Prefix) {
+    auto o = NewDicoObject(this, dcTable);
+    TKwDicoHeader h;
+    h.Kind = dcTable;
+    h.Name = Name;
+    o->SetHeader(h);
+    o->SetInfos({"", "", Prefix});
+    AddObject(std::move(o));
+  }
+};
+
+TEST(DesignerDialogs, TheMainTableDialogListsTablesWithTheirPrefixes) {
+  TTables tables;
+  tables.Add("TBLligcomde", "CDL_");
+  tables.Add("TBLarticle", "ART_");
+  tables.Add("TBLx", "X");
+  TKwDictionary* saved = Dico;
+  Dico = &tables;
+  TFastReportDsgn d;
+  TFrBaseDlg* f = CreateDialog("SelectTbl", {&d});
+  f->SelectTblOnShow(f);
+  std::string r;
+  for (int i = 0; i < f->LbSelectTbl->Items().Count(); ++i) r += (i ? "|" : "") + f->LbSelectTbl->Items().Strings(i);
+  EXPECT_EQ(r, "TBLarticle (ART)|TBLligcomde (CDL)|TBLx (X)");
+  f->LbSelectTbl->SetItemIndex(1);
+  f->SetModalResult(mrOk);
+  f->SelectTblOnHide(f);
+  EXPECT_EQ(d.FMainTableName, "TBLligcomde");
+  f->SetModalResult(mrCancel);
+  f->SelectTblOnHide(f);
+  EXPECT_EQ(d.FMainTableName, "");
+  FreeDialog(f);
+  Dico = saved;
 }
 
 }  // namespace report_dialogs

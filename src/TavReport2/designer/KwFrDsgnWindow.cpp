@@ -396,7 +396,7 @@ void TFastReportDsgn::FormCreate(TObject*) {
   };
   CreateCommands();
   ConnectToolBars();
-  KwConnectPickers(*this);
+  KwConnectDialogs(*this);
   // The exchange files' dialogs.
   OpenDialog1 = new TOpenDialog(this);
   OpenDialog1->SetName("OpenDialog1");

@@ -5,7 +5,8 @@
 // that dialog last), its border, its handlers and the caller's arguments:
 // the designer window first, then the objects it works on (empty entries,
 // which the inspector passes for objects a dialog does not handle, are
-// skipped). The panels built so far: "Variable".
+// skipped). The panels built so far: "DataSet", "Sql", "SelectTbl" and
+// "Variable".
 #pragma once
 
 #include <string>
@@ -14,7 +15,11 @@
 #include "platform/gui/Forms.h"
 
 class TButton;
+class TComboBox;
 class TEdit;
+class TListBox;
+class TStrings;
+class TSynEdit;
 class TFastReportDsgn;
 class TLabel;
 class TPanel;
@@ -33,6 +38,31 @@ public:
   TEdit *EdVarName, *EdVarValue;
   TButton *KwButton12, *BtVarCancel;
   void KwButton12Click(TObject* Sender);
+
+  // "DataSet": the report's data sets for the bands passed.
+  TPanel* PanDataSet;
+  TListBox* DatasetsLB;
+  TButton *BtDataSetOk, *BtDataSetCancel;
+  void DataSetOnShow(TObject* Sender);
+  void DataSetOnHide(TObject* Sender);
+  // "Sql": the SQL text and master of the package's data sets passed.
+  TPanel* PanSql;
+  TSynEdit* SynSql;
+  TLabel* LbMaster;
+  TComboBox* DatasetsCB;
+  TButton *BtnSqlValid, *BtSqlCancel;
+  void SqlOnShow(TObject* Sender);
+  void SqlOnHide(TObject* Sender);
+  // "SelectTbl": the dictionary's tables, "T (PRE)"; the choice goes into
+  // the designer's FMainTableName.
+  TPanel* PanSelectTbl;
+  TListBox* LbSelectTbl;
+  TButton *BtSelectTblOk, *BtSelectTblCancel;
+  void SelectTblOnShow(TObject* Sender);
+  void SelectTblOnHide(TObject* Sender);
+  // The common list of data sets: "[Non assigné]" (no object) first, then
+  // the report's data sets sorted by name.
+  void CommonDataSets(TStrings& List) const;
 
   // The arguments after the designer (empty entries skipped).
   std::vector<TObject*> FArgs;

@@ -5,6 +5,7 @@
 
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/dialogs/KwDlgSelect2.h"
+#include "TavReport2/dialogs/KwFrDialogs.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/foundation/KwForms.h"
 #include "platform/gui/Controls.h"
@@ -240,7 +241,7 @@ void FramePopupSelect(TFastReportDsgn* Designer, TObject* Sender) {
   p->Open(dynamic_cast<TControl*>(Sender));
 }
 
-void KwConnectPickers(TFastReportDsgn& Designer) {
+void KwConnectDialogs(TFastReportDsgn& Designer) {
   TFastReportDsgn* d = &Designer;
   Designer.FColorPicker = [d](TKwSpeedButton* Button, TColor Offered) {
     ColorPopupSelect(d, Button, [d](TObject* Sender) { d->ToolBtnClick(Sender); }, Offered);
@@ -248,4 +249,6 @@ void KwConnectPickers(TFastReportDsgn& Designer) {
   Designer.FFramePicker = [d](TKwSpeedButton* Button) { FramePopupSelect(d, Button); };
   // The report to open: the dictionary's chooser of report objects.
   Designer.FSelectReport = [](std::string& Name) { return SelectObject(dcFastReport, Name); };
+  // A new data band asks for its data set.
+  Designer.FDataSetDialog = [d](TfrxBand* Band) { ExecuteDialog("DataSet", {d, Band}); };
 }
