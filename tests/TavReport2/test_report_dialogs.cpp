@@ -4,6 +4,7 @@
 // unknown name refused, Cancel inert, and the "Variable" name checks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 
 #include "TavReport2/designer/KwFrDesigner.h"
@@ -187,6 +188,101 @@ TEST(DesignerDialogs, DataSetSqlAndMainTableDialogsApplyOnlyAfterOk) {
   EXPECT_EQ(Trim(of->Sql()->Text()), "SELECT CDL_ID FROM TBLligcomde");
   EXPECT_EQ(d.FUndoBuffer->UndoCount(), undo + 1);
   FreeDialog(f);
+}
+
+TEST(DesignerDialogs, TheTextDialogShowsTheFirstTextAndAppliesWhatChanged) {
+  TBoxes boxes;
+  TFastReportDsgn d;
+  d.NewReport();
+  TfrxTavDataSet* of = d.NewPipe(TfrxRect{0, 0, 100, 40});
+  of->SetName("OF");
+  auto* band = d.FReport->FindObject("MasterData1");
+  std::vector<TfrxMemoView*> memos;
+  for (int i = 0; i < 3; ++i) {
+    auto* m = new TfrxMemoView(band);
+    m->CreateUniqueName();
+    m->SetText("[OF.\"CDL_CODE\"]");
+    m->SetDataSet(of);
+    m->DataField = "CDL_CODE";
+    memos.push_back(m);
+  }
+  memos[0]->DisplayFormat()->Kind = fkDateTime;
+  memos[0]->DisplayFormat()->FormatStr = "DD/MM/YYYY";
+  memos[1]->DisplayFormat()->Kind = fkNumeric;
+  memos[1]->DisplayFormat()->FormatStr = "%2.2f";
+  memos[2]->WordWrap = false;
+  // Formats: the table's spelling of the first object's format is selected.
+  TFrBaseDlg* f = CreateDialog("MemoFrx", {&d, memos[0], memos[1], memos[2]});
+  EXPECT_EQ(f->Caption(), "Texte");
+  f->MemoFrxOnShow(f);
+  EXPECT_EQ(f->EdFormat->Text(), "dd/mm/yyyy");
+  EXPECT_EQ(f->LbFormats->ItemIndex(), 1);
+  EXPECT_EQ(f->LbFormats->Items().Count(), 7);
+  EXPECT_TRUE(f->RbTRansparent->Checked());
+  EXPECT_FALSE(f->EdDecSep->Enabled());
+  // OK without edits: the bindings and the other objects' formats stay.
+  f->SetModalResult(mrOk);
+  f->MemoFrxOnHide(f);
+  for (TfrxMemoView* m : memos) {
+    EXPECT_EQ(m->DataField, "CDL_CODE");
+    EXPECT_TRUE(m->WordWrap);
+  }
+  EXPECT_EQ(memos[1]->DisplayFormat()->FormatStr, "%2.2f");
+  FreeDialog(f);
+  // Another category changes the format only once a line is chosen; line 4
+  // of "Booléen" is " ,X". The text typed drops the binding of all three.
+  f = CreateDialog("MemoFrx", {&d, memos[0], memos[1], memos[2]});
+  f->MemoFrxOnShow(f);
+  f->LbCategories->SetItemIndex(fkBoolean);
+  f->LbCategoriesChange(nullptr);
+  EXPECT_EQ(f->EdFormat->Text(), "dd/mm/yyyy");
+  f->LbFormats->SetItemIndex(4);
+  f->LbFormatsChange(nullptr);
+  EXPECT_EQ(f->EdFormat->Text(), " ,X");
+  // TAV_SHOT_DIR keeps a picture of the format page.
+  if (const char* dir = std::getenv("TAV_SHOT_DIR"); dir && *dir) {
+    const TNotifyEvent show = f->OnShow, hide = f->OnHide;
+    f->OnShow = nullptr;
+    f->OnHide = nullptr;
+    f->KwPageControl1->SetActivePage(f->TsMemoFormat);
+    f->Show();
+    RenderToPng(f, std::string(dir) + "/report-designer-text-dialog-formats.png");
+    f->Hide();
+    f->OnShow = show;
+    f->OnHide = hide;
+  }
+  f->MemoFrx->SetText("Total");
+  f->MemoFrx->SetModified(true);
+  f->CbBold->SetChecked(true);
+  const int undo = d.FUndoBuffer->UndoCount();
+  f->SetModalResult(mrOk);
+  f->MemoFrxOnHide(f);
+  for (TfrxMemoView* m : memos) {
+    EXPECT_EQ(m->DataField, "");
+    EXPECT_EQ(Trim(m->Text()), "Total");
+    EXPECT_EQ(m->DisplayFormat()->Kind, fkBoolean);
+    EXPECT_EQ(m->DisplayFormat()->FormatStr, " ,X");
+    EXPECT_TRUE(m->Highlight()->Font()->Style & (1u << fsBold));
+  }
+  EXPECT_EQ(d.FUndoBuffer->UndoCount(), undo + 1);
+  FreeDialog(f);
+  // Cancel changes nothing; a format absent from the table stays as it is.
+  memos[0]->DisplayFormat()->FormatStr = "#,##0";
+  f = CreateDialog("MemoFrx", {&d, memos[0]});
+  f->MemoFrxOnShow(f);
+  EXPECT_EQ(f->EdFormat->Text(), "#,##0");
+  EXPECT_EQ(f->LbFormats->ItemIndex(), -1);
+  f->MemoFrx->SetText("Autre");
+  f->MemoFrx->SetModified(true);
+  f->SetModalResult(mrCancel);
+  f->MemoFrxOnHide(f);
+  EXPECT_EQ(Trim(memos[0]->Text()), "Total");
+  FreeDialog(f);
+  // The samples of the categories.
+  EXPECT_EQ(FrFormatSamples(fkText).size(), 0u);
+  EXPECT_EQ(FrFormatSamples(fkBoolean)[4], "_,X");
+  EXPECT_EQ(FrFormatSamples(fkNumeric).size(), 4u);
+  EXPECT_EQ(FrFormatStrings(fkDateTime)[5], "hh\"h\"nn");
 }
 
 struct TTables : TKwDictionary {

@@ -4,14 +4,17 @@
 #include "TavReport2/dialogs/KwFrDialogs.h"
 
 #include <algorithm>
+#include <map>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/dialogs/KwFrPickers.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportModel.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Components.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
@@ -21,7 +24,9 @@
 namespace {
 const bool kDialogClasses = [] {
   RegisterClasses({&TPanel::StaticClass(), &TLabel::StaticClass(), &TEdit::StaticClass(), &TButton::StaticClass(),
-                   &TListBox::StaticClass(), &TComboBox::StaticClass(), &TSynEdit::StaticClass()});
+                   &TListBox::StaticClass(), &TComboBox::StaticClass(), &TSynEdit::StaticClass(),
+                   &TPageControl::StaticClass(), &TTabSheet::StaticClass(), &TCheckBox::StaticClass(),
+                   &TRadioButton::StaticClass(), &TMemo::StaticClass()});
   return true;
 }();
 
@@ -31,35 +36,6 @@ std::vector<TFrDialogPlace>& Places() {
 }
 constexpr size_t kPlaceCount = 20;
 }  // namespace
-
-TAV_DEFINE_COMPONENT(TFrBaseDlg, TForm, m) {
-#define F(N) m.Field(#N, &TFrBaseDlg::N)
-  F(PanStore); F(PanVariable); F(LbVarName); F(LbVarValue); F(EdVarName); F(EdVarValue); F(KwButton12);
-  F(BtVarCancel); F(PanDataSet); F(DatasetsLB); F(BtDataSetOk); F(BtDataSetCancel); F(PanSql); F(SynSql);
-  F(LbMaster); F(DatasetsCB); F(BtnSqlValid); F(BtSqlCancel); F(PanSelectTbl); F(LbSelectTbl); F(BtSelectTblOk);
-  F(BtSelectTblCancel);
-#undef F
-}
-
-TFrBaseDlg::TFrBaseDlg(TComponent* AOwner) : TForm(AOwner) {
-  (void)kDialogClasses;
-  KwButton12->OnClick = [this](TObject* Sender) { KwButton12Click(Sender); };
-  DatasetsLB->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
-  LbSelectTbl->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
-  SynSql->SetTabWidth(2);
-  SynSql->SetHighlighter(new TSynSQLSyn(this));
-}
-
-void TFrBaseDlg::CommonDataSets(TStrings& List) const {
-  List.Clear();
-  if (FDesigner && FDesigner->FReport) {
-    TStringList sets;
-    FDesigner->FReport->GetDataSetList(sets);
-    sets.Sort();
-    List.Assign(sets);
-  }
-  List.Insert(0, "[Non assigné]");
-}
 
 namespace {
 // The line of Object in List, 0 when none.
@@ -77,6 +53,206 @@ std::vector<T*> ArgsOf(const std::vector<TObject*>& Args) {
   return r;
 }
 }  // namespace
+
+TAV_DEFINE_COMPONENT(TFrBaseDlg, TForm, m) {
+#define F(N) m.Field(#N, &TFrBaseDlg::N)
+  F(PanStore); F(PanVariable); F(LbVarName); F(LbVarValue); F(EdVarName); F(EdVarValue); F(KwButton12);
+  F(BtVarCancel); F(PanDataSet); F(DatasetsLB); F(BtDataSetOk); F(BtDataSetCancel); F(PanSql); F(SynSql);
+  F(LbMaster); F(DatasetsCB); F(BtnSqlValid); F(BtSqlCancel); F(PanSelectTbl); F(LbSelectTbl); F(BtSelectTblOk);
+  F(BtSelectTblCancel); F(PanMemoFrx); F(KwPageControl1); F(TsMemoText); F(TsMemoFormat); F(TsMemoHighlight);
+  F(BtnWordWrap); F(MemoFrx); F(EdHighLight); F(LbCat); F(LbFmt); F(LbFormat); F(LbDecSep); F(LbCond); F(LbFont);
+  F(LbBack); F(LbCategories); F(LbFormats); F(EdFormat); F(EdDecSep); F(CbBold); F(CbItalic); F(CbUnderline);
+  F(BtnFontColor); F(BtnBkColor); F(BtMemoOk); F(BtMemoCancel); F(PanFontColor); F(PanBkColor); F(RbTRansparent);
+  F(RbOpaque);
+#undef F
+}
+
+TFrBaseDlg::TFrBaseDlg(TComponent* AOwner) : TForm(AOwner) {
+  (void)kDialogClasses;
+  KwButton12->OnClick = [this](TObject* Sender) { KwButton12Click(Sender); };
+  DatasetsLB->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
+  LbSelectTbl->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
+  SynSql->SetTabWidth(2);
+  SynSql->SetHighlighter(new TSynSQLSyn(this));
+  for (const char* c : {"Texte", "Nombre", "Date / Heure", "Booléen"}) LbCategories->Items().Add(c);
+  LbCategories->OnClick = [this](TObject* Sender) { LbCategoriesChange(Sender); };
+  LbFormats->OnClick = [this](TObject* Sender) { LbFormatsChange(Sender); };
+  BtnWordWrap->OnClick = [this](TObject*) {
+    MemoFrx->SetWordWrap(BtnWordWrap->Checked());
+    MemoFrx->SetScrollBars(BtnWordWrap->Checked() ? ssVertical : ssBoth);
+  };
+  auto pick = [this](TButton* Button, const TColor& Holder) {
+    Button->OnClick = [this, Button, &Holder](TObject*) {
+      ColorPopupSelect(FDesigner, Button, [this](TObject* Sender) { ColorBtnClick(Sender); }, Holder);
+    };
+  };
+  pick(BtnFontColor, FFontColorReal);
+  pick(BtnBkColor, FBkColorReal);
+}
+
+// ---- "MemoFrx" ------------------------------------------------------------------------------------
+
+const std::vector<std::string>& FrFormatStrings(int Kind) {
+  static const std::vector<std::string> none, number = {"%g", "%2.2f", "%2.2n", "%2.2m"},
+                                             date = {"dd/mm/yy", "dd/mm/yyyy", "dd mmm yyyy", "dd mmmm yyyy",
+                                                     "dddd dd mmmm yyyy", "hh\"h\"nn", "hh:nn"},
+                                             boolean = {"Oui,Non", "O,N", "Yes,No", "Y,N", " ,X", "0,1"};
+  switch (Kind) {
+    case fkNumeric: return number;
+    case fkDateTime: return date;
+    case fkBoolean: return boolean;
+    default: return none;
+  }
+}
+
+std::vector<std::string> FrFormatSamples(int Kind) {
+  std::string text;
+  switch (Kind) {
+    case fkNumeric: text = Format("%0:g;%0:2.2f;%0:2.2n;%0:2.2m", {1234.5}); break;
+    case fkDateTime:
+      text = "28/02/07;28/02/2007;28 fev 2007;28 février 2007;mercredi 28 février 2007;14h35;14:35";
+      break;
+    case fkBoolean: text = "Oui,Non;O,N;Yes,No;Y,N;_,X;0,1"; break;
+    default: return {};
+  }
+  std::vector<std::string> r;
+  size_t p = 0;
+  for (size_t e; (e = text.find(';', p)) != std::string::npos; p = e + 1) r.push_back(Trim(text.substr(p, e - p)));
+  r.push_back(Trim(text.substr(p)));
+  return r;
+}
+
+void TFrBaseDlg::SetSwatch(TPanel* Swatch, TColor Color) { Swatch->SetColor(Color == clNone ? clBtnFace : Color); }
+
+void TFrBaseDlg::LbCategoriesChange(TObject* Sender) {
+  if (Sender && !LbCategories->Focused()) return;
+  const int kind = LbCategories->ItemIndex();
+  EdDecSep->SetEnabled(kind == fkNumeric);
+  LbFormats->Items().Clear();
+  for (const std::string& s : FrFormatSamples(kind)) LbFormats->Items().Add(s);
+  LbFormats->SetItemIndex(LbFormats->Items().Count() > 0 ? 0 : -1);
+}
+
+void TFrBaseDlg::LbFormatsChange(TObject* Sender) {
+  if (Sender && !LbFormats->Focused()) return;
+  const std::vector<std::string>& strings = FrFormatStrings(LbCategories->ItemIndex());
+  const int i = LbFormats->ItemIndex();
+  EdFormat->SetText(i >= 0 && i < static_cast<int>(strings.size()) ? strings[i] : std::string());
+}
+
+void TFrBaseDlg::ColorBtnClick(TObject* Sender) {
+  if (!FDesigner) return;
+  if (Sender == BtnFontColor) {
+    FFontColorReal = FDesigner->FCurrentColor;
+    SetSwatch(PanFontColor, FFontColorReal);
+  } else if (Sender == BtnBkColor) {
+    FBkColorReal = FDesigner->FCurrentColor;
+    SetSwatch(PanBkColor, FBkColorReal);
+  }
+}
+
+namespace {
+// What the format and highlight pages showed, to apply only what changed.
+struct TShown {
+  std::string Format, DecSep, Condition;
+  int Kind = 0;
+  bool Bold = false, Italic = false, Underline = false;
+  TColor FontColor = clBlack, BkColor = clNone;
+};
+std::map<const TFrBaseDlg*, TShown>& Shown() {
+  static std::map<const TFrBaseDlg*, TShown> shown;
+  return shown;
+}
+}  // namespace
+
+void TFrBaseDlg::MemoFrxOnShow(TObject*) {
+  const std::vector<TfrxMemoView*> memos = ArgsOf<TfrxMemoView>(FArgs);
+  if (memos.empty()) return;
+  TfrxMemoView* m = memos[0];
+  KwPageControl1->SetActivePage(TsMemoText);
+  BtnWordWrap->SetChecked(m->WordWrap);
+  MemoFrx->SetWordWrap(m->WordWrap);
+  MemoFrx->SetScrollBars(m->WordWrap ? ssVertical : ssBoth);
+  std::string text = m->Memo()->Text();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  MemoFrx->SetText(text);
+  MemoFrx->SetModified(false);
+  const TfrxFormat& f = *m->DisplayFormat();
+  LbCategories->SetItemIndex(f.Kind);
+  LbCategoriesChange(nullptr);
+  EdFormat->SetText(f.FormatStr);
+  EdDecSep->SetText(f.DecimalSeparator);
+  LbFormats->SetItemIndex(-1);
+  const std::vector<std::string>& strings = FrFormatStrings(f.Kind);
+  for (size_t i = 0; i < strings.size(); ++i)
+    if (SameText(strings[i], f.FormatStr)) {
+      EdFormat->SetText(strings[i]);
+      LbFormats->SetItemIndex(static_cast<int>(i));
+      break;
+    }
+  const TfrxHighlight& h = *m->Highlight();
+  EdHighLight->SetText(h.Condition);
+  CbBold->SetChecked(h.Font()->Style & (1u << fsBold));
+  CbItalic->SetChecked(h.Font()->Style & (1u << fsItalic));
+  CbUnderline->SetChecked(h.Font()->Style & (1u << fsUnderline));
+  FFontColorReal = h.Font()->Color;
+  FBkColorReal = h.Color;
+  SetSwatch(PanFontColor, FFontColorReal);
+  SetSwatch(PanBkColor, FBkColorReal);
+  RbTRansparent->SetChecked(h.Color == clNone);
+  RbOpaque->SetChecked(h.Color != clNone);
+  Shown()[this] = TShown{EdFormat->Text(), EdDecSep->Text(), EdHighLight->Text(), LbCategories->ItemIndex(),
+                         CbBold->Checked(), CbItalic->Checked(), CbUnderline->Checked(), FFontColorReal, FBkColorReal};
+}
+
+void TFrBaseDlg::MemoFrxOnHide(TObject*) {
+  const TShown shown = Shown()[this];
+  Shown().erase(this);
+  if (ModalResult() != mrOk) return;
+  // The format and the highlight go to every object only when the user
+  // changed them: the others keep their own.
+  const bool format = EdFormat->Text() != shown.Format || EdDecSep->Text() != shown.DecSep ||
+                      LbCategories->ItemIndex() != shown.Kind;
+  const bool highlight = EdHighLight->Text() != shown.Condition || CbBold->Checked() != shown.Bold ||
+                         CbItalic->Checked() != shown.Italic || CbUnderline->Checked() != shown.Underline ||
+                         FFontColorReal != shown.FontColor || FBkColorReal != shown.BkColor;
+  for (TfrxMemoView* m : ArgsOf<TfrxMemoView>(FArgs)) {
+    m->WordWrap = MemoFrx->WordWrap();
+    if (MemoFrx->Modified()) {
+      if (m->DataSet() && !m->DataField.empty()) m->DataField.clear();
+      m->SetText(MemoFrx->Text());
+    }
+    if (format) {
+      m->DisplayFormat()->FormatStr = EdFormat->Text();
+      m->DisplayFormat()->DecimalSeparator = EdDecSep->Text();
+      m->DisplayFormat()->Kind = static_cast<TfrxFormatKind>(std::max(0, LbCategories->ItemIndex()));
+    }
+    if (highlight) {
+      TfrxHighlight& h = *m->Highlight();
+      h.Condition = EdHighLight->Text();
+      TFontStyles style = 0;
+      if (CbBold->Checked()) style |= 1u << fsBold;
+      if (CbItalic->Checked()) style |= 1u << fsItalic;
+      if (CbUnderline->Checked()) style |= 1u << fsUnderline;
+      h.Font()->Style = style;
+      h.Font()->Color = FFontColorReal;
+      h.Color = FBkColorReal;
+    }
+  }
+  if (FDesigner) FDesigner->SetModified(true);
+}
+
+void TFrBaseDlg::CommonDataSets(TStrings& List) const {
+  List.Clear();
+  if (FDesigner && FDesigner->FReport) {
+    TStringList sets;
+    FDesigner->FReport->GetDataSetList(sets);
+    sets.Sort();
+    List.Assign(sets);
+  }
+  List.Insert(0, "[Non assigné]");
+}
+
 
 void TFrBaseDlg::DataSetOnShow(TObject*) {
   CommonDataSets(DatasetsLB->Items());
@@ -192,6 +368,9 @@ TFrBaseDlg* CreateDialog(const std::string& Name, const std::vector<TObject*>& A
   } else if (Name == "Sql") {
     f.OnShow = [&f](TObject* Sender) { f.SqlOnShow(Sender); };
     f.OnHide = [&f](TObject* Sender) { f.SqlOnHide(Sender); };
+  } else if (Name == "MemoFrx") {
+    f.OnShow = [&f](TObject* Sender) { f.MemoFrxOnShow(Sender); };
+    f.OnHide = [&f](TObject* Sender) { f.MemoFrxOnHide(Sender); };
   } else if (Name == "SelectTbl") {
     f.OnShow = [&f](TObject* Sender) { f.SelectTblOnShow(Sender); };
     f.OnHide = [&f](TObject* Sender) { f.SelectTblOnHide(Sender); };

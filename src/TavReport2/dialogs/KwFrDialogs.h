@@ -5,8 +5,8 @@
 // that dialog last), its border, its handlers and the caller's arguments:
 // the designer window first, then the objects it works on (empty entries,
 // which the inspector passes for objects a dialog does not handle, are
-// skipped). The panels built so far: "DataSet", "Sql", "SelectTbl" and
-// "Variable".
+// skipped). The panels built so far: "DataSet", "MemoFrx", "Sql",
+// "SelectTbl" and "Variable".
 #pragma once
 
 #include <string>
@@ -15,7 +15,12 @@
 #include "platform/gui/Forms.h"
 
 class TButton;
+class TCheckBox;
 class TComboBox;
+class TMemo;
+class TPageControl;
+class TRadioButton;
+class TTabSheet;
 class TEdit;
 class TListBox;
 class TStrings;
@@ -64,6 +69,31 @@ public:
   // the report's data sets sorted by name.
   void CommonDataSets(TStrings& List) const;
 
+  // "MemoFrx": text, word wrap, display format and highlight of the text
+  // objects passed (the first one's values shown).
+  TPanel* PanMemoFrx;
+  TPageControl* KwPageControl1;
+  TTabSheet *TsMemoText, *TsMemoFormat, *TsMemoHighlight;
+  TCheckBox* BtnWordWrap;
+  TMemo *MemoFrx, *EdHighLight;
+  TLabel *LbCat, *LbFmt, *LbFormat, *LbDecSep, *LbCond, *LbFont, *LbBack;
+  TListBox *LbCategories, *LbFormats;
+  TEdit *EdFormat, *EdDecSep;
+  TCheckBox *CbBold, *CbItalic, *CbUnderline;
+  TButton *BtnFontColor, *BtnBkColor, *BtMemoOk, *BtMemoCancel;
+  TPanel *PanFontColor, *PanBkColor;
+  TRadioButton *RbTRansparent, *RbOpaque;
+  // The highlight's colours (clNone: none); the swatches show them.
+  TColor FFontColorReal = clBlack, FBkColorReal = clNone;
+  void MemoFrxOnShow(TObject* Sender);
+  void MemoFrxOnHide(TObject* Sender);
+  // Fills the format list for the category (any sender but the list's
+  // own change in code).
+  void LbCategoriesChange(TObject* Sender);
+  void LbFormatsChange(TObject* Sender);
+  void ColorBtnClick(TObject* Sender);
+  void SetSwatch(TPanel* Swatch, TColor Color);
+
   // The arguments after the designer (empty entries skipped).
   std::vector<TObject*> FArgs;
   TFastReportDsgn* FDesigner = nullptr;
@@ -81,6 +111,11 @@ bool ExecuteDialog(const std::string& Name, const std::vector<TObject*>& Args);
 // Remembers the dialog's place under its panel's name, gives the panel back
 // and frees the form.
 void FreeDialog(TFrBaseDlg* Dialog);
+
+// The format strings of a display-format category (0 text, 1 number,
+// 2 date and time, 3 Boolean) and the samples its list shows.
+const std::vector<std::string>& FrFormatStrings(int Kind);
+std::vector<std::string> FrFormatSamples(int Kind);
 
 // The places remembered (at most 20: a panel's name and the screen rectangle
 // of the dialog that showed it last).

@@ -78,6 +78,6 @@ void FramePopupSelect(TFastReportDsgn* Designer, TObject* Sender);
 // The designer's pickers (made on first use, owned by the window).
 TKwFrColorPicker* FrColorPicker(TFastReportDsgn& Designer);
 TKwFrFramePicker* FrFramePicker(TFastReportDsgn& Designer);
-// Gives the designer window its pickers, its chooser of reports and the
-// data-set dialog of new data bands.
+// Gives the designer window its pickers, its chooser of reports, the text
+// dialog of its objects and the data-set dialog of new data bands.
 void KwConnectDialogs(TFastReportDsgn& Designer);
