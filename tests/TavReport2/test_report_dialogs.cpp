@@ -285,6 +285,57 @@ TEST(DesignerDialogs, TheTextDialogShowsTheFirstTextAndAppliesWhatChanged) {
   EXPECT_EQ(FrFormatStrings(fkDateTime)[5], "hh\"h\"nn");
 }
 
+TEST(DesignerDialogs, TheAggregateTexts) {
+  struct TCase {
+    const char *Expression, *Function, *Band, *DataSet, *Field;
+    int Flags;
+    const char *Preview, *Result;
+  } cases[] = {
+      {"", "SUM", "B", "D", "F", 0, "SUM(<D.\"F\">,B)", "[SUM(<D.\"F\">,B)]"},
+      {"", "COUNT", "B", "D", "F", 3, "COUNT(B,3)", "[COUNT(B,3)]"},
+      {"", "MAX ", "B", "D", "F", 1, "MAX (<D.\"F\">,B,1)", "[MAX (<D.\"F\">,B,1)]"},
+      {"", "SUM", "", "D", "F", 0, "SUM(<D.\"F\">,)", "[SUM(<D.\"F\">,)]"},
+      {"1+2", "", "", "D", "F", 3, "(<D.\"F\">,,3)", "[(1+2)]"},
+      {"x", "SUM", "B", "", "", 1, "SUM(<.\"\">,B,1)", "[SUM(x,B,1)]"},
+      {"  \r\n", "AVG", "B", "D", "F", 2, "AVG(<D.\"F\">,B,2)", "[AVG(<D.\"F\">,B,2)]"},
+  };
+  for (const TCase& c : cases) {
+    const std::string preview = FrAggregatePreview(c.Function, c.Band, c.DataSet, c.Field, c.Flags);
+    EXPECT_EQ(preview, c.Preview);
+    EXPECT_EQ(FrAggregateResult(c.Expression, c.Function, c.Band, c.Flags, preview), c.Result);
+  }
+  // The dialog from the text dialog's button: its text replaces the memo's.
+  TFastReportDsgn d;
+  d.NewReport();
+  TfrxTavDataSet* of = d.NewPipe(TfrxRect{0, 0, 100, 40});
+  of->SetName("OF");
+  TFrBaseDlg* text = CreateDialog("MemoFrx", {&d});
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      auto* f = dynamic_cast<TFrBaseDlg*>(Screen->Forms(i));
+      if (!f || f == text || !f->Visible() || f->ModalResult() != mrNone) continue;
+      EXPECT_EQ(f->KwComboBox4->Items().Count(), 1);
+      EXPECT_EQ(f->KwComboBox2->Items().Count(), 1);
+      f->EdAgrExpr->SetText("typed");
+      f->KwComboBox4->SetItemIndex(0);
+      f->KwComboBox4Change(nullptr);
+      EXPECT_EQ(f->EdAgrExpr->Text(), "");
+      f->KwComboBox1->SetItemIndex(5);
+      f->KwComboBox2->SetItemIndex(0);
+      f->CbCountAll->SetChecked(true);
+      f->SetPanAgRes();
+      f->SetModalResult(mrOk);
+    }
+  };
+  text->MemoFrx->SetModified(false);
+  text->BtnAggregate->Click();
+  EXPECT_EQ(text->MemoFrx->Text(), "[COUNT(MasterData1,2)]");
+  EXPECT_TRUE(text->MemoFrx->Modified());
+  FreeDialog(text);
+}
+
 struct TTables : TKwDictionary {
   void Add(const std::string& Name, const std::string& Prefix) {
     auto o = NewDicoObject(this, dcTable);

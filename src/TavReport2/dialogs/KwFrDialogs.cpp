@@ -63,7 +63,9 @@ TAV_DEFINE_COMPONENT(TFrBaseDlg, TForm, m) {
   F(BtnWordWrap); F(MemoFrx); F(EdHighLight); F(LbCat); F(LbFmt); F(LbFormat); F(LbDecSep); F(LbCond); F(LbFont);
   F(LbBack); F(LbCategories); F(LbFormats); F(EdFormat); F(EdDecSep); F(CbBold); F(CbItalic); F(CbUnderline);
   F(BtnFontColor); F(BtnBkColor); F(BtMemoOk); F(BtMemoCancel); F(PanFontColor); F(PanBkColor); F(RbTRansparent);
-  F(RbOpaque);
+  F(RbOpaque); F(BtnAggregate); F(PanAgregat); F(PanAgRes); F(LbAgrFunc); F(LbAgrBand); F(LbAgrDataSet); F(LbAgrField);
+  F(LbAgrExpr); F(KwComboBox1); F(KwComboBox2); F(KwComboBox3); F(KwComboBox4); F(EdAgrExpr); F(CbCountInv);
+  F(CbCountAll); F(BtAgrOk); F(BtAgrCancel);
 #undef F
 }
 
@@ -88,6 +90,74 @@ TFrBaseDlg::TFrBaseDlg(TComponent* AOwner) : TForm(AOwner) {
   };
   pick(BtnFontColor, FFontColorReal);
   pick(BtnBkColor, FBkColorReal);
+  BtnAggregate->OnClick = [this](TObject*) { ExecuteDialog("Agregat", {FDesigner, MemoFrx}); };
+  for (const char* fn : {"", "SUM", "MIN", "MAX ", "AVG", "COUNT"}) KwComboBox1->Items().Add(fn);
+  for (TComboBox* cb : {KwComboBox1, KwComboBox2, KwComboBox3})
+    cb->OnChange = [this](TObject*) { SetPanAgRes(); };
+  for (TCheckBox* cb : {CbCountInv, CbCountAll}) cb->OnClick = [this](TObject*) { SetPanAgRes(); };
+  KwComboBox4->OnChange = [this](TObject* Sender) { KwComboBox4Change(Sender); };
+}
+
+// ---- "Agregat" ------------------------------------------------------------------------------------
+
+std::string FrAggregatePreview(const std::string& Function, const std::string& Band, const std::string& DataSet,
+                               const std::string& DataField, int Flags) {
+  const std::string options = Flags == 0 ? std::string() : "," + std::to_string(Flags);
+  if (Function == "COUNT") return Function + "(" + Band + options + ")";
+  return Function + "(<" + DataSet + ".\"" + DataField + "\">," + Band + options + ")";
+}
+
+std::string FrAggregateResult(const std::string& Expression, const std::string& Function, const std::string& Band,
+                              int Flags, const std::string& Preview) {
+  if (std::any_of(Expression.begin(), Expression.end(), [](unsigned char c) { return c > ' '; })) {
+    std::string r = Expression;
+    if (!Band.empty()) {
+      r += "," + Band;
+      if (Flags != 0) r += "," + std::to_string(Flags);
+    }
+    return "[" + Function + "(" + r + ")]";
+  }
+  return "[" + Preview + "]";
+}
+
+namespace {
+int AggregateFlags(const TFrBaseDlg& F) { return (F.CbCountInv->Checked() ? 1 : 0) + (F.CbCountAll->Checked() ? 2 : 0); }
+}  // namespace
+
+void TFrBaseDlg::SetPanAgRes() {
+  PanAgRes->SetCaption(FrAggregatePreview(KwComboBox1->Text(), KwComboBox2->Text(), KwComboBox4->Text(),
+                                          KwComboBox3->Text(), AggregateFlags(*this)));
+}
+
+void TFrBaseDlg::AgregatOnShow(TObject*) {
+  KwComboBox4->Items().Clear();
+  KwComboBox2->Items().Clear();
+  if (FDesigner && FDesigner->FReport) {
+    TStringList sets;
+    FDesigner->FReport->GetDataSetList(sets);
+    sets.Sort();
+    KwComboBox4->Items().Assign(sets);
+    for (TfrxBandInfo* e : *FDesigner->FBands)
+      if (e->Band && e->Band->BandNumber() >= 6 && e->Band->BandNumber() <= 11) KwComboBox2->Items().Add(e->Band->Name());
+  }
+}
+
+void TFrBaseDlg::KwComboBox4Change(TObject*) {
+  KwComboBox3->Items().Clear();
+  const int i = KwComboBox4->ItemIndex();
+  if (auto* set = i >= 0 ? dynamic_cast<TfrxDataSet*>(KwComboBox4->Items().Objects(i)) : nullptr) {
+    TStringList fields;
+    set->GetFieldList(fields);
+    fields.Sort();
+    KwComboBox3->Items().Assign(fields);
+  }
+  EdAgrExpr->SetText("");
+  SetPanAgRes();
+}
+
+void TFrBaseDlg::AgregatOnHide(TObject*) {
+  FAggregate = FrAggregateResult(EdAgrExpr->Text(), KwComboBox1->Text(), KwComboBox2->Text(), AggregateFlags(*this),
+                                 PanAgRes->Caption());
 }
 
 // ---- "MemoFrx" ------------------------------------------------------------------------------------
@@ -371,6 +441,10 @@ TFrBaseDlg* CreateDialog(const std::string& Name, const std::vector<TObject*>& A
   } else if (Name == "MemoFrx") {
     f.OnShow = [&f](TObject* Sender) { f.MemoFrxOnShow(Sender); };
     f.OnHide = [&f](TObject* Sender) { f.MemoFrxOnHide(Sender); };
+  } else if (Name == "Agregat") {
+    f.PanAgRes->SetCaption("");
+    f.OnShow = [&f](TObject* Sender) { f.AgregatOnShow(Sender); };
+    f.OnHide = [&f](TObject* Sender) { f.AgregatOnHide(Sender); };
   } else if (Name == "SelectTbl") {
     f.OnShow = [&f](TObject* Sender) { f.SelectTblOnShow(Sender); };
     f.OnHide = [&f](TObject* Sender) { f.SelectTblOnHide(Sender); };
@@ -406,6 +480,14 @@ bool ExecuteDialog(const std::string& Name, const std::vector<TObject*>& Args) {
   bool ok = false;
   try {
     ok = f->ShowModal() == mrOk;
+    // The aggregate builder's text goes into the control it was given.
+    if (ok && Name == "Agregat")
+      for (TObject* a : f->FArgs)
+        if (auto* edit = dynamic_cast<TCustomEdit*>(a)) {
+          edit->SetText(f->FAggregate);
+          edit->SetModified(true);
+          break;
+        }
   } catch (...) {
     FreeDialog(f);
     throw;

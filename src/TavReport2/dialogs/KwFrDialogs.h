@@ -5,8 +5,8 @@
 // that dialog last), its border, its handlers and the caller's arguments:
 // the designer window first, then the objects it works on (empty entries,
 // which the inspector passes for objects a dialog does not handle, are
-// skipped). The panels built so far: "DataSet", "MemoFrx", "Sql",
-// "SelectTbl" and "Variable".
+// skipped). The panels built so far: "Agregat", "DataSet", "MemoFrx",
+// "Sql", "SelectTbl" and "Variable".
 #pragma once
 
 #include <string>
@@ -80,7 +80,7 @@ public:
   TListBox *LbCategories, *LbFormats;
   TEdit *EdFormat, *EdDecSep;
   TCheckBox *CbBold, *CbItalic, *CbUnderline;
-  TButton *BtnFontColor, *BtnBkColor, *BtMemoOk, *BtMemoCancel;
+  TButton *BtnFontColor, *BtnBkColor, *BtMemoOk, *BtMemoCancel, *BtnAggregate;
   TPanel *PanFontColor, *PanBkColor;
   TRadioButton *RbTRansparent, *RbOpaque;
   // The highlight's colours (clNone: none); the swatches show them.
@@ -93,6 +93,21 @@ public:
   void LbFormatsChange(TObject* Sender);
   void ColorBtnClick(TObject* Sender);
   void SetSwatch(TPanel* Swatch, TColor Color);
+
+  // "Agregat": an aggregate call built from a function, a data band, a
+  // data set and field or an expression; OK writes FAggregate into the
+  // control passed.
+  TPanel *PanAgregat, *PanAgRes;
+  TLabel *LbAgrFunc, *LbAgrBand, *LbAgrDataSet, *LbAgrField, *LbAgrExpr;
+  TComboBox *KwComboBox1, *KwComboBox2, *KwComboBox3, *KwComboBox4;
+  TMemo* EdAgrExpr;
+  TCheckBox *CbCountInv, *CbCountAll;
+  TButton *BtAgrOk, *BtAgrCancel;
+  std::string FAggregate;
+  void AgregatOnShow(TObject* Sender);
+  void AgregatOnHide(TObject* Sender);
+  void KwComboBox4Change(TObject* Sender);
+  void SetPanAgRes();
 
   // The arguments after the designer (empty entries skipped).
   std::vector<TObject*> FArgs;
@@ -116,6 +131,15 @@ void FreeDialog(TFrBaseDlg* Dialog);
 // 2 date and time, 3 Boolean) and the samples its list shows.
 const std::vector<std::string>& FrFormatStrings(int Kind);
 std::vector<std::string> FrFormatSamples(int Kind);
+
+// The aggregate builder's texts: the preview of Function over Band (with
+// DataSet and DataField unless counting) and its options (1 invisible
+// bands, 2 the whole); the result, from a typed Expression when there is
+// one, else the preview, in square brackets.
+std::string FrAggregatePreview(const std::string& Function, const std::string& Band, const std::string& DataSet,
+                               const std::string& DataField, int Flags);
+std::string FrAggregateResult(const std::string& Expression, const std::string& Function, const std::string& Band,
+                              int Flags, const std::string& Preview);
 
 // The places remembered (at most 20: a panel's name and the screen rectangle
 // of the dialog that showed it last).
