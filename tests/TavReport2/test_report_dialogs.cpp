@@ -6,11 +6,15 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 
+#include "TestDb.h"
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/dialogs/KwFrDialogs.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -334,6 +338,65 @@ TEST(DesignerDialogs, TheAggregateTexts) {
   EXPECT_EQ(text->MemoFrx->Text(), "[COUNT(MasterData1,2)]");
   EXPECT_TRUE(text->MemoFrx->Modified());
   FreeDialog(text);
+}
+
+TEST(DesignerDialogs, ThePictureDialogShowsItsSizeLoadsFilesAndAppliesOnOk) {
+  tavtest::TempDir dir;
+  auto bitmap = [&](const char* Name, int W, int H) {
+    TBitmap b(W, H);
+    b.Canvas().SetBrushColor(clRed);
+    b.Canvas().FillRect(TRect{0, 0, W, H});
+    const std::string file = dir.File(Name);
+    b.SaveToFile(file);
+    return file;
+  };
+  const std::string small = bitmap("petit.bmp", 20, 10), large = bitmap("grand.bmp", 800, 600);
+  const std::string junk = dir.File("texte.bmp");
+  {
+    std::ofstream(junk) << "pas une image";
+  }
+  TFastReportDsgn d;
+  d.NewReport();
+  auto* band = d.FReport->FindObject("MasterData1");
+  auto* p1 = new TfrxPictureView(band);
+  p1->CreateUniqueName();
+  auto* p2 = new TfrxPictureView(band);
+  p2->CreateUniqueName();
+  std::string answer;
+  d.FRunFileDialog = [&](TOpenDialog& Dialog) {
+    Dialog.FileName = answer;
+    return !answer.empty();
+  };
+  TFrBaseDlg* f = CreateDialog("Images", {&d, p1, p2});
+  EXPECT_EQ(f->Panel7->Caption(), "(Vide)");
+  answer = small;
+  f->BtnOpenClick(nullptr);
+  EXPECT_EQ(f->Panel7->Caption(), "TBitmap : 20 x 10");
+  EXPECT_FALSE(f->Image3->Stretch());
+  answer = junk;
+  EXPECT_ANY_THROW(f->BtnOpenClick(nullptr));
+  EXPECT_EQ(f->Panel7->Caption(), "TBitmap : 20 x 10");
+  answer = large;
+  f->BtnOpenClick(nullptr);
+  EXPECT_EQ(f->Panel7->Caption(), "TBitmap : 800 x 600");
+  EXPECT_TRUE(f->Image3->Stretch());
+  // Copied, cleared, pasted back.
+  f->BtnCopyClick(nullptr);
+  f->BtnClearClick(nullptr);
+  EXPECT_EQ(f->Panel7->Caption(), "(Vide)");
+  f->BtnPasteClick(nullptr);
+  EXPECT_EQ(f->Panel7->Caption(), "TBitmap : 800 x 600");
+  const int undo = d.FUndoBuffer->UndoCount();
+  f->KwButton14Click(nullptr);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  EXPECT_FALSE(p1->Picture()->Empty());
+  EXPECT_EQ(p1->Picture()->Data, p2->Picture()->Data);
+  EXPECT_EQ(d.FUndoBuffer->UndoCount(), undo + 1);
+  FreeDialog(f);
+  // Reopened on the first picture: its size line.
+  f = CreateDialog("Images", {&d, p1});
+  EXPECT_EQ(f->Panel7->Caption(), "TBitmap : 800 x 600");
+  FreeDialog(f);
 }
 
 struct TTables : TKwDictionary {

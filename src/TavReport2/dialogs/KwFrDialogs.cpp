@@ -10,12 +10,16 @@
 #include "TavReport2/dialogs/KwFrPickers.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportStream.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/Components.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
@@ -26,7 +30,7 @@ const bool kDialogClasses = [] {
   RegisterClasses({&TPanel::StaticClass(), &TLabel::StaticClass(), &TEdit::StaticClass(), &TButton::StaticClass(),
                    &TListBox::StaticClass(), &TComboBox::StaticClass(), &TSynEdit::StaticClass(),
                    &TPageControl::StaticClass(), &TTabSheet::StaticClass(), &TCheckBox::StaticClass(),
-                   &TRadioButton::StaticClass(), &TMemo::StaticClass()});
+                   &TRadioButton::StaticClass(), &TMemo::StaticClass(), &TImage::StaticClass()});
   return true;
 }();
 
@@ -65,7 +69,8 @@ TAV_DEFINE_COMPONENT(TFrBaseDlg, TForm, m) {
   F(BtnFontColor); F(BtnBkColor); F(BtMemoOk); F(BtMemoCancel); F(PanFontColor); F(PanBkColor); F(RbTRansparent);
   F(RbOpaque); F(BtnAggregate); F(PanAgregat); F(PanAgRes); F(LbAgrFunc); F(LbAgrBand); F(LbAgrDataSet); F(LbAgrField);
   F(LbAgrExpr); F(KwComboBox1); F(KwComboBox2); F(KwComboBox3); F(KwComboBox4); F(EdAgrExpr); F(CbCountInv);
-  F(CbCountAll); F(BtAgrOk); F(BtAgrCancel);
+  F(CbCountAll); F(BtAgrOk); F(BtAgrCancel); F(PanImages); F(Panel7); F(BtnOpen); F(BtnSave); F(BtnCopy);
+  F(BtnPaste); F(BtnClear); F(KwButton14); F(BtImagesCancel); F(Image3);
 #undef F
 }
 
@@ -96,6 +101,90 @@ TFrBaseDlg::TFrBaseDlg(TComponent* AOwner) : TForm(AOwner) {
     cb->OnChange = [this](TObject*) { SetPanAgRes(); };
   for (TCheckBox* cb : {CbCountInv, CbCountAll}) cb->OnClick = [this](TObject*) { SetPanAgRes(); };
   KwComboBox4->OnChange = [this](TObject* Sender) { KwComboBox4Change(Sender); };
+  BtnOpen->OnClick = [this](TObject* Sender) { BtnOpenClick(Sender); };
+  BtnSave->OnClick = [this](TObject* Sender) { BtnSaveClick(Sender); };
+  BtnCopy->OnClick = [this](TObject* Sender) { BtnCopyClick(Sender); };
+  BtnPaste->OnClick = [this](TObject* Sender) { BtnPasteClick(Sender); };
+  BtnClear->OnClick = [this](TObject* Sender) { BtnClearClick(Sender); };
+  KwButton14->OnClick = [this](TObject* Sender) { KwButton14Click(Sender); };
+}
+
+// ---- "Images" -------------------------------------------------------------------------------------
+
+namespace {
+const char* MimeOfClass(const std::string& Class) {
+  if (Class == "TPngImage") return "image/png";
+  if (Class == "TJPEGImage") return "image/jpeg";
+  if (Class == "TBitmap") return "image/bmp";
+  return nullptr;
+}
+
+// Bytes as the picture they hold; raises when the platform cannot read them.
+void LoadPicture(TPicture& Picture, const std::string& Data) {
+  TMemoryStream stream;
+  stream.Write(Data.data(), static_cast<int64_t>(Data.size()));
+  stream.Seek(0, soBeginning);
+  Picture.LoadFromStream(stream);
+}
+}  // namespace
+
+void TFrBaseDlg::UpdateImage() {
+  if (FImageData.empty()) {
+    Image3->Picture().SetGraphic(nullptr);
+    Panel7->SetCaption("(Vide)");
+    return;
+  }
+  LoadPicture(Image3->Picture(), FImageData);
+  const int w = Image3->Picture().Width(), h = Image3->Picture().Height();
+  Panel7->SetCaption(Format("%s : %d x %d", {GraphicClassOfData(FImageData), w, h}));
+  Image3->SetStretch(w > Image3->Width() || h > Image3->Height());
+}
+
+void TFrBaseDlg::BtnOpenClick(TObject*) {
+  TOpenDialog dialog(this);
+  dialog.Filter = "Images (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp";
+  if (!(FDesigner ? FDesigner->RunFileDialog(dialog) : dialog.Execute())) return;
+  const std::string data = ReadFileText(dialog.FileName);
+  TPicture check;
+  LoadPicture(check, data);  // a file that is no picture raises here
+  FImageData = data;
+  UpdateImage();
+}
+
+void TFrBaseDlg::BtnSaveClick(TObject*) {
+  if (FImageData.empty()) return;
+  TSaveDialog dialog(this);
+  if (!(FDesigner ? FDesigner->RunFileDialog(dialog) : dialog.Execute())) return;
+  TMemoryStream stream;
+  stream.Write(FImageData.data(), static_cast<int64_t>(FImageData.size()));
+  stream.SaveToFile(dialog.FileName);
+}
+
+void TFrBaseDlg::BtnCopyClick(TObject*) {
+  if (const char* mime = MimeOfClass(GraphicClassOfData(FImageData))) SetClipboardFormats({{mime, FImageData}});
+}
+
+void TFrBaseDlg::BtnPasteClick(TObject*) {
+  for (const char* mime : {"image/png", "image/jpeg", "image/bmp"})
+    if (ClipboardHasFormat(mime)) {
+      FImageData = GetClipboardFormat(mime);
+      UpdateImage();
+      return;
+    }
+}
+
+void TFrBaseDlg::BtnClearClick(TObject*) {
+  FImageData.clear();
+  UpdateImage();
+}
+
+void TFrBaseDlg::KwButton14Click(TObject*) {
+  for (TfrxPictureView* p : ArgsOf<TfrxPictureView>(FArgs)) {
+    p->Picture()->Data = FImageData;
+    if (FDesigner && FDesigner->FPictureCache) FDesigner->FPictureCache->AddPicture(p);
+  }
+  if (FDesigner) FDesigner->SetModified(true);
+  SetModalResult(mrOk);
 }
 
 // ---- "Agregat" ------------------------------------------------------------------------------------
@@ -445,6 +534,10 @@ TFrBaseDlg* CreateDialog(const std::string& Name, const std::vector<TObject*>& A
     f.PanAgRes->SetCaption("");
     f.OnShow = [&f](TObject* Sender) { f.AgregatOnShow(Sender); };
     f.OnHide = [&f](TObject* Sender) { f.AgregatOnHide(Sender); };
+  } else if (Name == "Images") {
+    const std::vector<TfrxPictureView*> pictures = ArgsOf<TfrxPictureView>(f.FArgs);
+    f.FImageData = pictures.empty() ? std::string() : pictures[0]->Picture()->Data;
+    f.UpdateImage();
   } else if (Name == "SelectTbl") {
     f.OnShow = [&f](TObject* Sender) { f.SelectTblOnShow(Sender); };
     f.OnHide = [&f](TObject* Sender) { f.SelectTblOnHide(Sender); };

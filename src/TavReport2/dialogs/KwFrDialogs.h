@@ -5,8 +5,8 @@
 // that dialog last), its border, its handlers and the caller's arguments:
 // the designer window first, then the objects it works on (empty entries,
 // which the inspector passes for objects a dialog does not handle, are
-// skipped). The panels built so far: "Agregat", "DataSet", "MemoFrx",
-// "Sql", "SelectTbl" and "Variable".
+// skipped). The panels built so far: "Agregat", "DataSet", "Images",
+// "MemoFrx", "Sql", "SelectTbl" and "Variable".
 #pragma once
 
 #include <string>
@@ -22,6 +22,7 @@ class TPageControl;
 class TRadioButton;
 class TTabSheet;
 class TEdit;
+class TImage;
 class TListBox;
 class TStrings;
 class TSynEdit;
@@ -108,6 +109,21 @@ public:
   void AgregatOnHide(TObject* Sender);
   void KwComboBox4Change(TObject* Sender);
   void SetPanAgRes();
+
+  // "Images": the picture of the picture objects passed (its bytes in
+  // FImageData), loaded from and saved to files, copied and pasted.
+  TPanel *PanImages, *Panel7;
+  TButton *BtnOpen, *BtnSave, *BtnCopy, *BtnPaste, *BtnClear, *KwButton14, *BtImagesCancel;
+  TImage* Image3;
+  std::string FImageData;
+  // The size line ("(Vide)" or "class : W x H") and the stretch rule.
+  void UpdateImage();
+  void BtnOpenClick(TObject* Sender);
+  void BtnSaveClick(TObject* Sender);
+  void BtnCopyClick(TObject* Sender);
+  void BtnPasteClick(TObject* Sender);
+  void BtnClearClick(TObject* Sender);
+  void KwButton14Click(TObject* Sender);
 
   // The arguments after the designer (empty entries skipped).
   std::vector<TObject*> FArgs;

@@ -249,10 +249,8 @@ void KwConnectDialogs(TFastReportDsgn& Designer) {
   Designer.FFramePicker = [d](TKwSpeedButton* Button) { FramePopupSelect(d, Button); };
   // The report to open: the dictionary's chooser of report objects.
   Designer.FSelectReport = [](std::string& Name) { return SelectObject(dcFastReport, Name); };
-  // The editors of objects: the text dialog (the picture dialog is not there yet).
-  Designer.FObjectDialog = [d](const std::string& Name, TfrxComponent* Object) {
-    if (Name == "MemoFrx") ExecuteDialog(Name, {d, Object});
-  };
+  // The editors of objects: the text and the picture dialogs.
+  Designer.FObjectDialog = [d](const std::string& Name, TfrxComponent* Object) { ExecuteDialog(Name, {d, Object}); };
   // A new data band asks for its data set.
   Designer.FDataSetDialog = [d](TfrxBand* Band) { ExecuteDialog("DataSet", {d, Band}); };
 }

@@ -79,5 +79,6 @@ void FramePopupSelect(TFastReportDsgn* Designer, TObject* Sender);
 TKwFrColorPicker* FrColorPicker(TFastReportDsgn& Designer);
 TKwFrFramePicker* FrFramePicker(TFastReportDsgn& Designer);
 // Gives the designer window its pickers, its chooser of reports, the text
-// dialog of its objects and the data-set dialog of new data bands.
+// and picture dialogs of its objects and the data-set dialog of new data
+// bands.
 void KwConnectDialogs(TFastReportDsgn& Designer);
