@@ -4,15 +4,25 @@
 // engine to a PDF whose rows are the table's; the pipes own their queries
 // (out of the session's list); a missing field stops the run with the
 // session's message; the designer window imports a report file without
-// opening its data sets, opens them when asked, and frees them once.
+// opening its data sets, opens them when asked, and frees them once; the
+// object chooser lists the project's reports and deletes one on the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "../TavVcl/session/SessionServer.h"
 #include "TavReport2/datatree/KwDataTree.h"
+#include "TavReport2/dialogs/KwDlgSelect2.h"
+#include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "platform/gui/Grids.h"
+#include "platform/gui/StdCtrls.h"
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/model/KwFrMain.h"
@@ -268,6 +278,57 @@ TEST_F(ReportPipes, TheDataTreeListsMastersBeforeDetailsAndReadsEachTableOnce) {
   EXPECT_EQ(TKwDataTreeForm::NodeData(nodes.GetFirstNode()->Item(0))->Width, 0);  // no canvas
   tree.ClearTvData();
   EXPECT_EQ(nodes.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The report objects of projects/MVProd on the test's server, listed by the
+// chooser through a client dictionary of an administrator.
+TEST_F(ReportPipes, TheChooserListsTheProjectsReportsFindsOneAndDeletesOne) {
+  auto server = TKwServerDico::Open(Projects.Path(), Project);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(TAV_SOURCE_DIR) + "/projects/MVProd/Dico/RPF")) {
+    TKwDicoHeader h;
+    std::vector<std::string> infos;
+    DicoTextToObject(ReadFileText(e.path().string()), h, infos);
+    server->Write(h, infos);
+    names.push_back(h.Name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& A, const std::string& B) { return AnsiCompareText(A, B) < 0; });
+  TKwClientDico dico;
+  dico.SetSocket(Connect());
+  ASSERT_EQ(TransparentLoginProject(dico.Socket(), "jadmin", "pw", "Project", Project), 0);
+  ASSERT_EQ(dico.Load(), 0);
+  TFDlgSelect2 f;
+  uint32_t now = 0;
+  f.Tick = [&] { return now; };
+  f.Prepare(&dico, dcFastReport, smSelect, "", "");
+  ASSERT_EQ(f.RowCount(), static_cast<int>(names.size()));
+  ASSERT_EQ(f.Sg->ColCount(), 3);
+  for (int r = 0; r < f.RowCount(); ++r) {
+    EXPECT_EQ(f.Sg->Cells(0, r), names[r]);
+    EXPECT_EQ(f.Sg->Cells(2, r), f.RowObject(r)->Hint());
+  }
+  EXPECT_EQ(f.KwLabel1->Caption(), "(" + std::to_string(names.size()) + " objets listés)");
+  for (char32_t k : {U'o', U'f', U'0', U'1'}) f.KeyPressed(k);
+  EXPECT_EQ(f.RowObject(f.Sg->Row())->Name(), "RPFof01");
+  // Deleted from the chooser: gone on the server too.
+  TFDlgSelect2 del;
+  del.Prepare(&dico, dcFastReport, smDelete, "", "");
+  del.Tick = [&] { return now; };
+  for (char32_t k : {U'o', U'f', U'0', U'1'}) del.KeyPressed(k);
+  const TDialogHooks saved = SetDialogHooks([] {
+    TDialogHooks h = DialogHooks();
+    h.MessageBox = [](const TMessageBoxRequest&) { return 0; };
+    return h;
+  }());
+  del.BtDeleteClick(nullptr);
+  SetDialogHooks(saved);
+  EXPECT_EQ(del.RowCount(), static_cast<int>(names.size()) - 1);
+  TKwDicoHeader gone;
+  EXPECT_FALSE(TKwServerDico::Open(Projects.Path(), Project)->FindByName("RPFof01", dcFastReport, gone));
 }
 
 }  // namespace

@@ -357,6 +357,8 @@ public:
   bool FShowCorners = false;
   bool FEditNewBand = false;
   std::string FExchangeFileName;
+  // The main table chosen in the "SelectTbl" dialog (empty: none).
+  std::string FMainTableName;
   std::vector<TfrxComponent*> FTempObjects;
   std::unique_ptr<TKwReportScript> FScript;
   // The images registered by FormCreate, in order.

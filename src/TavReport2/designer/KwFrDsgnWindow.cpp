@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/dialogs/KwFrPickers.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/entry/KwFrScript.h"
 #include "TavReport2/inspector/KwInspectorDock.h"
@@ -395,6 +396,7 @@ void TFastReportDsgn::FormCreate(TObject*) {
   };
   CreateCommands();
   ConnectToolBars();
+  KwConnectDialogs(*this);
   // The exchange files' dialogs.
   OpenDialog1 = new TOpenDialog(this);
   OpenDialog1->SetName("OpenDialog1");
