@@ -19,8 +19,6 @@ class CostingLife : public CostingTest {
   void SetUp() override {
     CostingTest::SetUp();
     if (HasFatalFailure()) return;
-    Exec("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS) VALUES (901, 'CHF_SUM', 'Somme', 0)");
-    LoadSysMvtCodes();
     SavedChooser = CostingIdsChooser();
   }
   void TearDown() override {

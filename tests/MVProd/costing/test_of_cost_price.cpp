@@ -428,7 +428,6 @@ TEST_F(OFCostPrices, ComponentsAndMovementsArePricedByTheValuationMethod) {
 }
 
 TEST_F(OFCostPrices, ACostingsCostPriceIsKeptOnItsHeadLine) {
-  Exec("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS) VALUES (901, 'CHF_SUM', 'Somme', 0)");
   const int64_t cdt = Costing(0, "CHF0000001");
   const int64_t head = HeadLine(cdt, 2);
   const int64_t art = Art("BOX", "MAT");
