@@ -75,8 +75,10 @@ class TRun {
 
   bool OpenHead() {
     TRows h(FKind == "CDL"
-                ? Sql("SELECT CDL_CODE AS CDT_CODE, CDL_MDC_ID AS CDT_MDC_ID, CDL_ID, CDL_QTCOM, CDL_CDL_IDPAR, "
-                      "CDL_CDT_ID, 1 AS CDT_COEFCH FROM TBLligcomde WHERE CDL_ID=%d",
+                // The line's model and coefficient are its header's (order
+                // lines hold no model of their own).
+                ? Sql("SELECT CDL_CODE AS CDT_CODE, CDT_MDC_ID, CDL_ID, CDL_QTCOM, CDL_CDL_IDPAR, CDL_CDT_ID, "
+                      "CDT_COEFCH FROM TBLligcomde LEFT JOIN TBLtetcomde ON CDT_ID=CDL_CDT_ID WHERE CDL_ID=%d",
                       {FId})
                 : Sql("SELECT CDT_CODE, CDT_MDC_ID, CDL_ID, CDL_QTCOM, CDL_CDL_IDPAR, CDL_CDT_ID, CDT_COEFCH FROM "
                       "TBLtetcomde LEFT JOIN TBLligcomde ON CDL_CDT_ID=CDT_ID AND CDL_SCM_ID=%d WHERE CDT_ID=%d",

@@ -194,6 +194,24 @@ TEST_F(CostingCalc, AnArticleFormulaNamesAnArticleOrMakesItFromTheTemplate) {
   EXPECT_EQ(Sel("SELECT ART_DESI1 FROM TBLarticle WHERE ART_CODE='PLATE2'"), (tavtest::Rows{{"Plaque"}}));
 }
 
+// A line run on its own: its values, its header's model, its own lines.
+TEST_F(CostingCalc, ALineIsCalculatedWithItsOwnValues) {
+  const int64_t mdc = Model("M1");
+  const int64_t general = Item("Général");
+  const int64_t v = Var(mdc, general, "V", 1, "6*7");
+  Component(mdc, Article("SCREW"), "2");
+  const int64_t cdt = Costing(mdc, "CHF0000005");
+  const int64_t head = HeadLine(cdt, 1);
+  const int64_t line = HeadLine(cdt, 3);
+  Sql("INSERT INTO TBLrenseigdat (RSD_CDL_ID, RSD_RSG_ID, RSD_MDV_ID, RSD_VALEUR, RSD_NUMRSG, RSD_TOTRSG) VALUES "
+      "(%d, %d, %d, 'old', 1, 1)",
+      {line, general, v});
+  CalcCosting("CDL", line, "", "N");
+  EXPECT_EQ(Count("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_CDL_ID=" + S(line)), "42");
+  EXPECT_EQ(Results(line), (std::vector<std::string>{"SCREW 2"}));
+  EXPECT_EQ(Results(head), (std::vector<std::string>{}));
+}
+
 TEST_F(CostingCalc, AFailureMidRunLeavesEveryRowAsBefore) {
   const int64_t mdc = Model("M1");
   const int64_t general = Item("Général");
