@@ -217,6 +217,13 @@ int64_t Finished(OFCostPrices& F, const std::string& Kind, double Qty) {
   return b.Header(Kind, of, Qty);
 }
 
+// The same with its operations valued, as the planned sources read them.
+int64_t Valued(OFCostPrices& F, const std::string& Kind, double Qty) {
+  const int64_t prt = Finished(F, Kind, Qty);
+  ValueOFOperations(QueryInt64("SELECT PRT_CDL_IDOF FROM TBLtetpr WHERE PRT_ID=%d", {prt}));
+  return prt;
+}
+
 TEST_F(OFCostPrices, EachKindValuesItsSourcesIntoFamilyLines) {
   const std::vector<TCase> cases = {
       {"empty OF, engaged", {}, [](OFCostPrices& F) { return B(F).Header("ENG", B(F).OfLine(5), 5); }, {},
@@ -253,13 +260,20 @@ TEST_F(OFCostPrices, EachKindValuesItsSourcesIntoFamilyLines) {
       // header for 2 gives the values per unit, not halved again.
       {"real, planned material, times and subcontracting",
        {{"OF_PRXMAT", "T"}, {"OF_PRXTPS", "T"}, {"OF_PRXSST", "T"}, {"PRT_METDESTK", "N"}},
-       [](OFCostPrices& F) {
-         const int64_t prt = Finished(F, "REL", 2);
-         ValueOFOperations(QueryInt64("SELECT PRT_CDL_IDOF FROM TBLtetpr WHERE PRT_ID=%d", {prt}));
-         return prt;
-       },
+       [](OFCostPrices& F) { return Valued(F, "REL", 2); },
        {"MAT/0 q0 v10", "COP/0 q0 v2.5", "MOD/0 q0.5 v3.75", "MAC/0 q3 v10", "STE/0 q0 v12.5"},
        "38.75 3.5 38.75 38.75 13"},
+      // One planned source at a time: the others stay real.
+      {"real, planned times",
+       {{"OF_PRXTPS", "T"}},
+       [](OFCostPrices& F) { return Valued(F, "REL", 4); },
+       {"MAT/0 q0 v12.75", "MOD/0 q0.5 v3.75", "MAC/0 q3 v10", "STE/0 q0 v12.5"},
+       "39 3.5 39 39 4.5"},
+      {"real, planned subcontracting",
+       {{"OF_PRXSST", "T"}},
+       [](OFCostPrices& F) { return Valued(F, "REL", 4); },
+       {"MAT/0 q0 v12.75", "MOD/0 q1 v7.5", "MAC/0 q3 v7.5", "STE/0 q0 v12.5"},
+       "40.25 4 40.25 40.25 4.5"},
       {"external operations only",
        {},
        [](OFCostPrices& F) {
