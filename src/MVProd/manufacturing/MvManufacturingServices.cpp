@@ -1,6 +1,8 @@
-// The manufacturing area's entries in the service tables of the areas
-// below it, filled when the client library loads.
+// The manufacturing area's own service table, and its entries in the
+// service tables of the areas below it, filled when the client library
+// loads.
 #include "MVProd/articles/MvWorkCentres.h"
+#include "MVProd/manufacturing/MvManufacturingServices.h"
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/manufacturing/MvOFLots.h"
 #include "MVProd/manufacturing/MvOFModel.h"
@@ -9,6 +11,11 @@
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/stock/MvStockServices.h"
+
+TMvManufacturingServices& ManufacturingServices() {
+  static TMvManufacturingServices services;
+  return services;
+}
 
 namespace {
 
