@@ -1,0 +1,100 @@
+// The lot screen's list condition and entry token, the number of a new lot
+// and its uniqueness per article, the genealogy trees (a cycle stops), the
+// FEFO captions and the launch dialog's lot picker.
+#include <gtest/gtest.h>
+
+#include "MVProd/manufacturing/MvLotScreen.h"
+#include "ManufacturingTest.h"
+
+namespace {
+
+class LotScreen : public mvtest::ManufacturingTest {
+ protected:
+  int64_t Lot(int64_t Art, const std::string& Number) {
+    return Row("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_JETON) VALUES (%d, %s, 1, 0)", {Art, Number});
+  }
+  void Link(int64_t Parent, int64_t Child, double Quantity) {
+    Sql("INSERT INTO TBLnomlot (NLT_LOT_IDP, NLT_LOT_IDF, NLT_QTCOM) VALUES (%d, %d, %g)", {Parent, Child, Quantity});
+  }
+  // A tree as indented lines.
+  static void Flatten(const TLotTreeNode& Node, int Depth, std::vector<std::string>& Out) {
+    Out.push_back(std::string(Depth * 2, ' ') + Node.Text);
+    for (const TLotTreeNode& c : Node.Children) Flatten(c, Depth + 1, Out);
+  }
+  static std::vector<std::string> Tree(const TLotTreeNode& Root) {
+    std::vector<std::string> out;
+    Flatten(Root, 0, out);
+    return out;
+  }
+};
+
+TEST_F(LotScreen, TheListKeepsDefinitiveLotsTheEntrysOwnAndTheArticles) {
+  PAR_I.PutItem("FRMligmove_jet", 0);
+  const std::string withToken = LotListFilter({.LotJetName = "FRMligmove_jet", .Filter = "LOT_TYPE=1", .ArtId = 7});
+  const int64_t token = PAR_I["FRMligmove_jet"];
+  EXPECT_GT(token, 0);
+  EXPECT_EQ(withToken, "LOT_TYPE=1 AND (LOT_JETON=0 OR LOT_JETON=" + std::to_string(token) + ") AND LOT_ART_ID=7");
+  // The token is drawn once for the run; another entry draws the next one.
+  LotListFilter({.LotJetName = "FRMligmove_jet"});
+  EXPECT_EQ(PAR_I["FRMligmove_jet"], token);
+  PAR_I.PutItem("OTHER_jet", 0);
+  EXPECT_EQ(LotEntryToken("OTHER_jet"), token + 1);
+  EXPECT_EQ(LotListFilter({}), "(LOT_JETON=0) AND LOT_ART_ID<>0");
+  EXPECT_EQ(LotScreenCaption("NSER"), "Table des N° de série");
+  EXPECT_EQ(LotScreenCaption("LOT"), "Table des lots");
+  PAR_I.PutItem("FRMligmove_jet", 0);
+  PAR_I.PutItem("OTHER_jet", 0);
+}
+
+TEST_F(LotScreen, ANewLotIsNumberedByItsFormulaAndUniquePerArticle) {
+  const int64_t art = Article("PF", {.Tracking = 4}), other = Article("PF2", {.Tracking = 4});
+  const int64_t taken = Lot(art, "L'1");
+  Lot(other, "L2");
+  EXPECT_EQ(LotNumberToPost("TYPED", {.ArtId = art}), "TYPED");
+  const std::string generated = LotNumberToPost(kLotNumberInProgress, {.ArtId = art});
+  EXPECT_FALSE(generated.empty());
+  EXPECT_NE(generated, kLotNumberInProgress);
+  EXPECT_TRUE(LotNumberTaken(art, "L'1", 0)) << "the number is a value";
+  EXPECT_FALSE(LotNumberTaken(art, "L'1", taken)) << "the lot itself";
+  EXPECT_FALSE(LotNumberTaken(art, "L2", 0)) << "another article's";
+}
+
+TEST_F(LotScreen, TheTreesGoDownAndUpAndACycleIsShownOnceAndNotFollowed) {
+  const int64_t pf = Article("PF", {.Label = "Produit"}), sf = Article("SF", {.Label = "Semi"}),
+                mp = Article("MP", {.Label = "Matiere"});
+  const int64_t top = Lot(pf, "P1"), mid = Lot(sf, "S1"), raw = Lot(mp, "M1"), raw2 = Lot(mp, "M2");
+  Link(top, mid, 2);
+  Link(mid, raw, 1.5);
+  Link(mid, raw2, 3);
+  EXPECT_EQ(Tree(BuildLotTree(top, true)),
+            (std::vector<std::string>{"P1 | PF | Produit", "  S1 | SF | Semi 2", "    M1 | MP | Matiere 1.5",
+                                      "    M2 | MP | Matiere 3"}));
+  EXPECT_EQ(Tree(BuildLotTree(raw, false)),
+            (std::vector<std::string>{"M1 | MP | Matiere", "  S1 | SF | Semi 1.5", "    P1 | PF | Produit 2"}));
+  EXPECT_EQ(Tree(BuildLotTree(raw2, true)), (std::vector<std::string>{"M2 | MP | Matiere"})) << "no links";
+  // A cycle: M1 made from P1.
+  Link(raw, top, 1);
+  EXPECT_EQ(Tree(BuildLotTree(top, true)),
+            (std::vector<std::string>{"P1 | PF | Produit", "  S1 | SF | Semi 2", "    M1 | MP | Matiere 1.5",
+                                      "      P1 | PF | Produit 1", "    M2 | MP | Matiere 3"}));
+}
+
+TEST_F(LotScreen, FefoCaptionsComeFromThePartnersPreferencesOrStayTheDefaults) {
+  EXPECT_EQ(LotFefoCaptions(),
+            (std::array<std::string, 4>{"Divers FEFO", "Divers FEFO 1", "Divers FEFO 2", "Divers FEFO 3"}));
+  Exec("CREATE TABLE PREFERENCESGESTION (PRGLIBFEFODIVERS VARCHAR(40), PRGLIBFEFODIVERS1 VARCHAR(40), "
+       "PRGLIBFEFODIVERS2 VARCHAR(40), PRGLIBFEFODIVERS3 VARCHAR(40))");
+  EXPECT_EQ(LotFefoCaptions()[0], "Divers FEFO") << "no row";
+  Exec("INSERT INTO PREFERENCESGESTION VALUES ('Couleur', 'Calibre', 'Origine', 'Lot client')");
+  EXPECT_EQ(LotFefoCaptions(), (std::array<std::string, 4>{"Couleur", "Calibre", "Origine", "Lot client"}));
+  Exec("DROP TABLE PREFERENCESGESTION");
+}
+
+TEST_F(LotScreen, TheLaunchDialogPicksAmongTheArticlesLotsFromAnEscapedNumber) {
+  EXPECT_EQ(LaunchLotPickerParams(3, 9, "L'7"),
+            "Visible=False;Modal=True;ArtID=3;CdlID=9;Seek=LOT_NUM LIKE 'L''7%';Filter=LOT_TYPE=1;LotType=LOT");
+  EXPECT_TRUE(ArticleTracedByLot(Article("PF", {.Tracking = 4})));
+  EXPECT_FALSE(ArticleTracedByLot(Article("VR", {.Tracking = 1})));
+}
+
+}  // namespace
