@@ -4,6 +4,7 @@
 #include "MVProd/articles/MvWorkCentres.h"
 #include "MVProd/manufacturing/MvManufacturingServices.h"
 #include "MVProd/manufacturing/MvOFCreate.h"
+#include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFLots.h"
 #include "MVProd/manufacturing/MvOFModel.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
@@ -30,6 +31,7 @@ struct TManufacturingServicesRegistrar {
     StockServices().UpdateOFState.Fill(UpdateOFState);
     StockServices().LinkKitLots.Fill(LinkKitLots);
     OrderServices().CreateOFFromSalesLine.Fill(CreateOFFromSalesLine);
+    OrderServices().LaunchOFFromEntry.Fill(LaunchOFFromEntry);
     // The work-centre screen's "operators to the open operations".
     WorkCentreHooks().AssignPostOperators = [](const std::string& Condition) {
       AssignPostOperators(TSqlText::Trusted(Condition));
