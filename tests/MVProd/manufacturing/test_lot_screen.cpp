@@ -98,3 +98,41 @@ TEST_F(LotScreen, TheLaunchDialogPicksAmongTheArticlesLotsFromAnEscapedNumber) {
 }
 
 }  // namespace
+
+#include "MVProd/manufacturing/UFRMlanceof.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+class LaunchDialog : public mvtest::ManufacturingTest {};
+
+TEST_F(LaunchDialog, TheLotFieldShowsOnlyForALotTracedArticle) {
+  struct TCase {
+    const char* Name;
+    int64_t Tracking;
+    bool LotShown;
+    const char* Shot;
+  };
+  const TCase cases[] = {{"lot-traced", 4, true, "launch-dialog-with-lot.png"},
+                         {"bulk", 1, false, "launch-dialog-without-lot.png"}};
+  for (const TCase& c : cases) {
+    const int64_t art = Article(std::string("A") + c.Name, {.Tracking = c.Tracking});
+    const int64_t of = Of(art, {.Ordered = 100, .Tracking = c.Tracking});
+    auto* f = dynamic_cast<TFRMlanceof*>(
+        OpenForm("FRMlanceof", "Visible=False;Modal=True;ArtID=" + std::to_string(art) + ";CdlID=" + std::to_string(of)));
+    ASSERT_TRUE(f) << c.Name;
+    EXPECT_EQ(f->Caption(), "Lancement d'OF");
+    f->SetQuantity(20);
+    EXPECT_EQ(f->Quantity(), 20) << c.Name;
+    EXPECT_EQ(f->LotShown(), c.LotShown) << c.Name;
+    EXPECT_EQ(f->EDIlot->Text(), "<En cours>");
+    EXPECT_TRUE(f->EDIlot->ReadOnly());
+    EXPECT_EQ(f->ChosenLaunchLotID, 0);
+    f->Show();
+    RenderToPng(f, Shot(c.Shot));
+    delete f;
+  }
+}
+
+}  // namespace
