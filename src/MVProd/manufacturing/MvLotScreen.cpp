@@ -98,15 +98,17 @@ TLotTreeNode BuildLotTree(int64_t LotId, bool Downwards) {
 std::array<std::string, 4> LotFefoCaptions() {
   std::array<std::string, 4> captions{"Divers FEFO", "Divers FEFO 1", "Divers FEFO 2", "Divers FEFO 3"};
   // Without the partner's preferences (no table, no row) the defaults stay.
-  try {
-    TRows p(Sql("SELECT PRGLIBFEFODIVERS, PRGLIBFEFODIVERS1, PRGLIBFEFODIVERS2, PRGLIBFEFODIVERS3 FROM "
-                "PREFERENCESGESTION",
-                {}));
-    if (p.Count() > 0)
-      captions = {p.Text(0, "PRGLIBFEFODIVERS"), p.Text(0, "PRGLIBFEFODIVERS1"), p.Text(0, "PRGLIBFEFODIVERS2"),
-                  p.Text(0, "PRGLIBFEFODIVERS3")};
-  } catch (const std::exception&) {
-  }
+  if (TRows(Sql("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                "UPPER(TABLE_NAME)='PREFERENCESGESTION' LIMIT 1",
+                {}))
+          .Count() == 0)
+    return captions;
+  TRows p(Sql("SELECT PRGLIBFEFODIVERS, PRGLIBFEFODIVERS1, PRGLIBFEFODIVERS2, PRGLIBFEFODIVERS3 FROM "
+              "PREFERENCESGESTION",
+              {}));
+  if (p.Count() > 0)
+    captions = {p.Text(0, "PRGLIBFEFODIVERS"), p.Text(0, "PRGLIBFEFODIVERS1"), p.Text(0, "PRGLIBFEFODIVERS2"),
+                p.Text(0, "PRGLIBFEFODIVERS3")};
   return captions;
 }
 

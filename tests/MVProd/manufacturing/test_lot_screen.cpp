@@ -136,3 +136,78 @@ TEST_F(LaunchDialog, TheLotFieldShowsOnlyForALotTracedArticle) {
 }
 
 }  // namespace
+
+#include "MVProd/manufacturing/UFRMlot.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/ComCtrls.h"
+
+namespace {
+
+class LotForm : public LotScreen {
+ protected:
+  TFRMlot* Open(const std::string& Params) {
+    auto* f = dynamic_cast<TFRMlot*>(OpenForm("FRMlot", Params));
+    if (f) f->Show();
+    return f;
+  }
+  static std::vector<std::string> Nodes(TTreeView& Tree) {
+    std::vector<std::string> out;
+    std::function<void(TTreeNode*, int)> walk = [&](TTreeNode* N, int Depth) {
+      out.push_back(std::string(Depth * 2, ' ') + N->Text());
+      for (int i = 0; i < N->Count(); ++i) walk(N->Item(i), Depth + 1);
+    };
+    for (int i = 0; i < Tree.Items()->Count(); ++i)
+      if (Tree.Items()->Item(i)->Parent() == nullptr) walk(Tree.Items()->Item(i), 0);
+    return out;
+  }
+};
+
+TEST_F(LotForm, TheScreenListsItsArticlesLotsShowsBothTreesAndRefusesADuplicateNumber) {
+  const int64_t pf = Article("PF", {.Label = "Produit", .Tracking = 4}), sf = Article("SF", {.Label = "Semi"}),
+                mp = Article("MP", {.Label = "Matiere"});
+  const int64_t top = Lot(pf, "P1"), mid = Lot(sf, "S1"), raw = Lot(mp, "M1");
+  Lot(pf, "P2");
+  Link(top, mid, 2);
+  Link(mid, raw, 1.5);
+  TFRMlot* f = Open("ArtID=" + std::to_string(pf));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Table des lots");
+  EXPECT_EQ(f->TBLlot->GetReccount(), 2);
+  f->PGC1->SetActivePage(f->TABnomenclature);
+  f->RefreshTrees();
+  EXPECT_EQ(Nodes(*f->TRVnomenclature), (std::vector<std::string>{"P1 | PF | Produit", "  S1 | SF | Semi 2",
+                                                                   "    M1 | MP | Matiere 1.5"}));
+  EXPECT_EQ(f->TRVnomenclature->Font().Name(), "Lucida Console");
+  RenderToPng(f, Shot("lot-screen-nomenclature-tree.png"));
+  // A new lot with the number of another lot of the article: refused, the entry stays open.
+  f->TBLlot->Insert();
+  EXPECT_EQ(f->TBLlot->Field("LOT_NUM")->GetAsString(), kLotNumberInProgress);
+  f->TBLlot->Field("LOT_NUM")->SetAsString("P2");
+  EXPECT_EQ(Refusal([&] { f->TBLlot->Post(); }), "Ce lot existe déjà pour cet article");
+  f->TBLlot->Cancel();
+  EXPECT_EQ(Count("TBLlot", "LOT_NUM='P2'"), 1);
+  delete f;
+
+  // Where used, from the raw material's screen (serial numbers' caption).
+  f = Open("ArtID=" + std::to_string(mp) + ";LotType=NSER");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Table des N° de série");
+  f->PGC1->SetActivePage(f->TABcasemploi);
+  f->RefreshTrees();
+  EXPECT_EQ(Nodes(*f->TRVcasemploi), (std::vector<std::string>{"M1 | MP | Matiere", "  S1 | SF | Semi 1.5",
+                                                               "    P1 | PF | Produit 2"}));
+  RenderToPng(f, Shot("lot-screen-where-used-tree.png"));
+  delete f;
+
+  // A cycle in the links opens and stops.
+  Link(raw, top, 1);
+  f = Open("ArtID=" + std::to_string(pf));
+  ASSERT_TRUE(f);
+  f->PGC1->SetActivePage(f->TABnomenclature);
+  f->RefreshTrees();
+  EXPECT_EQ(Nodes(*f->TRVnomenclature).size(), 4u);
+  delete f;
+}
+
+}  // namespace
