@@ -180,6 +180,11 @@ TEST_F(LotForm, TheScreenListsItsArticlesLotsShowsBothTreesAndRefusesADuplicateN
                                                                    "    M1 | MP | Matiere 1.5"}));
   EXPECT_EQ(f->TRVnomenclature->Font().Name(), "Lucida Console");
   RenderToPng(f, Shot("lot-screen-nomenclature-tree.png"));
+  // The quick search keeps the lots whose columns contain the words typed.
+  f->EDIfltdyn->SetText("P2");
+  EXPECT_EQ(f->TBLlot->GetReccount(), 1);
+  f->EDIfltdyn->SetText("");
+  EXPECT_EQ(f->TBLlot->GetReccount(), 2);
   // A new lot with the number of another lot of the article: refused, the entry stays open.
   f->TBLlot->Insert();
   EXPECT_EQ(f->TBLlot->Field("LOT_NUM")->GetAsString(), kLotNumberInProgress);
