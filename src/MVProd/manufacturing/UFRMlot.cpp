@@ -47,6 +47,7 @@ TAV_DEFINE_COMPONENT(TFRMlot, TKwBaseForm, m) {
   m.Field("TBLlot", &TFRMlot::TBLlot);
   m.Field("DEDlot_num", &TFRMlot::DEDlot_num);
   m.Field("DEDlot_docu", &TFRMlot::DEDlot_docu);
+  m.Field("DENlot_etat", &TFRMlot::DENlot_etat);
   m.Field("DBR1", &TFRMlot::DBR1);
   m.Field("PGC1", &TFRMlot::PGC1);
   m.Field("TABnomenclature", &TFRMlot::TABnomenclature);
@@ -78,6 +79,7 @@ void TFRMlot::FRMlotDataInit(TObject*) {
 void TFRMlot::FRMlotCreate(TObject*) {
   if (!FParams.LotDocu.empty()) DEDlot_docu->SetReadOnly(true);
   DEDlot_num->SetReadOnly(true);
+  DENlot_etat->SetReadOnly(true);
   DBR1->SetColDef("0~Article~110~LOT_ART_CODE~Numéro interne~150~LOT_NUM~Date~80~LOT_DATCRE~Document d'origine~150~"
                   "LOT_DOCU~OF origine~110~LOT_CDL_CODE");
   for (auto [tree, page] : {std::pair{&TRVnomenclature, TABnomenclature}, std::pair{&TRVcasemploi, TABcasemploi}}) {

@@ -29,6 +29,7 @@ class TFRMlot : public TKwBaseForm {
   TKwTable* TBLlot = nullptr;
   TKwDbEdit* DEDlot_num = nullptr;
   TKwDbEdit* DEDlot_docu = nullptr;
+  TKwDbEdit* DENlot_etat = nullptr;
   TKwDbBrowse* DBR1 = nullptr;
   TKwPageControl* PGC1 = nullptr;
   TKwTabSheet* TABnomenclature = nullptr;
