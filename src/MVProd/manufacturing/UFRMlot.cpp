@@ -8,6 +8,7 @@
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvRefChecks.h"
+#include "MVProd/shell/UFRMdoclien.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -52,6 +53,7 @@ TAV_DEFINE_COMPONENT(TFRMlot, TKwBaseForm, m) {
   m.Field("PGC1", &TFRMlot::PGC1);
   m.Field("TABnomenclature", &TFRMlot::TABnomenclature);
   m.Field("TABcasemploi", &TFRMlot::TABcasemploi);
+  m.Field("TABdocuments", &TFRMlot::TABdocuments);
   m.Field("LABdivfef0", &TFRMlot::LABdivfef0);
   m.Field("LABdivfef1", &TFRMlot::LABdivfef1);
   m.Field("LABdivfef2", &TFRMlot::LABdivfef2);
@@ -91,6 +93,7 @@ void TFRMlot::FRMlotCreate(TObject*) {
     (*tree)->Font().SetName("Lucida Console");
     (*tree)->Font().SetSize(8);
   }
+  AttachDocLinks(TABdocuments, TBLlot, "LOT_ID", "LOT");
   const std::array<std::string, 4> captions = LotFefoCaptions();
   TKwLabel* labels[] = {LABdivfef0, LABdivfef1, LABdivfef2, LABdivfef3};
   for (int i = 0; i < 4; ++i) labels[i]->SetCaption(captions[static_cast<size_t>(i)]);

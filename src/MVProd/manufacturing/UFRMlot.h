@@ -34,6 +34,7 @@ class TFRMlot : public TKwBaseForm {
   TKwPageControl* PGC1 = nullptr;
   TKwTabSheet* TABnomenclature = nullptr;
   TKwTabSheet* TABcasemploi = nullptr;
+  TKwTabSheet* TABdocuments = nullptr;
   TKwLabel* LABdivfef0 = nullptr;
   TKwLabel* LABdivfef1 = nullptr;
   TKwLabel* LABdivfef2 = nullptr;

@@ -179,6 +179,7 @@ TEST_F(LotForm, TheScreenListsItsArticlesLotsShowsBothTreesAndRefusesADuplicateN
   EXPECT_EQ(Nodes(*f->TRVnomenclature), (std::vector<std::string>{"P1 | PF | Produit", "  S1 | SF | Semi 2",
                                                                    "    M1 | MP | Matiere 1.5"}));
   EXPECT_EQ(f->TRVnomenclature->Font().Name(), "Lucida Console");
+  EXPECT_GT(f->TABdocuments->ControlCount(), 0) << "the lot's document links";
   RenderToPng(f, Shot("lot-screen-nomenclature-tree.png"));
   // The quick search keeps the lots whose columns contain the words typed.
   f->EDIfltdyn->SetText("P2");
