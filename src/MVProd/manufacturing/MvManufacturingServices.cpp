@@ -1,7 +1,10 @@
-// The manufacturing area's entries in the service tables of the areas
-// below it, filled when the client library loads.
+// The manufacturing area's own service table, and its entries in the
+// service tables of the areas below it, filled when the client library
+// loads.
 #include "MVProd/articles/MvWorkCentres.h"
+#include "MVProd/manufacturing/MvManufacturingServices.h"
 #include "MVProd/manufacturing/MvOFCreate.h"
+#include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFLots.h"
 #include "MVProd/manufacturing/MvOFModel.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
@@ -9,6 +12,11 @@
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/stock/MvStockServices.h"
+
+TMvManufacturingServices& ManufacturingServices() {
+  static TMvManufacturingServices services;
+  return services;
+}
 
 namespace {
 
@@ -23,6 +31,7 @@ struct TManufacturingServicesRegistrar {
     StockServices().UpdateOFState.Fill(UpdateOFState);
     StockServices().LinkKitLots.Fill(LinkKitLots);
     OrderServices().CreateOFFromSalesLine.Fill(CreateOFFromSalesLine);
+    OrderServices().LaunchOFFromEntry.Fill(LaunchOFFromEntry);
     // The work-centre screen's "operators to the open operations".
     WorkCentreHooks().AssignPostOperators = [](const std::string& Condition) {
       AssignPostOperators(TSqlText::Trusted(Condition));

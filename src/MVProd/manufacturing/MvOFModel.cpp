@@ -7,6 +7,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "platform/rtl/Exceptions.h"
 
 TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUetatligof();
@@ -121,6 +122,14 @@ void RecalcOFQuantities(int64_t OfId) {
       Sql("UPDATE TBLligcomde SET CDL_QTLIV=%g, CDL_QTREB=%g WHERE CDL_ID=%d",
           {sums.Count() > 0 ? sums.Num(0, "LIV") : 0.0, sums.Count() > 0 ? sums.Num(0, "REB") : 0.0, OfId}));
   UpdateOFState(OfId);
+}
+
+std::string OFStateText(int64_t State) {
+  try {
+    return ENUetatligof()->Value(State);
+  } catch (const Exception&) {
+    return std::to_string(State);
+  }
 }
 
 void UpdateOFState(int64_t OfId) {

@@ -62,6 +62,8 @@ double OFRemainingToReceive(int64_t OfId);
 double OFComponentShare(double Required, double OfQty);
 
 // ---- state
+// The code of state State ("L"); its number when it has none.
+std::string OFStateText(int64_t State);
 // CDL_ETATOF of the OF recomputed from the OF line and its co-products: a
 // closed OF (S) is left alone; something received and not everything R,
 // everything received or rejected T, else L once started (L, R, T) or D.

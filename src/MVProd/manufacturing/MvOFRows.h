@@ -56,3 +56,24 @@ inline void PutText(TKwCustomQuery& Q, const std::string& Name, const std::strin
 }
 
 }  // namespace mfg
+
+#include <optional>
+
+namespace mfg {
+
+// One level of the session's transaction for a scope when the process has
+// a session: committed by Commit, rolled back when the scope ends before.
+class TOFTransaction {
+ public:
+  TOFTransaction() {
+    if (FDesignSession) FLevel.emplace(*FDesignSession);
+  }
+  void Commit() {
+    if (FLevel) FLevel->Commit();
+  }
+
+ private:
+  std::optional<TKwTransaction> FLevel;
+};
+
+}  // namespace mfg

@@ -59,6 +59,10 @@ struct TMvOrderServices final : TMvServiceTable {
   TMvService<int64_t(int32_t ArtId, int32_t PartnerLineId, int32_t RoutingId, int32_t NomenclatureId,
                      double Quantity, double NeedDate)>
       CreateOFFromSalesLine{this, "CreateOFFromSalesLine", TMvArea::Manufacturing};
+  // The silent launch of Quantity of OF OfId asked from Source ("VTE": the
+  // sales screen); Result "RET=OK" or "RET=NO~MESS=" and the reason.
+  TMvService<void(int64_t OfId, const std::string& Source, std::string& Result, double Quantity)>
+      LaunchOFFromEntry{this, "LaunchOFFromEntry", TMvArea::Manufacturing};
 };
 
 // The one table, made when the library loads.

@@ -3,13 +3,36 @@
 // parameters, and the rows read back as short texts.
 #pragma once
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/manufacturing/MvOFMovements.h"
 
 namespace mvtest {
+
+// OF states (ENUetatligof) and line states (ENUetatligcd) by their codes.
+namespace states {
+enum : int64_t { D = 1, L = 2, R = 4, T = 8, S = 16, P = 128 };
+enum : int64_t { FER = 2, SOL = 8 };
+}  // namespace states
+
+// A number's text written short ("9.000" as "9").
+inline std::string ManufacturingTest_Short(const std::string& Cell) {
+  if (Cell.empty()) return Cell;
+  size_t used = 0;
+  try {
+    const double v = std::stod(Cell, &used);
+    if (used != Cell.size()) return Cell;
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  } catch (const std::exception&) {
+    return Cell;
+  }
+}
 
 struct TOfLine {
   double Ordered = 10, Delivered = 0, Rejected = 0;
@@ -37,6 +60,16 @@ class ManufacturingTest : public BusinessTest {
         "CDL_TRACAB=%d, CDL_GAT_ID=%d, CDL_LOT_ID=0 WHERE CDL_ID=%d",
         {id, id, O.Rejected, O.State, O.Supply, O.Tracking, O.Routing, id});
     return id;
+  }
+  // The refusal's text when Call aborts (its warning box); empty when it
+  // goes through.
+  std::string Refusal(const std::function<void()>& Call) {
+    try {
+      Call();
+      return "";
+    } catch (const std::exception& e) {
+      return Warnings.empty() ? e.what() : Warnings.back();
+    }
   }
   int64_t HeaderOf(int64_t OfId) {
     return std::stoll(Cells("SELECT CDL_CDT_ID FROM TBLligcomde WHERE CDL_ID=%d", {OfId})[0]);
@@ -79,22 +112,46 @@ class ManufacturingTest : public BusinessTest {
     }
     return out;
   }
-  static std::string Short(const std::string& Cell) {
-    if (Cell.empty()) return Cell;
-    size_t used = 0;
-    try {
-      const double v = std::stod(Cell, &used);
-      if (used != Cell.size()) return Cell;
-      std::ostringstream s;
-      s << v;
-      return s.str();
-    } catch (const std::exception&) {
-      return Cell;
-    }
-  }
+  static std::string Short(const std::string& Cell) { return ManufacturingTest_Short(Cell); }
 
  private:
   int FOfs = 0;
+};
+
+// The preparation-list steps replaced for a scope by a double that records
+// each list validated as "CODE quantity/rejects" ("SOF_CSTK 9/2"), the
+// negative components' list marked "-"; Fail makes the next validation
+// raise.
+struct TListRecorder {
+  TListRecorder() : FSaved(OFListSteps()) {
+    OFListSteps() = {
+        [](int64_t) { return false; },
+        [this](int64_t Lit) {
+          if (Fail) throw std::runtime_error("validation en échec");
+          TSqlText q = SqlFormat(
+              "SELECT LIT_SCM_ID, LIT_QTAPP, LIT_QTREB, LIT_LIENNEG, LIT_CDL_ID FROM TBLtetlistpre WHERE LIT_ID=%d",
+              {Lit}, SessionEngine);
+          std::unique_ptr<TKwQuery> r(QueryExec(q));
+          std::string code = r->Column("LIT_SCM_ID", 0)->AsString();
+          for (const char* k : {"SOF_CSTK", "SOF_REC"})
+            if (std::to_string(PAR_I[k]) == code) code = k;
+          Lists.push_back(code + (r->Column("LIT_LIENNEG", 0)->AsString() == "X" ? "-" : "") + " " +
+                          ManufacturingTest_Short(r->Column("LIT_QTAPP", 0)->AsString()) + "/" +
+                          ManufacturingTest_Short(r->Column("LIT_QTREB", 0)->AsString()));
+          Lines.push_back(std::stoll(r->Column("LIT_CDL_ID", 0)->AsString()));
+        },
+        [](int64_t) {},
+    };
+  }
+  ~TListRecorder() { OFListSteps() = FSaved; }
+  TListRecorder(const TListRecorder&) = delete;
+  TListRecorder& operator=(const TListRecorder&) = delete;
+  std::vector<std::string> Lists;
+  std::vector<int64_t> Lines;  // the line each list is booked on
+  bool Fail = false;
+
+ private:
+  TOFListSteps FSaved;
 };
 
 }  // namespace mvtest

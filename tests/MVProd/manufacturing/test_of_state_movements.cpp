@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : int64_t { D = 1, L = 2, R = 4, T = 8, S = 16, P = 128 };
+using namespace mvtest::states;
 
 class OFState : public mvtest::ManufacturingTest {};
 
