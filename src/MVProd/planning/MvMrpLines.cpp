@@ -131,9 +131,11 @@ int TCbnDatabaseSink::ArticleDelay(int64_t SupplierRecord, double Quantity) {
   return GetArticleDelay(FArticle.Article, SupplierRecord, Quantity);
 }
 
-void TCbnDatabaseSink::Trace(const std::string& Line) {
-  if (FRun.TracePath.empty()) return;
-  std::ofstream out(FRun.TracePath, std::ios::app | std::ios::binary);
+void TCbnDatabaseSink::Trace(const std::string& Line) { CbnTrace(FRun, Line); }
+
+void CbnTrace(const TCbnRunState& Run, const std::string& Line) {
+  if (Run.TracePath.empty()) return;
+  std::ofstream out(Run.TracePath, std::ios::app | std::ios::binary);
   out << Line << "\n";
 }
 
@@ -166,8 +168,7 @@ int DayOf(const std::string& Ymd) {
 
 }  // namespace
 
-void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
-                   bool MasterScheduleOnly) {
+void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context) {
   const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
   const int64_t settled = ENUetatligcd()->GetIntVal("SOL");
   const int64_t ofSettled = ENUetatligof()->GetIntVal("S");
@@ -182,7 +183,7 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
                          TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
                          SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
                                    {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
-  const TSqlText codes = MasterScheduleOnly ? SqlFormat("(%d)", {PAR_I["CBN_PDP"]}, SessionEngine) : view;
+  const TSqlText codes = Context.MasterScheduleOnly ? SqlFormat("(%d)", {PAR_I["CBN_PDP"]}, SessionEngine) : view;
   std::unique_ptr<TKwQuery> q = QueryExec(
       "SELECT CDL_CODE, CDL_ID, CDL_DATSIM, CDL_QTCOM, CDL_QTLIV, CDL_CODEORI, CDL_SCM_ID, CDL_MID, CDL_TIE_ID, "
       "CDL_ART_IDAFF, CASE WHEN LJ1.SCM_CODE='CBN_PDP' THEN -1 ELSE LJ1.SCM_SENS END AS CDL_SENS FROM TBLligcomde "

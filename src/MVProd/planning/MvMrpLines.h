@@ -21,6 +21,7 @@ struct TCbnProposalContext {
   int64_t Routing = 0;       // CDL_GAT_ID
   int64_t ArticleType = 0;   // ART_TYPE, a FAB article's needs carry no supplier
   TCbnExplosionHooks Explosion;
+  bool MasterScheduleOnly = false;  // supplied on the master schedule: its CBN_PDP lines alone are netted
 };
 
 // Writes the proposal of Request for Article (lot sizing, lead time by
@@ -28,6 +29,9 @@ struct TCbnProposalContext {
 // its quantity; the proposal's code is "PRO" and 7 digits.
 double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
                       const TCbnProposalRequest& Request);
+
+// Appends Line to the run's trace file (none when its path is empty).
+void CbnTrace(const TCbnRunState& Run, const std::string& Line);
 
 // A designation as stored: carriage returns become blanks, line feeds go.
 std::string CbnLineText(std::string_view Text);
@@ -55,7 +59,5 @@ class TCbnDatabaseSink : public ICbnNettingSink {
 // the OFs made for an order line moved to that line's need date, the
 // lines read in netting order (the period condition of the run applying
 // to sales-order lines) and NetCbnLines run over them with the database
-// sink. MasterScheduleOnly reads the CBN_PDP lines alone (an article
-// supplied on the master schedule).
-void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
-                   bool MasterScheduleOnly);
+// sink.
+void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context);
