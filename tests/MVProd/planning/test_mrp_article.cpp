@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/articles/MvRoutingLines.h"
 #include "MVProd/planning/MvMrpArticle.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUmetappro();
+TKwRtEnuItem* ENUofregsui();
 
 namespace {
 
@@ -128,4 +131,50 @@ TEST_F(MrpArticle, TheStockLineAndTheCoveredSalesLinesPegged) {
   const std::vector<std::string> want{"0", proposal[1], proposal[1]};
   for (size_t i = 0; i < lines.size(); ++i)
     EXPECT_EQ(Cells("SELECT CDL_CBNIDF FROM TBLligcomde WHERE CDL_ID=%d", {lines[i]}).at(0), want[i]) << i;
+}
+
+TEST_F(MrpArticle, SizingByTypeAndSupplyMethod) {
+  struct TCase {
+    const char* Code;
+    bool Made;           // ART_TYPE FAB
+    const char* Method;  // ENUmetappro code, or empty
+    bool FollowsOrder;   // RFA_MSUIV "02"
+    bool Economic;       // the costing's economic quantity installed
+    double Lot;
+    int Delay, Period;
+    bool Pegged, NoStock, ScheduleOnly;
+    double Stock;
+  };
+  const std::vector<TCase> cases{
+      {"F1", true, "", false, false, 30, 8, 9, false, false, false, 12},
+      {"F2", true, "", true, true, 44, 8, 9, true, false, false, 12},
+      {"A1", false, "CDE", false, false, 5, 4, 6, false, true, false, 0},
+      {"A2", false, "PDP", false, false, 0, 4, 0, false, true, true, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Code);
+    TCbnArticleRow row = Bought(c.Code, "");
+    if (c.Made) {
+      row.Type = ENUtyparticle()->GetIntVal("FAB");
+      row.ActivityCode = "F";
+      row.MadeLot = 30;
+      row.MadeDelay = 8;
+      row.MadePeriod = 9;
+      row.FollowUp = c.FollowsOrder ? ENUofregsui()->GetIntVal("02") : 0;
+    }
+    row.SupplyMethod = *c.Method ? ENUmetappro()->GetIntVal(c.Method) : 0;
+    const auto saved = GetEconomicQty;
+    if (c.Economic) GetEconomicQty = [](int32_t, int32_t, double) { return 44.0; };
+    PrepareCbnArticle(row, run, art, context);
+    GetEconomicQty = saved;
+    EXPECT_DOUBLE_EQ(art.LotSize, c.Lot);
+    EXPECT_EQ(art.LeadTime, c.Delay);
+    EXPECT_EQ(art.GroupingPeriod, c.Period);
+    EXPECT_EQ(art.Pegged, c.Pegged);
+    EXPECT_EQ(art.NoStock, c.NoStock);
+    EXPECT_EQ(context.MasterScheduleOnly, c.ScheduleOnly);
+    EXPECT_DOUBLE_EQ(art.Stock, c.Stock);
+    EXPECT_EQ(art.Made, c.Made);
+    EXPECT_EQ(context.ProposalCode, Scm(c.Made ? "CBN_OF" : "CBN_ACH"));
+  }
 }
