@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,45 @@ TEST_F(MrpLines, CoveredAndPurchaseProposalsWriteNoNeedAndSizeByTheLot) {
     EXPECT_EQ(proposal[5], k.Pradec);
   }
   EXPECT_EQ(Needs(), 0);
+}
+
+TEST_F(MrpLines, TheNomenclatureOnTheDatabaseGivesTheSameNeeds) {
+  // P made of A (2 per unit, its own managed nomenclature) and B (1 per
+  // unit, not managed, bought with 3 days) made of C (4 per unit of B).
+  const int64_t unit = Row("INSERT INTO TBLunite (UNI_CODE, UNI_DESI, UNI_ARRO) VALUES ('U', 'U', 0)", {});
+  const int64_t rule = Rule("R3");
+  Sql("UPDATE TBLreggest SET RGE_DELAPP=3 WHERE RGE_ID=%d", {rule});
+  const int64_t sub = Article("BSUB", {.Rule = rule});
+  TCbnArticleState art = Made("P", "P");
+  const auto header = [&](int64_t Art, const char* Managed) {
+    return Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (%d, 1, %s)", {Art, Managed});
+  };
+  const int64_t top = header(art.Article, ""), ofA = header(a, "X"), ofB = header(sub, "");
+  const auto line = [&](int64_t Not, int Index, int64_t Art, double Qty, int64_t Indi) {
+    Row("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, NOL_PCCHUTE, "
+        "NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI) VALUES (%d, %d, %d, %g, 0, %d, "
+        "0, %d, 0, 1, 1, 0, '')",
+        {Not, Index, Art, Qty, unit, Indi});
+  };
+  line(top, 1, a, 2, ofA);
+  line(top, 2, sub, 1, ofB);
+  line(ofB, 1, c, 4, 0);
+  art.Nomenclature = top;
+  context.Explosion = DatabaseExplosionHooks();
+  TCbnProposalRequest request{.Quantity = 10, .NeedDay = run.Today + 20, .PeggingNumber = 1};
+  AddCbnProposal(art, run, context, request);
+  const std::string pegging = Line(art.Article).at(4);
+  EXPECT_NE(pegging, "0");
+  const int start = run.Today + 20 - GetArticleDelay(art.Article, 0, 10);
+  for (const auto& [component, qty, day] : std::vector<std::tuple<int64_t, double, int>>{{a, 20, start}, {c, 40, start - 3}}) {
+    SCOPED_TRACE(component);
+    const std::vector<std::string> need =
+        Cells("SELECT CDL_QTCOM, CDL_CBNIDP FROM TBLligcomde WHERE CDL_ART_ID=%d AND CDL_SCM_ID=%d",
+              {component, Scm("CBN_BES")});
+    ASSERT_EQ(need.size(), 2u);
+    EXPECT_DOUBLE_EQ(std::stod(need[0]), qty);
+    EXPECT_EQ(need[1], pegging);
+    EXPECT_TRUE(DatedOn(component, day));
+  }
+  EXPECT_EQ(Needs(), 2);
 }
