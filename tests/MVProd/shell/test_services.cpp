@@ -62,6 +62,9 @@ const std::set<std::string> kAwaited = {
     "shell.ImportTimeCapture",   // the time capture
     "shell.CalcCostPriceBatch",  // the batch cost prices of articles
     "stock.CalcOFRealCost",      // the real cost of an OF
+    // The MRP run over the levels and the customer MRP variant.
+    "shell.RunCbnCalc",
+    "shell.RunCbnCustomerVariant",
 };
 
 // What is wrong with the members, one line each: a member that its owner
