@@ -178,3 +178,34 @@ TEST_F(MrpArticle, SizingByTypeAndSupplyMethod) {
     EXPECT_EQ(context.ProposalCode, Scm(c.Made ? "CBN_OF" : "CBN_ACH"));
   }
 }
+
+TEST_F(MrpArticle, APeggedMadeArticleCarriesItsNeedsOriginCode) {
+  TCbnArticleRow row = Bought("PEG", "");
+  row.Type = ENUtyparticle()->GetIntVal("FAB");
+  row.ActivityCode = "F";
+  row.FollowUp = ENUofregsui()->GetIntVal("02");
+  row.MadePeriod = 7;
+  row.Stock = 0;
+  PrepareCbnArticle(row, run, art, context);
+  ASSERT_TRUE(art.Pegged);
+  // Two needs within the period: pegged, each gets its own proposal.
+  const int64_t cdt = Order({.Code = "CBN1"});
+  const int64_t first = OrderLine(cdt, {.Article = row.Article, .Movement = "CBN_BES", .Ordered = 3,
+                                        .Code = "BES0000001", .Origin = "VC9", .PartnerId = 41});
+  const int64_t second = OrderLine(cdt, {.Article = row.Article, .Movement = "CBN_BES", .Ordered = 2,
+                                         .Code = "BES0000002", .Origin = "VC10"});
+  Sql("UPDATE TBLligcomde SET CDL_DATNEG=%s WHERE CDL_ID IN (%d, %d)", {CbnDayText(run.Today + 2), first, second});
+  NetCbnArticle(art, run, context);
+  const tavtest::Rows proposals =
+      Sel(SqlFormat("SELECT CDL_CODEORI, CDL_QTCOM, CDL_CDL_MID, CDL_CBNIDP FROM TBLligcomde WHERE CDL_ART_ID=%d AND "
+                    "CDL_SCM_ID=%d ORDER BY CDL_ID",
+                    {row.Article, Scm("CBN_OF")}, SessionEngine)
+              .Str());
+  ASSERT_EQ(proposals.size(), 2u);
+  EXPECT_EQ(proposals[0][0], "VC9");
+  EXPECT_DOUBLE_EQ(std::stod(proposals[0][1]), 3);
+  EXPECT_EQ(proposals[0][2], "41");
+  EXPECT_EQ(proposals[1][0], "VC10");
+  EXPECT_EQ(Cells("SELECT CDL_CBNIDF FROM TBLligcomde WHERE CDL_ID=%d", {first}).at(0), proposals[0][3]);
+  EXPECT_EQ(Cells("SELECT CDL_CBNIDF FROM TBLligcomde WHERE CDL_ID=%d", {second}).at(0), proposals[1][3]);
+}
