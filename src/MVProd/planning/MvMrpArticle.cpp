@@ -1,0 +1,184 @@
+// The preparation of one article for the MRP netting.
+#include "MVProd/planning/MvMrpArticle.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "MVProd/articles/MvRoutingLines.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUofregsui();
+TKwRtEnuItem* ENUmetappro();
+
+namespace {
+
+std::string TraceText(const char* Pattern, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, Pattern);
+  std::vsnprintf(buffer, sizeof buffer, Pattern, args);
+  va_end(args);
+  return buffer;
+}
+
+// A light result read by row 0 and column name; empty cells read 0.
+struct TFirstRow {
+  explicit TFirstRow(const TSqlText& Statement) : Q(QueryExec(Statement)) {}
+  bool Found() const { return Q->RowCount > 0; }
+  std::string Text(const char* Column) const { return Q->Column(Column, 0)->AsString(); }
+  int64_t Int(const char* Column) const { return StrToInt64Def(Trim(Text(Column)), 0); }
+  double Num(const char* Column) const { return Q->Column(Column, 0)->AsFloat(); }
+  std::unique_ptr<TKwQuery> Q;
+};
+
+const char* MultipleText(bool Multiple) { return Multiple ? "Multiple" : ""; }
+
+// The supplier record of the highest rank not above Rank.
+void SupplierByRank(const TCbnRunState& Run, TCbnArticleState& A, int Rank) {
+  TFirstRow r(SqlTop(SqlFormat("TIA_TIE_ID, TIA_PRIX, TIA_MON_ID, TIA_UNI_IDPX, TIA_UNI_IDCO, TIA_QTDEFAUT, TIA_DELAI, "
+                               "TIA_QTDEFMULT, TIA_ID, UNI_COEFMV FROM TBLtiersart LEFT JOIN TBLunite ON "
+                               "UNI_ID=TIA_UNI_IDCO WHERE TIA_ART_ID=%d AND TIA_RANG<=%d ORDER BY TIA_RANG DESC",
+                               {A.Article, Rank}, SessionEngine),
+                     1));
+  if (!r.Found()) return;
+  A.Supplier = r.Int("TIA_TIE_ID");
+  A.Price = r.Num("TIA_PRIX");
+  A.Currency = r.Int("TIA_MON_ID");
+  A.PriceUnit = r.Int("TIA_UNI_IDPX");
+  A.OrderUnit = r.Int("TIA_UNI_IDCO");
+  const double coefficient = r.Num("UNI_COEFMV");
+  A.LotSize = r.Num("TIA_QTDEFAUT") * (coefficient != 0 ? coefficient : 1);
+  if (r.Int("TIA_DELAI") > 0) A.LeadTime = static_cast<int>(r.Int("TIA_DELAI"));
+  A.Multiple = Trim(r.Text("TIA_QTDEFMULT")) == "X";
+  A.SupplierRecord = r.Int("TIA_ID");
+  if (A.Traced)
+    CbnTrace(Run, TraceText("  fiche produit rang %d trouvée : Qté Eco %g %s", Rank, A.LotSize,
+                            MultipleText(A.Multiple)));
+}
+
+// The supplier of the article's latest order line of OrderCode.
+void SupplierByLastOrder(const TCbnRunState& Run, TCbnArticleState& A, const char* OrderCode) {
+  TFirstRow r(SqlTop(SqlFormat("CDL_TIE_ID, CDL_PRIX, CDL_MON_ID, CDL_UNI_IDPX, CDL_UNI_IDCO, TIA.TIA_QTDEFAUT, "
+                               "TIA.TIA_DELAI, TIA.TIA_QTDEFMULT, TIA.TIA_ID FROM TBLligcomde LEFT JOIN TBLtiersart "
+                               "TIA ON TIA.TIA_TIE_ID=CDL_TIE_ID AND TIA.TIA_ART_ID=%0:d WHERE CDL_ART_ID=%0:d AND "
+                               "CDL_SCM_ID=%1:d ORDER BY CDL_DATCRE DESC, CDL_ID DESC",
+                               {A.Article, PAR_I[OrderCode]}, SessionEngine),
+                     1));
+  if (!r.Found()) return;
+  A.Supplier = r.Int("CDL_TIE_ID");
+  A.Price = r.Num("CDL_PRIX");
+  A.Currency = r.Int("CDL_MON_ID");
+  A.PriceUnit = r.Int("CDL_UNI_IDPX");
+  A.OrderUnit = r.Int("CDL_UNI_IDCO");
+  A.LotSize = r.Num("TIA_QTDEFAUT");
+  if (r.Int("TIA_DELAI") > 0) A.LeadTime = static_cast<int>(r.Int("TIA_DELAI"));
+  A.Multiple = Trim(r.Text("TIA_QTDEFMULT")) == "X";
+  A.SupplierRecord = r.Int("TIA_ID");
+  if (A.Traced)
+    CbnTrace(Run, TraceText("  dernière fiche produit trouvée : Qté Eco %g %s", A.LotSize, MultipleText(A.Multiple)));
+}
+
+}  // namespace
+
+double GetPartnerMinStock(int64_t Article, double Default) {
+  if (!MvLinkActive) return Default;
+  const double sum = QueryFloat(
+      "SELECT SUM(ARDSEUILMIN) FROM TBLarticle LEFT JOIN TBLlocalisat ON (LOC_SITMS & %d > 0) JOIN DEPOTS ON "
+      "DEPOTS.DEPID=LOC_MID AND DEPOTS.TIRID IS NULL LEFT JOIN ARTDEPOT ON ARTDEPOT.ARTID=ART_MARTID AND "
+      "ARTDEPOT.DEPID=DEPOTS.DEPID WHERE ART_ID=%d",
+      {PAR_I["GP_MASKMS"], Article});
+  return sum != 0 ? sum : Default;
+}
+
+void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
+                       TCbnProposalContext& Context) {
+  if (Run.ArticleCounter == 50) {
+    if (Application) Application->ProcessMessages();
+    Run.ArticleCounter = 0;
+  }
+  ++Run.ArticleCounter;
+  TCbnArticleState& a = Article;
+  a = TCbnArticleState{};
+  a.Article = Row.Article;
+  a.Code = Row.Code;
+  a.Designation = Row.Designation;
+  a.Traced = IsCbnTraced(Run.TraceCodes, Row.Code);
+  const auto trace = [&](const std::string& Line) {
+    if (a.Traced) CbnTrace(Run, Line);
+  };
+  trace(Run.ProgressLabel + Row.Code);
+  trace("\r Trace " + Row.Code);
+  a.SalesUnit = Row.SalesUnit;
+  a.PriceUnit = a.OrderUnit = Row.SalesUnit;
+  a.Family = Row.Family;
+  a.MdimRecord = Row.MdimRecord;
+  a.Nomenclature = GetArticleNomenclature(static_cast<int32_t>(Row.Article));
+  a.Minimum = GetPartnerMinStock(Row.Article, Row.Minimum);
+  a.Location = Row.Location;
+  const TCbnActivityPolicy policy = CbnActivityPolicy(Row.ActivityCode);
+  a.Kind = policy.Kind;
+  a.Made = policy.Made;
+  Context = TCbnProposalContext{};
+  Context.ProposalCode = PAR_I[policy.ProposalCode];
+  Context.ArticleType = Row.Type;
+  Context.Routing = GetArticleRouting(static_cast<int32_t>(Row.Article), static_cast<int32_t>(a.Nomenclature));
+  Context.Explosion = DatabaseExplosionHooks();
+  if (Row.Type == ENUtyparticle()->GetIntVal("FAB")) {
+    a.LotSize = Row.MadeLot;
+    if (GetParamSoc("CBN_QTECOFAB", "TOUT") != "RFA" && GetEconomicQty)
+      a.LotSize = GetEconomicQty(static_cast<int32_t>(Context.Routing), static_cast<int32_t>(Row.Article), Row.MadeLot);
+    a.LeadTime = Row.MadeDelay;
+    a.GroupingPeriod = Row.MadePeriod;
+    a.Pegged = Row.FollowUp == ENUofregsui()->GetIntVal("02");
+    trace(TraceText("Article fabriqué Qté Eco %g Délai %d Regroupement %d Stock mini %g\r", a.LotSize, a.LeadTime,
+                    a.GroupingPeriod, a.Minimum));
+  } else {
+    a.LotSize = Row.RuleLot;
+    a.LeadTime = Row.RuleDelay;
+    a.GroupingPeriod = Row.RulePeriod;
+    const std::string rule = Trim(Row.RuleSupplier);
+    const int rank = rule.empty() ? 1 : StrToIntDef(rule, 0);
+    trace(TraceText("Article acheté Qté Eco %g Délai %d Regroupement %d Rang %d %s Stock mini %g\r", a.LotSize,
+                    a.LeadTime, a.GroupingPeriod, rank, rule.c_str(), a.Minimum));
+    if (rank > 0)
+      SupplierByRank(Run, a, rank);
+    else if (rule == "D")
+      SupplierByLastOrder(Run, a, policy.OrderCode);
+  }
+  const int64_t onOrder = ENUmetappro()->GetIntVal("CDE"), onSchedule = ENUmetappro()->GetIntVal("PDP");
+  Context.MasterScheduleOnly = Row.SupplyMethod == onSchedule;
+  if ((Row.SupplyMethod & (onOrder + onSchedule)) != 0) {
+    a.NoStock = true;
+    a.Stock = 0;
+    trace("  Pas de prise en compte du stock");
+    if ((Row.SupplyMethod & onSchedule) != 0) {
+      a.LotSize = 0;
+      a.GroupingPeriod = 0;
+      trace("  Article PDP");
+    }
+  } else {
+    a.Stock = Row.Stock;
+    trace(TraceText(" Stock de départ : %g", a.Stock));
+  }
+  QueryExec(
+      "INSERT INTO TBLligcomde (CDL_CODE, CDL_CDT_ID, CDL_ART_ID, CDL_MDM_ID, CDL_UNI_IDCO, CDL_UNI_IDPX, CDL_NOT_ID, "
+      "CDL_SCM_ID, CDL_QTCOM, CDL_DATCRE, CDL_DESI, CDL_GFLAG, CDL_SOC_ID) VALUES ('STOCK', %d, %d, %d, %d, %d, %d, "
+      "%d, %s, %s, %s, 1, %d)",
+      {Run.Header, a.Article, a.MdimRecord != 0 ? InsertMdimMod(a.MdimRecord) : 0, a.SalesUnit, a.SalesUnit,
+       a.Nomenclature, PAR_I["CBN_STK"], a.Stock, CbnDayText(Run.Today), CbnLineText(a.Designation),
+       PAR_I["MV_ETAB_USR"]});
+}

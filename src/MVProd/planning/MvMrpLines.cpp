@@ -1,0 +1,219 @@
+// The proposal and component need lines of an MRP run.
+#include "MVProd/planning/MvMrpLines.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "MVProd/shell/MvConvert.h"
+#include "MVProd/shell/MvCounters.h"
+#include "MVProd/stock/UCODgp.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUetatligcd();
+TKwRtEnuItem* ENUmetdestk();
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtypappro();
+
+namespace {
+
+std::string FormatG(double Value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", Value);
+  return buffer;
+}
+
+std::string Ymd(int Day) { return CbnDayText(Day); }
+
+int64_t MdimCopy(int64_t Record) { return Record != 0 ? InsertMdimMod(Record) : 0; }
+
+// The session's company, site and site mask.
+struct TSessionSite {
+  int64_t Company = PAR_I["MV_ETAB_USR"];
+  int64_t Site = PAR_I["GP_SITID"];
+  int64_t Mask = PAR_I["GP_MASKSIT"];
+};
+
+void AddComponentNeed(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
+                      const TCbnComponentNeed& Need, int64_t Pegging, int Day, const TCbnProposalRequest& Request) {
+  const TDataFields& n = Need.Node;
+  const TSessionSite site;
+  const bool onStock = n.MetDestk == ENUmetdestk()->GetIntVal("S");
+  const int64_t supplier = Context.ArticleType == ENUtyparticle()->GetIntVal("FAB") ? 0 : Article.Supplier;
+  const std::string date = Ymd(Day - Need.ExtraDays);
+  QueryExec(
+      "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CBNIDP, CDL_ART_ID, CDL_TRACAB, CDL_CONSO, CDL_DESTOCK, CDL_NOT_ID, "
+      "CDL_MDM_ID, CDL_CODE, CDL_QTCOM, CDL_ARRO, CDL_DESI, CDL_UNI_IDCO, CDL_UNI_IDPX, CDL_NOTBVAL, CDL_TIE_ID, "
+      "CDL_SCM_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, CDL_DATNEG, CDL_DATSIM, CDL_DATCRE, CDL_ARM_ID, CDL_GAL_ID, "
+      "CDL_NOL_ID, CDL_ETAT, CDL_QTSOL, CDL_ART_IDAFF, CDL_CODEORI) VALUES (%0:d, %1:d, %2:d, %3:d, %4:d, %5:d, %6:d, "
+      "%7:d, %8:s, %9:s, %10:d, %11:s, %12:d, %12:d, %13:s, %14:d, %15:d, %16:d, %17:d, %18:d, %19:s, %19:s, %20:s, "
+      "%21:d, %22:d, %23:d, %24:d, %25:s, %26:d, %27:s)",
+      {Run.Header, Pegging, n.ArtId, n.Tracab, n.RgeConso, n.RgeDestock, n.NotIdIndi, MdimCopy(n.MdmId),
+       NextJetonCode("BES", 7), Need.Quantity, n.Arro, CbnLineText(n.ArtDesi), n.UniId, n.NotBVal ? "X" : "",
+       supplier, PAR_I["CBN_BES"], site.Company, site.Site, site.Mask, date, Ymd(Run.Today), n.ArmId, n.GalId,
+       n.NolId, ENUetatligcd()->GetIntVal(onStock ? "FER" : "SOL"), onStock ? 0.0 : Need.Quantity,
+       Request.AffairArticle, Request.OriginCode});
+}
+
+}  // namespace
+
+std::string CbnLineText(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (char c : Text) {
+    if (c == '\r')
+      out += ' ';
+    else if (c != '\n')
+      out += c;
+  }
+  return out;
+}
+
+double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
+                      const TCbnProposalRequest& Request) {
+  const double quantity = SizeCbnLot(Request.Quantity, Article.LotSize, Article.Multiple);
+  const int lead = GetArticleDelay(Article.Article, Article.SupplierRecord, quantity);
+  const int day = Request.NeedDay - Request.Offset;
+  int64_t pegging = 0;
+  if (!Request.Covered && Article.Made) {
+    std::vector<TCbnComponentNeed> needs;
+    PlanProposalComponents(static_cast<int32_t>(Article.Nomenclature), 0, quantity, Context.Explosion, needs);
+    for (const TCbnComponentNeed& need : needs) {
+      if (pegging == 0) pegging = NextJeton("CBN");
+      AddComponentNeed(Article, Run, Context, need, pegging, day - lead, Request);
+    }
+  }
+  const TSessionSite site;
+  const bool manufacturing = Article.Kind == TCbnProposalKind::Manufacturing;
+  const int64_t unitPrice = Article.PriceUnit != 0 ? Article.PriceUnit : Article.SalesUnit;
+  const int64_t unitOrder = Article.OrderUnit != 0 ? Article.OrderUnit : Article.SalesUnit;
+  QueryExec(
+      "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CBNIDP, CDL_CBNIDF, CDL_ART_ID, CDL_NOT_ID, CDL_MDM_ID, CDL_CODE, "
+      "CDL_CODEORI, CDL_DESI, CDL_QTCOM, CDL_QTOLD, CDL_SCM_ID, CDL_TIE_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, "
+      "CDL_PRIX, CDL_MON_ID, CDL_UNI_IDPX, CDL_UNI_IDCO, CDL_DATNEG, CDL_DATSIM, CDL_DATCRE, CDL_PRADEC, CDL_CDL_MID, "
+      "CDL_DELA, CDL_MIDORI, CDL_FIC_ID, CDL_ART_IDAFF, CDL_GAT_ID, CDL_LOC_ID) VALUES (%0:d, %1:d, %2:d, %3:d, %4:d, "
+      "%5:d, %6:s, %7:s, %8:s, %9:s, %9:s, %10:d, %11:d, %12:d, %13:d, %14:d, %15:s, %16:d, %17:d, %18:d, %19:s, "
+      "%19:s, %20:s, %21:s, %22:d, %23:d, %22:d, %24:d, %25:d, %26:d, %27:d)",
+      {Run.Header, Request.PeggingNumber, pegging, Article.Article, Article.Nomenclature, MdimCopy(Article.MdimRecord),
+       NextJetonCode("PRO", 7), Request.OriginCode, CbnLineText(Article.Designation), quantity, Context.ProposalCode,
+       manufacturing ? Request.ThirdParty : Article.Supplier, site.Company, site.Site, site.Mask, Article.Price,
+       Article.Currency, unitPrice, unitOrder, Ymd(day), Ymd(Run.Today), Request.Covered ? "X" : "", Request.Link,
+       lead, Article.Family, Request.AffairArticle, Context.Routing, manufacturing ? Article.Location : 0});
+  return quantity;
+}
+
+int64_t TCbnDatabaseSink::NextPeggingNumber() { return NextJeton("CBN"); }
+
+void TCbnDatabaseSink::MarkPegged(int64_t Number, const std::vector<int64_t>& Ids) {
+  if (Ids.empty()) return;
+  std::vector<TSqlText> ids;
+  for (int64_t id : Ids) ids.push_back(SqlNumber(id));
+  QueryExec("UPDATE TBLligcomde SET CDL_CBNIDF=%d WHERE CDL_ID IN (%s)", {Number, SqlJoin(ids, ",")});
+}
+
+double TCbnDatabaseSink::AddProposal(const TCbnProposalRequest& Request) {
+  const double quantity = AddCbnProposal(FArticle, FRun, FContext, Request);
+  if (FArticle.Traced) Trace(" Ajout prop. Qte " + FormatG(quantity));
+  return quantity;
+}
+
+int TCbnDatabaseSink::ArticleDelay(int64_t SupplierRecord, double Quantity) {
+  return GetArticleDelay(FArticle.Article, SupplierRecord, Quantity);
+}
+
+void TCbnDatabaseSink::Trace(const std::string& Line) { CbnTrace(FRun, Line); }
+
+void CbnTrace(const TCbnRunState& Run, const std::string& Line) {
+  if (Run.TracePath.empty()) return;
+  std::ofstream out(Run.TracePath, std::ios::app | std::ios::binary);
+  out << Line << "\n";
+}
+
+namespace {
+
+// A movement-code list parameter ("(1,2,3)") as numbers.
+TSqlText CodeList(const std::string& Text) {
+  std::vector<TSqlText> ids;
+  std::string piece;
+  for (const char c : Text + ",") {
+    if (c == ',' || c == '(' || c == ')' || c == ' ') {
+      if (!piece.empty()) ids.push_back(SqlNumber(StrToInt64Def(piece, 0)));
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  if (ids.empty()) ids.push_back(SqlNumber(0));
+  return TSqlText::Trusted("(") + SqlJoin(ids, ",") + TSqlText::Trusted(")");
+}
+
+int DayOf(const std::string& Ymd) {
+  if (Ymd.size() < 8) return 0;
+  try {
+    return static_cast<int>(YmdToDate(Ymd.substr(0, 8)));
+  } catch (const Exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context) {
+  const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
+  const int64_t settled = ENUetatligcd()->GetIntVal("SOL");
+  const int64_t ofSettled = ENUetatligof()->GetIntVal("S");
+  const int64_t toOrder = ENUtypappro()->GetIntVal("CTM");
+  QueryExec(
+      "UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d "
+      "AND CDL_ETATOF<>%d AND CDL_ART_ID=%d AND CDL_TYPAPPRO<>%d",
+      {view, settled, ofSettled, Article.Article, toOrder});
+  const auto& d = SqlDialect(SessionEngine);
+  QueryExec(d.UpdateFrom(TSqlText::Trusted("FAB"),
+                         TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON CDE.CDL_MID=FAB.CDL_CDL_MID"),
+                         TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
+                         SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
+                                   {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
+  const TSqlText codes = Context.MasterScheduleOnly ? SqlFormat("(%d)", {PAR_I["CBN_PDP"]}, SessionEngine) : view;
+  std::unique_ptr<TKwQuery> q = QueryExec(
+      "SELECT CDL_CODE, CDL_ID, CDL_DATSIM, CDL_QTCOM, CDL_QTLIV, CDL_CODEORI, CDL_SCM_ID, CDL_MID, CDL_TIE_ID, "
+      "CDL_ART_IDAFF, CASE WHEN LJ1.SCM_CODE='CBN_PDP' THEN -1 ELSE LJ1.SCM_SENS END AS CDL_SENS FROM TBLligcomde "
+      "LEFT JOIN TBLsyscodmov LJ1 ON LJ1.SCM_ID=CDL_SCM_ID WHERE CDL_SCM_ID IN %0:s AND CDL_QTCOM>0 AND "
+      "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%1:d AND CDL_ETATOF<>%2:d AND CDL_ART_ID=%3:d AND CDL_TYPAPPRO<>%4:d AND "
+      "(CDL_SCM_ID<>%5:d %6:s) ORDER BY CDL_DATSIM, CDL_SENS DESC, CDL_ID",
+      {codes, settled, ofSettled, Article.Article, toOrder, PAR_I["VTE_CDE"],
+       TSqlText::Trusted(Run.PeriodCondition)});
+  std::vector<TCbnLine> lines;
+  const int64_t pdp = PAR_I["CBN_PDP"], bes = PAR_I["CBN_BES"], sale = PAR_I["VTE_CDE"];
+  for (int r = 0; r < q->RowCount; ++r) {
+    TCbnLine l;
+    const auto text = [&](const char* Column) { return q->Column(Column, r)->AsString(); };
+    const auto integer = [&](const char* Column) { return StrToInt64Def(Trim(text(Column)), 0); };
+    l.Id = integer("CDL_ID");
+    l.Code = text("CDL_CODE");
+    l.NeedDay = DayOf(Trim(text("CDL_DATSIM")));
+    l.Ordered = q->Column("CDL_QTCOM", r)->AsFloat();
+    l.Delivered = q->Column("CDL_QTLIV", r)->AsFloat();
+    l.Sens = integer("CDL_SENS") < 0 ? -1 : 1;
+    const int64_t scm = integer("CDL_SCM_ID");
+    l.MasterSchedule = scm == pdp;
+    l.ComponentNeed = scm == bes;
+    l.SalesOrder = scm == sale;
+    l.OriginCode = text("CDL_CODEORI");
+    l.Link = integer("CDL_MID");
+    l.ThirdParty = integer("CDL_TIE_ID");
+    l.AffairArticle = integer("CDL_ART_IDAFF");
+    lines.push_back(std::move(l));
+  }
+  TCbnDatabaseSink sink(Article, Run, Context);
+  NetCbnLines(Article, Run, lines, sink);
+}

@@ -1,0 +1,63 @@
+// The lines an MRP run writes into the shared order lines: the proposal of
+// a net requirement (a manufacturing, purchase or subcontracting proposal
+// sized by the article's lot, dated by the need less the safety days) and,
+// for an article that is made, one component need per managed component,
+// all carrying the component pegging number the proposal holds. Values
+// enter the statements as literals of the session's engine, so texts are
+// stored as typed (a line break in a designation becomes a blank).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MVProd/planning/MvMrpNetting.h"
+#include "MVProd/planning/MvMrpProposals.h"
+#include "MVProd/planning/MvMrpState.h"
+
+// What the article's proposals need beyond its netting state.
+struct TCbnProposalContext {
+  int64_t ProposalCode = 0;  // the SCM_ID of CBN_OF, CBN_ACH or CBN_STA
+  int64_t Routing = 0;       // CDL_GAT_ID
+  int64_t ArticleType = 0;   // ART_TYPE, a FAB article's needs carry no supplier
+  TCbnExplosionHooks Explosion;
+  bool MasterScheduleOnly = false;  // supplied on the master schedule: its CBN_PDP lines alone are netted
+};
+
+// Writes the proposal of Request for Article (lot sizing, lead time by
+// GetArticleDelay, component needs unless covered or bought) and returns
+// its quantity; the proposal's code is "PRO" and 7 digits.
+double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
+                      const TCbnProposalRequest& Request);
+
+// Appends Line to the run's trace file (none when its path is empty).
+void CbnTrace(const TCbnRunState& Run, const std::string& Line);
+
+// A designation as stored: carriage returns become blanks, line feeds go.
+std::string CbnLineText(std::string_view Text);
+
+// The netting's sink on the database: pegging numbers from the counter
+// "CBN", the covered lines marked with theirs, proposals by AddCbnProposal
+// and trace lines appended to the run's trace file.
+class TCbnDatabaseSink : public ICbnNettingSink {
+ public:
+  TCbnDatabaseSink(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context)
+      : FArticle(Article), FRun(Run), FContext(Context) {}
+  int64_t NextPeggingNumber() override;
+  void MarkPegged(int64_t Number, const std::vector<int64_t>& Ids) override;
+  double AddProposal(const TCbnProposalRequest& Request) override;
+  int ArticleDelay(int64_t SupplierRecord, double Quantity) override;
+  void Trace(const std::string& Line) override;
+
+ private:
+  const TCbnArticleState& FArticle;
+  const TCbnRunState& FRun;
+  const TCbnProposalContext& FContext;
+};
+
+// Nets Article on the database: its open lines' simulated dates reset,
+// the OFs made for an order line moved to that line's need date, the
+// lines read in netting order (the period condition of the run applying
+// to sales-order lines) and NetCbnLines run over them with the database
+// sink.
+void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context);
