@@ -24,7 +24,8 @@ std::string MergeLocationInto(TKwCustomQuery& Locations, int64_t TargetId, bool&
     return "Dépôt " + std::to_string(TargetId) + " inexistant";
   if (!SessionIsAdministrator()) return "Regroupement réservé à l'administrateur";
   const std::string target = QueryValue("SELECT LOC_CODE FROM TBLlocalisat WHERE LOC_ID=%d", {TargetId});
-  if (!MsgYesNo("Confirmez-vous le transfert de ce dépot " + TextOf(Locations, "LOC_CODE") + " vers " + target + " ?"))
+  // MsgYesNo is true for "&Non".
+  if (MsgYesNo("Confirmez-vous le transfert de ce dépot " + TextOf(Locations, "LOC_CODE") + " vers " + target + " ?"))
     return {};
   TKwTransaction transaction(*FDesignSession);
   ReplaceIdReferences(Locations, TargetId);

@@ -44,7 +44,7 @@ TEST_F(StockMovements, InvoicedDeliveriesAreNeitherDeletedNorReopenedExceptSales
 
 TEST_F(StockMovements, TheDeliveryNoteSelectsByTheDeliveryCodeAndAQuotedCode) {
   EXPECT_EQ(DeliveryNoteWhere("BL'1", deMySql).Str(),
-            "(MVL_SCM_ID=" + std::to_string(Scm("VTE_EXP")) + ") and MVL_CODE='BL\\'1'");
+            "(MVL_SCM_ID=" + std::to_string(Scm("VTE_EXP")) + ") and MVL_CODE='BL''1'");
 }
 
 TEST_F(StockMovements, AnOrdersLinesGroupOneRowPerArticle) {

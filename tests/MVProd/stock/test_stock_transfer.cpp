@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../business/BusinessTest.h"
+#include "../shell/ShellDico.h"
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/stock/UCODlistvalid.h"
 #include "MVProd/stock/UCODlocalisat.h"
@@ -24,7 +27,11 @@ class StockTransfer : public mvtest::BusinessTest {
                "(%s, %s, %d, 'O', 1, 1)",
                {Code, Label, TieId});
   }
+  // The project's dictionary, which knows every column linking to a location.
+  void UseProjectDico() { LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project); }
   void TearDown() override {
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
     TransferEntryHook = nullptr;
     BusinessTest::TearDown();
   }
@@ -97,14 +104,32 @@ TEST_F(StockTransfer, TwoLinesGoToTheSuppliersDepotAndAreClosed) {
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtetlistpre WHERE LIT_CDT_ID=%d", {cdt}).at(0), "0");
   int64_t arts[2], lines[2];
   for (int i = 0; i < 2; ++i) {
-    arts[i] = Article("C" + std::to_string(i), {.Tracking = kByLocation});
-    Sql("UPDATE TBLarticle SET ART_STOCK='X' WHERE ART_ID=%d", {arts[i]});
-    StockLine(arts[i], 10, 1, own);
+    // Kept in stock, destocked automatically from the origin depot.
+    const int64_t rule = Rule("R" + std::to_string(i));
+    Sql("UPDATE TBLreggest SET RGE_DESTOCK=1 WHERE RGE_ID=%d", {rule});
+    arts[i] = Article("C" + std::to_string(i), {.Tracking = kByLocation, .Rule = rule});
+    Sql("UPDATE TBLarticle SET ART_STOCK='O', ART_MODESTOCK=1, ART_MDM_ID=0 WHERE ART_ID=%d", {arts[i]});
+    Sql("UPDATE TBLstock SET STK_DATARR='20240101', STK_NOT_ID=0, STK_LOCK='' WHERE STK_ID=%d", {StockLine(arts[i], 10, 1, own)});
     lines[i] = OrderLine(cdt, {.Article = arts[i], .Movement = "STA_TTIE", .Ordered = 3.0 + i});
   }
+  // As the line screen fills them from the article.
+  Sql("UPDATE TBLligcomde SET CDL_NOTLIV='', CDL_TRACAB=%d WHERE CDL_CDT_ID=%d", {kByLocation, cdt});
+  // A new database's STA_TSTK lists take SOF_ACS lines only; a transfer's
+  // lines are of its three kinds.
+  Sql("UPDATE TBLsyscodmov SET SCM_FILTRE='STA_TTIE;STA_RTIE;STA_TEXT' WHERE SCM_CODE='STA_TSTK'", {});
+  PAR_I.PutItem("MaskDestock", 1);
   std::vector<int64_t> lists;
   TransferEntryHook = [&](int64_t Lit) {
     lists.push_back(Lit);
+    // The operator picks each line's quantity from the origin depot.
+    for (const auto& row : Sel("SELECT LIL_ID, LIL_ART_ID, LIL_QTCOM FROM TBLliglistpre WHERE LIL_LIT_ID=" +
+                               std::to_string(Lit))) {
+      const int64_t lil = std::stoll(row[0]), art = std::stoll(row[1]);
+      const double qty = std::stod(row[2]);
+      const int64_t stk = std::stoll(Cells("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d", {art}).at(0));
+      Sql("UPDATE TBLstotemp SET STT_LOC_ID=%d WHERE STT_ID=%d", {own, TempStockLine(Lit, lil, stk, art, qty)});
+      Sql("UPDATE TBLliglistpre SET LIL_QTLIV=%g WHERE LIL_ID=%d", {qty, lil});
+    }
     ValidatePrepList(Lit);
   };
   const TTransferResult r = RunTransfer(cdt);
@@ -129,6 +154,7 @@ TEST_F(StockTransfer, TwoLinesGoToTheSuppliersDepotAndAreClosed) {
 }
 
 TEST_F(StockTransfer, AMergedLocationLeavesItsReferencesToTheOtherAndAUsedOneStays) {
+  UseProjectDico();
   const int64_t from = Depot("OLD", 0), to = Depot("NEW", 0);
   const int64_t art = Article("L1", {.Tracking = kByLocation});
   const int64_t stk = StockLine(art, 4, 1, from);
@@ -140,6 +166,11 @@ TEST_F(StockTransfer, AMergedLocationLeavesItsReferencesToTheOtherAndAUsedOneSta
   EXPECT_FALSE(merged);
   EXPECT_NE(MergeLocationInto(*locations, 999999, merged), "");
   EXPECT_FALSE(merged);
+  // Only an administrator merges.
+  PAR_I.PutItem("USER_GROUP", 2);
+  EXPECT_EQ(MergeLocationInto(*locations, to, merged), "Regroupement réservé à l'administrateur");
+  EXPECT_FALSE(merged);
+  PAR_I.PutItem("USER_GROUP", 1);
   AnswerNo();
   EXPECT_EQ(MergeLocationInto(*locations, to, merged), "");
   EXPECT_FALSE(merged);
