@@ -6,6 +6,7 @@
 
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/StockRows.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -133,3 +134,12 @@ std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveCo
 std::string ManualMoveLockName() { return "{4F540EE1-E28C-4451-B7A2-C313DD1B263F}"; }
 
 int64_t PostManualMovement(int64_t MvlId, int64_t ChosenStkId) { return ligmove::Post(MvlId, ChosenStkId); }
+
+void SettlePendingLots(bool Posted) {
+  const int64_t token = PAR_I["FRMligmove_jet"];
+  if (token == 0) return;
+  QueryExec(ligmove::MSql(Posted ? TSqlFragment("UPDATE TBLlot SET LOT_JETON=0 WHERE LOT_JETON=%d")
+                                 : TSqlFragment("DELETE FROM TBLlot WHERE LOT_JETON=%d"),
+                          {token}));
+  PAR_I.PutItem("FRMligmove_jet", 0);
+}

@@ -42,3 +42,8 @@ std::string ManualMoveLockName();
 // Then the line's stock-detail row (MVS_STK_ID 0 when stock was not
 // touched). Both in one transaction; the stock line's id, or 0.
 int64_t PostManualMovement(int64_t MvlId, int64_t ChosenStkId);
+
+// The lots made from the lot lookup while a line is entered carry the
+// entry's token (integer parameter FRMligmove_jet): posted, they become
+// ordinary lots; cancelled, they are deleted. The token is then cleared.
+void SettlePendingLots(bool Posted);

@@ -173,6 +173,23 @@ TEST_F(ManualMovement, WithoutStockOnlyTheDetailRowIsWritten) {
   }
 }
 
+TEST_F(ManualMovement, PendingLotsStayOnPostAndGoOnCancel) {
+  const auto lot = [&](const std::string& Num, int64_t Token) {
+    return Row("INSERT INTO TBLlot (LOT_NUM, LOT_JETON) VALUES (%s, %d)", {Num, Token});
+  };
+  const int64_t other = lot("AUTRE", 99);
+  for (const bool posted : {true, false}) {
+    SCOPED_TRACE(posted);
+    const int64_t pending = lot(posted ? "P1" : "P2", 42);
+    PAR_I.PutItem("FRMligmove_jet", 42);
+    SettlePendingLots(posted);
+    EXPECT_EQ(Rows("SELECT COUNT(*), SUM(LOT_JETON) FROM TBLlot WHERE LOT_ID=%d", {pending}), posted ? "1/0" : "0/0");
+    EXPECT_EQ(PAR_I["FRMligmove_jet"], 0);
+  }
+  // Another entry's pending lot is left alone.
+  EXPECT_EQ(Rows("SELECT LOT_JETON FROM TBLlot WHERE LOT_ID=%d", {other}), "99");
+}
+
 TEST(ParcelQuantity, OpeningAndEachEditFollowTheOthers) {
   EXPECT_EQ(OpenParcelQty(3, 10).Parcels, 3);
   EXPECT_EQ(OpenParcelQty(3, 10).Quantity, 9);
