@@ -1,0 +1,233 @@
+// Manual movement lines: the stock fields asked by tracking and the
+// refusals before a post, the post that moves the stock line it concerns
+// (found, created, or emptied and removed alone), and the parcel
+// arithmetic of the quantity entry.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../business/BusinessTest.h"
+#include "MVProd/stock/UCODligmove.h"
+#include "MVProd/stock/UCODsaisieqt.h"
+
+namespace manual_tests {
+
+const int64_t kBulk = 1, kByLocation = 2, kByLot = 4, kBySerial = 8;
+
+TEST(ManualMoveEntry, EachTrackingAsksItsFieldsAndRefusesWhatIsMissing) {
+  struct TCase {
+    const char* Name;
+    int64_t Tracking;
+    int Direction;
+    TManualMoveEntry Entry;
+    const char* Refusal;
+  } cases[] = {
+      {"no article", kBulk, 1, {0, 5}, "Article obligatoire !"},
+      {"no quantity", kBulk, 1, {7, 0}, "Quantité incorrecte !"},
+      {"negative quantity", kBulk, -1, {7, -2}, "Quantité incorrecte !"},
+      {"bulk receipt", kBulk, 1, {7, 5}, ""},
+      {"bulk issue: no stock to choose", kBulk, -1, {7, 5}, ""},
+      {"location receipt without location", kByLocation, 1, {7, 5}, "Localisation obligatoire !"},
+      {"location receipt", kByLocation, 1, {7, 5, 3}, ""},
+      {"location issue without a chosen stock", kByLocation, -1, {7, 5, 3}, "Choisir le stock !"},
+      {"location issue", kByLocation, -1, {7, 5, 3, 0, 40}, ""},
+      {"lot receipt without lot", kByLot, 1, {7, 5, 3}, "N° de lot obligatoire !"},
+      {"lot receipt", kByLot, 1, {7, 5, 3, 9}, ""},
+      {"lot issue without a chosen stock", kByLot, -1, {7, 5, 3, 9}, "Choisir le stock !"},
+      {"serial without location", kBySerial, 1, {7, 1, 0, 9}, "Localisation obligatoire !"},
+      {"serial without lot", kBySerial, -1, {7, 1, 3, 0, 40}, "N° de lot obligatoire !"},
+      {"serial issue", kBySerial, -1, {7, 1, 3, 9, 40}, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TManualMoveControls controls = ManualMoveControls(true, true, true, c.Direction, c.Tracking);
+    EXPECT_EQ(controls.Location, c.Tracking > kBulk);
+    EXPECT_EQ(controls.Lot, c.Tracking > kByLocation);
+    EXPECT_EQ(controls.ChooseStock, c.Tracking > kBulk && c.Direction == -1);
+    EXPECT_EQ(ManualMoveRefusal(c.Entry, controls), c.Refusal);
+  }
+}
+
+TEST(ManualMoveEntry, NoStockFieldWithoutStockAndNoChoiceOnceEntered) {
+  for (const auto& [inserting, stocked, updates] : {std::tuple{true, false, true}, {true, true, false}}) {
+    const TManualMoveControls c = ManualMoveControls(inserting, stocked, updates, -1, kBySerial);
+    EXPECT_FALSE(c.Location || c.Lot || c.ChooseStock);
+  }
+  const TManualMoveControls browsing = ManualMoveControls(false, true, true, -1, kByLot);
+  EXPECT_TRUE(browsing.Location && browsing.Lot);
+  EXPECT_FALSE(browsing.ChooseStock);
+}
+
+class ManualMovement : public mvtest::BusinessTest {
+ protected:
+  // A movement code of direction Direction updating stock or not.
+  int64_t Code(const std::string& Code, int Direction, bool UpdatesStock = true) {
+    return Row("INSERT INTO TBLsyscodmov (SCM_CODE, SCM_DESI, SCM_SENS, SCM_MAJSTOCK, SCM_MVTMAN) VALUES (%s, %s, "
+               "%d, %s, 'X')",
+               {Code, Code, Direction, UpdatesStock ? "X" : ""});
+  }
+  int64_t StockedArticle(const std::string& Code, int64_t Tracking, bool Stocked = true) {
+    const int64_t art = Article(Code, {.Tracking = Tracking});
+    Sql("UPDATE TBLarticle SET ART_STOCK=%s WHERE ART_ID=%d", {Stocked ? "X" : "", art});
+    return art;
+  }
+  // A posted movement line of Qty under code Scm.
+  int64_t Line(int64_t Scm, int64_t Art, double Qty, int64_t Loc = 0, int64_t Lot = 0) {
+    return Row("INSERT INTO TBLligmove (MVL_SCM_ID, MVL_ART_ID, MVL_QTCOM, MVL_LOC_ID, MVL_LOT_ID, MVL_PXNET, "
+               "MVL_CODE, MVL_SOC_ID, MVL_SIT_ID) VALUES (%d, %d, %g, %d, %d, 2.5, %s, 1, 1)",
+               {Scm, Art, Qty, Loc, Lot, "MVT" + std::to_string(++FLines)});
+  }
+  std::string Rows(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+    std::string out;
+    for (const auto& row : Sel(SqlFormat(Fmt, Args, deMySql).Str())) {
+      if (!out.empty()) out += ";";
+      for (size_t c = 0; c < row.size(); ++c) {
+        std::ostringstream s;
+        s << std::stod(row[c].empty() ? "0" : row[c]);
+        out += (c ? "/" : "") + s.str();
+      }
+    }
+    return out;
+  }
+  // location/lot/quantity of the article's stock lines.
+  std::string StockOf(int64_t Art) {
+    return Rows("SELECT STK_LOC_ID, STK_LOT_ID, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID", {Art});
+  }
+  int FLines = 0;
+};
+
+TEST_F(ManualMovement, ReceiptsAndIssuesMoveTheirStockLine) {
+  const int64_t in = Code("MAN_E", 1), out = Code("MAN_S", -1);
+  struct TCase {
+    const char* Name;
+    int64_t Tracking;
+    bool In;
+    double Qty;
+    int64_t Loc, Lot;
+    bool Chosen;  // the issue takes the article's second stock line
+    std::string Stock;
+  } cases[] = {
+      // The article starts with 10 at 1/0 and 4 at 2/5.
+      {"bulk receipt adds to the first line", kBulk, true, 3, 1, 0, false, "1/0/13;2/5/4"},
+      {"receipt at a known location and lot", kByLot, true, 3, 2, 5, false, "1/0/10;2/5/7"},
+      {"receipt at a new lot makes a line", kByLot, true, 3, 2, 6, false, "1/0/10;2/5/4;2/6/3"},
+      {"issue of the chosen line", kByLocation, false, 3, 2, 5, true, "1/0/10;2/5/1"},
+      {"issue without a choice takes the first line", kBulk, false, 3, 0, 0, false, "1/0/7;2/5/4"},
+      {"issue that empties the chosen line removes it", kBySerial, false, 4, 2, 5, true, "1/0/10"},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int64_t art = StockedArticle("M" + std::to_string(++n), c.Tracking);
+    StockLine(art, 10, 1, 1, 0);
+    const int64_t second = StockLine(art, 4, 1, 2, 5);
+    const int64_t mvl = Line(c.In ? in : out, art, c.Qty, c.Loc, c.Lot);
+    const int64_t stk = PostManualMovement(mvl, c.Chosen ? second : 0);
+    EXPECT_NE(stk, 0);
+    EXPECT_EQ(StockOf(art), c.Stock);
+    // One stock-detail row, its quantity positive, on the line moved.
+    EXPECT_EQ(Rows("SELECT MVS_STK_ID, MVS_QTCOM, MVS_PRIX FROM TBLstkmove WHERE MVS_MVL_ID=%d", {mvl}),
+              std::to_string(stk) + "/" + Rows("SELECT %g", {c.Qty}) + "/2.5");
+  }
+}
+
+TEST_F(ManualMovement, ANewLineAndANegativeIssueAreCreatedWhole) {
+  const int64_t in = Code("MAN_E", 1), out = Code("MAN_S", -1);
+  const int64_t art = StockedArticle("N1", kByLocation);
+  const int64_t mvl = Line(in, art, 6, 3);
+  const int64_t stk = PostManualMovement(mvl, 0);
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_QTCOM, STK_ETAT, STK_COEFSTOCK, STK_MVL_ID FROM TBLstock WHERE STK_ID=%d",
+                 {stk}),
+            "3/6/1/1/" + std::to_string(mvl));
+  EXPECT_EQ(Cells("SELECT STK_DOCU FROM TBLstock WHERE STK_ID=%d", {stk}).at(0), "MVT1");
+  // An issue of an article with no stock line leaves a negative one.
+  const int64_t none = StockedArticle("N2", kBulk);
+  PostManualMovement(Line(out, none, 2), 0);
+  EXPECT_EQ(StockOf(none), "0/0/-2");
+}
+
+TEST_F(ManualMovement, OnlyTheLineItEmptiedGoesAndNotOneAListStillHolds) {
+  const int64_t out = Code("MAN_S", -1);
+  const int64_t art = StockedArticle("Z1", kByLocation);
+  const int64_t empty = StockLine(art, 0, 1, 1);  // another user's list made it
+  const int64_t lit = PrepList("VTE_EXP");
+  TempStockLine(lit, PrepLine(lit, 0, art, 1), empty, art, 1);
+  const int64_t a = StockLine(art, 5, 1, 2), b = StockLine(art, 5, 1, 3);
+  TempStockLine(lit, PrepLine(lit, 0, art, 1), b, art, 1);
+  PostManualMovement(Line(out, art, 5, 2), a);
+  PostManualMovement(Line(out, art, 5, 3), b);
+  // a went; the list's empty line and b, which a list points to, stay.
+  EXPECT_EQ(StockOf(art), "1/0/0;3/0/0");
+}
+
+TEST_F(ManualMovement, WithoutStockOnlyTheDetailRowIsWritten) {
+  const int64_t notStock = Code("MAN_X", 1, false), in = Code("MAN_E", 1);
+  const int64_t stocked = StockedArticle("W1", kBulk), loose = StockedArticle("W2", kBulk, false);
+  StockLine(stocked, 10);
+  StockLine(loose, 10);
+  for (const auto& [scm, art] : {std::pair{notStock, stocked}, {in, loose}}) {
+    const int64_t mvl = Line(scm, art, 3);
+    EXPECT_EQ(PostManualMovement(mvl, 0), 0);
+    EXPECT_EQ(Rows("SELECT MVS_STK_ID, MVS_QTCOM FROM TBLstkmove WHERE MVS_MVL_ID=%d", {mvl}), "0/3");
+    EXPECT_EQ(StockOf(art), "0/0/10");
+  }
+}
+
+TEST_F(ManualMovement, PendingLotsStayOnPostAndGoOnCancel) {
+  const auto lot = [&](const std::string& Num, int64_t Token) {
+    return Row("INSERT INTO TBLlot (LOT_NUM, LOT_JETON) VALUES (%s, %d)", {Num, Token});
+  };
+  const int64_t other = lot("AUTRE", 99);
+  for (const bool posted : {true, false}) {
+    SCOPED_TRACE(posted);
+    const int64_t pending = lot(posted ? "P1" : "P2", 42);
+    PAR_I.PutItem("FRMligmove_jet", 42);
+    SettlePendingLots(posted);
+    EXPECT_EQ(Rows("SELECT COUNT(*), SUM(LOT_JETON) FROM TBLlot WHERE LOT_ID=%d", {pending}), posted ? "1/0" : "0/0");
+    EXPECT_EQ(PAR_I["FRMligmove_jet"], 0);
+  }
+  // Another entry's pending lot is left alone.
+  EXPECT_EQ(Rows("SELECT LOT_JETON FROM TBLlot WHERE LOT_ID=%d", {other}), "99");
+}
+
+TEST(ParcelQuantity, OpeningAndEachEditFollowTheOthers) {
+  EXPECT_EQ(OpenParcelQty(3, 10).Parcels, 3);
+  EXPECT_EQ(OpenParcelQty(3, 10).Quantity, 9);
+  EXPECT_EQ(OpenParcelQty(0, 10).Quantity, 10);
+  EXPECT_EQ(OpenParcelQty(4, 0).Parcels, 0);
+  struct TCase {
+    const char* Name;
+    char Edit;  // 'c' count per parcel, 'n' number of parcels, 'q' quantity
+    TParcelQty In, Out;
+  } cases[] = {
+      {"3 parcels of 4", 'n', {4, 3, 0}, {4, 3, 12}},
+      {"fractional parcels", 'n', {4, 2.7, 0}, {4, 2, 8}},
+      {"negative parcels", 'n', {4, -1, 5}, {4, 0, 0}},
+      {"count with parcels", 'c', {5.9, 3, 0}, {5, 3, 15}},
+      {"count with a quantity only", 'c', {4, 0, 10}, {4, 2, 8}},
+      {"count 0 clears the quantity", 'c', {-2, 3, 12}, {0, 3, 0}},
+      {"quantity rounds down to whole parcels", 'q', {4, 0, 13.5}, {4, 3, 12}},
+      {"quantity 0", 'q', {4, 3, -1}, {4, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TParcelQty q = c.In;
+    if (c.Edit == 'c') q = ParcelCountChanged(q);
+    if (c.Edit == 'n') q = ParcelNumberChanged(q);
+    if (c.Edit == 'q') EXPECT_EQ(ParcelQuantityChanged(q), "");
+    EXPECT_EQ(q.PerParcel, c.Out.PerParcel);
+    EXPECT_EQ(q.Parcels, c.Out.Parcels);
+    EXPECT_EQ(q.Quantity, c.Out.Quantity);
+  }
+}
+
+TEST(ParcelQuantity, NoCountPerParcelAndTooMuchAreRefused) {
+  TParcelQty q{0, 0, 7};
+  EXPECT_EQ(ParcelQuantityChanged(q), "Nombre par colis incorrect !");
+  EXPECT_EQ(q.Quantity, 7);
+  EXPECT_EQ(ParcelCloseRefusal(12, 10, false), "Quantité saisie supérieure au reste à livrer");
+  EXPECT_EQ(ParcelCloseRefusal(12, 10, true), "");
+  EXPECT_EQ(ParcelCloseRefusal(10, 10, false), "");
+}
+
+}  // namespace manual_tests
