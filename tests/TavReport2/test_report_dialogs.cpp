@@ -396,6 +396,11 @@ TEST(DesignerDialogs, TheExpressionEditorDropsFieldsAtTheCaretAndWritesBackOnOk)
       EXPECT_EQ(f.EdExpr->Text(), c.Accept ? "A+<D.\"F\">" : "A+B");
     }
     EXPECT_EQ(FFieldDropData.DragNodeData, TKwDataTreeForm::NodeData(field));
+    // TAV_SHOT_DIR keeps a picture of it.
+    if (const char* dir = std::getenv("TAV_SHOT_DIR"); dir && *dir) {
+      set->Expand(false);
+      RenderToPng(&f, std::string(dir) + "/report-designer-expression-editor.png");
+    }
     f.SetModalResult(mrOk);
   };
   timer.SetEnabled(true);
