@@ -9,12 +9,14 @@
 #include <fstream>
 
 #include "TestDb.h"
+#include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/dialogs/KwFrDialogs.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -338,6 +340,126 @@ TEST(DesignerDialogs, TheAggregateTexts) {
   EXPECT_EQ(text->MemoFrx->Text(), "[COUNT(MasterData1,2)]");
   EXPECT_TRUE(text->MemoFrx->Modified());
   FreeDialog(text);
+}
+
+// The expression editor from its three buttons: the target's text shown
+// with the data tree's pages borrowed, only field nodes of the field tree
+// accepted, a field dropped at the caret over the selection, the text
+// written back on OK (marked modified), nothing on Cancel.
+TEST(DesignerDialogs, TheExpressionEditorDropsFieldsAtTheCaretAndWritesBackOnOk) {
+  TFastReportDsgn d;
+  d.NewReport();
+  TFrBaseDlg* text = CreateDialog("MemoFrx", {&d});
+  std::function<void(TFrBaseDlg&)> step;
+  int runs = 0;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      auto* f = dynamic_cast<TFrBaseDlg*>(Screen->Forms(i));
+      if (!f || f->FPanel != f->PanEditExpr || !f->Visible() || f->ModalResult() != mrNone) continue;
+      ++runs;
+      step(*f);
+    }
+  };
+  step = [&](TFrBaseDlg& f) {
+    EXPECT_EQ(f.Caption(), "Editeur d'expression");
+    EXPECT_EQ(f.EdExpr->Text(), "A+B");
+    ASSERT_TRUE(f.FDataTree);
+    EXPECT_EQ(f.FDataTree->PageControl1->Parent(), f.PanTv1);
+    EXPECT_FALSE(f.FDataTree->PanCheckBoxes->Visible());
+    TTreeNodes& data = *f.FDataTree->TvData->Items();
+    TTreeNode* set = data.Add(nullptr, "D");
+    TTreeNode* field = data.AddChildObject(set, "F", new TNodeData{"D", "C20", 0, "F", "Champ", 40});
+    TTreeNode* var = f.FDataTree->TvVar->Items()->AddObject(nullptr, "V", new TNodeData{"", "V", 0, "", "", 2});
+    struct TCase {
+      TObject* Source;
+      TTreeNode* Selected;
+      bool Accept;
+    } cases[] = {
+        {f.FDataTree->TvData, set, false},
+        {f.FDataTree->TvVar, var, false},
+        {f.MemoFrx, field, false},
+        {f.FDataTree->TvData, field, true},
+    };
+    for (const TCase& c : cases) {
+      f.FDataTree->TvData->SetSelected(c.Source == f.FDataTree->TvVar ? nullptr : c.Selected);
+      f.FDataTree->TvVar->SetSelected(c.Source == f.FDataTree->TvVar ? c.Selected : nullptr);
+      FFieldDropData = {};
+      bool accept = !c.Accept;
+      f.EdExprDragOver(f.EdExpr, c.Source, 0, 0, accept);
+      EXPECT_EQ(accept, c.Accept) << c.Selected->Text();
+      EXPECT_EQ(FFieldDropData.DragNode, c.Accept ? field : nullptr);
+      f.EdExpr->SetSelStart(2);
+      f.EdExpr->SetSelLength(1);
+      f.EdExprDragDrop(f.EdExpr, c.Source, 0, 0);
+      EXPECT_EQ(f.EdExpr->Text(), c.Accept ? "A+<D.\"F\">" : "A+B");
+    }
+    EXPECT_EQ(FFieldDropData.DragNodeData, TKwDataTreeForm::NodeData(field));
+    // TAV_SHOT_DIR keeps a picture of it.
+    if (const char* dir = std::getenv("TAV_SHOT_DIR"); dir && *dir) {
+      set->Expand(false);
+      RenderToPng(&f, std::string(dir) + "/report-designer-expression-editor.png");
+    }
+    f.SetModalResult(mrOk);
+  };
+  timer.SetEnabled(true);
+  text->MemoFrx->SetText("A+B");
+  text->MemoFrx->SetModified(false);
+  text->BtnFxImage->Click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(text->MemoFrx->Text(), "A+<D.\"F\">");
+  EXPECT_TRUE(text->MemoFrx->Modified());
+
+  // The condition's button, cancelled after an edit: the condition stays.
+  step = [&](TFrBaseDlg& f) {
+    EXPECT_EQ(f.EdExpr->Text(), "<OF.\"QTE\"> > 0");
+    f.EdExpr->SetText("autre");
+    f.SetModalResult(mrCancel);
+  };
+  text->EdHighLight->SetText("<OF.\"QTE\"> > 0");
+  text->EdHighLight->SetModified(false);
+  text->BtnFx->Click();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(text->EdHighLight->Text(), "<OF.\"QTE\"> > 0");
+  EXPECT_FALSE(text->EdHighLight->Modified());
+  FreeDialog(text);
+
+  // The aggregate builder's button edits its expression.
+  TFrBaseDlg* aggregate = CreateDialog("Agregat", {&d});
+  step = [&](TFrBaseDlg& f) {
+    EXPECT_EQ(f.EdExpr->Text(), "");
+    f.EdExpr->SetText("<OF.\"QTE\"> * 2");
+    f.SetModalResult(mrOk);
+  };
+  aggregate->KwSpeedButton1->Click();
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(aggregate->EdAgrExpr->Text(), "<OF.\"QTE\"> * 2");
+  FreeDialog(aggregate);
+}
+
+// The common list's lines: the data-set symbol at (2, 1) on every line but
+// "[Non assigné]", the text from 22 pixels on; the data-set list draws them.
+TEST(DesignerDialogs, CommonListLinesCarryTheDataSetSymbolButTheFirst) {
+  TBitmap b(120, 36);
+  TFrBaseDlg::DrawCommonLine(b.Canvas(), TRect{0, 0, 120, 18}, 0, "[Non assigné]", false);
+  TFrBaseDlg::DrawCommonLine(b.Canvas(), TRect{0, 18, 120, 36}, 1, "OF", true);
+  auto navy = [&](int Top) {
+    int n = 0;
+    for (int y = Top + 1; y < Top + 15; ++y)
+      for (int x = 2; x < 18; ++x) n += b.Canvas().Pixel(x, y) == clNavy;
+    return n;
+  };
+  EXPECT_EQ(navy(0), 0);
+  EXPECT_GE(navy(18), 16 * 4);
+  EXPECT_EQ(b.Canvas().Pixel(2, 19), clNavy);
+  EXPECT_EQ(b.Canvas().Pixel(0, 18), b.Canvas().Pixel(119, 35));  // the background filled
+  int text = 0;
+  for (int y = 20; y < 34; ++y)
+    for (int x = 22; x < 60; ++x) text += b.Canvas().Pixel(x, y) != b.Canvas().Pixel(0, 18);
+  EXPECT_GT(text, 0);
+  TFrBaseDlg f;
+  EXPECT_EQ(f.DatasetsLB->Style(), lbOwnerDrawFixed);
 }
 
 TEST(DesignerDialogs, ThePictureDialogShowsItsSizeLoadsFilesAndAppliesOnOk) {

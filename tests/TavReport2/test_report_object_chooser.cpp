@@ -2,13 +2,14 @@
 // the report kind's columns with the main table's prefix, the sort with
 // ties broken by the other columns, the type-ahead search skipping the
 // kind prefix (its pause and backspace), the empty list, the delete mode
-// and the select entry point.
+// and the select entry points (by name, by object, for a prefix edit).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
 
 #include "TavReport2/dialogs/KwDlgSelect2.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Grids.h"
@@ -19,6 +20,7 @@
 namespace object_chooser {
 
 struct TDico : TKwDictionary {
+  using TKwDictionary::FindLocal;
   std::vector<std::string> Deleted;
   int DeleteObject(TKwDicoObject* Obj) override {
     Deleted.push_back(Obj->Name());
@@ -85,6 +87,13 @@ TEST(ObjectChooser, ReportsAreListedWithTheirTablePrefixAndSortedWithTies) {
   EXPECT_EQ(f.KwLabel1->Caption(), "(3 objets listés)");
   EXPECT_NE(f.LbInfo->Caption().find("l'objet RAPPORT à modifier"), std::string::npos);
   EXPECT_EQ(f.RowObject(f.Sg->Row())->Name(), "RPFof02");
+  // The top panel's picture, 55 x 55 at its right.
+  EXPECT_EQ(f.Image1->Parent(), f.Panel2);
+  EXPECT_EQ(f.Image1->Picture().Width(), 55);
+  EXPECT_EQ(f.Image1->Picture().Height(), 55);
+  EXPECT_EQ(f.Image1->Width(), 55);
+  EXPECT_LE(f.Image1->Left() + f.Image1->Width(), f.Panel2->Width());
+  EXPECT_GT(f.Image1->Left(), f.LbInfo->Left() + f.LbInfo->Width());
   // TAV_SHOT_DIR keeps a picture of it.
   if (const char* dir = std::getenv("TAV_SHOT_DIR"); dir && *dir) {
     f.Show();
@@ -192,6 +201,70 @@ TEST(ObjectChooser, SelectObjectAnswersTheChosenName) {
   name = "RPFof01";
   EXPECT_FALSE(SelectObject(dcFastReport, name, &t.D));
   EXPECT_EQ(name, "");
+}
+
+// The object and prefix-edit entry points: the row they start on, what OK
+// hands back, and Cancel leaving the object or the edit as they were.
+TEST(ObjectChooser, TheObjectAndPrefixEditEntryPointsStartOnTheirRowAndAnswerOnOk) {
+  TFixture t;
+  TKwDicoObject* of01 = t.D.FindLocal("RPFof01", dcFastReport);
+  TKwDicoObject* of02 = t.D.FindLocal("RPFof02", dcFastReport);
+  ASSERT_TRUE(of01 && of02);
+  std::string started;
+  int choose = -1;  // the row chosen, -1 cancels
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      auto* f = dynamic_cast<TFDlgSelect2*>(Screen->Forms(i));
+      if (!f || !f->Visible() || f->ModalResult() != mrNone) continue;
+      started = f->RowObject(f->Sg->Row())->Name();
+      if (choose < 0) {
+        f->SetModalResult(mrCancel);
+      } else {
+        f->MoveToRow(choose);
+        f->SgDblClick(nullptr);
+      }
+    }
+  };
+  struct TObjectCase {
+    TKwDicoObject* Start;
+    int Choose;
+    const char *Started, *Answer;
+    bool Ok;
+  } objects[] = {
+      {of02, 0, "RPFof02", "RPFarticles", true},
+      {nullptr, 1, "RPFarticles", "RPFof01", true},
+      {of02, -1, "RPFof02", "RPFof02", false},
+  };
+  for (const TObjectCase& c : objects) {
+    TKwDicoObject* obj = c.Start;
+    choose = c.Choose;
+    EXPECT_EQ(SelectObject(dcFastReport, obj, smSelect, &t.D), c.Ok);
+    EXPECT_EQ(started, c.Started);
+    ASSERT_TRUE(obj);
+    EXPECT_EQ(obj->Name(), c.Answer);
+  }
+  struct TEditCase {
+    const char *Text, *Prefix;
+    int Choose;
+    const char *Started, *FullText;
+    bool Ok;
+  } edits[] = {
+      {"of02", "ART", 0, "RPFof02", "RPFarticles", true},  // the edit's text wins over the prefix
+      {"", "CDL", 1, "RPFof01", "RPFof01", true},
+      {"", "ART", -1, "RPFarticles", "RPF", false},
+  };
+  for (const TEditCase& c : edits) {
+    TKwPrefixEdit edit(nullptr);
+    edit.SetPrefix("RPF");
+    edit.SetText(c.Text);
+    choose = c.Choose;
+    EXPECT_EQ(SelectObject(dcFastReport, edit, c.Prefix, &t.D), c.Ok) << c.Text << c.Prefix;
+    EXPECT_EQ(started, c.Started) << c.Text << c.Prefix;
+    EXPECT_EQ(edit.FullText(), c.FullText) << c.Text << c.Prefix;
+    EXPECT_EQ(edit.Prefix(), "RPF");
+  }
 }
 
 }  // namespace object_chooser

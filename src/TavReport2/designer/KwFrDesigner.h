@@ -81,6 +81,16 @@ inline constexpr int PbMarginY = 2;
 // The X of FindBandByPos that means the mouse's position.
 inline constexpr int MaxInt = 2147483647;
 
+// The state of a drag from the data tree: the field node dragged and its
+// data (nullptr when none).
+class TTreeNode;
+struct TNodeData;
+struct TFieldDropData {
+  TTreeNode* DragNode = nullptr;
+  TNodeData* DragNodeData = nullptr;
+};
+extern TFieldDropData FFieldDropData;
+
 // ---- the unit's routines ----------------------------------------------------------------------
 
 // One step of a mouse tracking loop: -1 when no button is held or another

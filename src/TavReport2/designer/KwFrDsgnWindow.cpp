@@ -36,6 +36,7 @@
 
 int PbOffsetX = 0;
 int PbOffsetY = 0;
+TFieldDropData FFieldDropData;
 
 // ---- local controls ------------------------------------------------------------------------------
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/Grids.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
@@ -85,7 +87,7 @@ std::vector<std::string> FrChooserCells(const TKwDicoObject& O, TKwDictionary* D
 namespace {
 const bool kChooserClasses = [] {
   RegisterClasses({&TPanel::StaticClass(), &TLabel::StaticClass(), &TComboBox::StaticClass(),
-                   &TStringGrid::StaticClass(), &TButton::StaticClass()});
+                   &TStringGrid::StaticClass(), &TButton::StaticClass(), &TImage::StaticClass()});
   return true;
 }();
 }  // namespace
@@ -93,13 +95,26 @@ const bool kChooserClasses = [] {
 TAV_DEFINE_COMPONENT(TFDlgSelect2, TForm, m) {
 #define F(N) m.Field(#N, &TFDlgSelect2::N)
   F(Panel2); F(KwPanel1); F(KwPanel2); F(Panel1); F(LbInfo); F(KwLabel1); F(LbFam); F(CbReportFam); F(Sg);
-  F(BtDelete); F(BtSelect); F(BtCancel);
+  F(BtDelete); F(BtSelect); F(BtCancel); F(Image1);
 #undef F
 }
 
 TFDlgSelect2::TFDlgSelect2(TComponent* AOwner) : TForm(AOwner) {
   (void)kChooserClasses;
   Tick = [] { return GetTickCount(); };
+  // The picture: a list of dictionary objects, one of them chosen.
+  TBitmap picture(55, 55);
+  TCanvas& c = picture.Canvas();
+  c.Pen().Color = clNavy;
+  c.SetBrushColor(RGB(255, 250, 235));
+  c.Rectangle(6, 4, 44, 50);
+  c.SetBrushColor(clNavy);
+  c.FillRect(TRect{6, 4, 44, 12});
+  for (int y = 18; y < 48; y += 7) {
+    c.SetBrushColor(y == 25 ? RGB(0, 165, 153) : RGB(190, 190, 210));
+    c.FillRect(TRect{10, y, y == 25 ? 48 : 40, y + 4});
+  }
+  Image1->Picture().Assign(&picture);
   // Only the empty list's caption is bold.
   Sg->Font().SetStyle(0);
   KwPanel2->Font().SetStyle(0);
@@ -308,6 +323,23 @@ bool SelectObject(TKwDicoCategory Kind, std::string& Name, TKwDictionary* D) {
   const bool ok = f.ShowModal() == mrOk && f.RowObject(f.Sg->Row());
   Name = ok ? f.RowObject(f.Sg->Row())->Name() : std::string();
   return ok;
+}
+
+bool SelectObject(TKwDicoCategory Kind, TKwDicoObject*& Obj, TSelectMode Mode, TKwDictionary* D) {
+  TFDlgSelect2 f;
+  f.Prepare(D ? D : Dico, Kind, Mode, Obj ? Obj->Name() : std::string(), "");
+  TKwDicoObject* chosen = f.ShowModal() == mrOk ? f.RowObject(f.Sg->Row()) : nullptr;
+  if (chosen) Obj = chosen;
+  return chosen != nullptr;
+}
+
+bool SelectObject(TKwDicoCategory Kind, TKwPrefixEdit& Edit, const std::string& Prefix, TKwDictionary* D) {
+  TFDlgSelect2 f;
+  const std::string name = Edit.Text().empty() ? std::string() : Edit.FullText();
+  f.Prepare(D ? D : Dico, Kind, smSelect, name, name.empty() ? Prefix : std::string());
+  TKwDicoObject* chosen = f.ShowModal() == mrOk ? f.RowObject(f.Sg->Row()) : nullptr;
+  if (chosen) Edit.SetFullText(chosen->Name());
+  return chosen != nullptr;
 }
 
 void DeleteItem(TKwDicoCategory Kind, TKwDictionary* D) {

@@ -14,7 +14,9 @@
 #include "platform/gui/Forms.h"
 
 class TButton;
+class TKwPrefixEdit;
 class TComboBox;
+class TImage;
 class TLabel;
 class TPanel;
 class TStringGrid;
@@ -40,6 +42,7 @@ public:
   ~TFDlgSelect2() override;
 
   TPanel *Panel2, *KwPanel1, *KwPanel2, *Panel1;
+  TImage* Image1;  // the 55 x 55 picture of the top panel
   TLabel *LbInfo, *KwLabel1, *LbFam;
   TComboBox* CbReportFam;
   TStringGrid* Sg;
@@ -91,5 +94,13 @@ private:
 // nullptr), starting on Name: true on OK with the chosen name, false with
 // Name emptied.
 bool SelectObject(TKwDicoCategory Kind, std::string& Name, TKwDictionary* Dico = nullptr);
+// Mode on Dico at the chooser's design place, starting on Obj's row (none
+// when Obj is nullptr): true on OK with Obj the chosen object, false with
+// Obj unchanged.
+bool SelectObject(TKwDicoCategory Kind, TKwDicoObject*& Obj, TSelectMode Mode, TKwDictionary* Dico = nullptr);
+// Select mode for a prefix edit, starting on the row its full text names,
+// or when it is empty on the first row whose column 1 is Prefix: true on OK
+// with the chosen name as the edit's full text.
+bool SelectObject(TKwDicoCategory Kind, TKwPrefixEdit& Edit, const std::string& Prefix, TKwDictionary* Dico = nullptr);
 // Delete mode: deletions happen inside the chooser.
 void DeleteItem(TKwDicoCategory Kind, TKwDictionary* Dico = nullptr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/dialogs/KwFrPickers.h"
 #include "TavReport2/entry/KwFrDataSet.h"
@@ -30,7 +31,8 @@ const bool kDialogClasses = [] {
   RegisterClasses({&TPanel::StaticClass(), &TLabel::StaticClass(), &TEdit::StaticClass(), &TButton::StaticClass(),
                    &TListBox::StaticClass(), &TComboBox::StaticClass(), &TSynEdit::StaticClass(),
                    &TPageControl::StaticClass(), &TTabSheet::StaticClass(), &TCheckBox::StaticClass(),
-                   &TRadioButton::StaticClass(), &TMemo::StaticClass(), &TImage::StaticClass()});
+                   &TRadioButton::StaticClass(), &TMemo::StaticClass(), &TImage::StaticClass(),
+                   &TSplitter::StaticClass()});
   return true;
 }();
 
@@ -70,7 +72,8 @@ TAV_DEFINE_COMPONENT(TFrBaseDlg, TForm, m) {
   F(RbOpaque); F(BtnAggregate); F(PanAgregat); F(PanAgRes); F(LbAgrFunc); F(LbAgrBand); F(LbAgrDataSet); F(LbAgrField);
   F(LbAgrExpr); F(KwComboBox1); F(KwComboBox2); F(KwComboBox3); F(KwComboBox4); F(EdAgrExpr); F(CbCountInv);
   F(CbCountAll); F(BtAgrOk); F(BtAgrCancel); F(PanImages); F(Panel7); F(BtnOpen); F(BtnSave); F(BtnCopy);
-  F(BtnPaste); F(BtnClear); F(KwButton14); F(BtImagesCancel); F(Image3);
+  F(BtnPaste); F(BtnClear); F(KwButton14); F(BtImagesCancel); F(Image3); F(PanEditExpr); F(PanTv1); F(PanExpr);
+  F(SplitExpr); F(LbExpr); F(EdExpr); F(BtExprOk); F(BtExprCancel); F(BtnFxImage); F(BtnFx); F(KwSpeedButton1);
 #undef F
 }
 
@@ -78,6 +81,11 @@ TFrBaseDlg::TFrBaseDlg(TComponent* AOwner) : TForm(AOwner) {
   (void)kDialogClasses;
   KwButton12->OnClick = [this](TObject* Sender) { KwButton12Click(Sender); };
   DatasetsLB->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
+  DatasetsLB->SetStyle(lbOwnerDrawFixed);
+  DatasetsLB->SetItemHeight(18);
+  DatasetsLB->OnDrawItem = [this](TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+    DrawCommonLine(DatasetsLB->Canvas(), Rect, Index, DatasetsLB->Items().Get(Index), State.Contains(odSelected));
+  };
   LbSelectTbl->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
   SynSql->SetTabWidth(2);
   SynSql->SetHighlighter(new TSynSQLSyn(this));
@@ -96,6 +104,13 @@ TFrBaseDlg::TFrBaseDlg(TComponent* AOwner) : TForm(AOwner) {
   pick(BtnFontColor, FFontColorReal);
   pick(BtnBkColor, FBkColorReal);
   BtnAggregate->OnClick = [this](TObject*) { ExecuteDialog("Agregat", {FDesigner, MemoFrx}); };
+  BtnFxImage->OnClick = [this](TObject* Sender) { BtnFxImageClick(Sender); };
+  BtnFx->OnClick = [this](TObject* Sender) { BtnFxClick(Sender); };
+  KwSpeedButton1->OnClick = [this](TObject* Sender) { KwSpeedButton1Click(Sender); };
+  EdExpr->OnDragOver = [this](TObject* Sender, TObject* Source, int X, int Y, bool& Accept) {
+    EdExprDragOver(Sender, Source, X, Y, Accept);
+  };
+  EdExpr->OnDragDrop = [this](TObject* Sender, TObject* Source, int X, int Y) { EdExprDragDrop(Sender, Source, X, Y); };
   for (const char* fn : {"", "SUM", "MIN", "MAX ", "AVG", "COUNT"}) KwComboBox1->Items().Add(fn);
   for (TComboBox* cb : {KwComboBox1, KwComboBox2, KwComboBox3})
     cb->OnChange = [this](TObject*) { SetPanAgRes(); };
@@ -186,6 +201,47 @@ void TFrBaseDlg::KwButton14Click(TObject*) {
   if (FDesigner) FDesigner->SetModified(true);
   SetModalResult(mrOk);
 }
+
+// ---- "EditExpr" -----------------------------------------------------------------------------------
+
+void TFrBaseDlg::EditExprOnShow(TObject*) {
+  FTarget = nullptr;
+  for (TObject* a : FArgs)
+    if ((FTarget = dynamic_cast<TCustomEdit*>(a))) break;
+  if (!FDataTree) FDataTree = new TKwDataTreeForm(this);
+  EdExpr->SetText(FTarget ? FTarget->Text() : std::string());
+  FDataTree->PanCheckBoxes->SetVisible(false);
+  if (FDesigner) {
+    FDataTree->LoadTvData(FDesigner, nullptr);
+    FDataTree->LoadTvVar(FDesigner);
+  }
+  FDataTree->PageControl1->SetParent(PanTv1);
+}
+
+void TFrBaseDlg::EditExprOnHide(TObject*) {
+  if (FDataTree) FDataTree->PageControl1->SetParent(FDataTree);
+}
+
+void TFrBaseDlg::EdExprDragOver(TObject*, TObject* Source, int, int, bool& Accept) {
+  TTreeNode* node = FDataTree && Source == FDataTree->TvData ? FDataTree->TvData->Selected() : nullptr;
+  Accept = node && node->Data();
+  if (!Accept) return;
+  FFieldDropData.DragNode = node;
+  FFieldDropData.DragNodeData = TKwDataTreeForm::NodeData(node);
+  if (EdExpr->CanFocus()) EdExpr->SetFocus();
+}
+
+void TFrBaseDlg::EdExprDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+  bool accept = false;
+  EdExprDragOver(Sender, Source, X, Y, accept);
+  if (!accept) return;
+  TTreeNode* node = FDataTree->TvData->Selected();
+  EdExpr->SetSelText("<" + (node->Parent() ? node->Parent()->Text() : std::string()) + ".\"" + node->Text() + "\">");
+}
+
+void TFrBaseDlg::BtnFxImageClick(TObject*) { ExecuteDialog("EditExpr", {FDesigner, MemoFrx}); }
+void TFrBaseDlg::BtnFxClick(TObject*) { ExecuteDialog("EditExpr", {FDesigner, EdHighLight}); }
+void TFrBaseDlg::KwSpeedButton1Click(TObject*) { ExecuteDialog("EditExpr", {FDesigner, EdAgrExpr}); }
 
 // ---- "Agregat" ------------------------------------------------------------------------------------
 
@@ -412,6 +468,32 @@ void TFrBaseDlg::CommonDataSets(TStrings& List) const {
   List.Insert(0, "[Non assigné]");
 }
 
+void TFrBaseDlg::DrawCommonLine(TCanvas& Canvas, const TRect& Rect, int Index, const std::string& Text, bool Selected) {
+  Canvas.Brush().Style = bsSolid;
+  Canvas.SetBrushColor(Selected ? clHighlight : clWindow);
+  Canvas.FillRect(Rect);
+  if (Index > 0) {
+    // The data-set symbol: a small table with a dark head row.
+    const int x = Rect.Left + 2, y = Rect.Top + 1;
+    Canvas.Pen().Style = psSolid;
+    Canvas.Pen().Color = clNavy;
+    Canvas.SetBrushColor(clWhite);
+    Canvas.Rectangle(x, y, x + 16, y + 14);
+    Canvas.SetBrushColor(clNavy);
+    Canvas.FillRect(TRect{x, y, x + 16, y + 4});
+    for (int row = y + 7; row < y + 14; row += 3) {
+      Canvas.MoveTo(x, row);
+      Canvas.LineTo(x + 16, row);
+    }
+    Canvas.MoveTo(x + 6, y + 4);
+    Canvas.LineTo(x + 6, y + 14);
+  }
+  Canvas.Brush().Style = bsClear;
+  Canvas.Font().SetColor(Selected ? clHighlightText : clWindowText);
+  Canvas.TextOut(Rect.Left + 22, Rect.Top + 2, Text);
+  Canvas.Brush().Style = bsSolid;
+}
+
 
 void TFrBaseDlg::DataSetOnShow(TObject*) {
   CommonDataSets(DatasetsLB->Items());
@@ -530,6 +612,9 @@ TFrBaseDlg* CreateDialog(const std::string& Name, const std::vector<TObject*>& A
   } else if (Name == "MemoFrx") {
     f.OnShow = [&f](TObject* Sender) { f.MemoFrxOnShow(Sender); };
     f.OnHide = [&f](TObject* Sender) { f.MemoFrxOnHide(Sender); };
+  } else if (Name == "EditExpr") {
+    f.OnShow = [&f](TObject* Sender) { f.EditExprOnShow(Sender); };
+    f.OnHide = [&f](TObject* Sender) { f.EditExprOnHide(Sender); };
   } else if (Name == "Agregat") {
     f.PanAgRes->SetCaption("");
     f.OnShow = [&f](TObject* Sender) { f.AgregatOnShow(Sender); };
@@ -573,11 +658,11 @@ bool ExecuteDialog(const std::string& Name, const std::vector<TObject*>& Args) {
   bool ok = false;
   try {
     ok = f->ShowModal() == mrOk;
-    // The aggregate builder's text goes into the control it was given.
-    if (ok && Name == "Agregat")
+    // The expression's or aggregate's text goes into the control given.
+    if (ok && (Name == "EditExpr" || Name == "Agregat"))
       for (TObject* a : f->FArgs)
         if (auto* edit = dynamic_cast<TCustomEdit*>(a)) {
-          edit->SetText(f->FAggregate);
+          edit->SetText(Name == "EditExpr" ? f->EdExpr->Text() : f->FAggregate);
           edit->SetModified(true);
           break;
         }

@@ -5,7 +5,7 @@
 // that dialog last), its border, its handlers and the caller's arguments:
 // the designer window first, then the objects it works on (empty entries,
 // which the inspector passes for objects a dialog does not handle, are
-// skipped). The panels built so far: "Agregat", "DataSet", "Images",
+// skipped). The panels: "Agregat", "DataSet", "EditExpr", "Images",
 // "MemoFrx", "Sql", "SelectTbl" and "Variable".
 #pragma once
 
@@ -29,6 +29,10 @@ class TSynEdit;
 class TFastReportDsgn;
 class TLabel;
 class TPanel;
+class TSplitter;
+class TCustomEdit;
+class TCanvas;
+class TKwDataTreeForm;
 
 class TFrBaseDlg : public TForm {
   TAV_PERSISTENT(TFrBaseDlg)
@@ -69,6 +73,25 @@ public:
   // The common list of data sets: "[Non assigné]" (no object) first, then
   // the report's data sets sorted by name.
   void CommonDataSets(TStrings& List) const;
+  // Draws line Index of a common list into Rect: the background filled,
+  // the data-set symbol at (2, 1) on every line but the first, the text at
+  // (22, 2).
+  static void DrawCommonLine(TCanvas& Canvas, const TRect& Rect, int Index, const std::string& Text, bool Selected);
+
+    // "EditExpr": the text of an edit or memo (FTarget, the argument) edited
+  // in EdExpr with the data tree's pages borrowed from FDataTree above it;
+  // a field dragged from the field tree is dropped at the caret.
+  TPanel *PanEditExpr, *PanTv1, *PanExpr;
+  TSplitter* SplitExpr;
+  TLabel* LbExpr;
+  TMemo* EdExpr;
+  TButton *BtExprOk, *BtExprCancel;
+  TCustomEdit* FTarget = nullptr;
+  TKwDataTreeForm* FDataTree = nullptr;
+  void EditExprOnShow(TObject* Sender);
+  void EditExprOnHide(TObject* Sender);
+  void EdExprDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
+  void EdExprDragDrop(TObject* Sender, TObject* Source, int X, int Y);
 
   // "MemoFrx": text, word wrap, display format and highlight of the text
   // objects passed (the first one's values shown).
@@ -82,6 +105,10 @@ public:
   TEdit *EdFormat, *EdDecSep;
   TCheckBox *CbBold, *CbItalic, *CbUnderline;
   TButton *BtnFontColor, *BtnBkColor, *BtMemoOk, *BtMemoCancel, *BtnAggregate;
+  // The expression editor on the whole text and on the condition.
+  TButton *BtnFxImage, *BtnFx;
+  void BtnFxImageClick(TObject* Sender);
+  void BtnFxClick(TObject* Sender);
   TPanel *PanFontColor, *PanBkColor;
   TRadioButton *RbTRansparent, *RbOpaque;
   // The highlight's colours (clNone: none); the swatches show them.
@@ -104,6 +131,9 @@ public:
   TMemo* EdAgrExpr;
   TCheckBox *CbCountInv, *CbCountAll;
   TButton *BtAgrOk, *BtAgrCancel;
+  // The expression editor on EdAgrExpr.
+  TButton* KwSpeedButton1;
+  void KwSpeedButton1Click(TObject* Sender);
   std::string FAggregate;
   void AgregatOnShow(TObject* Sender);
   void AgregatOnHide(TObject* Sender);
