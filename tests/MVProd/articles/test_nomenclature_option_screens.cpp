@@ -10,6 +10,7 @@
 #include "ArticleFixture.h"
 #include "MVProd/articles/MvNomOptions.h"
 #include "MVProd/articles/UFRMcasemploi.h"
+#include "MVProd/articles/UFRMmodiftech.h"
 #include "MVProd/articles/UFRMnotselect.h"
 #include "MVProd/articles/UFRMselopt.h"
 #include "MVProd/shell/MvNomLookups.h"
@@ -242,6 +243,31 @@ TEST_F(NomenclatureOptionScreens, TheSelectionTicksOneGroupPerOptionAndLeavesIts
               mrOk);
     EXPECT_EQ(PAR_I["OF_GPT_JETON"], 0);
   }
+}
+
+TEST_F(NomenclatureOptionScreens, AppliquerAppliesTodaysChangeAndLeavesTomorrows) {
+  Header(50, 5, 1, 1);
+  Line(501, 50, 9, 2);
+  Line(502, 50, 2, 3);
+  Exec("INSERT INTO TBLtetgroup (GPT_ID, GPT_PREFID, GPT_LIENID, GPT_ART_ID, GPT_DATE, GPT_DESI) VALUES "
+       "(7, 'NOLMDT', 501, 9, DATE_FORMAT(CURDATE(), '%Y%m%d'), 'Aujourd''hui'), "
+       "(8, 'NOLMDT', 502, 2, DATE_FORMAT(CURDATE() + INTERVAL 1 DAY, '%Y%m%d'), 'Demain'), "
+       "(9, 'NOTOPT', 50, 0, '20200101', 'Une option')");
+  AddTechChangeFirstLine(7, "NOLMDT", 9);
+  AddGroupLine(7, "NOLMDT", 1, 0, 0, 1);
+  AddTechChangeFirstLine(8, "NOLMDT", 2);
+  std::unique_ptr<TFRMmodiftech> f(Open<TFRMmodiftech>("FRMmodiftech", ""));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLtetgroup->GetReccount(), 2);
+  ASSERT_TRUE(f->TBLtetgroup->Seek("GPT_ID=%d", {7}));
+  std::string link = f->DBR2->ColValue(2, 1);
+  f->DBR2->OnGetData(f->DBR2, 2, 1, link);
+  EXPECT_EQ(link, "Article RAYON");
+  f->BTNapply->Click();
+  EXPECT_EQ(Sel("SELECT NOL_ART_ID, COALESCE(NOL_DELETED, '') FROM TBLlignomenc WHERE NOL_NOT_ID=50 ORDER BY NOL_ID"),
+            (std::vector<Strings>{{"9", "X"}, {"2", ""}, {"1", ""}}));
+  EXPECT_EQ(f->TBLtetgroup->GetReccount(), 1);
+  EXPECT_EQ(f->TBLtetgroup->Field("GPT_DESI")->GetAsString(), "Demain");
 }
 
 }  // namespace nomenclature_option_screens_test
