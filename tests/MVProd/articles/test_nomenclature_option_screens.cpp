@@ -12,6 +12,7 @@
 #include "MVProd/articles/UFRMcasemploi.h"
 #include "MVProd/articles/UFRMmodiftech.h"
 #include "MVProd/articles/UFRMnotselect.h"
+#include "MVProd/articles/UFRMoptvar.h"
 #include "MVProd/articles/UFRMselopt.h"
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -268,6 +269,83 @@ TEST_F(NomenclatureOptionScreens, AppliquerAppliesTodaysChangeAndLeavesTomorrows
             (std::vector<Strings>{{"9", "X"}, {"2", ""}, {"1", ""}}));
   EXPECT_EQ(f->TBLtetgroup->GetReccount(), 1);
   EXPECT_EQ(f->TBLtetgroup->Field("GPT_DESI")->GetAsString(), "Demain");
+}
+
+// A new record posted as the navigator does: the key is checked first,
+// then the record written; a refusal leaves it in its edit state.
+void PostNew(TKwTable& T) {
+  for (int i = 0; i < 2 && InEditModes(T.State); ++i) {
+    try {
+      T.Post();
+    } catch (...) {
+      // The key step ends with a silent abort.
+    }
+  }
+}
+
+TEST_F(NomenclatureOptionScreens, TheOptionsOfANomenclatureAndATechnicalModificationOfALine) {
+  Header(30, 3, 1, 1);
+  Line(301, 30, 1, 1);
+  Line(302, 30, 2, 2);
+  Group(1, 30, 1, "", "Moteur 250 W");
+  Group(2, 30, 2, "", "Panier avant");
+  {
+    std::unique_ptr<TFRMoptvar> f(
+        Open<TFRMoptvar>("FRMoptvar", "LienID=30;PrefID=NOTOPT;WhereClause=ART_TYPE & 1 <> 0;ArtDesi=Option VELO"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Caption(), "Définition des options");
+    EXPECT_EQ(f->TBLtetgroup->GetReccount(), 2);
+    EXPECT_EQ(f->Available()->GetReccount(), 1);  // RAYON, the only bought article
+    // A third option gets 3; a number below 1 is refused.
+    ASSERT_TRUE(f->TBLtetgroup->Insert());
+    EXPECT_EQ(f->TBLtetgroup->Field("GPT_OPTION")->GetAsString(), "3");
+    EXPECT_EQ(f->TBLtetgroup->Field("GPT_DESI")->GetAsString(), "Option VELO");
+    f->TBLtetgroup->Field("GPT_OPTION")->SetAsInt64(0);
+    PostNew(*f->TBLtetgroup);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes[0], "Le n° d'option est incorrect !");
+    EXPECT_EQ(Count("TBLtetgroup", "GPT_LIENID=30"), "2");
+    f->TBLtetgroup->Field("GPT_OPTION")->SetAsInt64(3);
+    PostNew(*f->TBLtetgroup);
+    EXPECT_EQ(Count("TBLtetgroup", "GPT_OPTION=3 AND GPT_LIENID=30"), "1");
+    // Remove mode: the second line of the nomenclature, once only.
+    f->BTNremove->Click();
+    ASSERT_TRUE(f->NomenclatureLines()->Seek("NOL_ID=%d", {302}));
+    f->DBRright->OnDblClick(f->DBRright);
+    Boxes.clear();
+    EXPECT_ANY_THROW(f->DBRright->OnDblClick(f->DBRright));
+    EXPECT_EQ(Sel("SELECT GPL_LIENID, GPL_NOL_ID, GPL_SENS FROM TBLliggroup WHERE GPL_PREFID='NOTOPT'"),
+              (std::vector<Strings>{{"2", "302", "-1"}}));
+    // "Option obligatoire" on one group reaches every group of the owner.
+    ASSERT_TRUE(f->TBLtetgroup->Seek("GPT_ID=%d", {1}));
+    ASSERT_TRUE(f->TBLtetgroup->Edit());
+    f->TBLtetgroup->Field("GPT_OBLIG")->SetAsString("X");
+    f->TBLtetgroup->Post();
+    EXPECT_EQ(Count("TBLtetgroup", "GPT_LIENID=30 AND GPT_OBLIG='X'"), "3");
+    f->BTNadd->Click();
+    f->Show();
+    RenderToPng(f.get(), Shot("nomenclature-options-definition.png"));
+  }
+  {
+    std::unique_ptr<TFRMoptvar> f(Open<TFRMoptvar>(
+        "FRMoptvar", "LienID=301;PrefID=NOLMDT;WhereClause=ART_TYPE & 3 <> 0;ArtID=1;ArtDesi=Remplacement cadre"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Caption(), "Modifications techniques");
+    // Before the group is saved nothing can be added.
+    ASSERT_TRUE(f->Available()->Seek("ART_ID=%d", {5}));
+    Boxes.clear();
+    EXPECT_ANY_THROW(f->DBRright->OnDblClick(f->DBRright));
+    EXPECT_EQ(Boxes, (Strings{"Il faut d'abord créer un nouvel ensemble"}));
+    ASSERT_TRUE(f->TBLtetgroup->Insert());
+    PostNew(*f->TBLtetgroup);
+    ASSERT_EQ(f->TBLtetgroup->State, dsBrowse);
+    ASSERT_TRUE(f->Available()->Seek("ART_ID=%d", {5}));
+    f->DBRright->OnDblClick(f->DBRright);
+    EXPECT_EQ(Sel("SELECT GPL_LIENID, GPL_SENS, GPL_CHGCOM, GPL_CHGFIXE FROM TBLliggroup WHERE GPL_PREFID='NOLMDT' "
+                  "ORDER BY GPL_ID"),
+              (std::vector<Strings>{{"1", "-1", "2", "2"}, {"5", "1", "2", "2"}}));
+    EXPECT_EQ(f->TBLliggroup->GetReccount(), 2);
+  }
 }
 
 }  // namespace nomenclature_option_screens_test
