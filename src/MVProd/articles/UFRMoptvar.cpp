@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -37,6 +38,11 @@ TAV_DEFINE_COMPONENT(TFRMoptvar, TKwBaseForm, m) {
   m.Field("DBR2", &TFRMoptvar::DBR2);
   m.Field("DBRright", &TFRMoptvar::DBRright);
   m.Field("LABright", &TFRMoptvar::LABright);
+  m.Field("DCBgpt_oblig", &TFRMoptvar::DCBgpt_oblig);
+  m.Field("DCBgpt_newind", &TFRMoptvar::DCBgpt_newind);
+  m.Field("LABgpt_oblig", &TFRMoptvar::LABgpt_oblig);
+  m.Field("LABgpt_newind", &TFRMoptvar::LABgpt_newind);
+  m.Field("DEDgpt_option", &TFRMoptvar::DEDgpt_option);
   m.Method("FRMoptvarCreate", &TFRMoptvar::FRMoptvarCreate);
   m.Method("FRMoptvarDataInit", &TFRMoptvar::FRMoptvarDataInit);
 }
@@ -53,6 +59,9 @@ void TFRMoptvar::FRMoptvarDataInit(TObject*) {
 void TFRMoptvar::FRMoptvarCreate(TObject*) {
   const bool option = FPrefId == "NOTOPT";
   SetCaption(option ? "Définition des options" : "Modifications techniques");
+  // The option's number and flag for options, the new index for changes.
+  for (TControl* c : std::initializer_list<TControl*>{DEDgpt_option, DCBgpt_oblig, LABgpt_oblig}) c->SetVisible(option);
+  for (TControl* c : std::initializer_list<TControl*>{DCBgpt_newind, LABgpt_newind}) c->SetVisible(!option);
   DBR1->SetColDef("0~Libellé~300~GPT_DESI~Option~60~GPT_OPTION~Date~80~GPT_DATE");
   DBR2->SetColDef(std::string("0~") + (option ? "" : "Sens~20~GPL_SENS~") +
                   "Article~120~ART_CODE~Libellé~220~ART_DESI1~Quantité~60~GPL_QTCOM");

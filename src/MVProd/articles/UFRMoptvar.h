@@ -14,6 +14,8 @@
 
 class TButton;
 class TKwDbBrowse;
+class TKwDbCheckBox;
+class TKwDbEdit;
 class TKwLabel;
 class TKwTable;
 
@@ -25,6 +27,9 @@ public:
   TKwTable *TBLtetgroup = nullptr, *TBLliggroup = nullptr;
   TKwDbBrowse *DBR1 = nullptr, *DBR2 = nullptr, *DBRright = nullptr;
   TKwLabel* LABright = nullptr;
+  TKwDbCheckBox *DCBgpt_oblig = nullptr, *DCBgpt_newind = nullptr;
+  TKwLabel *LABgpt_oblig = nullptr, *LABgpt_newind = nullptr;
+  TKwDbEdit* DEDgpt_option = nullptr;
   // "Ajouter" and "Enlever" of a NOTOPT owner, made in code.
   TButton *BTNadd = nullptr, *BTNremove = nullptr;
 
