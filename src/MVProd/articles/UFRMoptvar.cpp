@@ -65,6 +65,11 @@ void TFRMoptvar::FRMoptvarCreate(TObject*) {
   DBR1->SetColDef("0~Libellé~300~GPT_DESI~Option~60~GPT_OPTION~Date~80~GPT_DATE");
   DBR2->SetColDef(std::string("0~") + (option ? "" : "Sens~20~GPL_SENS~") +
                   "Article~120~ART_CODE~Libellé~220~ART_DESI1~Quantité~60~GPL_QTCOM");
+  // The direction shows as a minus below 0, a plus otherwise (empty is 1).
+  if (!option)
+    DBR2->OnGetData = [](TObject*, int ACol, int, std::string& Value) {
+      if (ACol == 0) Value = StrToInt64Def(Trim(Value), 1) < 0 ? "-" : "+";
+    };
   // The articles offered: the caller's condition, as written by the screens
   // that open this one.
   FAvailable = new TKwTable(this);

@@ -345,6 +345,13 @@ TEST_F(NomenclatureOptionScreens, TheOptionsOfANomenclatureAndATechnicalModifica
                   "ORDER BY GPL_ID"),
               (std::vector<Strings>{{"1", "-1", "2", "2"}, {"5", "1", "2", "2"}}));
     EXPECT_EQ(f->TBLliggroup->GetReccount(), 2);
+    Strings signs;
+    for (const char* v : {"-1", "1", ""}) {
+      std::string cell = v;
+      f->DBR2->OnGetData(f->DBR2, 0, 1, cell);
+      signs.push_back(cell);
+    }
+    EXPECT_EQ(signs, (Strings{"-", "+", "+"}));
   }
 }
 
