@@ -296,7 +296,7 @@ TEST_F(RoutingEditor, ThePoleSearchAndTheOperatorsAssignmentThroughTheirScreens)
   Exec("INSERT INTO TBLpoleprod (POP_ID, POP_CODE, POP_DESI1) VALUES (1, 'USI', 'Usinage acier'), "
        "(2, 'ACI', 'Decoupe'), (3, 'MON', 'Montage acier'), (4, 'USA', 'Usinage alu')");
   auto* poles = dynamic_cast<TFRMpoleprod*>(OpenForm("FRMpoleprod", ""));
-  ASSERT_NE(poles, nullptr);
+  ASSERT_NE(poles, nullptr) << MsgLastMessage();
   poles->Show();
   auto codes = [](TKwTable& T, const char* Column) {
     std::string out;
@@ -332,7 +332,7 @@ TEST_F(RoutingEditor, ThePoleSearchAndTheOperatorsAssignmentThroughTheirScreens)
   // The picker (not in this program) would leave the bits of 2 and 3.
   Exec("UPDATE TBLligof SET OFL_SELUSR=4 WHERE OFL_ID IN (2, 3)");
   Opened.clear();
-  ops->BTNaffecter->Click();
+  ops->BTNaffecterClick(nullptr);
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0],
             "FRMchoixligof|Modal=True;Visible=True;Filter=OFL_CODE like \"OF%\" AND OFL_FINI<>\"X\" AND "
