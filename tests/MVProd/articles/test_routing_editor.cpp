@@ -296,7 +296,7 @@ TEST_F(RoutingEditor, ThePoleSearchAndTheOperatorsAssignmentThroughTheirScreens)
   Exec("INSERT INTO TBLpoleprod (POP_ID, POP_CODE, POP_DESI1) VALUES (1, 'USI', 'Usinage acier'), "
        "(2, 'ACI', 'Decoupe'), (3, 'MON', 'Montage acier'), (4, 'USA', 'Usinage alu')");
   auto* poles = dynamic_cast<TFRMpoleprod*>(OpenForm("FRMpoleprod", ""));
-  ASSERT_NE(poles, nullptr) << MsgLastMessage();
+  ASSERT_NE(poles, nullptr);
   poles->Show();
   auto codes = [](TKwTable& T, const char* Column) {
     std::string out;
