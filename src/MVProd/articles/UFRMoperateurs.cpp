@@ -39,6 +39,7 @@ TAV_DEFINE_COMPONENT(TFRMoperateurs, TKwBaseForm, m) {
   m.Field("EDTsearch", &TFRMoperateurs::EDTsearch);
   m.Field("CHKinact", &TFRMoperateurs::CHKinact);
   m.Field("BTNaffecter", &TFRMoperateurs::BTNaffecter);
+  m.Field("PGC1", &TFRMoperateurs::PGC1);
   m.Method("FRMoperateursDataInit", &TFRMoperateurs::FRMoperateursDataInit);
   m.Method("FRMoperateursCreate", &TFRMoperateurs::FRMoperateursCreate);
   m.Method("CHKinactClick", &TFRMoperateurs::CHKinactClick);

@@ -12,6 +12,7 @@ class TCheckBox;
 class TKwButton;
 class TKwDbBrowse;
 class TKwEdit;
+class TKwPageControl;
 class TKwTable;
 
 class TFRMoperateurs : public TKwBaseForm {
@@ -26,6 +27,7 @@ class TFRMoperateurs : public TKwBaseForm {
   TKwEdit* EDTsearch = nullptr;
   TCheckBox* CHKinact = nullptr;
   TKwButton* BTNaffecter = nullptr;
+  TKwPageControl* PGC1 = nullptr;
 
   void FRMoperateursDataInit(TObject* Sender);
   void FRMoperateursCreate(TObject* Sender);

@@ -14,6 +14,7 @@
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
@@ -241,6 +242,7 @@ TEST_F(RoutingEditor, WhereUsedNodesForEachFixtureAndTheFormsTheyOpen) {
   ASSERT_TRUE(used->Tree->Visible());
   std::vector<std::string> shown;
   for (TTreeNode* n = used->Tree->Items()->GetFirstNode(); n; n = n->GetNext()) shown.push_back(n->Text());
+  RenderToPng(used, Shot("routing-where-used-tree.png"));
   EXPECT_EQ(shown, (std::vector<std::string>{"----- Nomenclature -----", "ECROU Ind:1 Nom C",
                                              "----- Règle de fabrication -----", "R1 Regle"}));
   Opened.clear();
@@ -306,6 +308,7 @@ TEST_F(RoutingEditor, ThePoleSearchAndTheOperatorsAssignmentThroughTheirScreens)
   EXPECT_EQ(codes(*poles->TBLpoleprod, "POP_CODE"), "ACI MON USA USI ");
   poles->EDTsearch->SetText("usinage+aci");
   EXPECT_EQ(codes(*poles->TBLpoleprod, "POP_CODE"), "USI ");
+  RenderToPng(poles, Shot("production-poles-search.png"));
   poles->EDTsearch->SetText("");
   EXPECT_EQ(codes(*poles->TBLpoleprod, "POP_CODE"), "ACI MON USA USI ");
   delete poles;
@@ -340,6 +343,8 @@ TEST_F(RoutingEditor, ThePoleSearchAndTheOperatorsAssignmentThroughTheirScreens)
                 std::to_string(SettledState()) + " = 0;Title=Sélection des opérations;SelMlt=X;ListID=1");
   EXPECT_EQ(Assigned(9), "2,3");
   EXPECT_EQ(codes(*ops->TBLcoloper, "OPP_OFL_ID"), "2 3 ");
+  ops->PGC1->SetTabIndex(1);
+  RenderToPng(ops, Shot("operators-assigned-operations.png"));
   EXPECT_EQ(Count("TBLligof", "OFL_SELUSR<>0"), "0");
   delete ops;
   UserSelectionBit = savedBit;

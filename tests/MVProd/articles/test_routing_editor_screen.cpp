@@ -9,6 +9,7 @@
 #include "MVProd/articles/UFRMtetgamme.h"
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
@@ -85,6 +86,8 @@ TEST_F(RoutingEditorScreen, OperationsTimeLinesAndLinksThroughTheDataSets) {
     f->TBLtpsgamme->Field("GAS_UNITE")->SetAsInt64(t.Unit);
     f->TBLtpsgamme->Post();
   }
+  f->PGC1->SetTabIndex(1);
+  RenderToPng(f.get(), Shot("routing-editor-operations-time-lines.png"));
   EXPECT_EQ(Sel("SELECT GAS_TPPREVHC, GAS_NOMBRE, GAS_DESI FROM TBLtpsgamme WHERE GAS_GAL_ID=11 AND GAS_ID<>101 "
                 "ORDER BY GAS_ID"),
             (tavtest::Rows{{"1.5", "1", "Debit"}, {"1.5", "1", "Debit"}, {"1.5", "1", "Debit"}}));
