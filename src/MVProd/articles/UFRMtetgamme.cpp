@@ -9,6 +9,7 @@
 #include "MVProd/articles/UFRMliggamme.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/shell/MvPrintWork.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvShellServices.h"
@@ -23,6 +24,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -69,6 +71,7 @@ TAV_DEFINE_COMPONENT(TFRMtetgamme, TKwBaseForm, m) {
   m.Field("EDIfltdyn", &TFRMtetgamme::EDIfltdyn);
   m.Field("BTNmodele", &TFRMtetgamme::BTNmodele);
   m.Field("PMliste", &TFRMtetgamme::PMliste);
+  m.Field("PMinsert", &TFRMtetgamme::PMinsert);
   m.Field("PGC1", &TFRMtetgamme::PGC1);
   m.Field("PGC2", &TFRMtetgamme::PGC2);
   m.Field("TABtemps", &TFRMtetgamme::TABtemps);
@@ -79,6 +82,8 @@ TAV_DEFINE_COMPONENT(TFRMtetgamme, TKwBaseForm, m) {
   m.Method("BTNmodeleClick", &TFRMtetgamme::BTNmodeleClick);
   m.Method("MNIvaloClick", &TFRMtetgamme::MNIvaloClick);
   m.Method("MNIcasemploiClick", &TFRMtetgamme::MNIcasemploiClick);
+  m.Method("MNIimpressionClick", &TFRMtetgamme::MNIimpressionClick);
+  m.Method("MNIgamexistClick", &TFRMtetgamme::MNIgamexistClick);
 }
 
 void TFRMtetgamme::FRMtetgammeDataInit(TObject*) {
@@ -93,6 +98,7 @@ int32_t TFRMtetgamme::RoutingId() { return GatHasRow(*TBLtetgamme) ? GatNum(*TBL
 void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
   FDesignedCaption = Caption();
   DBR1->SetPopupMenu(PMliste);
+  BTNmodele->SetPopupMenu(PMinsert);
   DBR1->SetColDef(
       "#7~0~Code~110~GAT_ART_CODE~~~~~Ind.~40~GAT_INDICE~~~~~Libellé~220~GAT_DESI~~~~~Quantité~70~GAT_QTECO~~~~~"
       "Etat~50~GAT_ETAT~~~~~Libellé article~200~GAT_ART_DESI1~~~~");
@@ -316,6 +322,19 @@ void TFRMtetgamme::InsertExistingRouting() {
 }
 
 void TFRMtetgamme::MNIvaloClick(TObject*) { Revalue(); }
+
+void TFRMtetgamme::MNIgamexistClick(TObject*) { InsertExistingRouting(); }
+
+void TFRMtetgamme::MNIimpressionClick(TObject*) {
+  if (!GatHasRow(*TBLtetgamme)) return;
+  if (InEditModes(TBLtetgamme->State)) TBLtetgamme->Post();
+  const std::string code = GatText(*TBLtetgamme, "GAT_ART_CODE");
+  FillImpTmpRoutings(code, code, GatText(*TBLtetgamme, "GAT_INDICE"));
+  // The user goes to the report as a parameter: no variables file in the
+  // shared temporary folder.
+  OpenReport("RPTgamme.rpt",
+             Format("<GatID>=%d;<vUSER>=\"%s\"", {RoutingId(), std::string(PAR_S["USER_ID"])}));
+}
 
 void TFRMtetgamme::MNIcasemploiClick(TObject*) {
   if (!GatHasRow(*TBLtetgamme)) return;

@@ -43,6 +43,7 @@ class TFRMtetgamme : public TKwBaseForm {
   TKwEdit* EDIfltdyn = nullptr;
   TKwButton* BTNmodele = nullptr;
   TPopupMenu* PMliste = nullptr;
+  TPopupMenu* PMinsert = nullptr;
   TKwPageControl* PGC1 = nullptr;
   TKwPageControl* PGC2 = nullptr;
   TKwTabSheet* TABtemps = nullptr;
@@ -54,6 +55,8 @@ class TFRMtetgamme : public TKwBaseForm {
   void BTNmodeleClick(TObject* Sender);
   void MNIvaloClick(TObject* Sender);
   void MNIcasemploiClick(TObject* Sender);
+  void MNIimpressionClick(TObject* Sender);
+  void MNIgamexistClick(TObject* Sender);
 
   // "M" for a variant master's routing, "F" for a variant's, else empty.
   const std::string& VariantMode() const { return FVariantMode; }

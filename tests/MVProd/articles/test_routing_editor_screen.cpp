@@ -122,6 +122,16 @@ TEST_F(RoutingEditorScreen, OperationsTimeLinesAndLinksThroughTheDataSets) {
   EXPECT_EQ(Boxes, std::vector<std::string>{"Attention, ligne de gamme en cours d'utilisation\nConfirmez-vous sa suppression?"});
   EXPECT_EQ(Count("TBLliggamme", "GAL_ID=12 AND GAL_DELETED=''"), "1");
   EXPECT_EQ(f->TBLliggamme->State, dsBrowse);
+
+  // The where-used screen gets the code and label as single values.
+  Exec("UPDATE TBLtetgamme SET GAT_DESI='Vis;Filter=1=1' WHERE GAT_ID=1");
+  f->TBLtetgamme->Refresh();
+  Opened.clear();
+  f->MNIcasemploiClick(nullptr);
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].rfind("FRMcasemploigam|Modal=True;RechID=1;Mode=GAT;CODE=VIS Ind:0;Libelle=", 0), 0u)
+      << Opened[0];
+  EXPECT_EQ(Opened[0].find(";Filter=1=1"), std::string::npos) << Opened[0];
 }
 
 TEST_F(RoutingEditorScreen, DuplicateVariantCarryOverAndPickerModes) {
