@@ -185,7 +185,7 @@ TEST_F(NomenclatureOptionScreens, TheSelectionTicksOneGroupPerOptionAndLeavesIts
     EXPECT_EQ(f->TBLtetgroup->GetReccount(), 4);
     // Ticking 4 after 3 unticks 3; OK without option 1 is refused and the
     // form stays; then 1 ticked and OK stores.
-    int step = 0;
+    int step = 0, waits = 0;
     EXPECT_EQ(RunModal(*f,
                        [&] {
                          switch (step++) {
@@ -196,6 +196,12 @@ TEST_F(NomenclatureOptionScreens, TheSelectionTicksOneGroupPerOptionAndLeavesIts
                              f->BTNok->Click();
                              return false;
                            case 1:
+                             // The refusal comes with the close query, which the modal loop runs
+                             // after the click: wait for it (with a bound) under a busy machine.
+                             if (Boxes.empty() && ++waits < 250) {
+                               --step;
+                               return false;
+                             }
                              EXPECT_EQ(Boxes, (Strings{"Au moins un élément de l'option n° 1 doit être sélectionné"}));
                              EXPECT_EQ(PAR_I["OF_GPT_JETON"], 0);
                              tick(*f, 2);
@@ -217,13 +223,15 @@ TEST_F(NomenclatureOptionScreens, TheSelectionTicksOneGroupPerOptionAndLeavesIts
     Exec("DELETE FROM TBLtetgroup WHERE GPT_PREFID='OF_TMP'");
     std::unique_ptr<TFRMselopt> f(Open<TFRMselopt>("FRMselopt", "Modal=True;Visible=False;LienID=30;PrefID=NOTOPT"));
     ASSERT_TRUE(f);
-    int step = 0;
+    int step = 0, waits = 0;
     EXPECT_EQ(RunModal(*f,
                        [&] {
                          if (step++ == 0) {
                            f->BTNok->Click();
                            return false;
                          }
+                         // Cancel once the refused OK's close query has run.
+                         if (Boxes.empty() && ++waits < 250) return false;
                          f->BTNcancel->Click();
                          return true;
                        }),
