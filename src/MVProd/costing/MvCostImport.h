@@ -1,0 +1,23 @@
+// The costing exchange file read back into an existing model: each line
+// applied in its own transaction, reference objects found by code and
+// created when missing, the model's objects found by their natural key and
+// created or updated. Applied lines go to the ".OK" file, rejected ones
+// with their message to the ".KO" file beside the input, which is kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Text's bracketed references turned back from codes into identifiers
+// (variables within Model), "=" as "|"; a part whose code is unknown is
+// removed. An unclosed "[" and what follows it is kept.
+std::string MemoCodesToIds(int64_t Model, const std::string& Text);
+
+// The ".OK" or ".KO" log of File: its extension replaced, folder and case kept.
+std::string ImportLogName(const std::string& File, const std::string& Extension);
+
+// Imports File into the model ModelId (0: each line's model by its code).
+// The trace lines, as the trace window "Import modèle de chiffrage" shows
+// them, are returned in order.
+std::vector<std::string> ImportModelObjects(const std::string& File, int64_t ModelId);
