@@ -15,10 +15,13 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUpstregr();
 
 namespace {
 
@@ -237,10 +240,93 @@ void TImport::Apply(const std::vector<std::string>& F) {
     row.Set("FRMQTE", MemoCodesToIds(model, F[11]));
     if (F.size() > 12) row.Set("FRMCART", MemoCodesToIds(model, F[12]));
     row.Post();
+  } else if (kind == "ENT") {
+    NeedFields(F, 4);
+    int64_t ent = ByCode("SELECT ENT_ID FROM TBLenumtype WHERE ENT_DESI1=%s", F[1]);
+    if (ent == 0) {
+      TRow head("TBLenumtype", "ENT", 0);
+      head.Set("DESI1", F[1]);
+      head.Set("CLASSE", "Z");
+      ent = head.Post();
+    }
+    if (F[3].empty()) return;
+    TRow value("TBLenumeres", "ENU",
+               FoundId(SqlFormat("SELECT ENU_ID FROM TBLenumeres WHERE ENU_ENT_ID=%d AND ENU_DESI1=%s", {ent, F[3]},
+                                 SessionEngine)));
+    value.Set("ENT_ID", ent);
+    value.Set("DESI1", F[3]);
+    value.Set("RANG", WholeNumber(F[2], "Rang"));
+    value.Post();
+  } else if (kind == "RTT") {
+    NeedFields(F, 8);
+    const int64_t rub1 = ByCode("SELECT RUB_ID FROM TBLrubriques WHERE RUB_CODE=%s", F[3]);
+    if (rub1 == 0) throw ERejected{"Rubrique inconnue " + F[3] + " sur tableau " + F[1]};
+    const int64_t rub2 = ByCode("SELECT RUB_ID FROM TBLrubriques WHERE RUB_CODE=%s", F[4]);
+    if (!F[4].empty() && rub2 == 0) throw ERejected{"Rubrique inconnue " + F[4] + " sur tableau " + F[1]};
+    TRow table("TBLrubtabtet", "RTT",
+               FoundId(SqlFormat("SELECT RTT_ID FROM TBLrubtabtet WHERE RTT_RUB_ID1=%d AND RTT_RUB_ID2=%d AND "
+                                 "RTT_DESI1=%s",
+                                 {rub1, rub2, F[1]}, SessionEngine)));
+    table.Set("RUB_ID1", rub1);
+    table.Set("RUB_ID2", rub2);
+    table.Set("DESI1", F[1]);
+    table.Set("RESNOM", F[2]);
+    const int64_t rtt = table.Post();
+    const int64_t enu1 = ByCode("SELECT ENU_ID FROM TBLenumeres WHERE ENU_DESI1=%s", F[5]);
+    if (enu1 == 0) throw ERejected{"Enum inconnu " + F[5] + " sur tableau " + F[1]};
+    const int64_t enu2 = ByCode("SELECT ENU_ID FROM TBLenumeres WHERE ENU_DESI1=%s", F[6]);
+    if (!F[6].empty() && enu2 == 0) throw ERejected{"Enum inconnu " + F[6] + " sur tableau " + F[1]};
+    TRow line("TBLrubtablig", "RTL",
+              FoundId(SqlFormat("SELECT RTL_ID FROM TBLrubtablig WHERE RTL_RTT_ID=%d AND RTL_ENU_ID1=%d AND "
+                                "RTL_ENU_ID2=%d",
+                                {rtt, enu1, enu2}, SessionEngine)));
+    line.Set("RTT_ID", rtt);
+    line.Set("ENU_ID1", enu1);
+    line.Set("ENU_ID2", enu2);
+    line.Set("VALEUR", F[7]);
+    line.Post();
+  } else if (kind == "FTH") {
+    NeedFields(F, 6);
+    int64_t family = ByCode("SELECT FTH_ID FROM TBLfamtaux WHERE FTH_CODE=%s", F[1]);
+    if (family == 0) {
+      TRow row("TBLfamtaux", "FTH", 0);
+      row.Set("CODE", F[1]);
+      row.Set("DESI", F[2]);
+      family = row.Post();
+    }
+    if (F[3].empty()) return;
+    // The rate of that start date, compared as the writer wrote it.
+    int64_t found = 0;
+    auto rates = QueryExec("SELECT THO_ID, THO_DATDEB FROM TBLtauxhor WHERE THO_FTH_ID=%d", {family});
+    for (int r = 0; r < rates->RowCount && found == 0; ++r)
+      if (Trim(rates->GetValues(1, r)) == F[3]) found = StrToInt64Def(rates->GetValues(0, r), 0);
+    TRow rate("TBLtauxhor", "THO", found);
+    rate.Set("FTH_ID", family);
+    rate.Set("DATDEB", F[3]);
+    rate.Set("TXREGL", F[4]);
+    rate.Set("TXPROD", F[5]);
+    rate.Post();
+  } else if (kind == "PST") {
+    NeedFields(F, 10);
+    if (!F[9].empty() && ByCode("SELECT HGR_ID FROM TBLhorgroup WHERE HGR_CODE=%s", F[9]) == 0) {
+      TRow group("TBLhorgroup", "HGR", 0);
+      group.Set("CODE", F[9]);
+      group.Set("DESI", "Import chiffrage : à compléter");
+      group.Post();
+    }
+    TRow row("TBLposte", "PST", ByCode("SELECT PST_ID FROM TBLposte WHERE PST_CODE=%s", F[1]));
+    if (row.New()) row.Set("CODE", F[1]);
+    row.Set("DESI", F[2]);
+    row.Set("TYPRES", F[3]);
+    row.Set("NOMBRE", F[4]);
+    row.Set("PSTREGR", ENUpstregr()->GetIntVal("COL"));
+    row.Set("POP_ID", ByCode("SELECT POP_ID FROM TBLpoleprod WHERE POP_CODE=%s", F[7]));
+    row.Set("FTH_ID", ByCode("SELECT FTH_ID FROM TBLfamtaux WHERE FTH_CODE=%s", F[8]));
+    row.Set("HGR_ID", ByCode("SELECT HGR_ID FROM TBLhorgroup WHERE HGR_CODE=%s", F[9]));
+    row.Post();
   } else if (kind == "RSD") {
     throw ERejected{"Ligne RSD non importée"};
   }
-  // ENT, RTT, FTH and PST lines: passed over for now.
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ TEST_F(CostImport, RefusedLinesSayWhyAndGoToTheRejectLog) {
       {"RSD~1~2~~~~~~~", "Ligne RSD non importée"},
       {"MTP~EXPORT~10~1~1~Réglage~~~2", "Opération 10 rang 1 sur le modèle de chiffrage inconnu EXPORT "},
       {"MDO~EXPORT~10~1~Découpe~~~~~", ""},
+      {"RTT~T1~~NORUB~~~~5", "Rubrique inconnue NORUB sur tableau T1"},
+      {"ENT~Couleurs~1~Rouge", ""},
+      {"ENT~Couleurs~2~Vert", ""},
+      {"POP~P1~Pôle 1", ""},
+      {"FTH~F1~Famille~01/01/2000~10~20", ""},
+      {"PST~PS1~Poste~1~1~~~P1~F1~H1", ""},
   };
   const std::string f = Fresh("crafted.txt");
   for (const auto& c : cases) WriteTextLine(f, "W", Utf8ToWin1252(c.Line));
@@ -112,6 +118,19 @@ TEST_F(CostImport, RefusedLinesSayWhyAndGoToTheRejectLog) {
   EXPECT_EQ(trace, expected);
   EXPECT_EQ(Text(ImportLogName(f, ".KO")), ko);
   EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmdcoper WHERE MDO_MDC_ID=%d AND MDO_OPER=10", {target}), 1);
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLenumeres LEFT JOIN TBLenumtype ON ENT_ID=ENU_ENT_ID WHERE "
+                       "ENT_DESI1=%s",
+                       {"Couleurs"}),
+            2);
+  EXPECT_EQ(QueryValue("SELECT HGR_DESI FROM TBLhorgroup WHERE HGR_CODE=%s", {"H1"}), "Import chiffrage : à compléter");
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLposte LEFT JOIN TBLfamtaux ON FTH_ID=PST_FTH_ID LEFT JOIN TBLpoleprod "
+                       "ON POP_ID=PST_POP_ID WHERE PST_CODE=%s AND FTH_CODE=%s AND POP_DESI1=%s",
+                       {"PS1", "F1", "Pôle 1"}),
+            1);
+  EXPECT_EQ(QueryValue("SELECT THO_TXPROD FROM TBLtauxhor LEFT JOIN TBLfamtaux ON FTH_ID=THO_FTH_ID WHERE "
+                       "FTH_CODE=%s",
+                       {"F1"}).substr(0, 2),
+            "20");
 
   // The time line refused before its operation passes on a second run.
   const std::string again = Fresh("again.txt");
