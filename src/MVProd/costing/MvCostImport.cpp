@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
@@ -430,4 +431,37 @@ std::vector<std::string> ImportModelObjects(const std::string& File, int64_t Mod
   }
   say("Importation terminée");
   return trace;
+}
+
+void DeleteModelDescendants(const std::string& Prefix, int64_t Id) {
+  struct TLevel {
+    const char* Prefix;
+    const char* Table;
+    TSqlFragment Join;  // reaches this level from the one below
+  };
+  static const TLevel kChain[] = {{"RUB", "TBLrubriques", ""},
+                                  {"RSG", "TBLrenseig", "LEFT JOIN TBLrenseig ON RSG_ID=RUB_RSG_ID "},
+                                  {"MDG", "TBLmodongl", "LEFT JOIN TBLmodongl ON MDG_ID=RSG_MDG_ID "},
+                                  {"MDC", "TBLmodchif", "LEFT JOIN TBLmodchif ON MDC_ID=MDG_MDC_ID "}};
+  if (!PAR_B["CHIFF_V22"] || Id == 0) return;
+  int top = -1;
+  for (int i = 0; i < 4; ++i)
+    if (UpperCase(Prefix) == kChain[i].Prefix) top = i;
+  if (top < 0) return;
+  TKwTransaction transaction(*FDesignSession);
+  for (int level = 0; level < top; ++level) {
+    TSqlText joins;
+    for (int i = level + 1; i <= top; ++i) joins += TSqlText(kChain[i].Join);
+    const std::string idColumn = std::string(kChain[level].Prefix) + "_ID";
+    auto rows = QueryExec(SqlFormat("SELECT %s FROM %s %s WHERE %s=%d",
+                                    {SqlIdent(idColumn), SqlIdent(kChain[level].Table), joins,
+                                     SqlIdent(std::string(kChain[top].Prefix) + "_ID"), Id},
+                                    SessionEngine));
+    std::vector<TSqlText> ids;
+    for (int r = 0; r < rows->RowCount; ++r) ids.push_back(SqlNumber(StrToInt64Def(rows->GetValues(0, r), 0)));
+    if (ids.empty()) continue;
+    QueryExec(SqlFormat("DELETE FROM %s WHERE %s IN (%s)",
+                        {SqlIdent(kChain[level].Table), SqlIdent(idColumn), SqlJoin(ids, ",")}, SessionEngine));
+  }
+  transaction.Commit();
 }

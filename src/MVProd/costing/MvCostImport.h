@@ -21,3 +21,9 @@ std::string ImportLogName(const std::string& File, const std::string& Extension)
 // The trace lines, as the trace window "Import modèle de chiffrage" shows
 // them, are returned in order.
 std::vector<std::string> ImportModelObjects(const std::string& File, int64_t ModelId);
+
+// With CHIFF_V22 on, the rubrics, then the information items, then the
+// tabs below the container Prefix ("MDC", "MDG", "RSG", "RUB") Id deleted,
+// in one transaction; nothing for Id 0 or another prefix. The container
+// itself is the caller's.
+void DeleteModelDescendants(const std::string& Prefix, int64_t Id);

@@ -149,6 +149,45 @@ TEST_F(CostImport, RefusedLinesSayWhyAndGoToTheRejectLog) {
             "Fichier introuvable " + TraceFile("missing.txt"));
 }
 
+// A tabbed model with one tab, item and rubric, beside another model's
+// that must stay: what each container's deletion empties.
+TEST_F(CostImport, DeletingAContainerEmptiesWhatLiesBelowIt) {
+  const struct {
+    std::string Prefix;
+    bool V22;
+    bool ZeroId;
+    int Rubrics, Items, Tabs;  // left of the model's own
+  } cases[] = {
+      {"MDC", true, false, 0, 0, 0}, {"MDG", true, false, 0, 0, 1}, {"RSG", true, false, 0, 1, 1},
+      {"RUB", true, false, 1, 1, 1}, {"XXX", true, false, 1, 1, 1}, {"MDC", false, false, 1, 1, 1},
+      {"MDC", true, true, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    for (const char* t : {"TBLrubriques", "TBLrenseig", "TBLmodongl", "TBLmodchif"})
+      Exec(std::string("DELETE FROM ") + t);
+    int64_t ids[2][4];
+    for (auto& m : ids) {
+      m[0] = Model("M" + S(&m - ids));
+      m[1] = Tab(m[0], 1);
+      m[2] = Item("I" + S(&m - ids), {.Tab = m[1]});
+      m[3] = Rubric("R" + S(&m - ids), {.Item = m[2]});
+    }
+    PAR_B.PutItem("CHIFF_V22", c.V22);
+    const int64_t id = c.ZeroId                ? 0
+                       : c.Prefix == "MDG" ? ids[0][1]
+                       : c.Prefix == "RSG" ? ids[0][2]
+                       : c.Prefix == "RUB" ? ids[0][3]
+                                           : ids[0][0];
+    DeleteModelDescendants(c.Prefix, id);
+    const std::string what = c.Prefix + (c.V22 ? " on" : " off") + (c.ZeroId ? " id 0" : "");
+    EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrubriques WHERE RUB_ID=%d", {ids[0][3]}), c.Rubrics) << what;
+    EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrenseig WHERE RSG_ID=%d", {ids[0][2]}), c.Items) << what;
+    EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmodongl WHERE MDG_ID=%d", {ids[0][1]}), c.Tabs) << what;
+    EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrubriques WHERE RUB_ID=%d", {ids[1][3]}), 1) << what;
+    EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmodongl WHERE MDG_ID=%d", {ids[1][1]}), 1) << what;
+  }
+}
+
 TEST_F(CostImport, LogsAreNamedAfterTheInput) {
   const struct {
     std::string In, Ok;
