@@ -380,3 +380,58 @@ void ExportWholeModel(int64_t ModelId, const std::string& File) {
   if (!tables.empty())
     ExportCostingObjects("Fic=" + File + "~Table=RTT~sRTTID=" + tables + "~sMDCDest=" + kPlaceholder);
 }
+
+std::string EscapeDescriptionValue(const std::string& Value) {
+  std::string out;
+  for (const char c : EscapeExchangeField(Value)) {
+    if (c == kLineBreak) out += '~';
+    else out += c;
+  }
+  return out;
+}
+
+std::string KeyValueItem(const std::string& Key, const std::string& Value) {
+  return Key.empty() || Value.empty() ? std::string() : Key + "=" + EscapeDescriptionValue(Value);
+}
+
+std::string AddDescriptionRecord(const std::vector<std::string>& Items) {
+  std::string line;
+  for (const std::string& item : Items) {
+    if (item.empty()) continue;
+    bool quote = false;
+    for (const char c : item)
+      if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '|') quote = true;
+    line += (line.empty() ? "" : "|") + (quote ? "\"" + item + "\"" : item);
+  }
+  return line;
+}
+
+std::vector<std::string> DescriptionItems(const std::string& Line) {
+  std::vector<std::string> items;
+  for (const std::string& item : SplitAt(Line, '|')) items.push_back(Trim(item));
+  return items;
+}
+
+namespace {
+std::string Unquoted(const std::string& Item) {
+  if (Item.size() >= 2 && Item.front() == '"' && Item.back() == '"') return Item.substr(1, Item.size() - 2);
+  return Item;
+}
+}  // namespace
+
+std::string DescriptionKey(const std::string& Item) {
+  const std::string item = Unquoted(Item);
+  return UpperCase(Trim(item.substr(0, item.find('='))));
+}
+
+std::string DescriptionValue(const std::string& Item) {
+  const std::string item = Unquoted(Item);
+  const size_t eq = item.find('=');
+  if (eq == std::string::npos) return {};
+  std::string text;
+  for (const char c : item.substr(eq + 1)) {
+    if (c == '~') text += kLineBreak;
+    else text += c;
+  }
+  return UnescapeExchangeField(text);
+}

@@ -55,3 +55,18 @@ void ExportModelComponents(const std::string& Ids, const std::string& File);
 // A whole first-generation model, as the model screen exports it: model,
 // items, variables, operations, components, then every rubric table.
 void ExportWholeModel(int64_t ModelId, const std::string& File);
+
+// The model description file's records: "KIND|KEY=value|..." with the
+// items holding a blank, a control character or "|" between double quotes.
+// Values are escaped as exchange fields are, except that their line
+// breaks become "~".
+std::string EscapeDescriptionValue(const std::string& Value);
+// "KEY=value", or empty when either is empty.
+std::string KeyValueItem(const std::string& Key, const std::string& Value);
+// The record's line from its items (kind first), empty items dropped.
+std::string AddDescriptionRecord(const std::vector<std::string>& Items);
+// The items of a record line, and an item's key and unescaped value;
+// lines of the earlier writer read as before.
+std::vector<std::string> DescriptionItems(const std::string& Line);
+std::string DescriptionKey(const std::string& Item);
+std::string DescriptionValue(const std::string& Item);

@@ -376,10 +376,15 @@ std::string ImportLogName(const std::string& File, const std::string& Extension)
   return (hasExt ? File.substr(0, dot) : File) + Extension;
 }
 
+namespace {
+// The window of the last import stays open until the next one.
+std::unique_ptr<TForm> shown;
+}  // namespace
+
+TForm* ImportTraceWindow() { return shown.get(); }
+
 std::vector<std::string> ImportModelObjects(const std::string& File, int64_t ModelId) {
   std::vector<std::string> trace;
-  // The window of the last import stays open until the next one.
-  static std::unique_ptr<TForm> shown;
   TForm* window = nullptr;
   shown.reset();
   auto say = [&](const std::string& Line) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class TForm;
+
 // Text's bracketed references turned back from codes into identifiers
 // (variables within Model), "=" as "|"; a part whose code is unknown is
 // removed. An unclosed "[" and what follows it is kept.
@@ -21,6 +23,9 @@ std::string ImportLogName(const std::string& File, const std::string& Extension)
 // The trace lines, as the trace window "Import modèle de chiffrage" shows
 // them, are returned in order.
 std::vector<std::string> ImportModelObjects(const std::string& File, int64_t ModelId);
+// The trace window of the last import, open until the next one; nullptr
+// before the first.
+TForm* ImportTraceWindow();
 
 // With CHIFF_V22 on, the rubrics, then the information items, then the
 // tabs below the container Prefix ("MDC", "MDG", "RSG", "RUB") Id deleted,

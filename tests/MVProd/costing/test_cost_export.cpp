@@ -80,6 +80,29 @@ TEST_F(CostExport, FieldsCarryTheirSeparatorsAndLineBreaks) {
   EXPECT_EQ(UnescapeExchangeField("A\xFF" "B [RSG=C1]"), "A\r\nB [RSG=C1]");
 }
 
+TEST_F(CostExport, DescriptionRecordsQuoteAndEscapeTheirValues) {
+  const struct {
+    std::string Value, Item;  // the value and its item in the line
+  } cases[] = {
+      {"Tôle", "DESI1=Tôle"},
+      {"Tôle fine", "\"DESI1=Tôle fine\""},
+      {"A\r\nB", "DESI1=A~B"},
+      {"A~B", "\"DESI1=A\x1At" "B\""},
+      {"a|b \"c\"", "\"DESI1=a\x1Ap" "b \x1Aq" "c\x1Aq\""},
+  };
+  for (const auto& c : cases) {
+    const std::string line = AddDescriptionRecord({"MDC", KeyValueItem("DESI1", c.Value), KeyValueItem("CODE", "")});
+    EXPECT_EQ(line, "MDC|" + c.Item) << c.Value;
+    const std::vector<std::string> items = DescriptionItems(line);
+    ASSERT_EQ(items.size(), 2u) << line;
+    EXPECT_EQ(DescriptionKey(items[1]), "DESI1");
+    EXPECT_EQ(DescriptionValue(items[1]), c.Value) << line;
+  }
+  // The earlier writer's quoted designation and line break read as before.
+  EXPECT_EQ(DescriptionValue("\"DESI1=Tôle fine\""), "Tôle fine");
+  EXPECT_EQ(DescriptionValue("FRMVAR=A~B"), "A\r\nB");
+}
+
 TEST_F(CostExport, AWholeModelIsWrittenKindByKindAndAppended) {
   const int64_t item = Item("C1"), rub = Rubric("R1", {.Type = "F"});
   Place(item, rub, 1);

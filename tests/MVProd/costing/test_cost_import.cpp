@@ -116,6 +116,9 @@ TEST_F(CostImport, RefusedLinesSayWhyAndGoToTheRejectLog) {
     }
   expected.push_back("Importation terminée");
   EXPECT_EQ(trace, expected);
+  ASSERT_NE(ImportTraceWindow(), nullptr);
+  EXPECT_EQ(ImportTraceWindow()->Caption(), "Import modèle de chiffrage");
+  RenderToPng(ImportTraceWindow(), Shot("costing-import-trace-window.png"));
   EXPECT_EQ(Text(ImportLogName(f, ".KO")), ko);
   EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmdcoper WHERE MDO_MDC_ID=%d AND MDO_OPER=10", {target}), 1);
   EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLenumeres LEFT JOIN TBLenumtype ON ENT_ID=ENU_ENT_ID WHERE "
