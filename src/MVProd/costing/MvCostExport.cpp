@@ -1,6 +1,7 @@
 // The costing exchange file's writers.
 #include "MVProd/costing/MvCostExport.h"
 
+#include <functional>
 #include <memory>
 
 #include "MVProd/shell/MvSqlTools.h"
@@ -222,18 +223,21 @@ std::string UnescapeExchangeField(const std::string& Field) {
   return out;
 }
 
-std::string MemoRefsToCodes(const std::string& Text) {
+std::string RewriteReferences(const std::string& Text,
+                              const std::function<std::string(const std::string& Inner)>& Rewrite) {
   std::string out;
   size_t pos = 0;
   while (true) {
     const size_t open = Text.find('[', pos);
     const size_t close = open == std::string::npos ? open : Text.find(']', open);
-    if (close == std::string::npos) {
-      out += Text.substr(pos);
-      return out;
-    }
-    out += Text.substr(pos, open - pos);
-    std::string inner = Text.substr(open + 1, close - open - 1);
+    if (close == std::string::npos) return out + Text.substr(pos);
+    out += Text.substr(pos, open - pos) + "[" + Rewrite(Text.substr(open + 1, close - open - 1)) + "]";
+    pos = close + 1;
+  }
+}
+
+std::string MemoRefsToCodes(const std::string& Text) {
+  return RewriteReferences(Text, [](std::string inner) {
     for (char& c : inner)
       if (c == '|') c = '=';
     std::vector<std::string> parts = SplitAt(inner, '.');
@@ -257,11 +261,10 @@ std::string MemoRefsToCodes(const std::string& Text) {
         }
       }
     }
-    out += "[";
+    std::string out;
     for (size_t i = 0; i < parts.size(); ++i) out += (i ? "." : "") + parts[i];
-    out += "]";
-    pos = close + 1;
-  }
+    return out;
+  });
 }
 
 std::string MemoIdsToCodes(const std::string& Column, int64_t Id) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ std::vector<std::string> SplitAt(const std::string& Text, char Sep);
 std::string EscapeExchangeField(const std::string& Value);
 std::string UnescapeExchangeField(const std::string& Field);
 
+// Text with the inner text of each bracketed reference given by Rewrite;
+// an unclosed "[" and what follows it is kept.
+std::string RewriteReferences(const std::string& Text,
+                              const std::function<std::string(const std::string& Inner)>& Rewrite);
 // Text with each bracketed reference rewritten: "|" as "=", the RSG, RSG_P,
 // MDV and RUB parts given the code (designation for MDV) of the row their
 // identifier names, a part whose row is absent removed. An unclosed "[" and

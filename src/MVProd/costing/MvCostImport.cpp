@@ -333,17 +333,8 @@ void TImport::Apply(const std::vector<std::string>& F) {
 }  // namespace
 
 std::string MemoCodesToIds(int64_t Model, const std::string& Text) {
-  std::string out;
-  size_t pos = 0;
-  while (true) {
-    const size_t open = Text.find('[', pos);
-    const size_t close = open == std::string::npos ? open : Text.find(']', open);
-    if (close == std::string::npos) {
-      out += Text.substr(pos);
-      break;
-    }
-    out += Text.substr(pos, open - pos);
-    std::vector<std::string> parts = SplitAt(Text.substr(open + 1, close - open - 1), '.');
+  return RewriteReferences(Text, [Model](const std::string& Reference) {
+    std::vector<std::string> parts = SplitAt(Reference, '.');
     std::string inner;
     for (const std::string& part : parts) {
       const size_t eq = part.find('=');
@@ -363,10 +354,8 @@ std::string MemoCodesToIds(int64_t Model, const std::string& Text) {
         if (c == '=') c = '|';
       inner += (inner.empty() ? "" : ".") + p;
     }
-    out += "[" + inner + "]";
-    pos = close + 1;
-  }
-  return out;
+    return inner;
+  });
 }
 
 std::string ImportLogName(const std::string& File, const std::string& Extension) {
