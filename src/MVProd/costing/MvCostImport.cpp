@@ -296,14 +296,18 @@ void TImport::Apply(const std::vector<std::string>& F) {
       family = row.Post();
     }
     if (F[3].empty()) return;
-    // The rate of that start date, compared as the writer wrote it.
+    // The start date is stored as YYYYMMDD, which the writer carries as it
+    // stands; the data layer takes it as DD/MM/YYYY.
+    std::string stored = F[3], shown = F[3];
+    if (F[3].size() == 8) shown = F[3].substr(6, 2) + "/" + F[3].substr(4, 2) + "/" + F[3].substr(0, 4);
+    else if (F[3].size() == 10 && F[3][2] == '/') stored = F[3].substr(6, 4) + F[3].substr(3, 2) + F[3].substr(0, 2);
     int64_t found = 0;
     auto rates = QueryExec("SELECT THO_ID, THO_DATDEB FROM TBLtauxhor WHERE THO_FTH_ID=%d", {family});
     for (int r = 0; r < rates->RowCount && found == 0; ++r)
-      if (Trim(rates->GetValues(1, r)) == F[3]) found = StrToInt64Def(rates->GetValues(0, r), 0);
+      if (Trim(rates->GetValues(1, r)) == stored) found = StrToInt64Def(rates->GetValues(0, r), 0);
     TRow rate("TBLtauxhor", "THO", found);
     rate.Set("FTH_ID", family);
-    rate.Set("DATDEB", F[3]);
+    rate.Set("DATDEB", shown);
     rate.Set("TXREGL", F[4]);
     rate.Set("TXPROD", F[5]);
     rate.Post();

@@ -191,6 +191,27 @@ TEST_F(CostImport, DeletingAContainerEmptiesWhatLiesBelowIt) {
   }
 }
 
+// A rate family's rate goes out with its start date as the query gives it
+// and comes back to the same family and date, once.
+TEST_F(CostImport, ARateFamilyComesBackWithItsDatedRate) {
+  const int64_t fth = Row("INSERT INTO TBLfamtaux (FTH_CODE, FTH_SOC_ID, FTH_SIT_ID) VALUES (%s, 1, 1)", {"F9"});
+  Row("INSERT INTO TBLtauxhor (THO_FTH_ID, THO_DATDEB, THO_TXPROD, THO_TXREGL, THO_SOC_ID, THO_SIT_ID) VALUES (%d, "
+      "'20240301', 12.5, 7, 1, 1)",
+      {fth});
+  const std::string f = Fresh("rates.txt");
+  ExportCostingObjects("Fic=" + f + "~Table=FTH~sFTHID=" + S(fth));
+  Exec("DELETE FROM TBLtauxhor");
+  Exec("DELETE FROM TBLfamtaux");
+  for (int run = 0; run < 2; ++run) {
+    const std::vector<std::string> trace = ImportModelObjects(f, 0);
+    EXPECT_EQ(trace.size(), 3u) << ::testing::PrintToString(trace);
+  }
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLtauxhor LEFT JOIN TBLfamtaux ON FTH_ID=THO_FTH_ID WHERE FTH_CODE=%s "
+                       "AND THO_DATDEB='20240301' AND THO_TXPROD=12.5",
+                       {"F9"}),
+            1);
+}
+
 TEST_F(CostImport, LogsAreNamedAfterTheInput) {
   const struct {
     std::string In, Ok;
