@@ -121,3 +121,9 @@ void CloseGroups(std::string_view Prefix) {
   DeleteOrphanRows("GPT", "GPL", TSqlText::Trusted("GPT_ID=GPL_GPT_ID"), Cond("GPT_PREFID=%s", {prefix}));
   RefreshFlag("ART_GROUP", Cond("SELECT GPL_ID FROM TBLliggroup WHERE GPL_LIENID=ART_ID AND GPL_PREFID=%s", {prefix}));
 }
+
+TSqlText GroupCandidatesSql(const std::string& CallerCondition) {
+  return SqlFormat("SELECT ART_ID, ART_CODE, ART_DESI1, LJ2.UNI_CODE AS ART_UNI_CODEM FROM TBLarticle LEFT JOIN "
+                   "TBLunite AS LJ2 ON LJ2.UNI_ID=ART_UNI_IDM WHERE %s ORDER BY ART_CODE",
+                   {TSqlText::Trusted(CallerCondition.empty() ? "1=1" : CallerCondition)}, SessionEngine);
+}

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+class TSqlText;
+
 // The equivalence header of the article LienId under Prefix; made ("
 // Equivalence") when Make and it has none, else 0 when none.
 int64_t EquivalenceHeader(std::string_view Prefix, int64_t LienId, bool Make);
@@ -36,3 +38,8 @@ int64_t SaveGroupLine(int64_t Group, std::string_view Prefix, int64_t LienId, co
 // Closing the groupings: the headers of Prefix without lines removed,
 // ART_GROUP refreshed.
 void CloseGroups(std::string_view Prefix);
+
+// The articles the equivalence and group screens offer, under the caller's
+// own condition (the article list's, built with the literal helpers; every
+// article when empty), by code.
+TSqlText GroupCandidatesSql(const std::string& CallerCondition);

@@ -46,9 +46,7 @@ void TFRMartequival::FRMartequivalCreate(TObject*) {
   TBLcandidats = new TKwTable(this);
   // The caller's own condition on the articles (the article list's).
   const std::string where = Trim(ParamString("WhereClause"));
-  TBLcandidats->OpenQuery(SqlFormat("SELECT ART_ID, ART_CODE, ART_DESI1, LJ2.UNI_CODE AS ART_UNI_CODEM FROM TBLarticle "
-                                    "LEFT JOIN TBLunite AS LJ2 ON LJ2.UNI_ID=ART_UNI_IDM WHERE %s ORDER BY ART_CODE",
-                                    {TSqlText::Trusted(where.empty() ? "1=1" : where)}, SessionEngine));
+  TBLcandidats->OpenQuery(GroupCandidatesSql(where));
   DBRcandidats->SetDataSource(TBLcandidats);
   DBRcandidats->SetColDef("0~Code~120~ART_CODE~Libellé~200~ART_DESI1~Unité~50~ART_UNI_CODEM");
   DBRcandidats->OnDblClick = [this](TObject*) {
