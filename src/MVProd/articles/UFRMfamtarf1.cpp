@@ -19,6 +19,7 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Format.h"
@@ -43,10 +44,23 @@ TAV_DEFINE_COMPONENT(TFRMfamtarf1, TKwBaseForm, m) {
 }
 
 void TFRMfamtarf1::FRMfamtarf1Create(TObject*) {
-  DBR1->SetColDef("0~Code~120~FT1_CODE~Libellé~300~FT1_DESI");
-  GuardUsedDelete(*TBLfamtarf1);
-  if (Trim(ParamString("FromArticle")).empty()) return;
-  DBEtype->SetVisible(false);
+  SetUpTechnicalFamilies(*this, *TBLfamtarf1, *DBR1, *DBEtype, "FT1", false);
+}
+
+void SetUpTechnicalFamilies(TKwBaseForm& Form, TKwTable& Table, TKwDbBrowse& List, TKwDbEdit& Type,
+                            const std::string& Prefix, bool RestrictToType) {
+  List.SetColDef("0~Code~120~" + Prefix + "_CODE~Libellé~300~" + Prefix + "_DESI");
+  GuardUsedDelete(Table);
+  if (Trim(Form.ParamString("FromArticle")).empty()) return;
+  Type.SetVisible(false);
   const int64_t type = ShownArticleType();
-  TBLfamtarf1->AfterInsert = [type](TKwCustomQuery* Q) { Q->Field("FT1_TYPE")->SetAsInt64(type); };
+  const std::string typeColumn = Prefix + "_TYPE";
+  Table.AfterInsert = [type, typeColumn](TKwCustomQuery* Q) { Q->Field(typeColumn)->SetAsInt64(type); };
+  if (!RestrictToType) return;
+  const std::string id = Prefix + "_ID";
+  const int64_t current = RecordId(Table, id.c_str());
+  Table.SetActive(false);
+  Table.SetWhereClause(SqlFormat("%s=%d", {SqlIdent(typeColumn), type}, SessionEngine).Str());
+  Table.SetActive(true);
+  if (current != 0) Table.Seek(SqlFormat("%s=%d", {SqlIdent(id), current}, SessionEngine));
 }

@@ -31,3 +31,11 @@ public:
 
   void FRMfamtarf1Create(TObject* Sender);
 };
+
+// What the three levels' screens share, on Table (columns of Prefix,
+// "FT1".."FT3"): the list's columns, a used family kept and, opened from the
+// article file (key FromArticle), the type field hidden and a new family
+// given the shown article's type; with RestrictToType the list shows that
+// type only and comes back to its record.
+void SetUpTechnicalFamilies(TKwBaseForm& Form, TKwTable& Table, TKwDbBrowse& List, TKwDbEdit& Type,
+                            const std::string& Prefix, bool RestrictToType);

@@ -5,6 +5,7 @@
 #include "MVProd/articles/MvCodeLists.h"
 #include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/articles/UFRMartlist.h"
+#include "MVProd/articles/UFRMfamtarf1.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwComboBox.h"
@@ -43,16 +44,5 @@ TAV_DEFINE_COMPONENT(TFRMfamtarf2, TKwBaseForm, m) {
 }
 
 void TFRMfamtarf2::FRMfamtarf2Create(TObject*) {
-  DBR1->SetColDef("0~Code~120~FT2_CODE~Libellé~300~FT2_DESI");
-  GuardUsedDelete(*TBLfamtarf2);
-  if (Trim(ParamString("FromArticle")).empty()) return;
-  DBEtype->SetVisible(false);
-  const int64_t type = ShownArticleType();
-  TBLfamtarf2->AfterInsert = [type](TKwCustomQuery* Q) { Q->Field("FT2_TYPE")->SetAsInt64(type); };
-  // The list restricted to the article's type.
-  const int64_t current = RecordId(*TBLfamtarf2, "FT2_ID");
-  TBLfamtarf2->SetActive(false);
-  TBLfamtarf2->SetWhereClause(Format("FT2_TYPE=%d", {type}));
-  TBLfamtarf2->SetActive(true);
-  if (current != 0) TBLfamtarf2->Seek("FT2_ID=%d", {current});
+  SetUpTechnicalFamilies(*this, *TBLfamtarf2, *DBR1, *DBEtype, "FT2", true);
 }

@@ -5,6 +5,7 @@
 #include "MVProd/articles/MvCodeLists.h"
 #include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/articles/UFRMartlist.h"
+#include "MVProd/articles/UFRMfamtarf1.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwComboBox.h"
@@ -43,16 +44,5 @@ TAV_DEFINE_COMPONENT(TFRMfamtarf3, TKwBaseForm, m) {
 }
 
 void TFRMfamtarf3::FRMfamtarf3Create(TObject*) {
-  DBR1->SetColDef("0~Code~120~FT3_CODE~Libellé~300~FT3_DESI");
-  GuardUsedDelete(*TBLfamtarf3);
-  if (Trim(ParamString("FromArticle")).empty()) return;
-  DBEtype->SetVisible(false);
-  const int64_t type = ShownArticleType();
-  TBLfamtarf3->AfterInsert = [type](TKwCustomQuery* Q) { Q->Field("FT3_TYPE")->SetAsInt64(type); };
-  // The list restricted to the article's type.
-  const int64_t current = RecordId(*TBLfamtarf3, "FT3_ID");
-  TBLfamtarf3->SetActive(false);
-  TBLfamtarf3->SetWhereClause(Format("FT3_TYPE=%d", {type}));
-  TBLfamtarf3->SetActive(true);
-  if (current != 0) TBLfamtarf3->Seek("FT3_ID=%d", {current});
+  SetUpTechnicalFamilies(*this, *TBLfamtarf3, *DBR1, *DBEtype, "FT3", true);
 }
