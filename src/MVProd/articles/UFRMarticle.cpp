@@ -421,31 +421,20 @@ void TFRMarticle::BTNsyncClick(TObject*) {
   std::string purge;
   // MsgYesNo answers false for "Oui".
   if (PAR_B["V_TEST"] && !MsgYesNo("Purge de tous les articles ?")) purge = "P";
-  PushCursor(crHourGlass);
-  try {
+  {
+    TKwCursorScope hourglass(crHourGlass);
     if (ShellServices().MvImportArticles) ShellServices().MvImportArticles(purge, "D");
-  } catch (...) {
-    PopCursor();
-    throw;
   }
-  PopCursor();
   TBLarticle->Refresh();
 }
 
 void TFRMarticle::BTNevolstkClick(TObject*) {
   if (!ArticleStockEvolution()) return;
-  PushCursor(crHourGlass);
-  double start = 0;
-  try {
-    start = ArticleStockEvolution()(RecordId(*TBLarticle, "ART_ID"));
-  } catch (...) {
-    PopCursor();
-    throw;
-  }
+  TKwCursorScope hourglass(crHourGlass);
+  const double start = ArticleStockEvolution()(RecordId(*TBLarticle, "ART_ID"));
   EDTstkdep->SetText(Format("%g", {start}));
   if (TBLevol) TBLevol->Refresh();
   TBLstock->Refresh();
-  PopCursor();
 }
 
 int64_t TFRMarticle::GetCaractDimRecord() {

@@ -345,14 +345,10 @@ void TFRMtiers::BTNcontactsClick(TObject*) {
 }
 
 void TFRMtiers::BTNactualiserClick(TObject*) {
-  PushCursor(crHourGlass);
-  try {
+  {
+    TKwCursorScope hourglass(crHourGlass);
     ShellServices().MvImportThirdParties("", "T");
-  } catch (...) {
-    PopCursor();
-    throw;
   }
-  PopCursor();
   TBLtiers->Refresh();
 }
 

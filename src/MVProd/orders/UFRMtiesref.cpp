@@ -252,14 +252,10 @@ void TFRMlstcodreg::Setup() {
 
 void TFRMlstcodreg::MenuClick(int Item) {
   if (Item == 1) {
-    PushCursor(crHourGlass);
-    try {
+    {
+      TKwCursorScope hourglass(crHourGlass);
       ShellServices().MvImportCRG("");
-    } catch (...) {
-      PopCursor();
-      throw;
     }
-    PopCursor();
     Table->Refresh();
   }
   if (Item == 2 && !Table->IsEmpty()) EditMemo("CRG_MEMO", RefInt(*Table, "CRG_ID"));

@@ -54,5 +54,13 @@ bool IsEmpty(const Variant& Value);
 // Kept for callers; they do nothing.
 void PushCursor(int Cursor);
 void PopCursor();
+// Pushes Cursor for its lifetime (popped on any exit).
+class TKwCursorScope {
+public:
+  explicit TKwCursorScope(int Cursor) { PushCursor(Cursor); }
+  ~TKwCursorScope() { PopCursor(); }
+  TKwCursorScope(const TKwCursorScope&) = delete;
+  TKwCursorScope& operator=(const TKwCursorScope&) = delete;
+};
 // True: remembers the tick count; False: Msg "Temp: %d ms" with the time since.
 void Chrono(bool Start);
