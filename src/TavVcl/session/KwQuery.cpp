@@ -47,14 +47,19 @@ std::vector<TEnumEntry> ParseEnumValues(const std::string& Values, const std::st
   std::vector<TEnumEntry> r;
   const std::string sep = Values.find('\x01') != std::string::npos ? std::string("\x01") : std::string("\r\n");
   size_t pos = 0;
+  int row = 0;
   while (pos <= Values.size()) {
     size_t end = Values.find(sep, pos);
     std::string line = Values.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     pos = end == std::string::npos ? Values.size() + 1 : end + sep.size();
+    ++row;
     if (line.empty()) continue;
     size_t a = line.find('\x02');
     size_t b = a == std::string::npos ? std::string::npos : line.find('\x02', a + 1);
+    // A line without its number takes its row's, as the generated
+    // enumerations do (the dictionary writes none).
     int index = StrToIntDef(line.substr(0, a), 0);
+    if (index <= 0) index = row;
     std::string code = a == std::string::npos ? std::string() : line.substr(a + 1, b == std::string::npos ? b : b - a - 1);
     std::string caption = b == std::string::npos ? std::string() : line.substr(b + 1);
     caption = Td(caption, Context);

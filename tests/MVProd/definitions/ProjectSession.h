@@ -37,8 +37,8 @@ public:
   }
   const std::string& Name() const { return FName; }
 
-  // Copies the project's table objects into Folder, the project folder of
-  // a test.
+  // Copies the project's table objects, and the enumerations their
+  // columns name, into Folder, the project folder of a test.
   void CopyTablesTo(const std::string& Folder) {
     if (!FTablesMade) {
       tavtest::TempDir source;
@@ -46,7 +46,7 @@ public:
       auto from = TKwServerDico::Open(source.Path(), "MVProd");
       auto to = TKwServerDico::Open(FTables.Path(), FName);
       for (const TKwDicoHeader& h : from->List()) {
-        if (h.Kind != dcTable) continue;
+        if (h.Kind != dcTable && h.Kind != dcEnum) continue;
         TKwDicoHeader header;
         std::vector<std::string> infos;
         from->Read(h.Key, header, infos);

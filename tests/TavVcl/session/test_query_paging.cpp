@@ -247,6 +247,23 @@ TEST_F(QueryPaging, EnumerationListsAreBuiltOncePerName) {
   }
 }
 
+// The dictionary's value lines carry no number: each takes its row's, the
+// bit the generated enumerations give it.
+TEST_F(QueryPaging, ValueLinesWithoutNumberTakeTheirRowsBit) {
+  AnswerEnumOpen(Fake);
+  Fake.Answer(0, [](TKwMessage& a) {
+    a.WriteInteger(0);
+    a.WriteString("ENUsansnum");
+    a.WriteString("\x02" "ART\x02" "TBLarticle\x01\x02" "OF\x02" "TBLligcomde\x01\x02" "OFA\x02" "TBLsaisieof");
+  });
+  TKwCustomQuery q(nullptr);
+  ASSERT_EQ(q.OpenQuery("SELECT * FROM TBLx"), 0);
+  auto* e = dynamic_cast<TKwEnumField*>(q.Field("XXX_E"));
+  ASSERT_EQ(e->EnumList->Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(e->ItemBit(i), i);
+  EXPECT_EQ(e->EnumList->Strings(2), "OFA\x02" "TBLsaisieof");
+}
+
 // Captions are translated in the context that the name registry keeps
 // under the enumeration's identifier; without a registered name the
 // context is empty.
