@@ -21,16 +21,20 @@ class MappingScreen : public mvtest::BusinessTest {
   void SetUp() override {
     BusinessTest::SetUp();
     if (HasFatalFailure()) return;
+    // The user's sites and the company/site rules, as after login.
+    PAR_I.PutItem("GP_SITMS", 1);
+    SocSitRulesActive = true;
     Exec("INSERT INTO TBLchamppar (CPP_ID, CPP_OPTABLE, CPP_CHAMP, CPP_DESI1) VALUES (1, 4, 'ARZ_COULEUR', 'Couleur'), "
          "(2, 2, 'CDL_REFCLI', 'Référence client')");
-    Exec("INSERT INTO TBLparechmv (PMV_ID, PMV_ACTION, PMV_ECHMV, PMV_TABMV, PMV_CHPMV, PMV_TABOP, PMV_CHPOP, "
-         "PMV_TYPCHP) VALUES (1, 1, 32, 4, 'MVNUMOF', 2, 'CDL_CODE', 1)");
+    Exec("INSERT INTO TBLparechmv (PMV_ID, PMV_SITMS, PMV_ACTION, PMV_ECHMV, PMV_TABMV, PMV_CHPMV, PMV_TABOP, PMV_CHPOP, "
+         "PMV_TYPCHP) VALUES (1, 1, 1, 32, 4, 'MVNUMOF', 2, 'CDL_CODE', 1)");
     f = dynamic_cast<TFRMparechmv*>(OpenForm("FRMparechmv", ""));
     ASSERT_TRUE(f);
     t = f->TBLparechmv;
   }
   void TearDown() override {
     DroitsFiche = nullptr;
+    SocSitRulesActive = false;
     delete f;
     BusinessTest::TearDown();
   }
@@ -93,7 +97,10 @@ TEST_F(MappingScreen, TheActionDecidesTheControlsAndTheTables) {
   EXPECT_EQ(Sel("SELECT PMV_ACTION, PMV_ECHMV, PMV_TABMV, PMV_TABOP, PMV_CPP_ID, PMV_CHPOP FROM TBLparechmv "
                 "WHERE PMV_ID<>1"),
             (tavtest::Rows{{"16", "1", "2", "4", "1", "Couleur"}}));
-  // Back on the export row, its controls come back.
+  // Stored with the user's sites, so that the screen finds it again.
+  EXPECT_EQ(Sel("SELECT PMV_SITMS FROM TBLparechmv WHERE PMV_ID<>1"), (tavtest::Rows{{"1"}}));
+  t->Refresh();
+  EXPECT_EQ(t->GetReccount(), 2);
   t->GoTop();
   EXPECT_TRUE(f->DEDpmv_chpop->Visible());
   EXPECT_FALSE(f->DENpmv_echmv->Visible());
