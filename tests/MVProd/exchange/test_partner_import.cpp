@@ -12,9 +12,13 @@
 #include "MVProd/exchange/MvPartnerImport.h"
 #include "MVProd/shell/MvParams.h"
 #include "PartnerTest.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUtypsegprx();
@@ -301,6 +305,24 @@ TEST_F(PartnerStockImport, ListedArticlesAloneAreReplacedAndUnmappedOnesKeepThei
   Partner("DELETE FROM OPERATIONSTOCK WHERE ARTID=502");
   EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstock WHERE STK_ART_ID=%d", {Art["ECROU"]}), (tavtest::Rows{{"0"}}));
+}
+
+// The stock rows go to the server a hundred at a time: 250 source rows
+// cost three more round trips than one.
+TEST_F(PartnerStockImport, StockRowsAreWrittenAHundredAtATime) {
+  auto execs = [] { return FDesignSession->Client->SentCount(CS_QUERYEXEC); };
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, QUANTITE, OPEPUNET) VALUES (1, 501, 1, 5, 1)");
+  uint64_t before = execs();
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  const uint64_t one = execs() - before;
+  std::string values;
+  for (int depot = 2; depot <= 250; ++depot)
+    values += (values.empty() ? "" : ", ") + Format("(%0:d, 501, %0:d, 1, 1)", {depot});
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, QUANTITE, OPEPUNET) VALUES " + values);
+  before = execs();
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(execs() - before, one + 3);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstock"), (tavtest::Rows{{"250"}}));
 }
 
 TEST_F(PartnerStockImport, AFailingStatementLeavesTheEarlierStock) {
