@@ -145,6 +145,15 @@ TEST_F(ArticleVariants, TwoAxesGiveOneLabelColumnThreeAxesTwoWithTheirLabelsMerg
     EXPECT_EQ(g.Cells(1, 2), "2");
     EXPECT_EQ(f->Grid()->Data(1, 2)->ArtId, 102);
     EXPECT_EQ(f->Grid()->Data(1, 0)->Caption, "#Col#Rouge");
+    // A quantity typed in the cell of Bleu S.
+    g.SetCol(2);
+    g.SetRow(1);
+    char32_t key = U'3';
+    g.KeyPress(key);
+    Word enter = VK_RETURN;
+    static_cast<TCustomGrid&>(g).KeyDown(enter, TShiftState{});
+    EXPECT_EQ(g.Cells(2, 1), "3");
+    EXPECT_EQ(f->Grid()->Data(2, 1)->Qty, 3);
   }
   {
     // From an article: an existing variant is refused, a missing one chosen.
