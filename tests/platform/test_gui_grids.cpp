@@ -1,5 +1,6 @@
 // String grid: contents, the current cell moved by keys and mouse, range
-// selection, scrolling, column sizing, in-place editing and cell drawing.
+// selection, scrolling, column sizing, in-place editing, cell drawing and
+// merged cells.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -259,6 +260,51 @@ TEST_F(StringGridTest, CellsAreDrawnWithTheirStatesAndTheEmptyAreaFilled) {
   EXPECT_EQ(shot.Canvas().Pixel(sel.X, sel.Y), ColorToRGB(clHighlight));
   EXPECT_EQ(shot.Canvas().Pixel(250, 10), clYellow);
   EXPECT_EQ(shot.Canvas().Pixel(10, 100), clYellow);
+}
+
+// A grid with fixed column 0 rows 1-2 merged and cells (1,3)-(2,3) merged.
+class MergedGrid : public TStringGrid {
+public:
+  using TStringGrid::TStringGrid;
+  TGridRect CellMerge(int ACol, int ARow) const override {
+    if (ACol == 0 && ARow >= 1 && ARow <= 2) return {0, 1, 0, 2};
+    if (ARow == 3 && ACol >= 1 && ACol <= 2) return {1, 3, 2, 3};
+    return TStringGrid::CellMerge(ACol, ARow);
+  }
+};
+
+TEST(MergedCells, ARangeIsDrawnOnceOverItsShownCellsAlsoWhenItsTopIsScrolledAway) {
+  Application->Initialize();
+  TWinControl form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* grid = new MergedGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBorderStyle(bsNone);
+  grid->SetScrollBars(ssNone);
+  grid->SetBounds(0, 0, 255, 105);  // columns of 50, rows of 20: rows 1..4 shown
+  grid->SetDefaultColWidth(50);
+  grid->SetDefaultRowHeight(20);
+  grid->SetColCount(4);
+  grid->SetRowCount(10);
+  form.Show();
+  std::vector<std::string> seen;
+  grid->OnDrawCell = [&](TObject*, int c, int r, TRect rc, TGridDrawState) {
+    if ((c == 0 && r >= 1 && r <= 2) || r == 3)
+      seen.push_back(std::to_string(c) + std::to_string(r) + ":" + std::to_string(rc.Left) + "," +
+                     std::to_string(rc.Top) + "," + std::to_string(rc.Width()) + "x" + std::to_string(rc.Height()));
+  };
+  TBitmap shot;
+  PaintTo(grid, shot);
+  // Rows 1 and 2 of column 0 as one cell of 20 + 1 + 20; (1,3) over two
+  // columns, (2,3) not drawn, (3,3) in its place.
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"01:0,21,50x41", "03:0,63,50x20", "13:51,63,101x20", "33:153,63,50x20"}));
+  // Row 1 scrolled away: the range is drawn from row 2, its first shown row.
+  seen.clear();
+  grid->SetTopRow(2);
+  PaintTo(grid, shot);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"01:0,21,50x20", "03:0,42,50x20", "13:51,42,101x20", "33:153,42,50x20"}));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include "MVProd/articles/MvNomOptions.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -14,6 +16,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "TavVcl/session/KwGrid.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -43,6 +46,15 @@ TAV_DEFINE_COMPONENT(TFRMoptvar, TKwBaseForm, m) {
   m.Field("LABgpt_oblig", &TFRMoptvar::LABgpt_oblig);
   m.Field("LABgpt_newind", &TFRMoptvar::LABgpt_newind);
   m.Field("DEDgpt_option", &TFRMoptvar::DEDgpt_option);
+  m.Field("DLKgpt_art_iddeb", &TFRMoptvar::DLKgpt_art_iddeb);
+  m.Field("DLKgpt_art_idfin", &TFRMoptvar::DLKgpt_art_idfin);
+  m.Field("LABgpt_art_iddeb", &TFRMoptvar::LABgpt_art_iddeb);
+  m.Field("LABgpt_art_idfin", &TFRMoptvar::LABgpt_art_idfin);
+  m.Field("PANedtopt", &TFRMoptvar::PANedtopt);
+  m.Field("PANedtmdt", &TFRMoptvar::PANedtmdt);
+  m.Field("DLKgpl_arm_id", &TFRMoptvar::DLKgpl_arm_id);
+  m.Field("DLKgpl_not_idindi", &TFRMoptvar::DLKgpl_not_idindi);
+  m.Field("LABgpl_not_idindi", &TFRMoptvar::LABgpl_not_idindi);
   m.Method("FRMoptvarCreate", &TFRMoptvar::FRMoptvarCreate);
   m.Method("FRMoptvarDataInit", &TFRMoptvar::FRMoptvarDataInit);
 }
@@ -57,19 +69,42 @@ void TFRMoptvar::FRMoptvarDataInit(TObject*) {
 }
 
 void TFRMoptvar::FRMoptvarCreate(TObject*) {
+  if (KwBmpManager) {
+    FPlusImage = KwBmpManager->GetBitmapID("IMGplus");
+    FMinusImage = KwBmpManager->GetBitmapID("IMGmoins");
+  }
   const bool option = FPrefId == "NOTOPT";
+  const bool article = FPrefId == "ARTMDT";
   SetCaption(option ? "Définition des options" : "Modifications techniques");
-  // The option's number and flag for options, the new index for changes.
-  for (TControl* c : std::initializer_list<TControl*>{DEDgpt_option, DCBgpt_oblig, LABgpt_oblig}) c->SetVisible(option);
-  for (TControl* c : std::initializer_list<TControl*>{DCBgpt_newind, LABgpt_newind}) c->SetVisible(!option);
+  // The option's number, flag and line editor for options; the new index
+  // and the modification's line editor for changes, the article range for
+  // the changes of an article.
+  for (TControl* c : std::initializer_list<TControl*>{DEDgpt_option, DCBgpt_oblig, LABgpt_oblig, PANedtopt})
+    c->SetVisible(option);
+  for (TControl* c : std::initializer_list<TControl*>{DCBgpt_newind, LABgpt_newind, PANedtmdt}) c->SetVisible(!option);
+  for (TControl* c :
+       std::initializer_list<TControl*>{DLKgpt_art_iddeb, DLKgpt_art_idfin, LABgpt_art_iddeb, LABgpt_art_idfin})
+    c->SetVisible(article);
   DBR1->SetColDef("0~Libellé~300~GPT_DESI~Option~60~GPT_OPTION~Date~80~GPT_DATE");
   DBR2->SetColDef(std::string("0~") + (option ? "" : "Sens~20~GPL_SENS~") +
-                  "Article~120~ART_CODE~Libellé~220~ART_DESI1~Quantité~60~GPL_QTCOM");
-  // The direction shows as a minus below 0, a plus otherwise (empty is 1).
-  if (!option)
+                  "Article~120~ART_CODE~Libellé~220~ART_DESI1~Quantité~60~GPL_QTCOM~Marque~98~GPL_ARM_CODE");
+  // The direction shows as the minus image below 0, the plus image
+  // otherwise (empty is 1); its text is the sign, for the list's prints.
+  if (!option) {
     DBR2->OnGetData = [](TObject*, int ACol, int, std::string& Value) {
       if (ACol == 0) Value = StrToInt64Def(Trim(Value), 1) < 0 ? "-" : "+";
     };
+    DBR2->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+      if (ACol != 0 || Values.empty() || !KwBmpManager) return;
+      const int image = Trim(Values[0]) == "-" || StrToInt64Def(Trim(Values[0]), 1) < 0 ? FMinusImage : FPlusImage;
+      if (image < 0) return;
+      DBR2->CellPainted = true;
+      const TRect& r = DBR2->PaintRect;
+      const TPoint size = KwBmpManager->GetBitmapSize(image);
+      KwBmpManager->DrawImage(Canvas, image, r.Left + std::max(0, (r.Width() - size.X) / 2),
+                              r.Top + std::max(0, (r.Height() - size.Y) / 2));
+    };
+  }
   // The articles offered: the caller's condition, as written by the screens
   // that open this one.
   FAvailable = new TKwTable(this);
@@ -89,24 +124,37 @@ void TFRMoptvar::FRMoptvarCreate(TObject*) {
                                    "AS NOL_ART_DESI1 FROM TBLlignomenc LEFT JOIN TBLarticle AS LJ1 ON "
                                    "LJ1.ART_ID=NOL_ART_ID WHERE NOL_NOT_ID=%d ORDER BY NOL_INDEX",
                                    {FLienId}, SessionEngine));
+    // Two toggles of one group, "Ajouter" down at first; either shows the
+    // list its state asks for.
     auto* panel = dynamic_cast<TWinControl*>(DBRright->Parent());
-    BTNadd = new TButton(this);
-    BTNadd->SetParent(panel);
-    BTNadd->SetAlign(alTop);
-    BTNadd->SetCaption("Ajouter");
-    BTNadd->OnClick = [this](TObject*) { SwitchRightList(false); };
-    BTNremove = new TButton(this);
-    BTNremove->SetParent(panel);
-    BTNremove->SetAlign(alTop);
-    BTNremove->SetCaption("Enlever");
-    BTNremove->OnClick = [this](TObject*) { SwitchRightList(true); };
+    auto* bar = new TKwPanel(this);
+    bar->SetParent(panel);
+    bar->SetAlign(alTop);
+    bar->SetHeight(28);
+    int left = 4;
+    for (TKwSpeedButton** b : {&BTNadd, &BTNremove}) {
+      const bool add = b == &BTNadd;
+      *b = new TKwSpeedButton(this);
+      (*b)->SetParent(bar);
+      (*b)->SetBounds(left, 2, 96, 24);
+      left += 100;
+      (*b)->SetCaption(add ? "Ajouter" : "Enlever");
+      (*b)->SetImage(add ? "IMGplus" : "IMGmoins");
+      (*b)->SetGroupIndex(1);
+      (*b)->SetAllowAllUp(false);
+      (*b)->OnClick = [this](TObject*) { SwitchRightList(BTNremove->Down()); };
+    }
+    BTNadd->SetDown(true);
   }
   SwitchRightList(false);
   TBLtetgroup->AfterInsert = [this](TKwCustomQuery*) { TBLtetgroupAfterInsert(); };
   TBLtetgroup->BeforePost = [this](TKwCustomQuery*) { TBLtetgroupBeforePost(); };
   TBLtetgroup->AfterPost = [this](TKwCustomQuery*) { TBLtetgroupAfterPost(); };
+  TBLliggroup->AfterScroll = [this](TKwCustomQuery*) { TBLliggroupAfterScroll(); };
+  DLKgpl_not_idindi->BeforeF4 = [this](TObject* S) { DLKgpl_not_idindiBeforeF4(S); };
   DBRright->OnDblClick = [this](TObject* S) { DBRrightDblClick(S); };
   DBR2->OnDblClick = [this](TObject* S) { DBR2DblClick(S); };
+  TBLliggroupAfterScroll();
 }
 
 void TFRMoptvar::SwitchRightList(bool Remove) {
@@ -176,4 +224,18 @@ void TFRMoptvar::DBRrightDblClick(TObject*) {
 
 void TFRMoptvar::DBR2DblClick(TObject*) {
   if (TBLliggroup->GetReccount() > 0) TBLliggroup->Delete();
+}
+
+// The index lookup only for a line that has a sub-nomenclature, offering
+// the indexes of the line's article (typed or picked).
+void TFRMoptvar::TBLliggroupAfterScroll() {
+  const bool indexed = TBLliggroup->GetReccount() > 0 && FieldInt(*TBLliggroup, "GPL_NOT_IDINDI") != 0;
+  DLKgpl_not_idindi->SetVisible(indexed);
+  LABgpl_not_idindi->SetVisible(indexed);
+  DLKgpl_not_idindiBeforeF4(DLKgpl_not_idindi);
+}
+
+void TFRMoptvar::DLKgpl_not_idindiBeforeF4(TObject*) {
+  const int64_t art = TBLliggroup->GetReccount() > 0 ? FieldInt(*TBLliggroup, "GPL_LIENID") : 0;
+  DLKgpl_not_idindi->OpenParams = Format("Filter=NOT_ART_ID=%d;F4Filter=NOT_ART_ID=%d", {art, art});
 }

@@ -12,8 +12,10 @@
 
 #include "TavVcl/session/KwBaseForm.h"
 
-class TButton;
 class TKwDbBrowse;
+class TKwDbLookup;
+class TKwPanel;
+class TKwSpeedButton;
 class TKwDbCheckBox;
 class TKwDbEdit;
 class TKwLabel;
@@ -30,8 +32,17 @@ public:
   TKwDbCheckBox *DCBgpt_oblig = nullptr, *DCBgpt_newind = nullptr;
   TKwLabel *LABgpt_oblig = nullptr, *LABgpt_newind = nullptr;
   TKwDbEdit* DEDgpt_option = nullptr;
-  // "Ajouter" and "Enlever" of a NOTOPT owner, made in code.
-  TButton *BTNadd = nullptr, *BTNremove = nullptr;
+  // The article range of an ARTMDT group.
+  TKwDbLookup *DLKgpt_art_iddeb = nullptr, *DLKgpt_art_idfin = nullptr;
+  TKwLabel *LABgpt_art_iddeb = nullptr, *LABgpt_art_idfin = nullptr;
+  // The line editors: brand and quantity of an option's line; quantities,
+  // change types and sub-nomenclature index of a modification's line.
+  TKwPanel *PANedtopt = nullptr, *PANedtmdt = nullptr;
+  TKwDbLookup *DLKgpl_arm_id = nullptr, *DLKgpl_not_idindi = nullptr;
+  TKwLabel* LABgpl_not_idindi = nullptr;
+  // "Ajouter" and "Enlever" of a NOTOPT owner: one group of two toggles,
+  // made in code.
+  TKwSpeedButton *BTNadd = nullptr, *BTNremove = nullptr;
 
   void FRMoptvarCreate(TObject* Sender);
   void FRMoptvarDataInit(TObject* Sender);
@@ -40,6 +51,8 @@ public:
   void TBLtetgroupAfterPost();
   void DBRrightDblClick(TObject* Sender);
   void DBR2DblClick(TObject* Sender);
+  void TBLliggroupAfterScroll();
+  void DLKgpl_not_idindiBeforeF4(TObject* Sender);
   // The right-hand list: the articles offered, or the nomenclature's lines
   // in remove mode.
   void SwitchRightList(bool Remove);
@@ -50,5 +63,6 @@ private:
   int32_t FLienId = 0, FArtId = 0;
   std::string FPrefId, FWhere, FArtDesi;
   bool FRemove = false, FWasNew = false, FMandatoryRewritten = false;
+  int FPlusImage = -1, FMinusImage = -1;
   TKwTable *FAvailable = nullptr, *FNomLines = nullptr;
 };

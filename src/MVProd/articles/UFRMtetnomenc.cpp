@@ -9,6 +9,7 @@
 
 #include "MVProd/articles/MvArticleRules.h"
 #include "MVProd/articles/MvNomenclatures.h"
+#include "MVProd/articles/MvPurchaseRequest.h"
 #include "MVProd/articles/MvRoutingLines.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMartlist.h"
@@ -187,6 +188,7 @@ void TFRMtetnomenc::FRMtetnomencCreate(TObject*) {
   FTree->Font().SetName("Monospace");
   FTree->Font().SetSize(8);
   FTree->OnDblClick = [this](TObject*) { TreeDblClick(); };
+  FTree->OnChange = [this](TObject*, TTreeNode* Node) { TreeChange(Node); };
 
   if (FPackaging) SetCaption("Conditionnement article");
   BTNaddcolis->SetVisible(FPackaging);
@@ -565,6 +567,13 @@ void TFRMtetnomenc::DBR1MenuItemClick(int ItemId) {
                   static_cast<int64_t>(FieldNum(*TBLtetnomenc, "NOT_INDICE")), static_cast<int64_t>(PAR_I["SOF_TET"]),
                   static_cast<int64_t>(id), Val(ENUetatligcd(), "SOL")}));
       break;
+    case 9:
+      if (!FTechOffice || id == 0) break;
+      CreatePurchaseRequest(id);
+      FStale = true;
+      RebuildTree();
+      MsgOk("Demande d'achat générée");
+      break;
     case 1:
       OpenArticleForm("FRMoptvar",
                       Format("Modal=True;LienID=%d;PrefID=NOTOPT;WhereClause=%s;ArtDesi=%s",
@@ -940,6 +949,7 @@ void TFRMtetnomenc::RebuildTree() {
     FTree->Items()->EndUpdate();
     throw;
   }
+  if (FTechOffice) MarkRequestedComponents(*FTree->Items(), FieldNum(*TBLtetnomenc, "NOT_ART_ID"));
   ReloadLines();
   FTree->FullCollapse();
   FLevel = 0;

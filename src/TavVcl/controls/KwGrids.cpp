@@ -1,6 +1,11 @@
 #include "TavVcl/controls/KwGrids.h"
 
+#include <algorithm>
+
+#include "TavVcl/controls/KwRtImages.h"
+
 TAV_DEFINE_COMPONENT(TKwStringGrid, TStringGrid, m) {}
+TAV_DEFINE_COMPONENT(TKwMergeGrid, TKwStringGrid, m) {}
 TAV_DEFINE_COMPONENT(TKwSheetGrid, TKwStringGrid, m) {}
 
 // ---- string grid ------------------------------------------------------------------------
@@ -21,6 +26,52 @@ void TKwStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 
 void TKwStringGrid::FillArea(const TRect& ARect, bool RightOfCells) {
   TStringGrid::FillEmptyArea(ARect, RightOfCells);
+}
+
+// ---- merged cells and images -----------------------------------------------------------
+
+TKwMergeGrid::TKwMergeGrid(TComponent* AOwner) : TKwStringGrid(AOwner) {}
+
+void TKwMergeGrid::MergeCells(int ACol, int ARow, int ColSpan, int RowSpan) {
+  const TGridRect r{ACol, ARow, ACol + std::max(1, ColSpan) - 1, ARow + std::max(1, RowSpan) - 1};
+  std::erase_if(FMerges, [&](const TGridRect& m) {
+    return m.Left <= r.Right && r.Left <= m.Right && m.Top <= r.Bottom && r.Top <= m.Bottom;
+  });
+  if (r.Right > r.Left || r.Bottom > r.Top) FMerges.push_back(r);
+  Invalidate();
+}
+
+TGridRect TKwMergeGrid::CellMerge(int ACol, int ARow) const {
+  for (const TGridRect& m : FMerges)
+    if (ACol >= m.Left && ACol <= m.Right && ARow >= m.Top && ARow <= m.Bottom) return m;
+  return TGridRect{ACol, ARow, ACol, ARow};
+}
+
+void TKwMergeGrid::SetCellImages(int ACol, int ARow, const std::vector<std::string>& Images, int Left) {
+  if (Images.empty())
+    FImages.erase({ACol, ARow});
+  else
+    FImages[{ACol, ARow}] = {Left, Images};
+  InvalidateCell(ACol, ARow);
+}
+
+std::vector<std::string> TKwMergeGrid::CellImages(int ACol, int ARow) const {
+  const auto it = FImages.find({ACol, ARow});
+  return it == FImages.end() ? std::vector<std::string>{} : it->second.second;
+}
+
+void TKwMergeGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  TKwStringGrid::DrawCell(ACol, ARow, ARect, AState);
+  const auto it = FImages.find({ACol, ARow});
+  if (it == FImages.end() || !KwBmpManager) return;
+  int x = ARect.Left + it->second.first;
+  for (const std::string& name : it->second.second) {
+    const int id = KwBmpManager->GetBitmapID(name);
+    if (id < 0) continue;
+    const TPoint size = KwBmpManager->GetBitmapSize(id);
+    KwBmpManager->DrawImage(Canvas(), id, x, ARect.Top + std::max(0, (ARect.Height() - size.Y) / 2));
+    x += size.X + 2;
+  }
 }
 
 // ---- sheet view ---------------------------------------------------------------------------

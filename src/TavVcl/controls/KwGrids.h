@@ -1,7 +1,13 @@
 // Grids of the control set: the suite's string grid, whose arrow keys pass
-// over rows of height 0, and the calculation sheet's view, which draws the
-// cells of a sheet, edits them in place and toggles its check-box cells.
+// over rows of height 0; the grid of merged cells and cell images; and the
+// calculation sheet's view, which draws the cells of a sheet, edits them in
+// place and toggles its check-box cells.
 #pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TavVcl/expression/KwSheet.h"
 #include "platform/gui/Grids.h"
@@ -17,6 +23,32 @@ protected:
   // row; the default fills it with the canvas brush.
   virtual void FillArea(const TRect& ARect, bool RightOfCells);
   void FillEmptyArea(const TRect& ARect, bool RightOfCells) final { FillArea(ARect, RightOfCells); }
+};
+
+// A string grid whose cells can be merged into ranges (drawn once, with
+// the text of the range's top-left cell) and carry images of the image
+// manager, drawn from a left offset after the text.
+class TKwMergeGrid : public TKwStringGrid {
+  TAV_PERSISTENT(TKwMergeGrid)
+public:
+  explicit TKwMergeGrid(TComponent* AOwner);
+
+  // Merges ColSpan columns and RowSpan rows from the cell (at least 1 each);
+  // a range overlapping it is replaced.
+  void MergeCells(int ACol, int ARow, int ColSpan, int RowSpan);
+  void ClearMerges() { FMerges.clear(); }
+  TGridRect CellMerge(int ACol, int ARow) const override;
+  // The images drawn in the cell, side by side from Left pixels.
+  void SetCellImages(int ACol, int ARow, const std::vector<std::string>& Images, int Left);
+  std::vector<std::string> CellImages(int ACol, int ARow) const;
+  void ClearCellImages() { FImages.clear(); }
+
+protected:
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+
+private:
+  std::vector<TGridRect> FMerges;
+  std::map<std::pair<int, int>, std::pair<int, std::vector<std::string>>> FImages;
 };
 
 // The view of a calculation sheet: layout, cell texts and results come from

@@ -539,6 +539,26 @@ void TCustomGrid::Paint() {
     for (int col : cols) {
       if (x >= w) break;
       TRect cell = Bounds(x, y, FColWidths[col], FRowHeights[r]);
+      // A merged range is drawn once, from its first cell shown, over the
+      // shown columns and rows it covers; its other cells draw nothing.
+      const TGridRect merge = CellMerge(col, r);
+      int drawCol = col, drawRow = r;
+      if (merge.Right > merge.Left || merge.Bottom > merge.Top) {
+        auto shown = [](int First, int Fixed, int TopLeft) { return First < Fixed || First >= TopLeft ? First : TopLeft; };
+        const int firstCol = shown(merge.Left, FFixedCols, FTopLeft.X), firstRow = shown(merge.Top, FFixedRows, FTopLeft.Y);
+        if (col != firstCol || r != firstRow) {
+          x = cell.Right + FGridLineWidth;
+          continue;
+        }
+        int right = cell.Right, bottom = cell.Bottom;
+        for (int c2 : cols)
+          if (c2 > col && c2 <= merge.Right) right += FGridLineWidth + FColWidths[c2];
+        for (int r2 : rows)
+          if (r2 > r && r2 <= merge.Bottom) bottom += FGridLineWidth + FRowHeights[r2];
+        cell = Rect(cell.Left, cell.Top, right, bottom);
+        drawCol = merge.Left;
+        drawRow = merge.Top;
+      }
       bool fixed = col < FFixedCols || r < FFixedRows;
       TGridDrawState state;
       bool current = col == FCurrent.X && r == FCurrent.Y;
@@ -569,7 +589,7 @@ void TCustomGrid::Paint() {
       } else {
         c.SaveDC();
         c.IntersectClipRect(cell);
-        DrawCell(col, r, cell, state);
+        DrawCell(drawCol, drawRow, cell, state);
         c.RestoreDC(-1);
         if (FDefaultDrawing && state.Contains(gdFocused) && !FOptions.Contains(goRowSelect)) c.DrawFocusRect(cell);
       }
@@ -580,7 +600,7 @@ void TCustomGrid::Paint() {
         if (vert) c.FillRect(Bounds(cell.Right, cell.Top, FGridLineWidth, cell.Height() + FGridLineWidth));
         if (horz) c.FillRect(Bounds(cell.Left, cell.Bottom, cell.Width() + FGridLineWidth, FGridLineWidth));
       }
-      x = cell.Right + FGridLineWidth;
+      x = Bounds(x, y, FColWidths[col], FRowHeights[r]).Right + FGridLineWidth;
     }
     endX = std::max(endX, x);
     y += FRowHeights[r] + FGridLineWidth;

@@ -167,8 +167,12 @@ public:
 protected:
   void Paint() override;
   void Resize() override;
-  // Draws one cell; the default calls OnDrawCell.
+  // Draws one cell; the default calls OnDrawCell. For a merged range,
+  // once, with its top-left cell and the rectangle of its shown part.
   virtual void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState);
+  // The cells merged with this one (both ends included); the default is
+  // the cell alone.
+  virtual TGridRect CellMerge(int ACol, int ARow) const { return TGridRect{ACol, ARow, ACol, ARow}; }
   // The area right of the last column (RightOfCells) or below the last row:
   // filled with the canvas brush.
   virtual void FillEmptyArea(const TRect& ARect, bool RightOfCells);

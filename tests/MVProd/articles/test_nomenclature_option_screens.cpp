@@ -18,6 +18,8 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -279,6 +281,13 @@ TEST_F(NomenclatureOptionScreens, AppliquerAppliesTodaysChangeAndLeavesTomorrows
   EXPECT_EQ(f->TBLtetgroup->Field("GPT_DESI")->GetAsString(), "Demain");
 }
 
+// A press of a speed button as the mouse makes it.
+void Press(TKwSpeedButton& B) {
+  B.MouseDown(mbLeft, TShiftState{}, 2, 2);
+  B.Click();
+  B.MouseUp(mbLeft, TShiftState{}, 2, 2);
+}
+
 // A new record posted as the navigator does: the key is checked first,
 // then the record written; a refusal leaves it in its edit state.
 void PostNew(TKwTable& T) {
@@ -316,8 +325,16 @@ TEST_F(NomenclatureOptionScreens, TheOptionsOfANomenclatureAndATechnicalModifica
     f->TBLtetgroup->Field("GPT_OPTION")->SetAsInt64(3);
     PostNew(*f->TBLtetgroup);
     EXPECT_EQ(Count("TBLtetgroup", "GPT_OPTION=3 AND GPT_LIENID=30"), "1");
-    // Remove mode: the second line of the nomenclature, once only.
-    f->BTNremove->Click();
+    // "Enlever" pressed: the toggles swap and the nomenclature's lines are
+    // offered; the second line is taken away, once only.
+    EXPECT_TRUE(f->PANedtopt->Visible());
+    EXPECT_FALSE(f->PANedtmdt->Visible());
+    EXPECT_FALSE(f->DLKgpt_art_iddeb->Visible());
+    EXPECT_TRUE(f->BTNadd->Down());
+    Press(*f->BTNremove);
+    EXPECT_TRUE(f->BTNremove->Down());
+    EXPECT_FALSE(f->BTNadd->Down());
+    EXPECT_EQ(f->DBRright->DataSource(), f->NomenclatureLines());
     ASSERT_TRUE(f->NomenclatureLines()->Seek("NOL_ID=%d", {302}));
     f->DBRright->OnDblClick(f->DBRright);
     Boxes.clear();
@@ -330,7 +347,8 @@ TEST_F(NomenclatureOptionScreens, TheOptionsOfANomenclatureAndATechnicalModifica
     f->TBLtetgroup->Field("GPT_OBLIG")->SetAsString("X");
     f->TBLtetgroup->Post();
     EXPECT_EQ(Count("TBLtetgroup", "GPT_LIENID=30 AND GPT_OBLIG='X'"), "3");
-    f->BTNadd->Click();
+    Press(*f->BTNadd);
+    EXPECT_EQ(f->DBRright->DataSource(), f->Available());
     f->Show();
     RenderToPng(f.get(), Shot("nomenclature-options-definition.png"));
   }
@@ -361,6 +379,57 @@ TEST_F(NomenclatureOptionScreens, TheOptionsOfANomenclatureAndATechnicalModifica
     }
     EXPECT_EQ(signs, (Strings{"-", "+", "+"}));
   }
+}
+
+TEST_F(NomenclatureOptionScreens, AnArticlesModificationTakesItsRangeAndTheIndexOfAnAddedLine) {
+  Header(51, 5, 1, 1);
+  Header(52, 5, 2, 1);
+  std::unique_ptr<TFRMoptvar> f(Open<TFRMoptvar>(
+      "FRMoptvar", "LienID=9;PrefID=ARTMDT;ArtID=9;WhereClause=ART_TYPE & 3 <> 0;ArtDesi=Rayon renforcé"));
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->DLKgpt_art_iddeb->Visible());
+  EXPECT_TRUE(f->PANedtmdt->Visible());
+  EXPECT_FALSE(f->PANedtopt->Visible());
+  EXPECT_FALSE(f->BTNadd);
+  // An end sorting before the start is refused and nothing written; the
+  // lookups show the codes of the range's articles.
+  ASSERT_TRUE(f->TBLtetgroup->Insert());
+  f->TBLtetgroup->Field("GPT_ART_IDDEB")->SetAsInt64(3);
+  f->TBLtetgroup->Field("GPT_ART_IDFIN")->SetAsInt64(1);
+  EXPECT_EQ(f->TBLtetgroup->Field("GPT_ART_CODEDEB")->GetAsString(), "VELO");
+  EXPECT_EQ(f->DLKgpt_art_idfin->Text(), "CADRE");
+  PostNew(*f->TBLtetgroup);
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_EQ(Boxes.front(), "Plage d'article incohérente");
+  EXPECT_EQ(Count("TBLtetgroup", "GPT_PREFID='ARTMDT'"), "0");
+  // "De l'article" alone: a range of that one article.
+  f->TBLtetgroup->Field("GPT_ART_IDDEB")->SetAsInt64(1);
+  f->TBLtetgroup->Field("GPT_ART_IDFIN")->SetAsInt64(0);
+  PostNew(*f->TBLtetgroup);
+  ASSERT_EQ(f->TBLtetgroup->State, dsBrowse);
+  EXPECT_EQ(Sel("SELECT GPT_ART_IDDEB, GPT_ART_IDFIN, GPT_ART_ID FROM TBLtetgroup WHERE GPT_PREFID='ARTMDT'"),
+            (std::vector<Strings>{{"1", "1", "9"}}));
+  // The first line (RAYON taken away) has no index: no index lookup. The
+  // added MOTEUR takes its latest index, shown and offered among its own.
+  ASSERT_EQ(f->TBLliggroup->GetReccount(), 1);
+  EXPECT_FALSE(f->DLKgpl_not_idindi->Visible());
+  ASSERT_TRUE(f->Available()->Seek("ART_ID=%d", {5}));
+  f->DBRright->OnDblClick(f->DBRright);
+  ASSERT_EQ(FieldInt(*f->TBLliggroup, "GPL_LIENID"), 5);
+  EXPECT_EQ(FieldInt(*f->TBLliggroup, "GPL_NOT_IDINDI"), 52);
+  EXPECT_TRUE(f->DLKgpl_not_idindi->Visible());
+  EXPECT_EQ(f->DLKgpl_not_idindi->OpenParams, "Filter=NOT_ART_ID=5;F4Filter=NOT_ART_ID=5");
+  // The line editor: the index typed among MOTEUR's, the quantity as a
+  // replacement.
+  ASSERT_TRUE(f->TBLliggroup->Edit());
+  f->TBLliggroup->Field("GPL_NOT_IDINDI")->SetAsInt64(51);
+  f->TBLliggroup->Field("GPL_QTCOM")->SetAsDouble(4);
+  f->TBLliggroup->Field("GPL_CHGCOM")->SetAsInt64(1);
+  f->TBLliggroup->Post();
+  EXPECT_EQ(Sel("SELECT GPL_NOT_IDINDI, GPL_QTCOM, GPL_CHGCOM FROM TBLliggroup WHERE GPL_LIENID=5"),
+            (std::vector<Strings>{{"51", "4", "1"}}));
+  ASSERT_TRUE(f->TBLliggroup->Seek("GPL_LIENID=%d", {9}));
+  EXPECT_FALSE(f->DLKgpl_not_idindi->Visible());
 }
 
 }  // namespace nomenclature_option_screens_test
