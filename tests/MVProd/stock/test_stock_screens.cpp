@@ -21,17 +21,24 @@
 #include "MVProd/stock/UFRMsel_scm.h"
 #include "MVProd/stock/UFRMselligcde.h"
 #include "MVProd/stock/UFRMtetmove.h"
+#include "MVProd/stock/UFRMtranstock2.h"
+#include "MVProd/stock/UCODlistvalid.h"
+#include "MVProd/stock/UCODtranstock.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "platform/rtl/SysUtils.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUtypcde();
+TKwRtEnuItem* ENUetatcde();
 
 namespace stock_screen_tests {
 
@@ -423,6 +430,126 @@ TEST_F(ManualScreen, AnIssueOfATrackedArticlePicksItsStockAndEmptiedItGoes) {
   f->TBLligmove->Cancel();
   (void)keep;
   (void)emptied;
+}
+
+class TransferScreen : public StockScreens {
+ protected:
+  void TearDown() override {
+    TransferEntryHook = nullptr;
+    StockScreens::TearDown();
+  }
+  // A header of the screen to (or from) a side, posted; the refusal shown,
+  // empty when posted.
+  std::string NewHeader(TFRMtranstock2& F, int64_t To, int64_t From) {
+    TKwTable& h = *F.TBLtetcomde;
+    EXPECT_TRUE(h.Insert());
+    Boxes.clear();
+    try {
+      h.Field("CDT_TIE_IDCDE")->SetAsInt64(To);
+      F.SideChosen(true);
+      h.Field("CDT_TIE_IDTR1Z")->SetAsInt64(From);
+      F.SideChosen(false);
+      h.Post();
+    } catch (...) {
+    }
+    if (!h.Inserting()) return {};
+    h.Cancel();
+    return Boxes.empty() ? "?" : Boxes.back();
+  }
+  int64_t Transfers() {
+    return std::stoll(
+        Cells("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_TYPCDE=%d", {ENUtypcde()->GetIntVal("TST")}).at(0));
+  }
+};
+
+TEST_F(TransferScreen, ASupplierWithoutDepotOrTheSamePlacesAreRefusedAndTwoLinesMoveToTheSupplier) {
+  const int64_t bare = ThirdParty("FOU0", {.Type = 2});
+  const int64_t supplier = ThirdParty("SST", {.Type = 2});
+  const int64_t own = Depot("MAG", "O"), theirs = Depot("SST1", "O", supplier);
+  PAR_S.PutItem("GP_SITDESI", "Usine");
+  OpenForm("FRMtranstock2", "", ';');
+  TFRMtranstock2* f = Find<TFRMtranstock2>();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Transfert de composants");
+  EXPECT_EQ(NewHeader(*f, bare, 0), "Ce fournisseur n'a pas de localisation : Transfert impossible");
+  EXPECT_EQ(NewHeader(*f, 0, 0), "Vous devez renseigner une origine et une destination différente");
+  EXPECT_EQ(Transfers(), 0);
+
+  ASSERT_EQ(NewHeader(*f, supplier, 0), "");
+  TKwTable& h = *f->TBLtetcomde;
+  EXPECT_EQ(h.Field("CDT_LOC_ID2")->GetAsString(), std::to_string(theirs)) << "the supplier's one depot";
+  EXPECT_EQ(h.Field("CDT_LIEUZ")->GetAsString(), "Usine -> Dépôt SST1");
+  ASSERT_TRUE(h.Edit());
+  h.Field("CDT_LOC_ID")->SetAsInt64(own);
+  h.Post();
+  const int64_t cdt = std::stoll(h.Field("CDT_ID")->GetAsString());
+  int64_t arts[2];
+  for (int i = 0; i < 2; ++i) {
+    const int64_t rule = Rule("R" + std::to_string(i));
+    Sql("UPDATE TBLreggest SET RGE_DESTOCK=1 WHERE RGE_ID=%d", {rule});
+    arts[i] = Article("C" + std::to_string(i), {.Tracking = kByLocation, .Rule = rule});
+    Sql("UPDATE TBLarticle SET ART_STOCK='O', ART_MODESTOCK=1, ART_MDM_ID=0 WHERE ART_ID=%d", {arts[i]});
+    Sql("UPDATE TBLstock SET STK_DATARR='20240101', STK_NOT_ID=0, STK_LOCK='' WHERE STK_ID=%d",
+        {StockLine(arts[i], 10, 1, own)});
+    TKwTable& l = *f->TBLligcomde;
+    ASSERT_TRUE(l.Insert());
+    l.Field("CDL_ART_ID")->SetAsInt64(arts[i]);
+    l.Field("CDL_QTCOM")->SetAsDouble(0);
+    Boxes.clear();
+    try {
+      l.Post();
+    } catch (...) {
+    }
+    EXPECT_TRUE(Said("Veuillez saisir une quantité strictement supérieure à 0"));
+    l.Field("CDL_QTCOM")->SetAsDouble(3 + i);
+    l.Post();
+  }
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d", {cdt, Scm("STA_TTIE")}).at(0),
+            "2");
+  EXPECT_TRUE(f->DLKcdt_tie_idcde->ReadOnly()) << "a header with lines keeps its sides";
+  f->PGC1->SetActivePage(dynamic_cast<TKwTabSheet*>(f->FindComponent("TABlignes")));
+  RenderToPng(f, Shot("stock-component-transfer-lines.png"));
+
+  // As the line screen fills them from the article; the transfer's kinds.
+  Sql("UPDATE TBLligcomde SET CDL_NOTLIV='', CDL_TRACAB=%d WHERE CDL_CDT_ID=%d", {kByLocation, cdt});
+  Sql("UPDATE TBLsyscodmov SET SCM_FILTRE='STA_TTIE;STA_RTIE;STA_TEXT' WHERE SCM_CODE='STA_TSTK'", {});
+  PAR_I.PutItem("MaskDestock", 1);
+  int entries = 0;
+  TransferEntryHook = [&](int64_t Lit) {
+    ++entries;
+    // The operator picks each line's quantity from the own depot.
+    for (const auto& row : Sel("SELECT LIL_ID, LIL_ART_ID, LIL_QTCOM FROM TBLliglistpre WHERE LIL_LIT_ID=" +
+                               std::to_string(Lit))) {
+      const int64_t lil = std::stoll(row[0]), art = std::stoll(row[1]);
+      const double qty = std::stod(row[2]);
+      const int64_t stk = std::stoll(Cells("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d", {art}).at(0));
+      Sql("UPDATE TBLstotemp SET STT_LOC_ID=%d WHERE STT_ID=%d", {own, TempStockLine(Lit, lil, stk, art, qty)});
+      Sql("UPDATE TBLliglistpre SET LIL_QTLIV=%g WHERE LIL_ID=%d", {qty, lil});
+    }
+    ValidatePrepList(Lit);
+  };
+  f->BTNtrfClick(nullptr);
+  EXPECT_EQ(entries, 1);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Cells("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d", {arts[i], theirs}).at(0),
+              std::to_string(3 + i));
+  }
+  EXPECT_EQ(Cells("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {cdt}).at(0),
+            std::to_string(ENUetatcde()->GetIntVal("Soldée")));
+  // A closed transfer is listed on request only.
+  EXPECT_FALSE(h.Seek("CDT_ID=%d", {cdt}));
+  f->CHKsold->SetChecked(true);
+  f->CHKsoldChange(nullptr);
+  ASSERT_TRUE(h.Seek("CDT_ID=%d", {cdt}));
+  Boxes.clear();
+  try {
+    f->BTNtrfClick(nullptr);
+  } catch (...) {
+  }
+  EXPECT_TRUE(Said("Pas de ligne à traiter"));
+  f->PGC1->SetActivePage(f->TABmouvements);
+  RenderToPng(f, Shot("stock-component-transfer-movements.png"));
 }
 
 }  // namespace stock_screen_tests
