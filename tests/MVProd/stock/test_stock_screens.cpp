@@ -28,6 +28,7 @@
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "platform/rtl/SysUtils.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -35,6 +36,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUtypcde();
@@ -261,6 +263,39 @@ TEST_F(MovementScreen, SalesMovementsChangeAPriceAndKeepAnInvoicedHeader) {
   }
   EXPECT_TRUE(Said("Suppression refusée : BL facturé"));
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtetmove WHERE MVT_ID=%d", {invoiced}).at(0), "1");
+}
+
+TEST_F(MovementScreen, TheDelayIsEditedInItsWindowAndKeptOnValider) {
+  const int64_t mvt = Header("BL0003", "VTE_EXP", 0);
+  RunMovements("VTE", "VTE_EXP", "VTE_RET");
+  TFRMmouvem* f = Find<TFRMmouvem>();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLtetmove->Seek("MVT_ID=%d", {mvt}));
+  // The window is modal: a timer types the date and presses the button.
+  const auto edit = [&](bool Confirm, TDateTime Date) {
+    TTimer t(nullptr);
+    t.SetInterval(10);
+    int seen = 0, ticks = 0;
+    t.OnTimer = [&](TObject*) {
+      TForm* w = GetParentForm(f->PANdelai);
+      if (!w || w == f || !w->Visible()) return;
+      if (seen++) {
+        if (++ticks > 1000) w->SetModalResult(mrAbort);
+        return;
+      }
+      EXPECT_EQ(w->Caption(), "Modification du délai");
+      f->TBLdelai->Field("MVT_DATNEG")->SetAsDateTime(Date);
+      w->SetModalResult(Confirm ? mrOk : mrCancel);
+    };
+    t.SetEnabled(true);
+    f->DBR3MenuItemClick(2);
+    EXPECT_EQ(seen, 1);
+  };
+  edit(true, EncodeDate(2026, 12, 24));
+  EXPECT_EQ(Cells("SELECT MVT_DATNEG FROM TBLtetmove WHERE MVT_ID=%d", {mvt}).at(0), "20261224");
+  edit(false, EncodeDate(2026, 12, 31));
+  EXPECT_EQ(Cells("SELECT MVT_DATNEG FROM TBLtetmove WHERE MVT_ID=%d", {mvt}).at(0), "20261224");
+  EXPECT_FALSE(f->PANdelai->Visible()) << "the panel goes back hidden";
 }
 
 TEST_F(MovementScreen, AnInvoicedPurchaseIsNotReopened) {
