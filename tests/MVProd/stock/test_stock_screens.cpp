@@ -7,6 +7,7 @@
 // (the refusals by tracking, a valid receipt and issue moving the stock).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "../business/BusinessTest.h"
@@ -33,6 +34,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -254,6 +256,21 @@ TEST_F(MovementScreen, SalesMovementsChangeAPriceAndKeepAnInvoicedHeader) {
   EXPECT_EQ(Cells("SELECT MVL_PXNET, MVL_HTDEV FROM TBLligmove WHERE MVL_DESI=%s", {"Roulement BL0001"}),
             (Strings{"3", "15"}));
   RenderToPng(f, Shot("stock-sales-movements.png"));
+  // The delivery note: its variable in this user's file, the delivery code
+  // and the movement's code as a literal.
+  std::string report, params;
+  BeforePrintHook = [&](const std::string& Name, std::string& Params) {
+    report = Name;
+    params = Params;
+  };
+  f->DBR5MenuItemClick(101);
+  BeforePrintHook = nullptr;
+  EXPECT_EQ(report, "RPTvtebl");
+  EXPECT_EQ(params, "WhereClause=(MVL_SCM_ID=" + std::to_string(Scm("VTE_EXP")) + ") and MVL_CODE='BL0001'");
+  std::ifstream vars(ReportVarFile("RPTvtebl.rpt"));
+  std::string line;
+  std::getline(vars, line);
+  EXPECT_EQ(line, "var=vMVT_ID," + f->TBLtetmove->Field("MVT_ID")->GetAsString() + "\r");
   // An invoiced delivery is not deleted.
   ASSERT_TRUE(f->TBLtetmove->Seek("MVT_ID=%d", {invoiced}));
   Boxes.clear();
