@@ -131,6 +131,9 @@ void TFRMtranstock2::FRMtranstock2Create(TObject*) {
     OpenForm("FRMgetmdim3", "Modal=True;Visible=true;QtCom=%g;MdmID=%d;Mode=TECH;Visu=%s",
              {FloatOf(*TBLligcomde, "CDL_QTCOM"), IntOf(*TBLligcomde, "CDL_MDM_ID"), std::string("V")});
   };
+  for (const bool delivery : {false, true})
+    if (auto* b = dynamic_cast<TKwButton*>(FindComponent(delivery ? "BTNadrlv" : "BTNadrori")))
+      b->OnClick = [this, delivery](TObject*) { AddressClick(delivery); };
   BTNatrf->OnClick = [this](TObject* Sender) { BTNatrfClick(Sender); };
   BTNtrf->OnClick = [this](TObject* Sender) { BTNtrfClick(Sender); };
   CHKsold->OnClick = [this](TObject* Sender) { CHKsoldChange(Sender); };
@@ -251,6 +254,27 @@ void TFRMtranstock2::RereadHeader() {
   if (TBLtetcomde->IsEmpty()) return;
   TBLtetcomde->ReRead();
   TBLtetcomdeAfterScroll();
+}
+
+void TFRMtranstock2::AddressClick(bool Delivery) {
+  TKwCustomQuery& h = *TBLtetcomde;
+  if (h.IsEmpty()) return;
+  const char* adrCol = Delivery ? "CDT_ADR_IDLV" : "CDT_ADR_IDCL";
+  const int64_t tie = IntOf(h, Delivery ? "CDT_TIE_IDCDE" : "CDT_TIE_IDTR1Z");
+  if (!InEditModes(h.State) && !h.Edit()) return;
+  if (tie == 0) {
+    SelectCompanyAddress(h.Field(adrCol), "AdrSit");
+  } else {
+    std::unique_ptr<TForm> f(OpenForm("FRMtiers", "Modal=True;Visible=False;Tiers=FO;From=BtnAdr", ';'));
+    auto* parties = f ? dynamic_cast<TKwTable*>(f->FindComponent("TBLtiers")) : nullptr;
+    auto* addresses = f ? dynamic_cast<TKwTable*>(f->FindComponent("TBLadresse")) : nullptr;
+    if (!parties || !addresses) return;
+    parties->SetWhereClause(Format("TIE_ID=%d", {tie}));
+    Reopen(*parties);
+    addresses->Seek("ADR_ID=%d", {IntOf(h, adrCol)});
+    if (auto* list = dynamic_cast<TKwTabSheet*>(f->FindComponent("TABliste"))) list->SetTabVisible(false);
+    if (f->ShowModal() == mrOk && !addresses->IsEmpty()) PutInt(h, adrCol, IntOf(*addresses, "ADR_ID"));
+  }
 }
 
 void TFRMtranstock2::BTNatrfClick(TObject*) {

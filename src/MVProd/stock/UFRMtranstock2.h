@@ -55,6 +55,9 @@ public:
   void TBLligcomdeBeforePost();
   // A side chosen: Destination true for "Vers :", false for "Transfert de :".
   void SideChosen(bool Destination);
+  // "Adresse" of the delivery (true) or origin panel: the own site's
+  // addresses, or the side's third party's.
+  void AddressClick(bool Delivery);
   void BTNatrfClick(TObject* Sender);
   void BTNtrfClick(TObject* Sender);
   void DBRcdlMenuItemClick(int Item);

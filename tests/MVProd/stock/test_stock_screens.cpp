@@ -519,6 +519,14 @@ TEST_F(TransferScreen, ASupplierWithoutDepotOrTheSamePlacesAreRefusedAndTwoLines
   const int64_t supplier = ThirdParty("SST", {.Type = 2});
   const int64_t own = Depot("MAG", "O"), theirs = Depot("SST1", "O", supplier);
   PAR_S.PutItem("GP_SITDESI", "Usine");
+  // The site's address, and the supplier's in its address group.
+  PAR_I.PutItem("GP_SITADRID", Row("INSERT INTO TBLadresse (ADR_NOM, ADR_ADR1, ADR_CP, ADR_VILLE, ADR_RANG) VALUES "
+                                   "('Usine', '12 rue des Forges', '69007', 'LYON', 1)",
+                                   {}));
+  const int64_t theirAddress = Row("INSERT INTO TBLadresse (ADR_NOM, ADR_ADR1, ADR_CP, ADR_VILLE, ADR_RANG, ADR_ADJ_ID) "
+                                   "VALUES ('SST Usinage', '3 avenue du Port', '38000', 'GRENOBLE', 1, 77)",
+                                   {});
+  Sql("UPDATE TBLtiers SET TIE_ADJ_ID=77 WHERE TIE_ID=%d", {supplier});
   OpenForm("FRMtranstock2", "", ';');
   TFRMtranstock2* f = Find<TFRMtranstock2>();
   ASSERT_TRUE(f);
@@ -531,6 +539,10 @@ TEST_F(TransferScreen, ASupplierWithoutDepotOrTheSamePlacesAreRefusedAndTwoLines
   TKwTable& h = *f->TBLtetcomde;
   EXPECT_EQ(h.Field("CDT_LOC_ID2")->GetAsString(), std::to_string(theirs)) << "the supplier's one depot";
   EXPECT_EQ(h.Field("CDT_LIEUZ")->GetAsString(), "Usine -> Dépôt SST1");
+  EXPECT_EQ(h.Field("CDT_ADR_IDLV")->GetAsString(), std::to_string(theirAddress));
+  EXPECT_EQ(h.Field("CDT_ADR_IDCL")->GetAsString(), std::to_string(PAR_I["GP_SITADRID"]));
+  f->PGC1->SetActivePage(dynamic_cast<TKwTabSheet*>(f->FindComponent("TABadresses")));
+  RenderToPng(f, Shot("stock-component-transfer-addresses.png"));
   ASSERT_TRUE(h.Edit());
   h.Field("CDT_LOC_ID")->SetAsInt64(own);
   h.Post();
