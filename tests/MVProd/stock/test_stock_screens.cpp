@@ -463,12 +463,11 @@ TEST_F(ManualScreen, EachTrackingAsksItsFieldsAndAValidEntryMovesTheStock) {
   RenderToPng(f, Shot("stock-manual-movements.png"));
 }
 
-TEST_F(ManualScreen, AnIssueOfATrackedArticlePicksItsStockAndEmptiedItGoes) {
+TEST_F(ManualScreen, AnIssueOfATrackedArticleAsksForItsStockLine) {
   const int64_t out = Code("MAN_S", -1);
   const int64_t loc = Depot("A", "O");
   const int64_t art = StockedArticle("PF", kByLocation);
-  const int64_t keep = StockLine(art, 10, 1, 0);
-  const int64_t emptied = StockLine(art, 4, 1, loc);
+  StockLine(art, 4, 1, loc);
   std::unique_ptr<TFRMligmove> f(Open<TFRMligmove>("FRMligmove", "Modal=True;Visible=False"));
   ASSERT_TRUE(f);
   ASSERT_TRUE(f->TBLligmove->Insert());
@@ -480,8 +479,10 @@ TEST_F(ManualScreen, AnIssueOfATrackedArticlePicksItsStockAndEmptiedItGoes) {
   EXPECT_TRUE(f->BTNstock->Visible());
   EXPECT_EQ(Enter(*f, out, art, 4, loc, 0), "Choisir le stock !");
   f->TBLligmove->Cancel();
-  (void)keep;
-  (void)emptied;
+  // A posted line is read-only and asks nothing.
+  f->TBLligmoveOnStateChange();
+  EXPECT_FALSE(f->BTNstock->Visible());
+  EXPECT_TRUE(f->DEDmvl_qtcom->ReadOnly());
 }
 
 class TransferScreen : public StockScreens {
