@@ -348,6 +348,8 @@ TEST_F(StockScreens, TheQuantityDialogCountsParcelsAndRefusesTooMuch) {
   EXPECT_EQ(q.Parcels, 3);
   EXPECT_EQ(q.Quantity, 12);
   EXPECT_EQ(f->DLKpar_loc_id->Visible(), true);
+  EXPECT_EQ(f->TBLparam->Field("PAR_ETATSTK")->GetAsString(), "1") << "always DIS";
+  EXPECT_EQ(f->DBEpar_etatstk->GetValue(), 1);
   f->Show();
   RenderToPng(f.get(), Shot("stock-quantity-dialog.png"));
   // 5 parcels give 20, above the 12 to deliver: "Valider" is refused.
