@@ -241,6 +241,7 @@ class MovementScreen : public StockScreens {
 TEST_F(MovementScreen, SalesMovementsChangeAPriceAndKeepAnInvoicedHeader) {
   Header("BL0001", "VTE_EXP", 0);
   const int64_t invoiced = Header("BL0002", "VTE_EXP", 77);
+  Header("BR0009", "ACH_REC", 0);  // a purchase: not listed here
   RunMovements("VTE", "VTE_EXP", "VTE_RET");
   TFRMmouvem* f = Find<TFRMmouvem>();
   ASSERT_TRUE(f);
@@ -609,6 +610,8 @@ TEST_F(TransferScreen, ASupplierWithoutDepotOrTheSamePlacesAreRefusedAndTwoLines
   f->CHKsold->SetChecked(true);
   f->CHKsoldChange(nullptr);
   ASSERT_TRUE(h.Seek("CDT_ID=%d", {cdt}));
+  EXPECT_FALSE(f->BTNatrf->Enabled()) << "a closed transfer takes no more lines";
+  EXPECT_TRUE(f->TBLligcomde->ReadOnly);
   Boxes.clear();
   try {
     f->BTNtrfClick(nullptr);
