@@ -622,4 +622,42 @@ TEST_F(TransferScreen, ASupplierWithoutDepotOrTheSamePlacesAreRefusedAndTwoLines
   RenderToPng(f, Shot("stock-component-transfer-movements.png"));
 }
 
+TEST_F(TransferScreen, ASupplierWithSeveralDepotsIsAskedForOneAndACancelledChoiceIsRefused) {
+  const int64_t supplier = ThirdParty("SST2", {.Type = 2});
+  Depot("S2A", "O", supplier);
+  const int64_t second = Depot("S2B", "O", supplier);
+  OpenForm("FRMtranstock2", "", ';');
+  TFRMtranstock2* f = Find<TFRMtranstock2>();
+  ASSERT_TRUE(f);
+  // The depot picker is modal: a timer chooses in it, or cancels.
+  const auto choose = [&](int64_t Depot) {
+    TTimer t(nullptr);
+    t.SetInterval(10);
+    int seen = 0;
+    t.OnTimer = [&](TObject*) {
+      TFRMlocalisat* picker = Find<TFRMlocalisat>();
+      if (!picker || !picker->Visible() || picker->ModalResult() != mrNone || seen++) return;
+      EXPECT_EQ(Column(*picker->TBLlocalisat, "LOC_CODE"), (Strings{"S2A", "S2B"}));
+      if (Depot) picker->TBLlocalisat->Seek("LOC_ID=%d", {Depot});
+      picker->SetModalResult(Depot ? mrOk : mrCancel);
+    };
+    t.SetEnabled(true);
+    TKwTable& h = *f->TBLtetcomde;
+    if (h.Inserting()) h.Cancel();
+    EXPECT_TRUE(h.Insert());
+    Boxes.clear();
+    try {
+      // The lookup's after-F4 runs when the side is entered.
+      h.Field("CDT_TIE_IDCDE")->SetAsInt64(supplier);
+    } catch (...) {
+    }
+    EXPECT_EQ(seen, 1);
+  };
+  choose(0);
+  EXPECT_TRUE(Said("Ce fournisseur n'a pas de localisation : Transfert impossible"));
+  choose(second);
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_LOC_ID2")->GetAsString(), std::to_string(second));
+  f->TBLtetcomde->Cancel();
+}
+
 }  // namespace stock_screen_tests
