@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "MVProd/manufacturing/MvQuickSearch.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvRefChecks.h"
@@ -98,19 +99,7 @@ void TFRMlot::FRMlotCreate(TObject*) {
   TKwLabel* labels[] = {LABdivfef0, LABdivfef1, LABdivfef2, LABdivfef3};
   for (int i = 0; i < 4; ++i) labels[i]->SetCaption(captions[static_cast<size_t>(i)]);
   // The quick search of the list, at each keystroke or on Enter and exit.
-  EDIfltdyn->SetHint(
-      "Filtrage dynamique sur la liste, recherche sur toutes les colonnes des valeurs contenant cette donnée "
-      "[Ctrl+F].\r Le '+' vous permet de recherche sur plusieurs valeurs (= 'ET').");
-  const std::string expression = BuildGridSearchExpr(*DBR1, *TBLlot);
-  auto apply = [this, expression](TObject*) { ApplyGridSearch(*EDIfltdyn, *TBLlot, expression); };
-  if (GetParamSoc("SYS_FLTMOD", "DYN") == "DYN") {
-    EDIfltdyn->OnChange = apply;
-  } else {
-    EDIfltdyn->OnExit = apply;
-    EDIfltdyn->OnKeyPress = [apply](TObject* Sender, char32_t& Key) {
-      if (Key == U'\r') apply(Sender);
-    };
-  }
+  InstallQuickSearch(*EDIfltdyn, *DBR1, *TBLlot);
 
   TBLlot->AfterInsert = [this](TKwCustomQuery* Q) {
     DEDlot_num->SetReadOnly(false);

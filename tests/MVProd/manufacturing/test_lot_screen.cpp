@@ -100,6 +100,8 @@ TEST_F(LotScreen, TheLaunchDialogPicksAmongTheArticlesLotsFromAnEscapedNumber) {
 }  // namespace
 
 #include "MVProd/manufacturing/UFRMlanceof.h"
+#include "MVProd/manufacturing/UFRMlot.h"
+#include "TavVcl/session/KwTable.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/Forms.h"
 
@@ -135,10 +137,58 @@ TEST_F(LaunchDialog, TheLotFieldShowsOnlyForALotTracedArticle) {
   }
 }
 
+// "..." opens the article's lots on the number shown; the lot chosen with
+// OK comes back in the field and in ChosenLaunchLotID, a cancelled choice
+// leaves the lot to make.
+TEST_F(LaunchDialog, TheLotPickedInTheLotScreenComesBackToTheDialog) {
+  const int64_t art = Article("PL", {.Tracking = 4}), other = Article("PX", {.Tracking = 4});
+  const int64_t of = Of(art, {.Ordered = 100, .Tracking = 4});
+  Row("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_JETON) VALUES (%d, 'A1', 1, 0)", {art});
+  const int64_t wanted =
+      Row("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_JETON) VALUES (%d, 'L''7', 1, 0)", {art});
+  Row("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_JETON) VALUES (%d, 'L''7', 1, 0)", {other});
+  std::unique_ptr<TFRMlanceof> f(dynamic_cast<TFRMlanceof*>(
+      OpenForm("FRMlanceof", "Visible=False;Modal=True;ArtID=" + std::to_string(art) + ";CdlID=" + std::to_string(of))));
+  ASSERT_TRUE(f);
+  f->Show();
+  struct TSeen {
+    int Lots = -1;
+    std::string Number;
+  };
+  auto pick = [&](TModalResult Answer, TSeen& Seen) {
+    TTimer t(nullptr);
+    t.SetInterval(20);
+    t.OnTimer = [&](TObject*) {
+      for (int i = 0; Screen && i < Screen->FormCount(); ++i)
+        if (auto* lots = dynamic_cast<TFRMlot*>(Screen->Forms(i)); lots && lots->Visible()) {
+          Seen.Lots = lots->TBLlot->GetReccount();
+          Seen.Number = lots->TBLlot->Field("LOT_NUM")->GetAsString();
+          lots->SetModalResult(Answer);
+        }
+    };
+    f->BTNlotClick(f.get());
+    t.SetEnabled(false);
+  };
+  f->EDIlot->SetText("L'7");
+  TSeen cancelled;
+  pick(mrCancel, cancelled);
+  EXPECT_EQ(cancelled.Lots, 2) << "the article's lots";
+  EXPECT_EQ(cancelled.Number, "L'7") << "on the number shown";
+  EXPECT_EQ(f->EDIlot->Text(), "L'7");
+  EXPECT_EQ(f->ChosenLaunchLotID, 0);
+  TSeen chosen;
+  pick(mrOk, chosen);
+  EXPECT_EQ(chosen.Number, "L'7");
+  EXPECT_EQ(f->EDIlot->Text(), "L'7");
+  EXPECT_EQ(f->ChosenLaunchLotID, wanted);
+}
+
 }  // namespace
 
 #include "MVProd/manufacturing/UFRMlot.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "platform/rtl/SysUtils.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
 
@@ -170,10 +220,20 @@ TEST_F(LotForm, TheScreenListsItsArticlesLotsShowsBothTreesAndRefusesADuplicateN
   Lot(pf, "P2");
   Link(top, mid, 2);
   Link(mid, raw, 1.5);
+  Sql("UPDATE TBLlot SET LOT_DATCRE='20260305' WHERE LOT_ID=%d", {top});
   TFRMlot* f = Open("ArtID=" + std::to_string(pf));
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Caption(), "Table des lots");
   EXPECT_EQ(f->TBLlot->GetReccount(), 2);
+  // The creation date as DD/MM/YY; the article and the OF as lookups on their codes.
+  ASSERT_TRUE(f->TBLlot->Seek("LOT_ID=%d", {top}));
+  auto* date = dynamic_cast<TKwDbEdit*>(f->FindComponent("DEDlot_datcre"));
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->Text(), "05/03/26");
+  auto* article = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKlot_art_code"));
+  ASSERT_TRUE(article);
+  EXPECT_EQ(Trim(article->Text()), "PF");
+  EXPECT_TRUE(dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKlot_cdl_code")));
   f->PGC1->SetActivePage(f->TABnomenclature);
   f->RefreshTrees();
   EXPECT_EQ(Nodes(*f->TRVnomenclature), (std::vector<std::string>{"P1 | PF | Produit", "  S1 | SF | Semi 2",
