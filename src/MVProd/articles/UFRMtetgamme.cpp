@@ -637,6 +637,16 @@ void TFRMtetgamme::Revalue() {
   if (InEditModes(TBLtetgamme->State)) TBLtetgamme->Post();
   RevalueRouting(RoutingId(), GatNum(*TBLtetgamme, "GAT_ART_ID"));
   FShownRouting = -1;
+  // The header and the operation read again with the times and values the
+  // valuation wrote.
+  if (TBLtetgamme->State == dsBrowse && TBLtetgamme->InternalReread()) {
+    TBLtetgamme->DataEvent(deRecordChange, nullptr);
+    EDI1->SetText(HoursToTimeText(TBLtetgamme->Field("GAT_TOTTPS")->GetAsDouble()));
+  }
+  if (GatHasRow(*TBLliggamme) && TBLliggamme->State == dsBrowse && TBLliggamme->InternalReread()) {
+    TBLliggamme->DataEvent(deRecordChange, nullptr);
+    EDIhhmn->SetText(HoursToTimeText(TBLliggamme->Field("GAL_TOTTPS")->GetAsDouble()));
+  }
 }
 
 void TFRMtetgamme::ShowDuration() {
