@@ -126,13 +126,14 @@ double RevalueRouting(int32_t Routing, int32_t Article) {
   if (Scheduler) Scheduler->BeginTask("");
   double qtEco = 1;
   try {
-    if (GetEconomicQty) qtEco = GetEconomicQty(Routing, Article, 1);
-    if (ValoRoutingLine) {
+    if (RoutingValuation().GetEconomicQty) qtEco = RoutingValuation().GetEconomicQty(Routing, Article, 1);
+    if (RoutingValuation().ValoRoutingLine) {
       const int32_t prt = static_cast<int32_t>(StrToInt64Def(
           QueryValue(SqlTop(EditorSql("PRT_ID FROM TBLtetpr WHERE PRT_GAT_ID=%d ORDER BY PRT_DATCAL DESC", {Routing}), 1)),
           0));
-      ValoRoutingLine(Format("Mode=VGAM;GatID=%d;QtCom=%g;QtEco=%g;Level=%d;IDParent=%d;PrvPrtID=%d",
-                             {Routing, qtEco, qtEco, 0, 0, prt}));
+      RoutingValuation().ValoRoutingLine(
+          Format("Mode=VGAM;GatID=%d;QtCom=%g;QtEco=%g;Level=%d;IDParent=%d;PrvPrtID=%d",
+                 {Routing, qtEco, qtEco, 0, 0, prt}));
     }
   } catch (...) {
     if (Scheduler) Scheduler->EndTask("");

@@ -26,8 +26,10 @@ TKwRtEnuItem* ENUopdeclin();
 TKwRtEnuItem* ENUtypcontrai();
 TKwRtEnuItem* ENUuniliggam();
 
-std::function<void(const std::string& Params)> ValoRoutingLine;
-std::function<double(int32_t GatId, int32_t ArtId, double Default)> GetEconomicQty;
+TRoutingValuation& RoutingValuation() {
+  static TRoutingValuation hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -82,9 +84,10 @@ void CopyOperationDetail(int32_t Source, int32_t Target) {
 }
 
 void ValueRouting(int32_t Routing, double QtEco, int32_t PrtId) {
-  if (!ValoRoutingLine) return;
-  ValoRoutingLine(Format("Mode=VGAM;GatID=%d;QtCom=%g;QtEco=%g;Level=%d;IDParent=%d;PrvPrtID=%d",
-                         {Routing, QtEco, QtEco, 0, 0, PrtId}));
+  if (!RoutingValuation().ValoRoutingLine) return;
+  RoutingValuation().ValoRoutingLine(
+      Format("Mode=VGAM;GatID=%d;QtCom=%g;QtEco=%g;Level=%d;IDParent=%d;PrvPrtID=%d",
+             {Routing, QtEco, QtEco, 0, 0, PrtId}));
 }
 
 }  // namespace
@@ -315,7 +318,8 @@ void CreateCumulativeRouting(int32_t Nomenclature, int32_t Article, const std::s
   if (routing != 0) RenumberRows("TBLliggamme", "GAL_RANG", RoutingSql("GAL_GAT_ID=%d", {routing}));
   transaction.Commit();
   if (routing != 0) {
-    const double qtEco = GetEconomicQty ? GetEconomicQty(routing, Article, 1) : 1;
+    const double qtEco =
+        RoutingValuation().GetEconomicQty ? RoutingValuation().GetEconomicQty(routing, Article, 1) : 1;
     ValueRouting(routing, qtEco, 0);
   }
   MsgOk("Gamme créée");

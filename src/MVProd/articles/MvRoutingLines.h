@@ -14,13 +14,17 @@
 
 class TKwCustomQuery;
 
-// Valuation of a routing or an operation (the costing area installs it),
-// given the parameter text "Mode=VGAM;GatID=…" or "Mode=VGAL;GalID=…".
-// Not installed: routings are written without being valued.
-extern std::function<void(const std::string& Params)> ValoRoutingLine;
-// The economic quantity of routing GatId for article ArtId (the costing
-// area installs it); not installed: Default.
-extern std::function<double(int32_t GatId, int32_t ArtId, double Default)> GetEconomicQty;
+// The routing valuation, installed by the costing area's registrar.
+struct TRoutingValuation {
+  // Valuation of a routing or an operation, given the parameter text
+  // "Mode=VGAM;GatID=…" or "Mode=VGAL;GalID=…". Not installed: routings are
+  // written without being valued.
+  std::function<void(const std::string& Params)> ValoRoutingLine;
+  // The economic quantity of routing GatId for article ArtId; not
+  // installed: Default.
+  std::function<double(int32_t GatId, int32_t ArtId, double Default)> GetEconomicQty;
+};
+TRoutingValuation& RoutingValuation();
 
 // The code ("HC", "HM", "MIN", "SEC") of a time unit stored as its value
 // of ENUuniliggam; empty for 0 or an unknown value.

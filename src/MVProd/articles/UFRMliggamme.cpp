@@ -193,10 +193,11 @@ void TFRMliggamme::CBXcontrainteChange(TObject*) {
 void TFRMliggamme::CarryOver(bool Value) {
   const int32_t model = ModelRowId(*TBLliggamme, "GAL_ID");
   if (model == 0) return;
-  if (Value && ValoRoutingLine)
-    ValoRoutingLine(Format("Mode=VGAL;GalID=%d;QtCom=%d;QtEco=%d;GalType=%d;GalPrix=%g",
-                           {model, 1, 1, static_cast<int>(FieldInt(*TBLliggamme, "GAL_TYPE")),
-                            TBLliggamme->Field("GAL_PRIX")->GetAsDouble()}));
+  if (Value && RoutingValuation().ValoRoutingLine)
+    RoutingValuation().ValoRoutingLine(
+        Format("Mode=VGAL;GalID=%d;QtCom=%d;QtEco=%d;GalType=%d;GalPrix=%g",
+               {model, 1, 1, static_cast<int>(FieldInt(*TBLliggamme, "GAL_TYPE")),
+                TBLliggamme->Field("GAL_PRIX")->GetAsDouble()}));
   PropagateModelOperation(model, 0);
 }
 

@@ -9,13 +9,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwButton;
+class TKwComboBox;
 class TKwDbBrowse;
+class TKwDbCheckBox;
+class TKwDbEdit;
+class TKwDbLookup;
 class TKwEdit;
+class TKwLabel;
+class TKwRadioButton;
 class TKwPageControl;
 class TKwPanel;
 class TKwTabSheet;
@@ -23,6 +31,12 @@ class TKwTable;
 class TMenuItem;
 class TPopupMenu;
 class TTimer;
+struct TEnumChoice;
+
+// Opens the variant chooser of an article for its routings (article,
+// routing, "GATC"), which creates or refreshes the variants' routings. The
+// variant-generation button shows only while it is set.
+extern std::function<void(int32_t ArtId, int32_t GatId, const std::string& Mode)> RoutingVariantsOpener;
 
 class TFRMtetgamme : public TKwBaseForm {
   TAV_PERSISTENT(TFRMtetgamme)
@@ -49,6 +63,58 @@ class TFRMtetgamme : public TKwBaseForm {
   TKwTabSheet* TABtemps = nullptr;
   TKwPanel* PAN10 = nullptr;
   TKwPanel* PANoper = nullptr;
+  TKwPanel* PANtot = nullptr;
+  TKwPanel* PANtetdec = nullptr;
+  TKwPanel* PANdeclin = nullptr;
+  TKwTabSheet* TABdetail = nullptr;
+  TKwTabSheet* TABdoc = nullptr;
+  TKwDbLookup* DLKgat_art_id = nullptr;
+  TKwDbLookup* DLKgal_pst_id = nullptr;
+  TKwDbLookup* DLKgal_art_idst = nullptr;
+  TKwDbLookup* DLKgal_uni_idtr1 = nullptr;
+  TKwDbLookup* DLKgal_gal_id = nullptr;
+  TKwDbLookup* DLKgas_pst_id = nullptr;
+  TKwDbLookup* DLKgao_art_id = nullptr;
+  // The enumeration columns, whose dictionary entries name no enumeration.
+  TKwComboBox* CBXgal_type = nullptr;
+  TKwComboBox* CBXgal_declin = nullptr;
+  TKwComboBox* CBXgal_grpdec = nullptr;
+  TKwComboBox* CBXgal_contrainte = nullptr;
+  TKwComboBox* CBXgas_typop = nullptr;
+  TKwComboBox* CBXgas_unite = nullptr;
+  TKwDbEdit* DBEgal_art_desi1st = nullptr;
+  TKwDbEdit* DBEgal_prix = nullptr;
+  TKwDbEdit* DBEgas_nombre = nullptr;
+  TKwDbEdit* DBEgas_tpprev = nullptr;
+  TKwDbEdit* DEDgas_qtcycle = nullptr;
+  TKwDbEdit* DEDgas_qlot = nullptr;
+  TKwDbEdit* DBEgas_pxrop = nullptr;
+  TKwDbEdit* DEDgas_qtlot = nullptr;
+  TKwLabel* LABst = nullptr;
+  TKwLabel* LABdeclin = nullptr;
+  TKwLabel* LABreport = nullptr;
+  TKwLabel* LABprix = nullptr;
+  TKwLabel* LABnombre = nullptr;
+  TKwLabel* LABtpprev = nullptr;
+  TKwLabel* LABqtcycle = nullptr;
+  TKwLabel* LABqlot = nullptr;
+  TKwLabel* LABpxrop = nullptr;
+  TKwLabel* LABqtlot = nullptr;
+  TKwEdit* EDIgal_uni_codetr = nullptr;
+  TKwEdit* EDIgal_gal_numop = nullptr;
+  TKwEdit* EDIcoddec = nullptr;
+  TKwEdit* EDIdec1 = nullptr;
+  TKwEdit* EDIdec2 = nullptr;
+  TKwEdit* EDIdec3 = nullptr;
+  TKwEdit* EDIdec1val = nullptr;
+  TKwEdit* EDIdec2val = nullptr;
+  TKwEdit* EDIdec3val = nullptr;
+  TKwButton* BTNsupoplie = nullptr;
+  TKwButton* BTNgengamdec = nullptr;
+  TKwDbCheckBox* DCBreport = nullptr;
+  TKwRadioButton* CHKdec1 = nullptr;
+  TKwRadioButton* CHKdec2 = nullptr;
+  TKwRadioButton* CHKdec3 = nullptr;
 
   void FRMtetgammeDataInit(TObject* Sender);
   void FRMtetgammeCreate(TObject* Sender);
@@ -57,6 +123,8 @@ class TFRMtetgamme : public TKwBaseForm {
   void MNIcasemploiClick(TObject* Sender);
   void MNIimpressionClick(TObject* Sender);
   void MNIgamexistClick(TObject* Sender);
+  void BTNsupoplieClick(TObject* Sender);
+  void BTNgengamdecClick(TObject* Sender);
 
   // "M" for a variant master's routing, "F" for a variant's, else empty.
   const std::string& VariantMode() const { return FVariantMode; }
@@ -64,14 +132,33 @@ class TFRMtetgamme : public TKwBaseForm {
   void InsertExistingRouting();
   // Shows the manufacturing duration when the routing changed (the timer).
   void ShowDuration();
-  // The operation model picker's parameters and opener, replaced by tests.
+  // The current routing (0 without one).
   int32_t RoutingId();
+  // Shows and hides the operation's and its time line's controls by the
+  // operation's type (I, E or F).
+  void UpdateOperationControls();
+  // The variant grouping's axis radios and code, from GAL_GRPDEC and
+  // GAL_GRPARGID.
+  void UpdateVariantGroupControls();
+  // The number of the operation GAL_GAL_ID links to, in EDIgal_gal_numop.
+  void ShowLinkedNumber();
 
  private:
   void HeaderScrolled();
   void OperationScrolled();
   void Revalue();
+  // The time-line kinds offered: transfers only for an external operation.
+  std::span<const TEnumChoice> TimeLineKinds() const;
+  void ShowOperationChoices();
+  void ShowTimeLineChoices();
+  void ShowVariantAxes();
+  void ShowPartnerUnit();
+  void SubcontractChosen();
   bool FReady = false;
+  bool FSettingRadios = false;
+  bool FShowingChoices = false;
+  bool FExternal = false;
+  int32_t FDeletedArticle = 0;
   bool FInsertGam = false;
   bool FPostingNew = false;
   int32_t FArtId = 0;
@@ -82,6 +169,5 @@ class TFRMtetgamme : public TKwBaseForm {
   int32_t FShownRouting = -1;
   std::string FVariantMode;
   std::string FDesignedCaption;
-  std::string FSearchExpr;
   TTimer* FTimer = nullptr;
 };

@@ -139,8 +139,9 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
   Context.Explosion = DatabaseExplosionHooks();
   if (Row.Type == ENUtyparticle()->GetIntVal("FAB")) {
     a.LotSize = Row.MadeLot;
-    if (GetParamSoc("CBN_QTECOFAB", "TOUT") != "RFA" && GetEconomicQty)
-      a.LotSize = GetEconomicQty(static_cast<int32_t>(Context.Routing), static_cast<int32_t>(Row.Article), Row.MadeLot);
+    if (GetParamSoc("CBN_QTECOFAB", "TOUT") != "RFA" && RoutingValuation().GetEconomicQty)
+      a.LotSize = RoutingValuation().GetEconomicQty(static_cast<int32_t>(Context.Routing),
+                                                    static_cast<int32_t>(Row.Article), Row.MadeLot);
     a.LeadTime = Row.MadeDelay;
     a.GroupingPeriod = Row.MadePeriod;
     a.Pegged = Row.FollowUp == ENUofregsui()->GetIntVal("02");

@@ -95,7 +95,9 @@ TEST_F(OperationModels, AModelsNewCentreReachesOnlyTheOperationsThatCarryItOver)
   Gas(141, 41, 1, 9, 1);
   Gas(142, 42, 1, 9, 1);
   std::vector<std::string> valued;
-  ValoRoutingLine = [&](const std::string& P) { valued.push_back(P.substr(0, P.find(';'))); };
+  RoutingValuation().ValoRoutingLine = [&](const std::string& P) {
+    valued.push_back(P.substr(0, P.find(';')));
+  };
   TFRMliggamme* f = Open();
   ASSERT_TRUE(f);
   ASSERT_EQ(f->TBLliggamme->GetReccount(), 1);
@@ -120,7 +122,7 @@ TEST_F(OperationModels, AModelsNewCentreReachesOnlyTheOperationsThatCarryItOver)
             (tavtest::Rows{{"0.5"}}));
   EXPECT_EQ(Operations(4)[0], "10 10 Decoupe 2,30 1");
   EXPECT_EQ(Operations(4)[1], "20 20 Decoupe 9 0");
-  ValoRoutingLine = nullptr;
+  RoutingValuation().ValoRoutingLine = nullptr;
   // Each write values the model, then the routing it reached.
   ASSERT_GE(valued.size(), 4u);
   for (size_t i = 0; i < valued.size(); ++i) EXPECT_EQ(valued[i], i % 2 ? "Mode=VGAM" : "Mode=VGAL");

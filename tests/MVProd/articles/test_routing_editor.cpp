@@ -28,8 +28,8 @@ namespace {
 class RoutingEditor : public mvtest::RoutingTest {
  protected:
   void TearDown() override {
-    ValoRoutingLine = nullptr;
-    GetEconomicQty = nullptr;
+    RoutingValuation().ValoRoutingLine = nullptr;
+    RoutingValuation().GetEconomicQty = nullptr;
     Direct("DROP TRIGGER IF EXISTS opp_refused");
     mvtest::RoutingTest::TearDown();
   }
@@ -172,8 +172,10 @@ TEST_F(RoutingEditor, RevaluationPassesTheEconomicQuantityAndTheLatestCostPrice)
   Gat(1, 5, 0);
   EXPECT_DOUBLE_EQ(RevalueRouting(1, 5), 1);  // nothing installed: nothing happens
   std::vector<std::string> valued;
-  ValoRoutingLine = [&](const std::string& P) { valued.push_back(P); };
-  GetEconomicQty = [](int32_t Gat, int32_t Art, double Default) { return Gat == 1 && Art == 5 ? 12.5 : Default; };
+  RoutingValuation().ValoRoutingLine = [&](const std::string& P) { valued.push_back(P); };
+  RoutingValuation().GetEconomicQty = [](int32_t Gat, int32_t Art, double Default) {
+    return Gat == 1 && Art == 5 ? 12.5 : Default;
+  };
   RevalueRouting(1, 5);
   Exec("INSERT INTO TBLtetpr (PRT_ID, PRT_GAT_ID, PRT_DATCAL) VALUES (40, 1, '2026-01-01'), (41, 1, '2026-03-01'), "
        "(42, 2, '2026-06-01')");

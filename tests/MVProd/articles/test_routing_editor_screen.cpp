@@ -3,15 +3,23 @@
 // link to a later operation cancelled after its post, a variant's routing
 // refusing new operations, a duplicated routing carrying its operations,
 // an operation carrying its model over locked, a delete answered "Non",
-// and the read-only picker mode.
+// the read-only picker mode, models and routings inserted through their
+// pickers, the print, the list keeping a new routing, the controls shown
+// by operation type and the linked operation's number.
 #include <gtest/gtest.h>
 
+#include "MVProd/articles/UCODart.h"
+#include "MVProd/articles/UFRMliggamme.h"
 #include "MVProd/articles/UFRMtetgamme.h"
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
@@ -82,6 +90,7 @@ TEST_F(RoutingEditorScreen, OperationsTimeLinesAndLinksThroughTheDataSets) {
   } times[] = {{1.30, 2}, {90, 4}, {5400, 8}};
   for (const auto& t : times) {
     ASSERT_TRUE(f->TBLtpsgamme->Insert());
+    f->TBLtpsgamme->Field("GAS_TYPOP")->SetAsInt64(2);
     f->TBLtpsgamme->Field("GAS_TPPREV")->SetAsDouble(t.Time);
     f->TBLtpsgamme->Field("GAS_UNITE")->SetAsInt64(t.Unit);
     f->TBLtpsgamme->Post();
@@ -192,6 +201,145 @@ TEST_F(RoutingEditorScreen, DuplicateVariantCarryOverAndPickerModes) {
     EXPECT_FALSE(f->TBLtetgamme->Edit() && f->TBLtetgamme->State == dsEdit);
     EXPECT_EQ(f->RoutingId(), 1);
   }
+}
+
+TEST_F(RoutingEditorScreen, InsertionsThroughThePickersAndThePrint) {
+  // The models' reserved header with one model of two time lines.
+  Gat(2, 0, 0, "OP");
+  Gal(50, 2, 10, "Modele");
+  Exec("UPDATE TBLliggamme SET GAL_MODELE='X', GAL_COEF=2 WHERE GAL_ID=50");
+  Gas(150, 50, 1, 0.5);
+  Gas(151, 50, 2, 0.25);
+  // Another routing to insert whole.
+  Gat(4, 901, 7);
+  Gal(60, 4, 10, "Peinture");
+  Gas(160, 60, 1, 3);
+  // The pickers are the real screens, confirmed on their current row.
+  ArticleFormOpener = [this](const std::string& Name, const std::string& Params) -> TForm* {
+    Opened.push_back(Name + "|" + Params);
+    std::string own = Params;
+    for (const char* drop : {"Modal=True;", "Visible=False;"})
+      if (const size_t at = own.find(drop); at != std::string::npos) own.erase(at, std::string(drop).size());
+    // A second instance of the editor, not the one on screen.
+    if (Name == "FRMtetgamme") own += "MonoInstance=False;Filter=GAT_ID=4";
+    TForm* picker = OpenForm(Name, own);
+    if (picker) picker->SetModalResult(mrOk);
+    return picker;
+  };
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  // The model inserted twice: two operations ten apart, both made from it.
+  f->BTNmodeleClick(nullptr);
+  f->BTNmodeleClick(nullptr);
+  ASSERT_EQ(Opened.size(), 2u);
+  EXPECT_EQ(Opened[0], "FRMliggamme|Modal=True;Visible=False;Filter=GAL_MODELE=\"X\";GATModeF4=X");
+  EXPECT_EQ(
+      Sel("SELECT GAL_NUMOP, GAL_DESI, GAL_GAL_IDMOD, GAL_COEF, (SELECT COUNT(*) FROM TBLtpsgamme WHERE "
+          "GAS_GAL_ID=GAL_ID) FROM TBLliggamme WHERE GAL_GAT_ID=1 AND GAL_NUMOP>25 ORDER BY GAL_NUMOP"),
+      (tavtest::Rows{{"35", "Modele", "50", "2", "2"}, {"45", "Modele", "50", "2", "2"}}));
+  // The list stands on the operation inserted last.
+  EXPECT_EQ(f->TBLliggamme->Field("GAL_NUMOP")->GetAsInteger(), 45);
+  EXPECT_EQ(Sel("SELECT GAL_RANG FROM TBLliggamme WHERE GAL_GAT_ID=1 ORDER BY GAL_NUMOP"),
+            (tavtest::Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
+
+  // "Gamme existante": routing 4's operations numbered on after 45.
+  Opened.clear();
+  f->MNIgamexistClick(nullptr);
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].rfind("FRMtetgamme|Modal=True;Visible=False;InsertGam=X;", 0), 0u) << Opened[0];
+  EXPECT_EQ(Sel("SELECT GAL_NUMOP, GAL_DESI, (SELECT COUNT(*) FROM TBLtpsgamme WHERE GAS_GAL_ID=GAL_ID) FROM "
+                "TBLliggamme WHERE GAL_GAT_ID=1 AND GAL_NUMOP>45"),
+            (tavtest::Rows{{"55", "Peinture", "1"}}));
+  EXPECT_EQ(Count("TBLliggamme", "GAL_GAT_ID=4"), "1");
+
+  // The print: the routing's work rows for this user, then the report with
+  // the routing and the user as parameters (no variables file).
+  std::vector<std::string> printed;
+  const auto savedHook = BeforePrintHook;
+  BeforePrintHook = [&](const std::string& Report, std::string& Params) {
+    printed.push_back(Report + "|" + Params);
+  };
+  f->MNIimpressionClick(nullptr);
+  BeforePrintHook = savedHook;
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed[0].rfind("RPTgamme|<GatID>=1;<vUSER>=", 0), 0u) << printed[0];
+  EXPECT_EQ(Count("TBLimptmp", "YIM_TYPLIG='GAT' AND YIM_GAT_ID=1"), "1");
+}
+
+TEST_F(RoutingEditorScreen, ControlsByTypeLinkedNumberAndTheListKeepingANewRouting) {
+  Exec(
+      "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_PACH, ART_UNI_IDV) VALUES (902, "
+      "'ST1', "
+      "'Traitement', 128, 12.5, 0)");
+  Exec("UPDATE TBLliggamme SET GAL_GAL_ID=11 WHERE GAL_ID=12");
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+
+  // An internal operation: totals and unit lookup, no subcontracting.
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {11}));
+  struct {
+    int64_t Type;
+    bool Subcontract, Totals, Unit, PartnerUnit, CycleAndFrequency, LumpSum;
+  } cases[] = {{1, false, true, true, false, true, false},
+               {2, true, false, false, true, false, true},
+               {4, true, true, false, true, true, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(f->TBLliggamme->Edit());
+    f->TBLliggamme->Field("GAL_TYPE")->SetAsInt64(c.Type);
+    f->TBLliggamme->Post();
+    f->UpdateOperationControls();
+    EXPECT_EQ(f->DLKgal_art_idst->Visible(), c.Subcontract) << c.Type;
+    EXPECT_EQ(f->DBEgal_prix->Visible(), c.Subcontract) << c.Type;
+    EXPECT_EQ(f->PANtot->Visible(), c.Totals) << c.Type;
+    EXPECT_EQ(f->DLKgal_uni_idtr1->Visible(), c.Unit) << c.Type;
+    EXPECT_EQ(f->EDIgal_uni_codetr->Visible(), c.PartnerUnit) << c.Type;
+    EXPECT_EQ(f->DEDgas_qtcycle->Visible(), c.CycleAndFrequency) << c.Type;
+    EXPECT_EQ(f->DEDgas_qlot->Visible(), c.CycleAndFrequency) << c.Type;
+    EXPECT_EQ(f->DBEgas_pxrop->Visible(), c.LumpSum) << c.Type;
+    EXPECT_EQ(f->DEDgas_qtlot->Visible(), c.LumpSum) << c.Type;
+    // An external operation's time lines are transfers only.
+    EXPECT_EQ(f->CBXgas_typop->Items()->Count(), c.Type == 2 ? 1 : 4) << c.Type;
+    EXPECT_EQ(f->CBXgal_type->ItemIndex(), c.Type == 1 ? 0 : c.Type == 2 ? 1 : 2) << c.Type;
+    if (c.Type == 2) RenderToPng(f.get(), Shot("routing-editor-external-operation.png"));
+  }
+
+  // Choosing the sub-contract article takes its purchase price and unit.
+  ASSERT_TRUE(f->TBLliggamme->Edit());
+  f->TBLliggamme->Field("GAL_ART_IDST")->SetAsInteger(902);
+  f->DLKgal_art_idst->AfterF4(nullptr);
+  EXPECT_DOUBLE_EQ(f->TBLliggamme->Field("GAL_PRIX")->GetAsDouble(), 12.5);
+  f->TBLliggamme->Cancel();
+
+  // "Op liée" is drawn as the linked operation's number, and the number
+  // shows on the page "Détail"; "X" removes the link once confirmed.
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {12}));
+  std::string cell = "11";
+  f->DBR2->OnGetData(f->DBR2, f->DBR2->ColIndex("GAL_GAL_ID"), 1, cell);
+  EXPECT_EQ(cell, "10");
+  f->PGC2->SetActivePage(f->TABdetail);
+  f->ShowLinkedNumber();
+  EXPECT_EQ(f->EDIgal_gal_numop->Text(), "10");
+  Boxes.clear();
+  f->BTNsupoplieClick(nullptr);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Confirmez-vous la suppression du lien avec l'opération lié"});
+  f->TBLliggamme->Post();
+  EXPECT_EQ(Sel("SELECT GAL_GAL_ID FROM TBLliggamme WHERE GAL_ID=12"), (tavtest::Rows{{"0"}}));
+  EXPECT_EQ(f->EDIgal_gal_numop->Text(), "");
+
+  // A new routing stays listed under the opener's condition.
+  ASSERT_TRUE(f->TBLtetgamme->Insert());
+  f->TBLtetgamme->Field("GAT_ART_ID")->SetAsInteger(901);
+  try {
+    f->TBLtetgamme->Post();
+  } catch (const EAbort&) {
+  }
+  if (f->TBLtetgamme->State != dsBrowse) f->TBLtetgamme->Post();
+  f->TBLtetgamme->Refresh();
+  EXPECT_EQ(f->TBLtetgamme->GetReccount(), 2);
+  // The article chosen gave its label; the index follows the first one's.
+  EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI FROM TBLtetgamme WHERE GAT_ID<>1"),
+            (tavtest::Rows{{"1", "Vis"}}));
 }
 
 }  // namespace

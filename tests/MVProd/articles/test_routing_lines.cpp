@@ -126,9 +126,9 @@ TEST_F(RoutingLines, AModelIsInsertedAndCarriedOverOnlyWhereTicked) {
   Gas(1151, 50, 2, 1);
   Exec("DELETE FROM TBLoutgamme WHERE GAO_ID=250");
   std::vector<std::string> valued;
-  ValoRoutingLine = [&](const std::string& P) { valued.push_back(P); };
+  RoutingValuation().ValoRoutingLine = [&](const std::string& P) { valued.push_back(P); };
   PropagateModelOperation(50, 0);
-  ValoRoutingLine = nullptr;
+  RoutingValuation().ValoRoutingLine = nullptr;
   EXPECT_EQ(Operations(4),
             (std::vector<std::string>{"10 1 Avant  0", "20 2 Modele2 6,1 0", "30 3 Modele 3 1"}));
   EXPECT_EQ(Sel("SELECT GAL_PST_ID FROM TBLliggamme WHERE GAL_GAT_ID=4 ORDER BY GAL_NUMOP"),

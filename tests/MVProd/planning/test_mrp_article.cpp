@@ -163,10 +163,10 @@ TEST_F(MrpArticle, SizingByTypeAndSupplyMethod) {
       row.FollowUp = c.FollowsOrder ? ENUofregsui()->GetIntVal("02") : 0;
     }
     row.SupplyMethod = *c.Method ? ENUmetappro()->GetIntVal(c.Method) : 0;
-    const auto saved = GetEconomicQty;
-    if (c.Economic) GetEconomicQty = [](int32_t, int32_t, double) { return 44.0; };
+    const auto saved = RoutingValuation().GetEconomicQty;
+    if (c.Economic) RoutingValuation().GetEconomicQty = [](int32_t, int32_t, double) { return 44.0; };
     PrepareCbnArticle(row, run, art, context);
-    GetEconomicQty = saved;
+    RoutingValuation().GetEconomicQty = saved;
     EXPECT_DOUBLE_EQ(art.LotSize, c.Lot);
     EXPECT_EQ(art.LeadTime, c.Delay);
     EXPECT_EQ(art.GroupingPeriod, c.Period);
