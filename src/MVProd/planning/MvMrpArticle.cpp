@@ -136,7 +136,7 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
   Context.ProposalCode = PAR_I[policy.ProposalCode];
   Context.ArticleType = Row.Type;
   Context.Routing = GetArticleRouting(static_cast<int32_t>(Row.Article), static_cast<int32_t>(a.Nomenclature));
-  Context.Explosion = DatabaseExplosionHooks();
+  Context.Explosion = Run.Cache ? Run.Cache->Explosion : DatabaseExplosionHooks();
   if (Row.Type == ENUtyparticle()->GetIntVal("FAB")) {
     a.LotSize = Row.MadeLot;
     if (GetParamSoc("CBN_QTECOFAB", "TOUT") != "RFA" && RoutingValuation().GetEconomicQty)
@@ -177,8 +177,8 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
   }
   QueryExec(
       "INSERT INTO TBLligcomde (CDL_CODE, CDL_CDT_ID, CDL_ART_ID, CDL_MDM_ID, CDL_UNI_IDCO, CDL_UNI_IDPX, CDL_NOT_ID, "
-      "CDL_SCM_ID, CDL_QTCOM, CDL_DATCRE, CDL_DESI, CDL_GFLAG, CDL_SOC_ID) VALUES ('STOCK', %d, %d, %d, %d, %d, %d, "
-      "%d, %s, %s, %s, 1, %d)",
+      "CDL_SCM_ID, CDL_QTCOM, CDL_DATCRE, CDL_DESI, CDL_DATNEG, CDL_DATSIM, CDL_GFLAG, CDL_SOC_ID) VALUES ('STOCK', "
+      "%d, %d, %d, %d, %d, %d, %d, %s, %s, %s, '', '', 1, %d)",
       {Run.Header, a.Article, a.MdimRecord != 0 ? InsertMdimMod(a.MdimRecord) : 0, a.SalesUnit, a.SalesUnit,
        a.Nomenclature, PAR_I["CBN_STK"], a.Stock, CbnDayText(Run.Today), CbnLineText(a.Designation),
        PAR_I["MV_ETAB_USR"]});

@@ -1,6 +1,7 @@
 // The proposal and component need lines of an MRP run.
 #include "MVProd/planning/MvMrpLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -25,13 +27,13 @@ TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUetatligof();
 TKwRtEnuItem* ENUtypappro();
 
-namespace {
-
-std::string FormatG(double Value) {
+std::string CbnNumberText(double Value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%g", Value);
   return buffer;
 }
+
+namespace {
 
 std::string Ymd(int Day) { return CbnDayText(Day); }
 
@@ -44,25 +46,24 @@ struct TSessionSite {
   int64_t Mask = PAR_I["GP_MASKSIT"];
 };
 
-void AddComponentNeed(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
-                      const TCbnComponentNeed& Need, int64_t Pegging, int Day, const TCbnProposalRequest& Request) {
+// The VALUES row of one component need.
+TSqlText ComponentNeedRow(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
+                          const TCbnComponentNeed& Need, int64_t Pegging, int64_t Number, int Day,
+                          const TCbnProposalRequest& Request) {
   const TDataFields& n = Need.Node;
   const TSessionSite site;
   const bool onStock = n.MetDestk == ENUmetdestk()->GetIntVal("S");
   const int64_t supplier = Context.ArticleType == ENUtyparticle()->GetIntVal("FAB") ? 0 : Article.Supplier;
   const std::string date = Ymd(Day - Need.ExtraDays);
-  QueryExec(
-      "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CBNIDP, CDL_ART_ID, CDL_TRACAB, CDL_CONSO, CDL_DESTOCK, CDL_NOT_ID, "
-      "CDL_MDM_ID, CDL_CODE, CDL_QTCOM, CDL_ARRO, CDL_DESI, CDL_UNI_IDCO, CDL_UNI_IDPX, CDL_NOTBVAL, CDL_TIE_ID, "
-      "CDL_SCM_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, CDL_DATNEG, CDL_DATSIM, CDL_DATCRE, CDL_ARM_ID, CDL_GAL_ID, "
-      "CDL_NOL_ID, CDL_ETAT, CDL_QTSOL, CDL_ART_IDAFF, CDL_CODEORI) VALUES (%0:d, %1:d, %2:d, %3:d, %4:d, %5:d, %6:d, "
-      "%7:d, %8:s, %9:s, %10:d, %11:s, %12:d, %12:d, %13:s, %14:d, %15:d, %16:d, %17:d, %18:d, %19:s, %19:s, %20:s, "
-      "%21:d, %22:d, %23:d, %24:d, %25:s, %26:d, %27:s)",
+  return SqlFormat(
+      "(%0:d, %1:d, %2:d, %3:d, %4:d, %5:d, %6:d, %7:d, %8:s, %9:s, %10:d, %11:s, %12:d, %12:d, %13:s, %14:d, %15:d, "
+      "%16:d, %17:d, %18:d, %19:s, %19:s, %20:s, %21:d, %22:d, %23:d, %24:d, %25:s, %26:d, %27:s)",
       {Run.Header, Pegging, n.ArtId, n.Tracab, n.RgeConso, n.RgeDestock, n.NotIdIndi, MdimCopy(n.MdmId),
-       NextJetonCode("BES", 7), Need.Quantity, n.Arro, CbnLineText(n.ArtDesi), n.UniId, n.NotBVal ? "X" : "",
+       "BES" + ZG(Number, 7, '0'), Need.Quantity, n.Arro, CbnLineText(n.ArtDesi), n.UniId, n.NotBVal ? "X" : "",
        supplier, PAR_I["CBN_BES"], site.Company, site.Site, site.Mask, date, Ymd(Run.Today), n.ArmId, n.GalId,
        n.NolId, ENUetatligcd()->GetIntVal(onStock ? "FER" : "SOL"), onStock ? 0.0 : Need.Quantity,
-       Request.AffairArticle, Request.OriginCode});
+       Request.AffairArticle, Request.OriginCode},
+      SessionEngine);
 }
 
 }  // namespace
@@ -85,19 +86,31 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
   const int lead = GetArticleDelay(Article.Article, Article.SupplierRecord, quantity);
   const int day = Request.NeedDay - Request.Offset;
   int64_t pegging = 0;
+  TSqlText batch;
   if (!Request.Covered && Article.Made) {
     std::vector<TCbnComponentNeed> needs;
     PlanProposalComponents(static_cast<int32_t>(Article.Nomenclature), 0, quantity, Context.Explosion, needs);
-    for (const TCbnComponentNeed& need : needs) {
-      if (pegging == 0) pegging = NextJeton("CBN");
-      AddComponentNeed(Article, Run, Context, need, pegging, day - lead, Request);
+    if (!needs.empty()) {
+      pegging = CbnNumber(Run, "CBN");
+      const int64_t first = CbnNumber(Run, "BES", static_cast<int64_t>(needs.size()));
+      std::vector<TSqlText> rows;
+      for (size_t i = 0; i < needs.size(); ++i)
+        rows.push_back(ComponentNeedRow(Article, Run, Context, needs[i], pegging, first + static_cast<int64_t>(i),
+                                        day - lead, Request));
+      batch = TSqlText::Trusted(
+                  "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CBNIDP, CDL_ART_ID, CDL_TRACAB, CDL_CONSO, CDL_DESTOCK, "
+                  "CDL_NOT_ID, CDL_MDM_ID, CDL_CODE, CDL_QTCOM, CDL_ARRO, CDL_DESI, CDL_UNI_IDCO, CDL_UNI_IDPX, "
+                  "CDL_NOTBVAL, CDL_TIE_ID, CDL_SCM_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, CDL_DATNEG, CDL_DATSIM, "
+                  "CDL_DATCRE, CDL_ARM_ID, CDL_GAL_ID, CDL_NOL_ID, CDL_ETAT, CDL_QTSOL, CDL_ART_IDAFF, "
+                  "CDL_CODEORI) VALUES ") +
+              SqlJoin(rows, ", ") + TSqlText::Trusted("\x01\r\n");
     }
   }
   const TSessionSite site;
   const bool manufacturing = Article.Kind == TCbnProposalKind::Manufacturing;
   const int64_t unitPrice = Article.PriceUnit != 0 ? Article.PriceUnit : Article.SalesUnit;
   const int64_t unitOrder = Article.OrderUnit != 0 ? Article.OrderUnit : Article.SalesUnit;
-  QueryExec(
+  batch += SqlFormat(
       "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CBNIDP, CDL_CBNIDF, CDL_ART_ID, CDL_NOT_ID, CDL_MDM_ID, CDL_CODE, "
       "CDL_CODEORI, CDL_DESI, CDL_QTCOM, CDL_QTOLD, CDL_SCM_ID, CDL_TIE_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, "
       "CDL_PRIX, CDL_MON_ID, CDL_UNI_IDPX, CDL_UNI_IDCO, CDL_DATNEG, CDL_DATSIM, CDL_DATCRE, CDL_PRADEC, CDL_CDL_MID, "
@@ -105,14 +118,54 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
       "%5:d, %6:s, %7:s, %8:s, %9:s, %9:s, %10:d, %11:d, %12:d, %13:d, %14:d, %15:s, %16:d, %17:d, %18:d, %19:s, "
       "%19:s, %20:s, %21:s, %22:d, %23:d, %22:d, %24:d, %25:d, %26:d, %27:d)",
       {Run.Header, Request.PeggingNumber, pegging, Article.Article, Article.Nomenclature, MdimCopy(Article.MdimRecord),
-       NextJetonCode("PRO", 7), Request.OriginCode, CbnLineText(Article.Designation), quantity, Context.ProposalCode,
-       manufacturing ? Request.ThirdParty : Article.Supplier, site.Company, site.Site, site.Mask, Article.Price,
-       Article.Currency, unitPrice, unitOrder, Ymd(day), Ymd(Run.Today), Request.Covered ? "X" : "", Request.Link,
-       lead, Article.Family, Request.AffairArticle, Context.Routing, manufacturing ? Article.Location : 0});
+       "PRO" + ZG(CbnNumber(Run, "PRO"), 7, '0'), Request.OriginCode, CbnLineText(Article.Designation), quantity,
+       Context.ProposalCode, manufacturing ? Request.ThirdParty : Article.Supplier, site.Company, site.Site, site.Mask,
+       Article.Price, Article.Currency, unitPrice, unitOrder, Ymd(day), Ymd(Run.Today), Request.Covered ? "X" : "",
+       Request.Link, lead, Article.Family, Request.AffairArticle, Context.Routing,
+       manufacturing ? Article.Location : 0},
+      SessionEngine);
+  QueryExec(batch);
   return quantity;
 }
 
-int64_t TCbnDatabaseSink::NextPeggingNumber() { return NextJeton("CBN"); }
+int64_t TCbnNumberPool::Take(const std::string& Type, int64_t Count) {
+  if (Count < 1) Count = 1;
+  TRange& r = FRanges[Type];
+  if (r.End - r.Next < Count) {
+    const int64_t draw = std::max(Count, r.Block);
+    r.Next = NextJetonRange(Type, draw);
+    r.End = r.Next + draw;
+    r.Block = std::min<int64_t>(r.Block * 2, 256);
+    ++Draws;
+  }
+  const int64_t first = r.Next;
+  r.Next += Count;
+  return first;
+}
+
+std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
+  auto cache = std::make_shared<TCbnRunCache>();
+  const TCbnExplosionHooks database = DatabaseExplosionHooks();
+  auto trees = std::make_shared<std::map<int32_t, std::vector<TDataFields>>>();
+  cache->Explosion.ArticleDelay = database.ArticleDelay;
+  cache->Explosion.DirectComponents = [database, trees](int32_t Nomenclature, double Quantity) {
+    auto it = trees->find(Nomenclature);
+    if (it == trees->end()) it = trees->emplace(Nomenclature, database.DirectComponents(Nomenclature, 1)).first;
+    std::vector<TDataFields> nodes = it->second;
+    for (TDataFields& node : nodes) {
+      node.QtTotal *= Quantity;
+      node.QtTotalNet *= Quantity;
+    }
+    return nodes;
+  };
+  return cache;
+}
+
+int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count) {
+  return Run.Cache ? Run.Cache->Numbers.Take(Type, Count) : NextJetonRange(Type, Count);
+}
+
+int64_t TCbnDatabaseSink::NextPeggingNumber() { return CbnNumber(FRun, "CBN"); }
 
 void TCbnDatabaseSink::MarkPegged(int64_t Number, const std::vector<int64_t>& Ids) {
   if (Ids.empty()) return;
@@ -123,7 +176,7 @@ void TCbnDatabaseSink::MarkPegged(int64_t Number, const std::vector<int64_t>& Id
 
 double TCbnDatabaseSink::AddProposal(const TCbnProposalRequest& Request) {
   const double quantity = AddCbnProposal(FArticle, FRun, FContext, Request);
-  if (FArticle.Traced) Trace(" Ajout prop. Qte " + FormatG(quantity));
+  if (FArticle.Traced) Trace(" Ajout prop. Qte " + CbnNumberText(quantity));
   return quantity;
 }
 
@@ -133,9 +186,11 @@ int TCbnDatabaseSink::ArticleDelay(int64_t SupplierRecord, double Quantity) {
 
 void TCbnDatabaseSink::Trace(const std::string& Line) { CbnTrace(FRun, Line); }
 
-void CbnTrace(const TCbnRunState& Run, const std::string& Line) {
-  if (Run.TracePath.empty()) return;
-  std::ofstream out(Run.TracePath, std::ios::app | std::ios::binary);
+void CbnTrace(const TCbnRunState& Run, const std::string& Line) { CbnTraceLine(Run.TracePath, "W", Line); }
+
+void CbnTraceLine(const std::string& File, const std::string& Mode, const std::string& Line) {
+  if (File.empty()) return;
+  std::ofstream out(File, (Mode == "N" ? std::ios::trunc : std::ios::app) | std::ios::binary);
   out << Line << "\n";
 }
 

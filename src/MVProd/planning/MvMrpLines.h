@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,14 +26,52 @@ struct TCbnProposalContext {
   bool MasterScheduleOnly = false;  // supplied on the master schedule: its CBN_PDP lines alone are netted
 };
 
+// Numbers of the counters drawn in ranges: a refill draws the count asked
+// or, when more, a block that doubles at each refill up to 256, so that a
+// long run costs a counter statement every few hundred numbers and a short
+// one leaves few unused numbers behind it.
+class TCbnNumberPool {
+ public:
+  // The first of Count consecutive numbers of counter Type.
+  int64_t Take(const std::string& Type, int64_t Count = 1);
+  int Draws = 0;  // counter statements sent
+
+ private:
+  struct TRange {
+    int64_t Next = 0, End = 0;  // [Next, End)
+    int64_t Block = 1;
+  };
+  std::map<std::string, TRange> FRanges;
+};
+
+// What a run keeps between its articles: its counter ranges and the direct
+// components of each nomenclature exploded once for a quantity of 1 (the
+// explosion leaves out fixed quantities, so its totals scale with the
+// quantity).
+struct TCbnRunCache {
+  TCbnNumberPool Numbers;
+  TCbnExplosionHooks Explosion;
+};
+std::shared_ptr<TCbnRunCache> NewCbnRunCache();
+
+// The next number of counter Type for Run (through its cache when it has one).
+int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count = 1);
+
 // Writes the proposal of Request for Article (lot sizing, lead time by
 // GetArticleDelay, component needs unless covered or bought) and returns
-// its quantity; the proposal's code is "PRO" and 7 digits.
+// its quantity; the proposal's code is "PRO" and 7 digits. The proposal and
+// its needs go to the server as one batch.
 double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
                       const TCbnProposalRequest& Request);
 
 // Appends Line to the run's trace file (none when its path is empty).
 void CbnTrace(const TCbnRunState& Run, const std::string& Line);
+// One line of the trace file File (none for an empty name): mode "N"
+// starts the file anew, any other appends.
+void CbnTraceLine(const std::string& File, const std::string& Mode, const std::string& Line);
+
+// A quantity as the traces write it ("%g").
+std::string CbnNumberText(double Value);
 
 // A designation as stored: carriage returns become blanks, line feeds go.
 std::string CbnLineText(std::string_view Text);

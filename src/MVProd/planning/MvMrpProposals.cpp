@@ -27,12 +27,16 @@ std::string RoundingCode(int64_t Value) {
 
 }  // namespace
 
+double CbnRoundedQuantity(const TDataFields& Node) {
+  return RoundValue(Node.QtTotal, Node.Arro, RoundingCode(Node.RgeTypArr));
+}
+
 bool IsCbnPassThrough(const TDataFields& Node) { return Node.NotIdIndi != 0 && Node.Kind == "N"; }
 
 void PlanProposalComponents(int32_t Nomenclature, int ExtraDays, double Quantity, const TCbnExplosionHooks& Hooks,
                             std::vector<TCbnComponentNeed>& Needs) {
   for (const TDataFields& node : Hooks.DirectComponents(Nomenclature, Quantity)) {
-    const double rounded = RoundValue(node.QtTotal, node.Arro, RoundingCode(node.RgeTypArr));
+    const double rounded = CbnRoundedQuantity(node);
     if (IsCbnPassThrough(node))
       PlanProposalComponents(node.NotIdIndi, ExtraDays + Hooks.ArticleDelay(node.ArtId, node.QtTotal), rounded, Hooks,
                              Needs);

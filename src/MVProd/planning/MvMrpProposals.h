@@ -29,6 +29,10 @@ struct TCbnExplosionHooks {
   std::function<int(int32_t Article, double Quantity)> ArticleDelay;
 };
 
+// The node's total quantity rounded by its unit's decimals and its
+// management rule's rounding mode.
+double CbnRoundedQuantity(const TDataFields& Node);
+
 // Whether the component of Node passes through to its own components: its
 // selected sub-nomenclature exists and is not managed.
 bool IsCbnPassThrough(const TDataFields& Node);

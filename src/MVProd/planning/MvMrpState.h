@@ -6,8 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+// What a run keeps between its articles (counter ranges, exploded
+// nomenclatures); defined with the lines.
+struct TCbnRunCache;
 
 // The run: what every article of one calculation shares.
 struct TCbnRunState {
@@ -21,6 +26,7 @@ struct TCbnRunState {
   std::string TracePath;        // the trace file, empty for none
   std::string TraceCodes;       // ART_TRACE_CBN: article codes separated by ";"
   int ArticleCounter = 0;       // articles since messages were last processed
+  std::shared_ptr<TCbnRunCache> Cache;  // none: each number drawn and each nomenclature exploded on its own
 };
 
 // The kind of proposal an article gets.

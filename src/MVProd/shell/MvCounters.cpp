@@ -34,12 +34,12 @@ const std::pair<const char*, const char*> kCaptions[] = {
 // keeps two clients apart until the transaction holding it ends (a number
 // drawn inside a transaction is given back when it rolls back); 0 when the
 // counter has no row.
-int64_t IncrementCounter(std::string_view Type) {
+int64_t IncrementCounter(std::string_view Type, int64_t Step = 1) {
   const TSqlText set = SqlFormat("JET_DESI=CASE WHEN JET_DESI IS NULL OR JET_DESI='' THEN %s ELSE JET_DESI END",
                                  {CounterCaption(Type)}, SessionEngine);
   auto q = QueryExec(SqlDialect(SessionEngine)
                          .IncrementReturning(TSqlText("TBLjeton"), TSqlText("JET_JETON"), set,
-                                             SqlFormat("JET_TYPE=%s AND JET_SOCID=1", {Type}, SessionEngine)));
+                                             SqlFormat("JET_TYPE=%s AND JET_SOCID=1", {Type}, SessionEngine), Step));
   return q->RowCount > 0 ? StrToInt64Def(q->GetValues(0, 0), 0) : LastInsertID;
 }
 
@@ -51,8 +51,9 @@ std::string CounterCaption(std::string_view Type) {
   return "";
 }
 
-int64_t NextJeton(std::string_view Type) {
-  if (const int64_t number = IncrementCounter(Type)) return number;
+int64_t NextJetonRange(std::string_view Type, int64_t Count) {
+  if (Count < 1) Count = 1;
+  if (const int64_t last = IncrementCounter(Type, Count)) return last - Count + 1;
   // First use of the type: clients racing to create the row insert it once;
   // one whose insert fails behind another's tries the increment again.
   for (int attempt = 0; attempt < 20; ++attempt) {
@@ -64,10 +65,12 @@ int64_t NextJeton(std::string_view Type) {
     } catch (const EAbort&) {
       Sleep(5 * (attempt + 1));
     }
-    if (const int64_t number = IncrementCounter(Type)) return number;
+    if (const int64_t last = IncrementCounter(Type, Count)) return last - Count + 1;
   }
   throw Exception(Format("Le compteur %s n'a pas pu être créé", {std::string(Type)}));
 }
+
+int64_t NextJeton(std::string_view Type) { return NextJetonRange(Type, 1); }
 
 std::string NextJetonCode(std::string_view Type, int Width) {
   return std::string(Type) + ZG(NextJeton(Type), Width == -1 ? 7 : Width, '0');

@@ -17,6 +17,10 @@ std::string CounterCaption(std::string_view Type);
 // commits and given back if it rolls back; nothing is consumed when the
 // statement fails.
 int64_t NextJeton(std::string_view Type);
+// The first of Count consecutive numbers of counter Type drawn by one
+// statement (Count below 1 draws one), as Count calls of NextJeton would
+// give them without another client's number between.
+int64_t NextJetonRange(std::string_view Type, int64_t Count);
 // Type followed by the next number with Width digits, zeros in front (7
 // for -1); a longer number keeps all its digits.
 std::string NextJetonCode(std::string_view Type, int Width);

@@ -180,8 +180,8 @@ public:
            " FOR UPDATE";
   }
   TSqlText IncrementReturning(const TSqlText& Table, const TSqlText& Column, const TSqlText& Set,
-                              const TSqlText& Where) const override {
-    return "UPDATE " + Table + " SET " + Column + "=LAST_INSERT_ID(" + Column + "+1)" +
+                              const TSqlText& Where, int64_t Step = 1) const override {
+    return "UPDATE " + Table + " SET " + Column + "=LAST_INSERT_ID(" + Column + "+" + SqlNumber(Step) + ")" +
            (Set.Empty() ? TSqlText() : ", " + Set) + " WHERE " + Where;
   }
 
@@ -392,8 +392,9 @@ public:
            (Where.Empty() ? TSqlText() : " WHERE " + Where);
   }
   TSqlText IncrementReturning(const TSqlText& Table, const TSqlText& Column, const TSqlText& Set,
-                              const TSqlText& Where) const override {
-    return "UPDATE " + Table + " SET " + Column + "=" + Column + "+1" + (Set.Empty() ? TSqlText() : ", " + Set) +
+                              const TSqlText& Where, int64_t Step = 1) const override {
+    return "UPDATE " + Table + " SET " + Column + "=" + Column + "+" + SqlNumber(Step) +
+           (Set.Empty() ? TSqlText() : ", " + Set) +
            " OUTPUT INSERTED." + Column + " WHERE " + Where;
   }
 

@@ -173,12 +173,13 @@ public:
   // ends. Where may be empty.
   virtual TSqlText SelectForUpdate(const TSqlText& Columns, const TSqlText& Table,
                                    const TSqlText& Where) const = 0;
-  // "UPDATE Table SET Column=Column+1[, Set] WHERE Where" handing the new
-  // value back with its answer: as a one-row result (SQL Server's OUTPUT)
-  // or as the statement's last insert id (MySQL's LAST_INSERT_ID(expr)).
-  // The row stays locked until the transaction ends. Set may be empty.
+  // "UPDATE Table SET Column=Column+Step[, Set] WHERE Where" handing the
+  // new value back with its answer: as a one-row result (SQL Server's
+  // OUTPUT) or as the statement's last insert id (MySQL's
+  // LAST_INSERT_ID(expr)). The row stays locked until the transaction
+  // ends. Set may be empty.
   virtual TSqlText IncrementReturning(const TSqlText& Table, const TSqlText& Column, const TSqlText& Set,
-                                      const TSqlText& Where) const = 0;
+                                      const TSqlText& Where, int64_t Step = 1) const = 0;
 
   // ---- schema
   // The engine's type of a column type ("" for one it does not know), and

@@ -8,6 +8,7 @@
 
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvMrpLines.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
@@ -161,29 +162,52 @@ TEST_F(MrpLines, CoveredAndPurchaseProposalsWriteNoNeedAndSizeByTheLot) {
   EXPECT_EQ(Needs(), 0);
 }
 
-TEST_F(MrpLines, TheNomenclatureOnTheDatabaseGivesTheSameNeeds) {
-  // P made of A (2 per unit, its own managed nomenclature) and B (1 per
-  // unit, not managed, bought with 3 days) made of C (4 per unit of B).
-  const int64_t unit = Row("INSERT INTO TBLunite (UNI_CODE, UNI_DESI, UNI_ARRO) VALUES ('U', 'U', 0)", {});
-  const int64_t rule = Rule("R3");
-  Sql("UPDATE TBLreggest SET RGE_DELAPP=3 WHERE RGE_ID=%d", {rule});
-  const int64_t sub = Article("BSUB", {.Rule = rule});
-  TCbnArticleState art = Made("P", "P");
-  const auto header = [&](int64_t Art, const char* Managed) {
-    return Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (%d, 1, %s)", {Art, Managed});
-  };
-  const int64_t top = header(art.Article, ""), ofA = header(a, "X"), ofB = header(sub, "");
-  const auto line = [&](int64_t Not, int Index, int64_t Art, double Qty, int64_t Indi) {
-    Row("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, NOL_PCCHUTE, "
-        "NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI) VALUES (%d, %d, %d, %g, 0, %d, "
-        "0, %d, 0, 1, 1, 0, '')",
-        {Not, Index, Art, Qty, unit, Indi});
-  };
-  line(top, 1, a, 2, ofA);
-  line(top, 2, sub, 1, ofB);
-  line(ofB, 1, c, 4, 0);
-  art.Nomenclature = top;
-  context.Explosion = DatabaseExplosionHooks();
+namespace {
+
+// P made of A (2 per unit, its own managed nomenclature) and B (1 per
+// unit, not managed, bought with 3 days) made of C (4 per unit of B).
+class MrpDatabaseLines : public MrpLines {
+ protected:
+  void SetUp() override {
+    MrpLines::SetUp();
+    if (HasFatalFailure()) return;
+    const int64_t unit = Row("INSERT INTO TBLunite (UNI_CODE, UNI_DESI, UNI_ARRO) VALUES ('U', 'U', 0)", {});
+    const int64_t rule = Rule("R3");
+    Sql("UPDATE TBLreggest SET RGE_DELAPP=3 WHERE RGE_ID=%d", {rule});
+    const int64_t sub = Article("BSUB", {.Rule = rule});
+    art = Made("P", "P");
+    const auto header = [&](int64_t Art, const char* Managed) {
+      return Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (%d, 1, %s)", {Art, Managed});
+    };
+    const int64_t top = header(art.Article, ""), ofA = header(a, "X"), ofB = header(sub, "");
+    const auto line = [&](int64_t Not, int Index, int64_t Art, double Qty, int64_t Indi) {
+      Row("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+          "NOL_PCCHUTE, NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI) VALUES (%d, %d, "
+          "%d, %g, 0, %d, 0, %d, 0, 1, 1, 0, '')",
+          {Not, Index, Art, Qty, unit, Indi});
+    };
+    line(top, 1, a, 2, ofA);
+    line(top, 2, sub, 1, ofB);
+    line(ofB, 1, c, 4, 0);
+    art.Nomenclature = top;
+    context.Explosion = DatabaseExplosionHooks();
+  }
+  // The need lines of Component: quantity, pegging number and code of
+  // each, by code.
+  std::vector<std::string> NeedsOf(int64_t Component) {
+    std::vector<std::string> cells;
+    for (const auto& row : Sel("SELECT CDL_QTCOM, CDL_CBNIDP, CDL_CODE FROM TBLligcomde WHERE CDL_ART_ID=" +
+                               std::to_string(Component) + " AND CDL_SCM_ID=" + std::to_string(Scm("CBN_BES")) +
+                               " ORDER BY CDL_CODE"))
+      cells.insert(cells.end(), row.begin(), row.end());
+    return cells;
+  }
+  TCbnArticleState art;
+};
+
+}  // namespace
+
+TEST_F(MrpDatabaseLines, TheNomenclatureOnTheDatabaseGivesTheSameNeeds) {
   TCbnProposalRequest request{.Quantity = 10, .NeedDay = run.Today + 20, .PeggingNumber = 1};
   AddCbnProposal(art, run, context, request);
   const std::string pegging = Line(art.Article).at(4);
@@ -191,13 +215,45 @@ TEST_F(MrpLines, TheNomenclatureOnTheDatabaseGivesTheSameNeeds) {
   const int start = run.Today + 20 - GetArticleDelay(art.Article, 0, 10);
   for (const auto& [component, qty, day] : std::vector<std::tuple<int64_t, double, int>>{{a, 20, start}, {c, 40, start - 3}}) {
     SCOPED_TRACE(component);
-    const std::vector<std::string> need =
-        Cells("SELECT CDL_QTCOM, CDL_CBNIDP FROM TBLligcomde WHERE CDL_ART_ID=%d AND CDL_SCM_ID=%d",
-              {component, Scm("CBN_BES")});
-    ASSERT_EQ(need.size(), 2u);
+    const std::vector<std::string> need = NeedsOf(component);
+    ASSERT_EQ(need.size(), 3u);
     EXPECT_DOUBLE_EQ(std::stod(need[0]), qty);
     EXPECT_EQ(need[1], pegging);
     EXPECT_TRUE(DatedOn(component, day));
   }
   EXPECT_EQ(Needs(), 2);
+}
+
+TEST_F(MrpDatabaseLines, ARunExplodesANomenclatureOnceAndDrawsItsNumbersInRanges) {
+  run.Cache = NewCbnRunCache();
+  context.Explosion = run.Cache->Explosion;
+  AddCbnProposal(art, run, context, {.Quantity = 10, .NeedDay = run.Today + 20, .PeggingNumber = 1});
+  // The nomenclature gone, the run's second proposal still has its needs,
+  // for its own quantity.
+  Exec("DELETE FROM TBLlignomenc");
+  AddCbnProposal(art, run, context, {.Quantity = 5, .NeedDay = run.Today + 30, .PeggingNumber = 2});
+  const std::vector<std::string> ofA = NeedsOf(a), ofC = NeedsOf(c);
+  ASSERT_EQ(ofA.size(), 6u);
+  ASSERT_EQ(ofC.size(), 6u);
+  EXPECT_DOUBLE_EQ(std::stod(ofA[0]), 20);
+  EXPECT_DOUBLE_EQ(std::stod(ofA[3]), 10);
+  EXPECT_DOUBLE_EQ(std::stod(ofC[0]), 40);
+  EXPECT_DOUBLE_EQ(std::stod(ofC[3]), 20);
+  // Each proposal's needs share its component pegging number; the codes
+  // follow each other: A then C for the first proposal, then the second's.
+  std::vector<std::string> proposals;
+  for (const auto& row : Sel("SELECT CDL_CBNIDF, CDL_CODE FROM TBLligcomde WHERE CDL_ART_ID=" +
+                             std::to_string(art.Article) + " ORDER BY CDL_CODE"))
+    proposals.insert(proposals.end(), row.begin(), row.end());
+  ASSERT_EQ(proposals.size(), 4u);
+  EXPECT_EQ(ofA[1], proposals[0]);
+  EXPECT_EQ(ofC[1], proposals[0]);
+  EXPECT_EQ(ofA[4], proposals[2]);
+  EXPECT_NE(proposals[0], proposals[2]);
+  EXPECT_EQ(std::vector<std::string>({ofA[2], ofC[2], ofA[5], ofC[5]}),
+            std::vector<std::string>({"BES0000001", "BES0000002", "BES0000003", "BES0000004"}));
+  EXPECT_EQ(std::vector<std::string>({proposals[1], proposals[3]}),
+            std::vector<std::string>({"PRO0000001", "PRO0000002"}));
+  // A range left over is not given to anyone else: the counter stands past it.
+  EXPECT_GE(NextJeton("BES"), 5);
 }

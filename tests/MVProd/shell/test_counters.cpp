@@ -40,6 +40,15 @@ TEST_F(ShellCounters, FirstNumberCaptionsAndCodes) {
   EXPECT_EQ(NextJetonCode("OF", 1), "OF43");
   EXPECT_EQ(NextJetonCode("VTE", 4), "VTE0042");
   EXPECT_EQ(QueryValue("SELECT JET_DESI FROM TBLjeton WHERE JET_TYPE=%s", {"OF"}), "N° d'of");
+
+  // A range: its first number, the counter left at its last; a new type
+  // starts at 1; a count below 1 draws one.
+  EXPECT_EQ(NextJetonRange("OF", 5), 44);
+  EXPECT_EQ(NextJeton("OF"), 49);
+  EXPECT_EQ(NextJetonRange("RNG", 3), 1);
+  EXPECT_EQ(NextJeton("RNG"), 4);
+  EXPECT_EQ(NextJetonRange("RNG", 0), 5);
+  EXPECT_EQ(NextJeton("RNG"), 6);
 }
 
 TEST_F(ShellCounters, CaptionTable) {

@@ -79,6 +79,10 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
        "UPDATE TBLx SET N=LAST_INSERT_ID(N+1) WHERE K=1"},
       {Ms.IncrementReturning(t, TSqlText("N"), TSqlText("D=1"), TSqlText("K=1")),
        "UPDATE TBLx SET N=N+1, D=1 OUTPUT INSERTED.N WHERE K=1"},
+      {My.IncrementReturning(t, TSqlText("N"), TSqlText(), TSqlText("K=1"), 25),
+       "UPDATE TBLx SET N=LAST_INSERT_ID(N+25) WHERE K=1"},
+      {Ms.IncrementReturning(t, TSqlText("N"), TSqlText(), TSqlText("K=1"), 25),
+       "UPDATE TBLx SET N=N+25 OUTPUT INSERTED.N WHERE K=1"},
       {Ms.ListTables(), "SELECT name FROM sys.Tables ORDER BY name"},
       {Ms.ListFields("TBLarticle"),
        "SELECT c.name, t.name, c.max_length FROM sys.columns c JOIN sys.types t ON t.user_type_id = "
