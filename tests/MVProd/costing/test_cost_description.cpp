@@ -278,6 +278,18 @@ TEST_F(CostDescription, AcceptedRecordsAreCreatedAndRenumbered) {
   EXPECT_EQ(QueryInt64("SELECT MDA_ART_ID FROM TBLmdcart WHERE MDA_ID=%d", {mda}), Sheet);
 }
 
+TEST_F(CostDescription, ASecondModelRecordStartsASecondModel) {
+  PAR_B.PutItem("CHIFF_V22", true);
+  const std::string f =
+      Write("two.mdc", {"MDC|CODE=N1", "MDV|RANG=5|DESI1=A", "MDC|CODE=N2", "MDV|RANG=7|DESI1=B", "MDV|RANG=9|DESI1=C"});
+  const int64_t second = ImportModelDescription(f);
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(QueryValue("SELECT MDC_CODE FROM TBLmodchif WHERE MDC_ID=%d", {second}), "N2");
+  EXPECT_EQ(QueryList("SELECT MDV_RANG FROM TBLmdcvar WHERE MDV_MDC_ID=%d ORDER BY MDV_RANG", {second}), "1,2");
+  const int64_t first = QueryInt64("SELECT MDC_ID FROM TBLmodchif WHERE MDC_CODE='N1'", {});
+  EXPECT_EQ(QueryList("SELECT MDV_RANG FROM TBLmdcvar WHERE MDV_MDC_ID=%d", {first}), "5") << "only the last is renumbered";
+}
+
 TEST_F(CostDescription, AFailedCreationLeavesNoModel) {
   PAR_B.PutItem("CHIFF_V22", true);
   const int64_t models = Models();
