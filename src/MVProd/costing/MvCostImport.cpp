@@ -13,6 +13,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -20,6 +21,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUpstregr();
@@ -377,6 +379,7 @@ std::unique_ptr<TForm> shown;
 TForm* ImportTraceWindow() { return shown.get(); }
 
 std::vector<std::string> ImportModelObjects(const std::string& File, int64_t ModelId) {
+  TKwCursorScope hourglass(crHourGlass);
   std::vector<std::string> trace;
   TForm* window = nullptr;
   shown.reset();
@@ -427,7 +430,9 @@ std::vector<std::string> ImportModelObjects(const std::string& File, int64_t Mod
       WriteTextLine(ko, "W", lines[n]);
     }
   }
-  say("Importation terminée");
+  // The closing line carries the number one past the last line.
+  say(lines.empty() ? std::string("Importation terminée")
+                    : "Lig " + std::to_string(lines.size() + 1) + " : Importation terminée");
   return trace;
 }
 

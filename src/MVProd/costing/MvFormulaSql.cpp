@@ -271,9 +271,28 @@ private:
   }
   TSqlText Case() {
     ++FPos;
+    // The assistant's form "case( x when a then b ... else e)".
+    if (IsSym("(")) {
+      const size_t at = FPos++;
+      TSqlText e("CASE");
+      if (!IsWord("WHEN")) e = e + " " + Expr();
+      if (IsWord("WHEN")) {
+        e = e + CaseBody();
+        ExpectSym(")");
+        return e + " END";
+      }
+      FPos = at;  // "CASE (x) WHEN ... END"
+    }
     TSqlText e("CASE");
     if (!IsWord("WHEN")) e = e + " " + Expr();
     if (!IsWord("WHEN")) Fail("WHEN attendu" + At(Peek().Pos));
+    e = e + CaseBody();
+    ExpectWord("END");
+    return e + " END";
+  }
+  // The WHEN ... THEN ... pairs and the optional ELSE.
+  TSqlText CaseBody() {
+    TSqlText e;
     while (IsWord("WHEN")) {
       ++FPos;
       e = e + " WHEN " + Expr();
@@ -284,8 +303,7 @@ private:
       ++FPos;
       e = e + " ELSE " + Expr();
     }
-    ExpectWord("END");
-    return e + " END";
+    return e;
   }
   TSqlText Function(const TToken& Name) {
     FPos += 2;
@@ -319,6 +337,9 @@ private:
     if (n == "PI") return arity(0, 0), call("PI");
     if (n == "RAND") return arity(0, 1), call("RAND");
     if (n == "ROUND") return arity(1, 2), call("ROUND");
+    // Texts read as numbers.
+    if (n == "INTEGER" || n == "LONG") return arity(1, 1), SqlDialect(FEngine).CastNumber(args[0], true);
+    if (n == "NUMBER" || n == "REAL") return arity(1, 1), SqlDialect(FEngine).CastNumber(args[0], false);
     // The functions the engines write differently.
     if (n == "POW" || n == "POWER" || n == "IFNULL" || n == "MOD" || n == "TRUNCATE") arity(2, 2);
     if (n == "ISNULL" || n == "LOG") arity(1, 2);

@@ -57,7 +57,7 @@ TEST_F(CostImport, AnExportedModelComesBackWithItsCodesAndFormulas) {
   const int64_t target = Model("M2");
   // The item link comes before its item: refused, then applied by a second run.
   std::vector<std::string> trace = ImportModelObjects(f, target);
-  EXPECT_EQ(trace.back(), "Importation terminée");
+  EXPECT_EQ(trace.back().substr(trace.back().find(" : ") + 3), "Importation terminée");
   ASSERT_EQ(trace.size(), 4u) << ::testing::PrintToString(trace);
   EXPECT_EQ(trace[2], "Lig 2 : Renseignement C1 inconnu pour le modèle de chiffrage inconnu EXPORT ");
   EXPECT_NE(Text(ImportLogName(f, ".KO")).find("MDR~"), std::string::npos);
@@ -114,7 +114,8 @@ TEST_F(CostImport, RefusedLinesSayWhyAndGoToTheRejectLog) {
       expected.push_back("Lig " + std::to_string(i + 1) + " : " + cases[i].Message);
       ko += Utf8ToWin1252(cases[i].Line) + "\r\n";
     }
-  expected.push_back("Importation terminée");
+  // The closing line carries the number one past the last line.
+  expected.push_back("Lig " + std::to_string(std::size(cases) + 1) + " : Importation terminée");
   EXPECT_EQ(trace, expected);
   ASSERT_NE(ImportTraceWindow(), nullptr);
   EXPECT_EQ(ImportTraceWindow()->Caption(), "Import modèle de chiffrage");
