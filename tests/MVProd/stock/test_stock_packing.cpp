@@ -163,6 +163,28 @@ TEST_F(Packing, AMultiProductPackIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(Count("TBLstock", "1=1", {}), stockRows + 1);
 }
 
+TEST_F(Packing, AFailureInThePackLeavesNothingOfIt) {
+  const int64_t art = Article("VIS");
+  const int64_t a = Line(art, 5);
+  const int64_t pack = Pack("E1");
+  AddToPack(a, 0, pack);
+  UpdatePackTotals(pack);
+  const int stockRows = Count("TBLstock", "1=1", {});
+  // The consumption's stock-detail row cannot be written.
+  Exec("RENAME TABLE TBLstkmove TO TBLstkmove_off");
+  EXPECT_ANY_THROW(MoveToStock(List, 0));
+  Exec("RENAME TABLE TBLstkmove_off TO TBLstkmove");
+  EXPECT_EQ(Count("TBLstock", "1=1", {}), stockRows) << "no pack stock line";
+  EXPECT_EQ(Count("TBLstock", "STK_ID=%d AND STK_STK_IDPAR=0", {a}), 1);
+  EXPECT_EQ(std::stod(Cells("SELECT STK_QTCOM FROM TBLstock WHERE STK_ID=%d", {BoxStock}).at(0)), 2);
+  EXPECT_EQ(Count("TBLstotemp", "STT_ID=%d OR STT_STT_IDPAR=%d", {pack, pack}), 2) << "the pack stays whole";
+  EXPECT_EQ(Count("TBLligmove", "MVL_SCM_ID=%d", {Scm("COL_SOR")}), 0);
+  // A retry stocks it once.
+  Boxes.clear();
+  EXPECT_EQ(MoveToStock(List, 0).StockLines.size(), 1u);
+  EXPECT_EQ(Count("TBLstock", "1=1", {}), stockRows + 1);
+}
+
 TEST_F(Packing, TheScreenOpensByItsActionOnThePackingLists) {
   const int64_t art = Article("VIS");
   const int64_t pack = Pack("E1");
