@@ -29,7 +29,7 @@ struct TFRMcolisageRegistrar {
   }
 } FRMcolisageRegistrar;
 
-int64_t IdOf(TKwTable* Table, const char* Column) {
+int64_t PackingIdOf(TKwTable* Table, const char* Column) {
   if (!Table->Active || Table->GetReccount() == 0) return 0;
   return StrToInt64Def(Table->Field(Column)->GetAsString(), 0);
 }
@@ -91,7 +91,7 @@ void TFRMcolisage::FRMcolisageCreate(TObject*) {
     Q->Field("STT_FLINV")->SetAsBoolean(true);
   };
   DLKstt_art_idcoli->OnAfterF4 = [this](TObject*) {
-    const int64_t art = IdOf(TBLstotemp, "STT_ART_IDCOLI");
+    const int64_t art = PackingIdOf(TBLstotemp, "STT_ART_IDCOLI");
     TBLstotemp->Field("STT_NIVCOLI")->SetAsInt64(QueryInt64("SELECT ART_NIVCOLI FROM TBLarticle WHERE ART_ID=%d", {art}));
   };
   TBLstotemp->AfterScroll = [this](TKwCustomQuery*) { ShowPackableStock(false); };
@@ -110,7 +110,7 @@ void TFRMcolisage::FRMcolisageCreate(TObject*) {
   BTN3->OnMenuItemClick = [this](TObject*, int Item) { BTN3MenuItemClick(Item); };
   DBR4->MenuItems = "1=Lien Article;2=Lien Stock";
   DBR4->OnMenuItemClick = [this](TObject*, int Item) {
-    const int64_t art = IdOf(TBLstotemp2, "STT_ART_ID"), stk = IdOf(TBLstotemp2, "STT_STK_ID");
+    const int64_t art = PackingIdOf(TBLstotemp2, "STT_ART_ID"), stk = PackingIdOf(TBLstotemp2, "STT_STK_ID");
     if (Item != 1 && Item != 2) return;
     PGCstock->SetActivePage(Item == 1 ? TABarticles : TABstock);
     ShowStockPage(Item == 2);
@@ -131,27 +131,27 @@ void TFRMcolisage::ShowStockPage(bool Stock) {
 
 void TFRMcolisage::ShowPackableStock(bool Force) {
   if (!TBLstotemp->Active) return;
-  const int64_t level = IdOf(TBLstotemp, "STT_NIVCOLI");
+  const int64_t level = PackingIdOf(TBLstotemp, "STT_NIVCOLI");
   if (!Force && level == FLevel) return;
   FLevel = level;
-  TBLstock->FilterParams.PutItem("Pack", PackableStockWhere(IdOf(TBLarticle, "ART_ID"), level).Str());
+  TBLstock->FilterParams.PutItem("Pack", PackableStockWhere(PackingIdOf(TBLarticle, "ART_ID"), level).Str());
   if (TBLstock->Active) TBLstock->Refresh();
   BTNadd->SetEnabled(TBLstock->Active && TBLstock->GetReccount() > 0);
   RefreshFigures();
 }
 
 void TFRMcolisage::RefreshFigures() {
-  const int64_t list = IdOf(TBLtetlistpre, "LIT_ID");
-  EDIstock->SetText(FloatToStrEx(SumStockQty(IdOf(TBLarticle, "ART_ID"), 0, 0, list, true)));
+  const int64_t list = PackingIdOf(TBLtetlistpre, "LIT_ID");
+  EDIstock->SetText(FloatToStrEx(SumStockQty(PackingIdOf(TBLarticle, "ART_ID"), 0, 0, list, true)));
   const bool line = TBLstock->Active && TBLstock->GetReccount() > 0;
   EDIdispo->SetText(
-      line ? FloatToStrEx(SumAvailableQty(IdOf(TBLstock, "STK_ART_ID"), 0, IdOf(TBLstock, "STK_SIT_ID"), 0, false))
+      line ? FloatToStrEx(SumAvailableQty(PackingIdOf(TBLstock, "STK_ART_ID"), 0, PackingIdOf(TBLstock, "STK_SIT_ID"), 0, false))
            : std::string());
   EDIdispolig->SetText(line ? FloatToStrEx(StockLineAvailableQty(*TBLstock, list, true)) : std::string());
 }
 
 void TFRMcolisage::PackTotalsChanged() {
-  const int64_t pack = IdOf(TBLstotemp, "STT_ID");
+  const int64_t pack = PackingIdOf(TBLstotemp, "STT_ID");
   if (pack != 0) UpdatePackTotals(pack);
   TBLstotemp->Refresh();
   TBLstotemp2->Refresh();
@@ -160,16 +160,16 @@ void TFRMcolisage::PackTotalsChanged() {
 }
 
 void TFRMcolisage::BTNaddClick(TObject*) {
-  const int64_t stk = IdOf(TBLstock, "STK_ID"), pack = IdOf(TBLstotemp, "STT_ID");
+  const int64_t stk = PackingIdOf(TBLstock, "STK_ID"), pack = PackingIdOf(TBLstotemp, "STT_ID");
   if (stk == 0 || pack == 0) return;
-  AddToPack(stk, IdOf(TBLliglistpre, "LIL_ID"), pack);
+  AddToPack(stk, PackingIdOf(TBLliglistpre, "LIL_ID"), pack);
   PackTotalsChanged();
 }
 
 void TFRMcolisage::BTNdelClick(TObject*) {
-  const int64_t content = IdOf(TBLstotemp2, "STT_ID");
+  const int64_t content = PackingIdOf(TBLstotemp2, "STT_ID");
   if (content == 0) return;
-  const int64_t art = IdOf(TBLstotemp2, "STT_ART_ID"), stk = IdOf(TBLstotemp2, "STT_STK_ID");
+  const int64_t art = PackingIdOf(TBLstotemp2, "STT_ART_ID"), stk = PackingIdOf(TBLstotemp2, "STT_STK_ID");
   PGCstock->SetActivePage(TABstock);
   ShowStockPage(true);
   TBLarticle->Seek("ART_ID=%d", {art});
@@ -179,10 +179,10 @@ void TFRMcolisage::BTNdelClick(TObject*) {
 }
 
 void TFRMcolisage::BTN3MenuItemClick(int Item) {
-  const int64_t list = IdOf(TBLtetlistpre, "LIT_ID");
+  const int64_t list = PackingIdOf(TBLtetlistpre, "LIT_ID");
   if (list == 0 || (Item != 1 && Item != 2)) return;
-  if (Item == 2 && IdOf(TBLstotemp, "STT_ID") == 0) return;
-  MoveToStock(list, Item == 1 ? 0 : IdOf(TBLstotemp, "STT_ID"));
+  if (Item == 2 && PackingIdOf(TBLstotemp, "STT_ID") == 0) return;
+  MoveToStock(list, Item == 1 ? 0 : PackingIdOf(TBLstotemp, "STT_ID"));
   TBLtetlistpre->Refresh();
   TBLstotemp->Refresh();
   TBLstock->Refresh();

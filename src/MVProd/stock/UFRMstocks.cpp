@@ -34,7 +34,7 @@ struct TFRMstocksRegistrar {
 } FRMstocksRegistrar;
 
 // No table of site colours is kept: a fixed palette by site number.
-TColor SiteColour(int64_t Site) {
+TColor StockSiteColour(int64_t Site) {
   static const TColor palette[] = {static_cast<TColor>(0x3CB44B), static_cast<TColor>(0x4363D8),
                                    static_cast<TColor>(0x31C0F5), static_cast<TColor>(0xB41E91),
                                    static_cast<TColor>(0xF0F046), static_cast<TColor>(0x3182F5),
@@ -42,7 +42,7 @@ TColor SiteColour(int64_t Site) {
   return palette[(Site - 1) % 8];
 }
 
-std::string Figure(double Value) { return Trim(FormatFloat("### ### ### ##0.00", Value)); }
+std::string StockFigure(double Value) { return Trim(FormatFloat("### ### ### ##0.00", Value)); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void TFRMstocks::FRMstocksCreate(TObject*) {
     r.Right -= 2;
     r.Bottom -= 2;
     Canvas.Brush().Style = bsSolid;
-    Canvas.SetBrushColor(SiteColour(site));
+    Canvas.SetBrushColor(StockSiteColour(site));
     Canvas.FillRect(r);
     Canvas.Brush().Style = bsClear;
     DBR1->CellPainted = true;
@@ -127,9 +127,9 @@ void TFRMstocks::FRMstocksDataInit(TObject*) {
 
 void TFRMstocks::RefreshFigures() {
   const TStockFigures f = ArticleStockFigures(FArtID, FMask);
-  EDItotal->SetText(Figure(f.Total));
-  EDIsst->SetText(Figure(f.SubContracting));
-  EDIpmp->SetText(Figure(f.Pmp));
+  EDItotal->SetText(StockFigure(f.Total));
+  EDIsst->SetText(StockFigure(f.SubContracting));
+  EDIpmp->SetText(StockFigure(f.Pmp));
   EDIpmp->SetVisible(f.PmpShown);
   LABpmp->SetVisible(f.PmpShown);
 }

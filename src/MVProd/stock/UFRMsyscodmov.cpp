@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 
@@ -30,6 +31,7 @@ TAV_DEFINE_COMPONENT(TFRMsyscodmov, TKwBaseForm, m) {
   m.Field("TBLsyscodmov", &TFRMsyscodmov::TBLsyscodmov);
   m.Field("PANnav", &TFRMsyscodmov::PANnav);
   m.Field("DBR1", &TFRMsyscodmov::DBR1);
+  m.Field("DBEcode", &TFRMsyscodmov::DBEcode);
   m.Field("EDIfltdyn", &TFRMsyscodmov::EDIfltdyn);
   m.Field("LABfltdyn", &TFRMsyscodmov::LABfltdyn);
   m.Field("LABcount", &TFRMsyscodmov::LABcount);
@@ -43,6 +45,7 @@ void TFRMsyscodmov::FRMsyscodmovCreate(TObject*) {
     PANnav->SetHeight(30);
     PANnav->SetVisible(true);
   }
+  DBEcode->SetCharCase(ecUpperCase);
   DBR1->SetColDef(
       "0~Code~90~SCM_CODE~ID~40~SCM_ID~Libellé~220~SCM_DESI~Sens~40~SCM_SENS~Maj Stock~60~SCM_MAJSTOCK~"
       "Px Revient~60~SCM_PXREVIENT~Rec OF lié~60~SCM_TROF~Tr Atelier~60~SCM_SAISAT~Retour~50~SCM_RETOUR~"

@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwDbBrowse;
+class TKwDbEdit;
 class TKwEdit;
 class TKwLabel;
 class TKwPanel;
@@ -24,6 +25,7 @@ class TFRMsyscodmov : public TKwBaseForm {
   TKwTable* TBLsyscodmov = nullptr;
   TKwPanel* PANnav = nullptr;
   TKwDbBrowse* DBR1 = nullptr;
+  TKwDbEdit* DBEcode = nullptr;
   TKwEdit* EDIfltdyn = nullptr;
   TKwLabel* LABfltdyn = nullptr;
   TKwLabel* LABcount = nullptr;
