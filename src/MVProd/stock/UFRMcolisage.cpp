@@ -51,6 +51,8 @@ TAV_DEFINE_COMPONENT(TFRMcolisage, TKwBaseForm, m) {
   m.Field("DBRarticle", &TFRMcolisage::DBRarticle);
   m.Field("DBRstock", &TFRMcolisage::DBRstock);
   m.Field("DLKstt_art_idcoli", &TFRMcolisage::DLKstt_art_idcoli);
+  m.Field("DLKlit_col_id", &TFRMcolisage::DLKlit_col_id);
+  m.Field("DLKlit_tie_idliv", &TFRMcolisage::DLKlit_tie_idliv);
   m.Field("PGC1", &TFRMcolisage::PGC1);
   m.Field("PGCstock", &TFRMcolisage::PGCstock);
   m.Field("TABcolisage", &TFRMcolisage::TABcolisage);
@@ -82,6 +84,8 @@ void TFRMcolisage::FRMcolisageCreate(TObject*) {
   // Until a pack of a level is current, no stock line may be taken.
   TBLstock->FilterParams.PutItem("Pack", "STK_ID=0");
   DLKstt_art_idcoli->OpenParams = "TypeArticle=COL;ArtType=COL";
+  DLKlit_col_id->OpenParams = "Filter=COL_TIE_ID=0";
+  DLKlit_tie_idliv->OpenParams = "Tiers=CL";
   TBLtetlistpre->AfterInsert = [](TKwCustomQuery* Q) {
     Q->Field("LIT_SCM_ID")->SetAsInt64(PAR_I["COL_PAL"]);
     Q->Field("LIT_DATCRE")->SetAsDate(Date());

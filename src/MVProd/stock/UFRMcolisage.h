@@ -38,6 +38,8 @@ class TFRMcolisage : public TKwBaseForm {
   TKwDbBrowse* DBRarticle = nullptr;
   TKwDbBrowse* DBRstock = nullptr;
   TKwDbLookup* DLKstt_art_idcoli = nullptr;
+  TKwDbLookup* DLKlit_col_id = nullptr;
+  TKwDbLookup* DLKlit_tie_idliv = nullptr;
   TKwPageControl* PGC1 = nullptr;
   TKwPageControl* PGCstock = nullptr;
   TKwTabSheet* TABcolisage = nullptr;
