@@ -102,7 +102,11 @@ double SumStockQty(int64_t ArtId, int64_t NotId, int64_t, int64_t ListId, bool G
 }
 
 TSqlText StockArticleFilter(std::string_view Prefix, int64_t ArtId) {
-  const int64_t mask = PAR_I["GP_MASKTAV"];
+  return StockArticleFilter(Prefix, ArtId, PAR_I["GP_MASKTAV"]);
+}
+
+TSqlText StockArticleFilter(std::string_view Prefix, int64_t ArtId, int64_t Mask) {
+  const int64_t mask = Mask;
   const int64_t company = PAR_I["GP_MASKSOC"];
   const TSqlText sites = SqlIdent(std::string(Prefix) + "_SITMS");
   const TSqlText article = SqlIdent(std::string(Prefix) + "_ART_ID");

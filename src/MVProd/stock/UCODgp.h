@@ -43,6 +43,9 @@ double SumStockQty(int64_t ArtId, int64_t NotId, int64_t SiteId, int64_t ListId,
 // user's site mask GP_MASKTAV sees; when that mask reaches beyond the
 // company's GP_MASKSOC, the rows of the articles sharing its ART_LIS too.
 TSqlText StockArticleFilter(std::string_view Prefix, int64_t ArtId);
+// The same for the site mask Mask in place of GP_MASKTAV (a screen's own
+// site filter).
+TSqlText StockArticleFilter(std::string_view Prefix, int64_t ArtId, int64_t Mask);
 
 // Temporary-stock quantity of the article: stock in the destockable states
 // (MaskDestock) less the pending picks; with a list, Mode "S" gives the
