@@ -161,6 +161,23 @@ std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
   return cache;
 }
 
+void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement) {
+  if (!Run.Cache) {
+    QueryExec(Statement);
+    return;
+  }
+  TSqlText& pending = Run.Cache->Pending;
+  if (!pending.Empty()) pending += TSqlText::Trusted("\x01\r\n");
+  pending += Statement;
+}
+
+void CbnFlush(const TCbnRunState& Run) {
+  if (!Run.Cache || Run.Cache->Pending.Empty()) return;
+  const TSqlText batch = Run.Cache->Pending;
+  Run.Cache->Pending = TSqlText();
+  QueryExec(batch);
+}
+
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count) {
   return Run.Cache ? Run.Cache->Numbers.Take(Type, Count) : NextJetonRange(Type, Count);
 }
@@ -191,7 +208,7 @@ void CbnTrace(const TCbnRunState& Run, const std::string& Line) { CbnTraceLine(R
 void CbnTraceLine(const std::string& File, const std::string& Mode, const std::string& Line) {
   if (File.empty()) return;
   std::ofstream out(File, (Mode == "N" ? std::ios::trunc : std::ios::app) | std::ios::binary);
-  out << Line << "\n";
+  out << Line << "\r\n";
 }
 
 namespace {
@@ -228,16 +245,20 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
   const int64_t settled = ENUetatligcd()->GetIntVal("SOL");
   const int64_t ofSettled = ENUetatligof()->GetIntVal("S");
   const int64_t toOrder = ENUtypappro()->GetIntVal("CTM");
-  QueryExec(
-      "UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d "
-      "AND CDL_ETATOF<>%d AND CDL_ART_ID=%d AND CDL_TYPAPPRO<>%d",
-      {view, settled, ofSettled, Article.Article, toOrder});
+  // The simulated dates reset, then those of the OFs made for an order
+  // line, in one batch with what the preparation kept.
+  CbnSendOrKeep(Run, SqlFormat("UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND "
+                               "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_ART_ID=%d AND "
+                               "CDL_TYPAPPRO<>%d",
+                               {view, settled, ofSettled, Article.Article, toOrder}, SessionEngine));
   const auto& d = SqlDialect(SessionEngine);
-  QueryExec(d.UpdateFrom(TSqlText::Trusted("FAB"),
-                         TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON CDE.CDL_MID=FAB.CDL_CDL_MID"),
-                         TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
-                         SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
-                                   {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
+  CbnSendOrKeep(Run, d.UpdateFrom(TSqlText::Trusted("FAB"),
+                                  TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON "
+                                                    "CDE.CDL_MID=FAB.CDL_CDL_MID"),
+                                  TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
+                                  SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
+                                            {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
+  CbnFlush(Run);
   const TSqlText codes = Context.MasterScheduleOnly ? SqlFormat("(%d)", {PAR_I["CBN_PDP"]}, SessionEngine) : view;
   std::unique_ptr<TKwQuery> q = QueryExec(
       "SELECT CDL_CODE, CDL_ID, CDL_DATSIM, CDL_QTCOM, CDL_QTLIV, CDL_CODEORI, CDL_SCM_ID, CDL_MID, CDL_TIE_ID, "

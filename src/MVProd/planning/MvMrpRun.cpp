@@ -352,6 +352,7 @@ void NetLevel(int Level, int Last, TCbnRunState& Run) {
     NetCbnArticle(article, Run, context);
     CalcFeasibility(article.Article, false, true, 0, false);
   }
+  CbnFlush(Run);
 }
 
 void EarliestStarts(const TCbnRunState& Run, const std::string& TraceFile, const TCbnProgress& Progress) {

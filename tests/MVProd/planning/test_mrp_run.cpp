@@ -240,6 +240,8 @@ TEST_F(MrpRun, AWholeRunNetsEachLevelAndDatesTheProposalsStarts) {
   EXPECT_EQ(header[0].size(), 10u);
   EXPECT_EQ(header[1], "CBN");
   EXPECT_EQ(header[2], std::to_string(ENUtypcde()->GetIntVal("JETON")));
+  // Each netted article's STOCK line under the run's header.
+  EXPECT_EQ(Count("TBLligcomde", "CDL_CODE='STOCK' AND CDL_CDT_ID=" + of[4]), 2);
   const std::vector<std::string> need = Cells(
       "SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ART_ID=%d AND CDL_SCM_ID=%d", {c, Scm("CBN_BES")});
   ASSERT_EQ(need.size(), 1u);
