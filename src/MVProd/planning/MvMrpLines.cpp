@@ -83,7 +83,7 @@ std::string CbnLineText(std::string_view Text) {
 double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
                       const TCbnProposalRequest& Request) {
   const double quantity = SizeCbnLot(Request.Quantity, Article.LotSize, Article.Multiple);
-  const int lead = GetArticleDelay(Article.Article, Article.SupplierRecord, quantity);
+  const int lead = CbnArticleDelay(Run, Article.Article, Article.SupplierRecord, quantity);
   const int day = Request.NeedDay - Request.Offset;
   int64_t pegging = 0;
   TSqlText batch;
@@ -143,11 +143,24 @@ int64_t TCbnNumberPool::Take(const std::string& Type, int64_t Count) {
   return first;
 }
 
+namespace {
+
+int CachedDelay(TCbnRunCache::TDelays& Delays, int64_t Article, int64_t Record, double Quantity) {
+  const auto key = std::make_tuple(Article, Record, Quantity);
+  auto it = Delays.find(key);
+  if (it == Delays.end()) it = Delays.emplace(key, GetArticleDelay(Article, Record, Quantity)).first;
+  return it->second;
+}
+
+}  // namespace
+
 std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
   auto cache = std::make_shared<TCbnRunCache>();
   const TCbnExplosionHooks database = DatabaseExplosionHooks();
   auto trees = std::make_shared<std::map<int32_t, std::vector<TDataFields>>>();
-  cache->Explosion.ArticleDelay = database.ArticleDelay;
+  cache->Explosion.ArticleDelay = [delays = cache->Delays](int32_t Article, double Quantity) {
+    return CachedDelay(*delays, Article, 0, Quantity);
+  };
   cache->Explosion.DirectComponents = [database, trees](int32_t Nomenclature, double Quantity) {
     auto it = trees->find(Nomenclature);
     if (it == trees->end()) it = trees->emplace(Nomenclature, database.DirectComponents(Nomenclature, 1)).first;
@@ -159,6 +172,12 @@ std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
     return nodes;
   };
   return cache;
+}
+
+
+int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity) {
+  return Run.Cache ? CachedDelay(*Run.Cache->Delays, Article, Record, Quantity)
+                   : GetArticleDelay(Article, Record, Quantity);
 }
 
 void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement) {
@@ -198,7 +217,7 @@ double TCbnDatabaseSink::AddProposal(const TCbnProposalRequest& Request) {
 }
 
 int TCbnDatabaseSink::ArticleDelay(int64_t SupplierRecord, double Quantity) {
-  return GetArticleDelay(FArticle.Article, SupplierRecord, Quantity);
+  return CbnArticleDelay(FRun, FArticle.Article, SupplierRecord, Quantity);
 }
 
 void TCbnDatabaseSink::Trace(const std::string& Line) { CbnTrace(FRun, Line); }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlText.h"
@@ -58,8 +59,15 @@ struct TCbnRunCache {
   // A statement of the article's preparation (its STOCK line) sent with
   // the first statements of its netting.
   TSqlText Pending;
+  // The lead times asked, by article, supplier record and quantity (the
+  // rows they are read from do not change during the run).
+  using TDelays = std::map<std::tuple<int64_t, int64_t, double>, int>;
+  std::shared_ptr<TDelays> Delays = std::make_shared<TDelays>();
 };
 std::shared_ptr<TCbnRunCache> NewCbnRunCache();
+
+// GetArticleDelay of Article for Record and Quantity, asked once per run.
+int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity);
 
 // Sends Statement, or keeps it in Run's cache to go with the next batch.
 void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement);

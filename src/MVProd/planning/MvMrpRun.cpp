@@ -369,7 +369,7 @@ void EarliestStarts(const TCbnRunState& Run, const std::string& TraceFile, const
   for (int r = 0; r < q->RowCount; ++r) {
     const auto integer = [&](const char* Column) { return StrToInt64Def(Trim(q->Column(Column, r)->AsString()), 0); };
     int64_t delay = integer("CDL_DELA");
-    if (delay == 0) delay = GetArticleDelay(integer("CDL_ART_ID"), 0, q->Column("CDL_QTCOM", r)->AsFloat());
+    if (delay == 0) delay = CbnArticleDelay(Run, integer("CDL_ART_ID"), 0, q->Column("CDL_QTCOM", r)->AsFloat());
     const int need = DayOfText(q->Column("CDL_DATNEG", r)->AsString());
     const std::string start = need != 0 ? CbnDayText(need - static_cast<int>(delay)) : std::string();
     groups[{start, delay}].push_back(SqlNumber(integer("CDL_ID")));
