@@ -124,7 +124,8 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
        Request.Link, lead, Article.Family, Request.AffairArticle, Context.Routing,
        manufacturing ? Article.Location : 0},
       SessionEngine);
-  QueryExec(batch);
+  CbnSendOrKeep(Run, batch);
+  CbnFlush(Run);
   return quantity;
 }
 
@@ -207,7 +208,9 @@ void TCbnDatabaseSink::MarkPegged(int64_t Number, const std::vector<int64_t>& Id
   if (Ids.empty()) return;
   std::vector<TSqlText> ids;
   for (int64_t id : Ids) ids.push_back(SqlNumber(id));
-  QueryExec("UPDATE TBLligcomde SET CDL_CBNIDF=%d WHERE CDL_ID IN (%s)", {Number, SqlJoin(ids, ",")});
+  // With a run cache, sent with the proposal that follows.
+  CbnSendOrKeep(FRun, SqlFormat("UPDATE TBLligcomde SET CDL_CBNIDF=%d WHERE CDL_ID IN (%s)",
+                                {Number, SqlJoin(ids, ",")}, SessionEngine));
 }
 
 double TCbnDatabaseSink::AddProposal(const TCbnProposalRequest& Request) {
@@ -311,4 +314,5 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
   }
   TCbnDatabaseSink sink(Article, Run, Context);
   NetCbnLines(Article, Run, lines, sink);
+  CbnFlush(Run);
 }
