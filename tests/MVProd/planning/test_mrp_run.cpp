@@ -19,6 +19,7 @@
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwSession.h"
@@ -304,13 +305,18 @@ TEST_F(MrpRun, ARunWhileAnotherWorkstationHoldsTheLockIsRefusedWithTheHolder) {
   std::string holder;
   ASSERT_TRUE(other.LockString(kCbnLockName, holder));
   Exec("INSERT INTO TBLparam (PAR_ECRAN) VALUES ('FRMcbn')");
+  // The deferred task "CBN" through the dispatcher: refused with the holder.
+  Exec("INSERT INTO TBLtask (TSK_USERID, TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_SUSPENDED) VALUES ('DIFF', 'CBN', '', "
+       "'20000101000000', '')");
+  const std::string task = Sel("SELECT MAX(TSK_ID) FROM TBLtask").at(0).at(0);
   try {
-    ShellServices().RunCbnCalc(0, trace);
+    RunTask("CBN", "TSK_ID=" + task);
     ADD_FAILURE() << "not refused";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message().rfind("Calcul CBN en cours : ", 0), 0u) << e.Message();
     EXPECT_GT(e.Message().size(), std::string("Calcul CBN en cours : ").size());
   }
+  EXPECT_EQ(Count("TBLtetcomde", "CDT_REFCDE='CBN'"), 0);
   EXPECT_THROW(PurgeCbnProposals(), Exception);
   other.UnlockString(kCbnLockName, holder);
   ShellServices().RunCbnCalc(0, trace);
