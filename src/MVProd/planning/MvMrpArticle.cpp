@@ -92,6 +92,16 @@ void SupplierByLastOrder(const TCbnRunState& Run, TCbnArticleState& A, const cha
     CbnTrace(Run, TraceText("  dernière fiche produit trouvée : Qté Eco %g %s", A.LotSize, MultipleText(A.Multiple)));
 }
 
+// CBN_QTECOFAB, read once for a run that keeps a cache.
+std::string EconomicQtyRule(const TCbnRunState& Run) {
+  if (!Run.Cache) return GetParamSoc("CBN_QTECOFAB", "TOUT");
+  if (!Run.Cache->EconomicQtyRuleRead) {
+    Run.Cache->EconomicQtyRule = GetParamSoc("CBN_QTECOFAB", "TOUT");
+    Run.Cache->EconomicQtyRuleRead = true;
+  }
+  return Run.Cache->EconomicQtyRule;
+}
+
 }  // namespace
 
 double GetPartnerMinStock(int64_t Article, double Default) {
@@ -139,7 +149,7 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
   Context.Explosion = Run.Cache ? Run.Cache->Explosion : DatabaseExplosionHooks();
   if (Row.Type == ENUtyparticle()->GetIntVal("FAB")) {
     a.LotSize = Row.MadeLot;
-    if (GetParamSoc("CBN_QTECOFAB", "TOUT") != "RFA" && RoutingValuation().GetEconomicQty)
+    if (RoutingValuation().GetEconomicQty && EconomicQtyRule(Run) != "RFA")
       a.LotSize = RoutingValuation().GetEconomicQty(static_cast<int32_t>(Context.Routing),
                                                     static_cast<int32_t>(Row.Article), Row.MadeLot);
     a.LeadTime = Row.MadeDelay;
@@ -175,11 +185,12 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
     a.Stock = Row.Stock;
     trace(TraceText(" Stock de départ : %g", a.Stock));
   }
-  QueryExec(
+  CbnSendOrKeep(Run, SqlFormat(
       "INSERT INTO TBLligcomde (CDL_CODE, CDL_CDT_ID, CDL_ART_ID, CDL_MDM_ID, CDL_UNI_IDCO, CDL_UNI_IDPX, CDL_NOT_ID, "
       "CDL_SCM_ID, CDL_QTCOM, CDL_DATCRE, CDL_DESI, CDL_DATNEG, CDL_DATSIM, CDL_GFLAG, CDL_SOC_ID) VALUES ('STOCK', "
       "%d, %d, %d, %d, %d, %d, %d, %s, %s, %s, '', '', 1, %d)",
       {Run.Header, a.Article, a.MdimRecord != 0 ? InsertMdimMod(a.MdimRecord) : 0, a.SalesUnit, a.SalesUnit,
        a.Nomenclature, PAR_I["CBN_STK"], a.Stock, CbnDayText(Run.Today), CbnLineText(a.Designation),
-       PAR_I["MV_ETAB_USR"]});
+       PAR_I["MV_ETAB_USR"]},
+      SessionEngine));
 }

@@ -31,7 +31,8 @@ struct TCbnArticleRow {
 };
 
 // Sets Article and Context from Row for Run (counting the article in the
-// run's counter) and writes the article's STOCK line.
+// run's counter) and writes the article's STOCK line (with a run cache, in
+// the first batch of the article's netting).
 void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
                        TCbnProposalContext& Context);
 

@@ -83,7 +83,7 @@ std::string CbnLineText(std::string_view Text) {
 double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
                       const TCbnProposalRequest& Request) {
   const double quantity = SizeCbnLot(Request.Quantity, Article.LotSize, Article.Multiple);
-  const int lead = GetArticleDelay(Article.Article, Article.SupplierRecord, quantity);
+  const int lead = CbnArticleDelay(Run, Article.Article, Article.SupplierRecord, quantity);
   const int day = Request.NeedDay - Request.Offset;
   int64_t pegging = 0;
   TSqlText batch;
@@ -124,7 +124,8 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
        Request.Link, lead, Article.Family, Request.AffairArticle, Context.Routing,
        manufacturing ? Article.Location : 0},
       SessionEngine);
-  QueryExec(batch);
+  CbnSendOrKeep(Run, batch);
+  CbnFlush(Run);
   return quantity;
 }
 
@@ -143,11 +144,24 @@ int64_t TCbnNumberPool::Take(const std::string& Type, int64_t Count) {
   return first;
 }
 
+namespace {
+
+int CachedDelay(TCbnRunCache::TDelays& Delays, int64_t Article, int64_t Record, double Quantity) {
+  const auto key = std::make_tuple(Article, Record, Quantity);
+  auto it = Delays.find(key);
+  if (it == Delays.end()) it = Delays.emplace(key, GetArticleDelay(Article, Record, Quantity)).first;
+  return it->second;
+}
+
+}  // namespace
+
 std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
   auto cache = std::make_shared<TCbnRunCache>();
   const TCbnExplosionHooks database = DatabaseExplosionHooks();
   auto trees = std::make_shared<std::map<int32_t, std::vector<TDataFields>>>();
-  cache->Explosion.ArticleDelay = database.ArticleDelay;
+  cache->Explosion.ArticleDelay = [delays = cache->Delays](int32_t Article, double Quantity) {
+    return CachedDelay(*delays, Article, 0, Quantity);
+  };
   cache->Explosion.DirectComponents = [database, trees](int32_t Nomenclature, double Quantity) {
     auto it = trees->find(Nomenclature);
     if (it == trees->end()) it = trees->emplace(Nomenclature, database.DirectComponents(Nomenclature, 1)).first;
@@ -161,6 +175,29 @@ std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
   return cache;
 }
 
+
+int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity) {
+  return Run.Cache ? CachedDelay(*Run.Cache->Delays, Article, Record, Quantity)
+                   : GetArticleDelay(Article, Record, Quantity);
+}
+
+void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement) {
+  if (!Run.Cache) {
+    QueryExec(Statement);
+    return;
+  }
+  TSqlText& pending = Run.Cache->Pending;
+  if (!pending.Empty()) pending += TSqlText::Trusted("\x01\r\n");
+  pending += Statement;
+}
+
+void CbnFlush(const TCbnRunState& Run) {
+  if (!Run.Cache || Run.Cache->Pending.Empty()) return;
+  const TSqlText batch = Run.Cache->Pending;
+  Run.Cache->Pending = TSqlText();
+  QueryExec(batch);
+}
+
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count) {
   return Run.Cache ? Run.Cache->Numbers.Take(Type, Count) : NextJetonRange(Type, Count);
 }
@@ -171,7 +208,9 @@ void TCbnDatabaseSink::MarkPegged(int64_t Number, const std::vector<int64_t>& Id
   if (Ids.empty()) return;
   std::vector<TSqlText> ids;
   for (int64_t id : Ids) ids.push_back(SqlNumber(id));
-  QueryExec("UPDATE TBLligcomde SET CDL_CBNIDF=%d WHERE CDL_ID IN (%s)", {Number, SqlJoin(ids, ",")});
+  // With a run cache, sent with the proposal that follows.
+  CbnSendOrKeep(FRun, SqlFormat("UPDATE TBLligcomde SET CDL_CBNIDF=%d WHERE CDL_ID IN (%s)",
+                                {Number, SqlJoin(ids, ",")}, SessionEngine));
 }
 
 double TCbnDatabaseSink::AddProposal(const TCbnProposalRequest& Request) {
@@ -181,7 +220,7 @@ double TCbnDatabaseSink::AddProposal(const TCbnProposalRequest& Request) {
 }
 
 int TCbnDatabaseSink::ArticleDelay(int64_t SupplierRecord, double Quantity) {
-  return GetArticleDelay(FArticle.Article, SupplierRecord, Quantity);
+  return CbnArticleDelay(FRun, FArticle.Article, SupplierRecord, Quantity);
 }
 
 void TCbnDatabaseSink::Trace(const std::string& Line) { CbnTrace(FRun, Line); }
@@ -191,7 +230,7 @@ void CbnTrace(const TCbnRunState& Run, const std::string& Line) { CbnTraceLine(R
 void CbnTraceLine(const std::string& File, const std::string& Mode, const std::string& Line) {
   if (File.empty()) return;
   std::ofstream out(File, (Mode == "N" ? std::ios::trunc : std::ios::app) | std::ios::binary);
-  out << Line << "\n";
+  out << Line << "\r\n";
 }
 
 namespace {
@@ -228,16 +267,20 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
   const int64_t settled = ENUetatligcd()->GetIntVal("SOL");
   const int64_t ofSettled = ENUetatligof()->GetIntVal("S");
   const int64_t toOrder = ENUtypappro()->GetIntVal("CTM");
-  QueryExec(
-      "UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d "
-      "AND CDL_ETATOF<>%d AND CDL_ART_ID=%d AND CDL_TYPAPPRO<>%d",
-      {view, settled, ofSettled, Article.Article, toOrder});
+  // The simulated dates reset, then those of the OFs made for an order
+  // line, in one batch with what the preparation kept.
+  CbnSendOrKeep(Run, SqlFormat("UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND "
+                               "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_ART_ID=%d AND "
+                               "CDL_TYPAPPRO<>%d",
+                               {view, settled, ofSettled, Article.Article, toOrder}, SessionEngine));
   const auto& d = SqlDialect(SessionEngine);
-  QueryExec(d.UpdateFrom(TSqlText::Trusted("FAB"),
-                         TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON CDE.CDL_MID=FAB.CDL_CDL_MID"),
-                         TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
-                         SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
-                                   {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
+  CbnSendOrKeep(Run, d.UpdateFrom(TSqlText::Trusted("FAB"),
+                                  TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON "
+                                                    "CDE.CDL_MID=FAB.CDL_CDL_MID"),
+                                  TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
+                                  SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
+                                            {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
+  CbnFlush(Run);
   const TSqlText codes = Context.MasterScheduleOnly ? SqlFormat("(%d)", {PAR_I["CBN_PDP"]}, SessionEngine) : view;
   std::unique_ptr<TKwQuery> q = QueryExec(
       "SELECT CDL_CODE, CDL_ID, CDL_DATSIM, CDL_QTCOM, CDL_QTLIV, CDL_CODEORI, CDL_SCM_ID, CDL_MID, CDL_TIE_ID, "
@@ -271,4 +314,5 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
   }
   TCbnDatabaseSink sink(Article, Run, Context);
   NetCbnLines(Article, Run, lines, sink);
+  CbnFlush(Run);
 }

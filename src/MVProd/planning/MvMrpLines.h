@@ -11,8 +11,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlText.h"
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpProposals.h"
 #include "MVProd/planning/MvMrpState.h"
@@ -51,8 +53,26 @@ class TCbnNumberPool {
 struct TCbnRunCache {
   TCbnNumberPool Numbers;
   TCbnExplosionHooks Explosion;
+  // The company parameter CBN_QTECOFAB, read at the first made article.
+  std::string EconomicQtyRule;
+  bool EconomicQtyRuleRead = false;
+  // A statement of the article's preparation (its STOCK line) sent with
+  // the first statements of its netting.
+  TSqlText Pending;
+  // The lead times asked, by article, supplier record and quantity (the
+  // rows they are read from do not change during the run).
+  using TDelays = std::map<std::tuple<int64_t, int64_t, double>, int>;
+  std::shared_ptr<TDelays> Delays = std::make_shared<TDelays>();
 };
 std::shared_ptr<TCbnRunCache> NewCbnRunCache();
+
+// GetArticleDelay of Article for Record and Quantity, asked once per run.
+int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity);
+
+// Sends Statement, or keeps it in Run's cache to go with the next batch.
+void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement);
+// Sends what Run's cache keeps.
+void CbnFlush(const TCbnRunState& Run);
 
 // The next number of counter Type for Run (through its cache when it has one).
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count = 1);
@@ -66,8 +86,9 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
 
 // Appends Line to the run's trace file (none when its path is empty).
 void CbnTrace(const TCbnRunState& Run, const std::string& Line);
-// One line of the trace file File (none for an empty name): mode "N"
-// starts the file anew, any other appends.
+// One line of the trace file File (none for an empty name), ended by CR
+// LF like the program's other logs: mode "N" starts the file anew, any
+// other appends.
 void CbnTraceLine(const std::string& File, const std::string& Mode, const std::string& Line);
 
 // A quantity as the traces write it ("%g").

@@ -3,7 +3,10 @@
 #include "MVProd/articles/MvWorkCentres.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/planning/MvCycleLoad.h"
+#include "MVProd/planning/MvMrpRun.h"
+#include "MVProd/planning/MvMrpVariant.h"
 #include "MVProd/planning/MvPlanCalendar.h"
+#include "MVProd/shell/MvShellServices.h"
 
 namespace {
 
@@ -16,6 +19,15 @@ struct TPlanningServicesRegistrar {
     };
     // The OF screen's "Calcul capa finie".
     OFScreenHooks().CalcOFPlannedDates = CalcOFPlannedDates;
+    // The deferred task "CBN" and the automatic run: the saved settings, no
+    // progress label.
+    ShellServices().RunCbnCalc.Fill(
+        [](int32_t, const std::string& TraceFile) { RunCbnCalc(nullptr, {}, TraceFile); });
+    // The company screen's "CBN Kestran" button, with its window.
+    ShellServices().RunCbnCustomerVariant.Fill([] {
+      std::string answer;
+      RunCbnCustomerVariant(false, answer);
+    });
   }
 };
 const TPlanningServicesRegistrar registrar;

@@ -62,8 +62,6 @@ const std::set<std::string> kAwaited = {
     "shell.ImportTimeCapture",   // the time capture
     "shell.CalcCostPriceBatch",  // the batch cost prices of articles
     "stock.CalcOFRealCost",      // the real cost of an OF
-    "shell.RunCbnCustomerVariant",  // the customer-variant requirement run
-    "shell.RunCbnCalc",             // the requirement calculation
 };
 
 // What is wrong with the members, one line each: a member that its owner

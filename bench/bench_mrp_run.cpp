@@ -1,0 +1,272 @@
+// The net-requirements run on the embedded MariaDB server through the
+// business fixture. The generator writes, for a scale s (1 by default):
+// 3,000 s articles on 6 tiers (500 s each: tiers 0 to 4 made, tier 5
+// bought), 600 s nomenclatures of 8 lines over the next tier (tiers 0 to 3,
+// 150 s each; a line whose component has a nomenclature selects it, so
+// sub-assemblies are shared), one chain of 12 nomenclatures, one stock row
+// per article, 2,000 s open sales lines over 90 days on the top tier,
+// 500 s open OFs of tier 1 with 4 component lines each, and 10 master-
+// schedule lines. Reported: time, round trips (the statements the database
+// ran, divided by what one read costs it), rows written and the growth of
+// the peak resident memory of the whole run, of the low-level codes alone
+// and of the customer variant alone; the proposals and needs written; one
+// plain read of the rows the run reads; and a digest of the lines written
+// (count and quantity per movement code and level), which a faster version
+// must leave unchanged.
+//
+//   bench_mrp_run [runs (3)] [scale (1)]
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../tests/MVProd/business/BusinessTest.h"
+#include "BenchServer.h"
+#include "MVProd/planning/MvMrpNetting.h"
+#include "MVProd/planning/MvMrpRun.h"
+#include "MVProd/planning/MvMrpVariant.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "platform/rtl/DateUtils.h"
+
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUcodeacti();
+
+namespace {
+
+using bench::Since;
+using bench::Stats;
+
+long PeakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+class TMrpBench : public mvtest::BusinessTest {
+ public:
+  void TestBody() override {}
+  void Start() { SetUp(); }
+  void Stop() { TearDown(); }
+
+  // Rows sent a thousand at a time.
+  struct TRows {
+    explicit TRows(TMrpBench& B, std::string Head) : Bench(B), Head(std::move(Head)) {}
+    ~TRows() { Flush(); }
+    void Add(const std::string& Row) {
+      Text += (Text.empty() ? "" : ", ") + Row;
+      if (++Count == 1000) Flush();
+    }
+    void Flush() {
+      if (!Text.empty()) Bench.Exec(Head + Text);
+      Text.clear();
+      Count = 0;
+    }
+    TMrpBench& Bench;
+    std::string Head, Text;
+    int Count = 0;
+  };
+
+  void Generate(int Scale) {
+    const int tier = 500 * Scale, made = 150 * Scale;
+    const std::string fab = std::to_string(ENUtyparticle()->GetIntVal("FAB"));
+    const std::string ach = std::to_string(ENUtyparticle()->GetIntVal("ACH"));
+    const std::string madeCode = std::to_string(ENUcodeacti()->GetIntVal("E"));
+    const std::string boughtCode = std::to_string(ENUcodeacti()->GetIntVal("A"));
+    Exec("INSERT INTO TBLreggest (RGE_ID, RGE_CODE, RGE_DESI, RGE_DELAPP, RGE_PERIOD, RGE_QTECO) VALUES (1, 'STD', "
+         "'STD', 5, 7, 10)");
+    Exec("INSERT INTO TBLregfab (RFA_ID, RFA_CODE, RFA_DELFAB, RFA_PERIOD, RFA_QTECO) VALUES (1, 'FAB', 3, 5, 0)");
+    Exec("UPDATE TBLsyscodmov SET SCM_VUECBN='X' WHERE SCM_CODE IN ('VTE_CDE', 'ACH_CDE', 'SOF_TET', 'SOF_RES', "
+         "'CBN_BES', 'CBN_PDP')");
+    LoadSysMvtCodes();
+    PAR_I.PutItem("GP_MASKMS", 1);
+    PAR_I.PutItem("GP_MASKSIT", 1);
+    PAR_I.PutItem("CalcStock", 1);
+    const auto id = [&](int Tier, int Index) { return Tier * tier + Index + 1; };
+    const int chain = 6 * tier;  // the chain's articles follow the tiers
+    {
+      TRows a(*this,
+              "INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_CODEACTI, ART_ACTIF, ART_RGE_ID, "
+              "ART_RFA_ID, ART_NOT_ID, ART_SOC_ID, ART_SIT_ID) VALUES ");
+      for (int t = 0; t < 6; ++t)
+        for (int i = 0; i < tier; ++i) {
+          const bool isMade = t < 5;
+          const int nomenclature = t < 4 && i < made ? t * made + i + 1 : 0;
+          a.Add("(" + std::to_string(id(t, i)) + ", 'A" + std::to_string(id(t, i)) + "', 'Article', " +
+                (isMade ? fab : ach) + ", " + (isMade ? madeCode : boughtCode) + ", 'O', 1, " + (isMade ? "1" : "0") + ", " +
+                std::to_string(nomenclature) + ", 1, 1)");
+        }
+      for (int c = 0; c <= 12; ++c)
+        a.Add("(" + std::to_string(chain + c + 1) + ", 'CH" + std::to_string(c) + "', 'Chaîne', " +
+              (c < 12 ? fab : ach) + ", " + (c < 12 ? madeCode : boughtCode) + ", 'O', 1, 1, " +
+              std::to_string(c < 12 ? 4 * made + c + 1 : 0) + ", 1, 1)");
+    }
+    {
+      TRows h(*this, "INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES ");
+      TRows l(*this,
+              "INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+              "NOL_PCCHUTE, NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI) VALUES ");
+      for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < made; ++i) {
+          const int header = t * made + i + 1;
+          // Every fifth sub-assembly is not managed: its components pass through.
+          h.Add("(" + std::to_string(header) + ", " + std::to_string(id(t, i)) + ", 1, '" + (i % 5 == 4 ? "" : "X") +
+                "')");
+          for (int k = 0; k < 8; ++k) {
+            const int index = (i * 7 + k * 13) % tier;
+            const int sub = t + 1 < 4 && index < made ? (t + 1) * made + index + 1 : 0;
+            l.Add("(" + std::to_string(header) + ", " + std::to_string(k + 1) + ", " + std::to_string(id(t + 1, index)) +
+                  ", " + std::to_string(1 + k % 3) + ", 0, 0, 0, " + std::to_string(sub) + ", 0, 1, 1, 0, '')");
+          }
+        }
+      for (int c = 0; c < 12; ++c) {
+        const int header = 4 * made + c + 1;
+        h.Add("(" + std::to_string(header) + ", " + std::to_string(chain + c + 1) + ", 1, 'X')");
+        l.Add("(" + std::to_string(header) + ", 1, " + std::to_string(chain + c + 2) + ", 1, 0, 0, 0, " +
+              std::to_string(c < 11 ? header + 1 : 0) + ", 0, 1, 1, 0, '')");
+      }
+    }
+    {
+      TRows s(*this, "INSERT INTO TBLstock (STK_ART_ID, STK_QTCOM, STK_ETAT, STK_NIVCOLI, STK_SITMS) VALUES ");
+      for (int a = 1; a <= chain + 13; ++a) s.Add("(" + std::to_string(a) + ", " + std::to_string(a % 21) + ", 1, 0, 1)");
+    }
+    Exec("INSERT INTO TBLtetcomde (CDT_ID, CDT_CODE, CDT_TYPCDE, CDT_SOC_ID, CDT_SIT_ID) VALUES (1, 'CV1', 2, 1, 1)");
+    const int today = static_cast<int>(Date());
+    const std::string sale = std::to_string(PAR_I["VTE_CDE"]), of = std::to_string(PAR_I["SOF_TET"]),
+                      res = std::to_string(PAR_I["SOF_RES"]), pdp = std::to_string(PAR_I["CBN_PDP"]);
+    {
+      TRows l(*this,
+              "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_ART_ID, CDL_SCM_ID, CDL_ETAT, CDL_QTCOM, CDL_DATNEG, "
+              "CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS) VALUES ");
+      const auto line = [&](const std::string& Code, int Art, const std::string& Scm, int Qty, int Day) {
+        l.Add("(1, '" + Code + "', " + std::to_string(Art) + ", " + Scm + ", 2, " + std::to_string(Qty) + ", '" +
+              CbnDayText(today + Day) + "', 1, 1, 1)");
+      };
+      for (int i = 0; i < 2000 * Scale; ++i) line("CV" + std::to_string(i), id(0, (i * 37) % tier), sale, 1 + i % 10, i % 90);
+      line("CVCH", chain + 1, sale, 5, 30);
+      for (int i = 0; i < 500 * Scale; ++i) {
+        line("OF" + std::to_string(i), id(1, (i * 11) % tier), of, 5 + i % 5, 10 + i % 60);
+        for (int k = 0; k < 4; ++k) line("OF" + std::to_string(i), id(5, (i * 17 + k * 101) % tier), res, 2 + k, 5 + i % 60);
+      }
+      for (int i = 0; i < 10; ++i) line("PDP" + std::to_string(i), id(0, i * 3), pdp, 20, 15 + i * 7);
+    }
+  }
+
+  static long Status(const char* Name) {
+    auto& server = tavtest::EmbeddedServer::Instance();
+    MYSQL* conn = server.Connect();
+    const auto rows = MySqlQueryAll(server.Api(), conn, std::string("SHOW GLOBAL STATUS LIKE '") + Name + "'");
+    server.Api().close(conn);
+    return rows.empty() ? 0 : std::atol(rows[0][1].c_str());
+  }
+  static long RowsWritten() { return Status("Handler_write") + Status("Handler_update") + Status("Handler_delete"); }
+};
+
+struct TMeasure {
+  double Ms = 0;
+  long Trips = 0, Written = 0, PeakGrowth = 0;
+};
+
+long gCounting = 0, gPerRead = 1;
+
+template <class F>
+TMeasure Measure(const F& Run) {
+  TMeasure m;
+  const long peak = PeakKb(), written = TMrpBench::RowsWritten(), q0 = TMrpBench::Status("Questions");
+  const auto start = std::chrono::steady_clock::now();
+  Run();
+  m.Ms = Since(start);
+  m.Trips = (TMrpBench::Status("Questions") - q0 - gCounting) / gPerRead;
+  m.Written = TMrpBench::RowsWritten() - written;
+  m.PeakGrowth = PeakKb() - peak;
+  return m;
+}
+
+std::string Count(const std::string& Sql) {
+  auto q = QueryExec(TSqlText::Trusted(Sql));
+  return q->RowCount ? q->GetValues(0, 0) : "0";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int scale = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+  TMrpBench b;
+  b.Start();
+  b.Generate(scale);
+  long q0 = TMrpBench::Status("Questions");
+  gCounting = TMrpBench::Status("Questions") - q0;
+  q0 = TMrpBench::Status("Questions");
+  QueryExec("SELECT ART_ID FROM TBLarticle WHERE ART_ID=1");
+  gPerRead = std::max(1L, TMrpBench::Status("Questions") - q0 - gCounting);
+
+  const TCbnSettings settings;
+  std::vector<double> full, levels, variant, plain;
+  TMeasure first, firstLevels, firstVariant;
+  for (int r = 0; r < runs; ++r) {
+    const TMeasure f = Measure([&] { RunCbnCalc(&settings, {}, ""); });
+    const TMeasure l = Measure([&] { ComputeArticleLevels({}, ""); });
+    const TMeasure v = Measure([&] {
+      std::string answer;
+      RunCbnCustomerVariant(true, answer);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    // One read of what the run reads: the articles with their rules, the
+    // nomenclature lines, the open lines and the stock.
+    for (const char* sql :
+         {"SELECT TBLarticle.*, TBLreggest.*, TBLregfab.* FROM TBLarticle LEFT JOIN TBLreggest ON RGE_ID=ART_RGE_ID "
+          "LEFT JOIN TBLregfab ON RFA_ID=ART_RFA_ID",
+          "SELECT * FROM TBLlignomenc", "SELECT * FROM TBLligcomde WHERE CDL_QTCOM>CDL_QTLIV", "SELECT * FROM TBLstock"})
+      QueryExec(TSqlText::Trusted(sql));
+    plain.push_back(Since(start));
+    full.push_back(f.Ms);
+    levels.push_back(l.Ms);
+    variant.push_back(v.Ms);
+    if (r == 0) first = f, firstLevels = l, firstVariant = v;
+  }
+  const auto f = Stats(full), l = Stats(levels), v = Stats(variant), p = Stats(plain);
+  const std::string articles = Count("SELECT COUNT(*) FROM TBLarticle WHERE ART_LEVEL<>0");
+  const long proposals = std::atol(
+      Count("SELECT COUNT(*) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE SCM_CODE IN "
+            "('CBN_OF','CBN_ACH','CBN_STA')")
+          .c_str());
+  const long needs = std::atol(
+      Count("SELECT COUNT(*) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE SCM_CODE='CBN_BES'")
+          .c_str());
+  const long netted = std::atol(articles.c_str());
+  std::printf("fixture: scale %d, %s articles with a level, last level %s\n", scale, articles.c_str(),
+              Count("SELECT MAX(ART_LEVEL) FROM TBLarticle").c_str());
+  std::printf("full run: median %.0f ms (min %.0f, max %.0f); %ld round trips (%.2f per netted article + proposal), "
+              "%ld rows written, peak memory growth %ld KB\n",
+              f.Median, f.Min, f.Max, first.Trips, first.Trips / static_cast<double>(netted + proposals), first.Written,
+              first.PeakGrowth);
+  std::printf("written: %ld proposals, %ld needs\n", proposals, needs);
+  std::printf("levels alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld rows written\n", l.Median, l.Min,
+              l.Max, firstLevels.Trips, firstLevels.Written);
+  std::printf("customer variant alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld rows written, "
+              "%s gross needs\n",
+              v.Median, v.Min, v.Max, firstVariant.Trips, firstVariant.Written,
+              Count("SELECT COUNT(*) FROM TBLbesoinvte").c_str());
+  std::printf("plain read of the rows the run reads: median %.0f ms; ratio full run / plain read %.1f\n", p.Median,
+              f.Median / p.Median);
+  std::printf("digest (movement code, level: lines, quantity):\n");
+  auto digest = QueryExec(TSqlText::Trusted(
+      "SELECT SCM_CODE, ART_LEVEL, COUNT(*), SUM(CDL_QTCOM) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON "
+      "SCM_ID=CDL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID<>1 GROUP BY SCM_CODE, ART_LEVEL "
+      "ORDER BY SCM_CODE, ART_LEVEL"));
+  for (int r = 0; r < digest->RowCount; ++r)
+    std::printf("  %s %s: %s, %s\n", digest->GetValues(0, r).c_str(), digest->GetValues(1, r).c_str(),
+                digest->GetValues(2, r).c_str(), digest->GetValues(3, r).c_str());
+  auto besoin = QueryExec(TSqlText::Trusted(
+      "SELECT BSA_LEVEL, COUNT(*), SUM(BSA_QTBRUT), SUM(BSA_QTBNET) FROM TBLbesoinart GROUP BY BSA_LEVEL ORDER BY "
+      "BSA_LEVEL"));
+  std::printf("variant digest (level: articles, gross, net):\n");
+  for (int r = 0; r < besoin->RowCount; ++r)
+    std::printf("  %s: %s, %s, %s\n", besoin->GetValues(0, r).c_str(), besoin->GetValues(1, r).c_str(),
+                besoin->GetValues(2, r).c_str(), besoin->GetValues(3, r).c_str());
+  b.Stop();
+  return 0;
+}
