@@ -4,6 +4,9 @@
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/planning/MvCycleLoad.h"
 #include "MVProd/planning/MvPlanCalendar.h"
+#include "MVProd/planning/MvPlanRows.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/session/KwSession.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ struct TPlanningServicesRegistrar {
     };
     // The OF screen's "Calcul capa finie".
     OFScreenHooks().CalcOFPlannedDates = CalcOFPlannedDates;
+    // The OF screen's "Charges" tab: the OF's rows in its latest simulation.
+    OFScreenHooks().DescribePlanCharges = [](TKwPlan& Plan, int64_t OfId) {
+      const int32_t sim = QueryId("SELECT MAX(PCG_PCT_ID) FROM TBLplancharge WHERE PCG_CDL_IDOF=%d", {OfId});
+      DescribePlanCharges(Plan, SqlFormat("PCG_CDL_IDOF=%d AND PCG_PCT_ID=%d", {OfId, sim}, SessionEngine));
+    };
   }
 };
 const TPlanningServicesRegistrar registrar;
