@@ -315,7 +315,14 @@ void TKwClientSocket::ConnectionBroken(const std::string& Why) {
 
 int TKwClientSocket::SendMessage(const std::string& WaitText) { return Exchange(FRequest, FAnswer); }
 
+namespace {
+std::atomic<uint64_t> GClientExchanges{0};
+}  // namespace
+
+uint64_t ClientExchangeCount() { return GClientExchanges.load(); }
+
 int TKwClientSocket::Exchange(const TKwMessage& Request, TKwMessage& Answer) {
+  GClientExchanges.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard<std::recursive_mutex> g(FExchangeLock);
   return DoExchange(Request, Answer);
 }
@@ -421,6 +428,7 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
 }
 
 uint64_t TKwClientSocket::SendAhead() {
+  GClientExchanges.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard<std::recursive_mutex> g(FExchangeLock);
   int s = -1;
   if (TakeSocket(s)) return 0;
