@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -174,6 +175,8 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   TPlanRun run;
   run.Trace = [](const std::string& Text) { PlanTrace("W", Text); };
   run.KeepPlannedDates = Keep;
+  std::map<int32_t, TPlanCalendar> calendars;  // read once per run
+  run.Calendars = &calendars;
   double offset = -1;
   TDateTime reference = OfId == 0 ? Start : End;
   TPlanRowBatch batch;

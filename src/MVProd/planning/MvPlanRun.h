@@ -11,6 +11,8 @@
 
 #include "platform/rtl/DateUtils.h"
 
+struct TPlanCalendar;
+
 // An operation's own dates as its OF's read gave them: its link
 // (OFL_CONTRAINTE), the hand-planned mark and the planned dates.
 struct TFixedDates {
@@ -32,6 +34,9 @@ struct TPlanRun {
   // The fixed dates of the current OF's operations by OFL_ID, when read with
   // them; otherwise each operation's are read when it is laid.
   const std::map<int64_t, TFixedDates>* Fixed = nullptr;
+  // The calendars the run keeps open by calendar group, when it keeps them;
+  // otherwise each laying of an operation opens its own.
+  std::map<int32_t, TPlanCalendar>* Calendars = nullptr;
   // The run's trace ("W" lines); empty: no trace.
   std::function<void(const std::string&)> Trace;
   void W(const std::string& Text) const {

@@ -130,7 +130,8 @@ std::vector<TimeLineEntry> BuildTimeLines(TPlanRun& Run, const TOperationTimes& 
 
 std::vector<PlacedPeriod> LayTimeLines(TPlanRun& Run, const std::vector<TimeLineEntry>& Entries, double Remaining) {
   std::vector<PlacedPeriod> periods;
-  TPlanCalendar calendar;
+  TPlanCalendar local;
+  TPlanCalendar* open = &local;
   int32_t group = 0;
   for (size_t k = 0; k < Entries.size(); ++k) {
     const TimeLineEntry& e = Entries[k];
@@ -140,9 +141,13 @@ std::vector<PlacedPeriod> LayTimeLines(TPlanRun& Run, const std::vector<TimeLine
       continue;
     }
     if (e.CalendarGroup != group) {
-      calendar.Release();
+      if (Run.Calendars)
+        open = &(*Run.Calendars)[e.CalendarGroup];
+      else
+        local.Release();
       group = e.CalendarGroup;
     }
+    TPlanCalendar& calendar = *open;
     FixedDates(Run);
     TDateTime point = Run.Backward ? Run.End : Run.Start;
     if (e.Hours <= 0) {
