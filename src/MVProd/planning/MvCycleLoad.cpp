@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/planning/MvPlanCalendar.h"
@@ -15,6 +16,12 @@ TKwRtEnuItem* ENUpsttypchg();
 using namespace mfg;
 
 namespace {
+
+// A date-time as the tool-load rows store it (15 significant digits), so
+// that a cycle ending where the next starts does not overlap it.
+double Stored(double Value) {
+  return std::strtod(PlanNumber(Value).Str().c_str(), nullptr);
+}
 
 std::vector<PlacedPeriod> Message(const std::string& Text) {
   PlacedPeriod p;
@@ -57,6 +64,21 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
   TRows cycles(Sql("SELECT CHP_ID, CHP_NUMPST, CHP_DATDEB, CHP_DATFIN, CHP_CAPA, CHP_CHGE FROM TBLchgpst WHERE "
                    "CHP_PST_ID=%d AND %s AND CHP_CAPA-CHP_CHGE>0 %s",
                    {post, after, order}));
+  // The tools the installation's cycles tie up, read once: (start, end, count).
+  struct TToolLoad {
+    double Start, End, Count;
+  };
+  std::vector<TToolLoad> loads;
+  {
+    TRows tl(Sql("SELECT CHO_DATDEB, CHO_DATFIN, CHO_CHGE FROM TBLchgout WHERE CHO_ART_ID=%d", {tool}));
+    loads.reserve(static_cast<size_t>(tl.Count()));
+    for (int i = 0; i < tl.Count(); ++i)
+      loads.push_back({Stored(tl.Num(i, "CHO_DATDEB")), Stored(tl.Num(i, "CHO_DATFIN")), tl.Num(i, "CHO_CHGE")});
+  }
+  TSqlText writes;
+  auto write = [&writes](const TSqlText& S) {
+    writes = writes.Str().empty() ? S : writes + TSqlText::Trusted("\x01\r\n") + S;
+  };
   std::vector<PlacedPeriod> periods;
   std::vector<int64_t> used;  // machine numbers, compared exactly
   for (int i = 0; i < cycles.Count() && quantity > 0; ++i) {
@@ -65,14 +87,16 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
     if (used.size() >= machines && !known) continue;
     const int64_t free = static_cast<int64_t>(cycles.Num(i, "CHP_CAPA") - cycles.Num(i, "CHP_CHGE"));
     const TDateTime start = cycles.Num(i, "CHP_DATDEB"), end = cycles.Num(i, "CHP_DATFIN");
-    const int64_t inUse = static_cast<int64_t>(
-        QueryFloat("SELECT SUM(CHO_CHGE) FROM TBLchgout WHERE CHO_ART_ID=%d AND CHO_DATFIN>%s AND CHO_DATDEB<%s",
-                   {tool, PlanNumber(start), PlanNumber(end)}));
+    double overlapping = 0;
+    const double from = Stored(start), to = Stored(end);
+    for (const TToolLoad& l : loads)
+      if (l.End > from && l.Start < to) overlapping += l.Count;
+    const int64_t inUse = static_cast<int64_t>(overlapping);
     const int64_t toolsFree = owned - inUse;
     if (toolsFree < 0 || inUse >= perCycle) continue;
     const int64_t take = std::min({toolsFree, perCycle, free, quantity});
     if (take <= 0) continue;
-    QueryExec(Sql("UPDATE TBLchgpst SET CHP_CHGE=CHP_CHGE+%d WHERE CHP_ID=%d", {take, cycles.Int(i, "CHP_ID")}));
+    write(Sql("UPDATE TBLchgpst SET CHP_CHGE=CHP_CHGE+%d WHERE CHP_ID=%d", {take, cycles.Int(i, "CHP_ID")}));
     PlacedPeriod p;
     p.Start = start;
     p.End = end;
@@ -84,12 +108,15 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
     p.Family = static_cast<int32_t>(op.Int(0, "PST_FIC_ID"));
     p.Quantity = static_cast<double>(take);
     periods.push_back(p);
-    QueryExec(Sql("INSERT INTO TBLchgout (CHO_ART_ID, CHO_DATDEB, CHO_DATFIN, CHO_OFL_ID, CHO_CHGE) VALUES "
-                  "(%d,%s,%s,%d,%d)",
-                  {tool, PlanNumber(start), PlanNumber(end), OflId, take}));
+    write(Sql("INSERT INTO TBLchgout (CHO_ART_ID, CHO_DATDEB, CHO_DATFIN, CHO_OFL_ID, CHO_CHGE) VALUES "
+              "(%d,%s,%s,%d,%d)",
+              {tool, PlanNumber(start), PlanNumber(end), OflId, take}));
+    loads.push_back({from, to, static_cast<double>(take)});
     quantity -= take;
     if (!known) used.push_back(machine);
   }
+  // The capacity taken and the tools tied up, in one batch.
+  if (!writes.Str().empty()) QueryExec(writes);
   if (quantity > 0 && Run)
     Run->PlanError(Format("Capacité insuffisante sur l'opération %d : %d pièce(s) non placée(s)",
                           {op.Int(0, "OFL_OPER"), quantity}));
