@@ -248,6 +248,16 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   const int64_t notLaunched[] = {ENUetatligof()->GetIntVal("A"), ENUetatligof()->GetIntVal("P"),
                                  ENUetatligof()->GetIntVal("D")};
   std::string projected;
+  // The OFs that have components of a family planning them, read once:
+  // the others' components are not looked at.
+  std::string planned = ",";
+  if (!Backward && OflId == 0 && ofs->RowCount > 0) {
+    std::unique_ptr<TKwQuery> p = Read(Sql(
+        "SELECT DISTINCT CDL_CDL_IDOF FROM TBLligcomde LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID LEFT JOIN "
+        "TBLfamcompta ON FIC_ID=ART_FIC_ID WHERE CDL_SCM_ID=%d AND FIC_OPC='X'",
+        {static_cast<int64_t>(PAR_I["SOF_RES"])}));
+    for (int i = 0; i < p->RowCount; ++i) planned += Trim(p->GetValues(0, i)) + ",";
+  }
   const TSqlText phaseFilter = board ? Sql("AND PCG_RANG>=%d", {fromOper}) : TSqlText();
   for (int i = 0; i < ofs->RowCount; ++i) {
     if (LoadCalcHooks().Progress) LoadCalcHooks().Progress(i + 1, ofs->RowCount);
@@ -258,7 +268,7 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     std::string cause;
     TDateTime ready = 0;
     std::string readyMessage;
-    if (!Backward && OflId == 0) {
+    if (!Backward && OflId == 0 && planned.find("," + std::to_string(of) + ",") != std::string::npos) {
       const std::string a = ComponentReadiness(of, reference, &projected);
       const size_t bar = a.find('|');
       ready = StrToFloatDef(Trim(a.substr(0, bar)), 0);

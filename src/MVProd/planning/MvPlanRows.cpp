@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/planning/MvPlanCalendar.h"
@@ -50,23 +51,37 @@ void TPlanRowBatch::Add(const TPlanRowValues& V) {
     component = it != FComponents.end() ? it->second : (FComponents[key] = ComponentArticle(V.Of, V.Family));
   }
   const int64_t phase = V.RowType == "PHA" ? PhaseCode(V.Of, V.Rank) : 0;
-  Append(Sql("INSERT INTO TBLplancharge (PCG_PCT_ID,PCG_TYPE,PCG_CDL_IDOF,PCG_OFL_ID,PCG_GAL_ID,PCG_ART_ID,PCG_DATDEB,"
-             "PCG_DATFIN,PCG_HUNI,PCG_HTOT,PCG_NOMBRE,PCG_RANG,PCG_PST_ID,PCG_PST_IDMAC,PCG_PST_IDRES,PCG_ART_IDCMP,"
-             "PCG_COL_ID,PCG_ORDRE,PCG_RANGS,PCG_TYPRES,PCG_MODIF,PCG_CODEPHASE,PCG_USERSTAMP,PCG_CAUSE,PCG_OFS_ID,"
-             "PCG_QTPROD) VALUES (%d,%s,%d,%d,%d,%d,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%s,%d,%s,%s,%d,%s)",
-             {Simulation, V.Type, V.Of, V.Operation, V.RoutingLine, V.Article, PlanNumber(V.Start), PlanNumber(V.End),
-              PlanNumber(V.Hours), PlanNumber(V.Posts * V.Hours), V.Posts, V.Rank, V.Post, V.OperationPost,
-              V.ResourcePost, component, V.Operator, V.Order, V.TimeLine, V.RowType, Modified ? "X" : "", phase,
-              NewRecordStamp(), V.Cause, V.FirstTimeLine, PlanNumber(V.Quantity)}));
+  // One multi-row INSERT per batch: the same rows in fewer statements.
+  const TSqlText values =
+      Sql("(%d,%s,%d,%d,%d,%d,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%s,%d,%s,%s,%d,%s)",
+          {Simulation, V.Type, V.Of, V.Operation, V.RoutingLine, V.Article, PlanNumber(V.Start), PlanNumber(V.End),
+           PlanNumber(V.Hours), PlanNumber(V.Posts * V.Hours), V.Posts, V.Rank, V.Post, V.OperationPost,
+           V.ResourcePost, component, V.Operator, V.Order, V.TimeLine, V.RowType, Modified ? "X" : "", phase,
+           NewRecordStamp(), V.Cause, V.FirstTimeLine, PlanNumber(V.Quantity)});
+  FValues = FValues.Str().empty() ? values : FValues + TSqlText::Trusted(",") + values;
   if (++Rows % 50 == 0) Flush();
 }
 
+void TPlanRowBatch::FoldRows() {
+  if (FValues.Str().empty()) return;
+  const TSqlText insert =
+      TSqlText::Trusted("INSERT INTO TBLplancharge (PCG_PCT_ID,PCG_TYPE,PCG_CDL_IDOF,PCG_OFL_ID,PCG_GAL_ID,PCG_ART_ID,"
+                        "PCG_DATDEB,PCG_DATFIN,PCG_HUNI,PCG_HTOT,PCG_NOMBRE,PCG_RANG,PCG_PST_ID,PCG_PST_IDMAC,"
+                        "PCG_PST_IDRES,PCG_ART_IDCMP,PCG_COL_ID,PCG_ORDRE,PCG_RANGS,PCG_TYPRES,PCG_MODIF,PCG_CODEPHASE,"
+                        "PCG_USERSTAMP,PCG_CAUSE,PCG_OFS_ID,PCG_QTPROD) VALUES ") +
+      FValues;
+  FValues = TSqlText();
+  FText = FText.Str().empty() ? insert : FText + kSeparator + insert;
+}
+
 void TPlanRowBatch::Append(const TSqlText& Statement) {
-  FText = Empty() ? Statement : FText + kSeparator + Statement;
+  FoldRows();
+  FText = FText.Str().empty() ? Statement : FText + kSeparator + Statement;
 }
 
 void TPlanRowBatch::Flush() {
-  if (Empty()) return;
+  FoldRows();
+  if (FText.Str().empty()) return;
   QueryExec(FText);
   ++Batches;
   FText = TSqlText();
@@ -75,6 +90,7 @@ void TPlanRowBatch::Flush() {
 void WriteOFPlan(TPlanRowBatch& Batch, int32_t Of, const TOFSequence& Sequence, const std::string& Cause) {
   TDateTime ofStart = 0, ofEnd = 0;
   double total = 0;
+  std::vector<TSqlText> dates;  // after the rows, which then go as one statement
   for (const PlanOperation& op : Sequence.Work) {
     TDateTime start = 0, end = 0;
     int order = 0;
@@ -106,9 +122,10 @@ void WriteOFPlan(TPlanRowBatch& Batch, int32_t Of, const TOFSequence& Sequence, 
     if (start == 0) continue;  // nothing placed: its dates stay
     if (ofStart == 0 || start < ofStart) ofStart = start;
     if (end > ofEnd) ofEnd = end;
-    Batch.Append(Sql("UPDATE TBLligof SET OFL_DEBPL=%s, OFL_FINPL=%s WHERE OFL_ID=%d AND OFL_MODIFPL<>'X'",
-                     {PlannedDateText(start), PlannedDateText(end), op.Operation}));
+    dates.push_back(Sql("UPDATE TBLligof SET OFL_DEBPL=%s, OFL_FINPL=%s WHERE OFL_ID=%d AND OFL_MODIFPL<>'X'",
+                        {PlannedDateText(start), PlannedDateText(end), op.Operation}));
   }
+  for (const TSqlText& d : dates) Batch.Append(d);
   if (ofStart == 0) return;
   // The OF line's dates, unless one of its operations is planned by hand.
   Batch.Append(Sql("UPDATE TBLligcomde SET CDL_DEBPL=%s, CDL_FINPL=%s, CDL_TPSRES=%s WHERE CDL_ID=%d AND NOT EXISTS "

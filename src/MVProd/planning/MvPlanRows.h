@@ -35,7 +35,8 @@ struct TPlanRowValues {
 };
 
 // The rows of one run and their batch: statements parted by the character
-// of code 1, run every fifty rows and when flushed.
+// of code 1, the rows between two statements as one multi-row INSERT, run
+// every fifty rows and when flushed.
 class TPlanRowBatch {
  public:
   int32_t Simulation = 0;
@@ -45,11 +46,13 @@ class TPlanRowBatch {
   // Appends another statement to the batch (it goes with the next run).
   void Append(const TSqlText& Statement);
   void Flush();
-  bool Empty() const { return FText.Str().empty(); }
+  bool Empty() const { return FText.Str().empty() && FValues.Str().empty(); }
   int Rows = 0, Batches = 0;
 
  private:
-  TSqlText FText;
+  void FoldRows();
+  TSqlText FText;    // statements in order
+  TSqlText FValues;  // the rows since the last statement, one INSERT
   std::map<std::pair<int32_t, int32_t>, int32_t> FComponents;  // (OF, family) -> component article
 };
 
