@@ -117,8 +117,14 @@ TEST_F(LoadCalc, FiveOFsForwardWithTheirAnchorsAFrozenOneAFailureAndTheBoardsRep
   Sql("UPDATE TBLligcomde SET CDL_CODE='OFKO' WHERE CDL_ID=%d", {failing});
   const int64_t beyond = Needed({{.Oper = 10}}, "20270115");  // needed after the end: not selected
 
+  std::vector<std::string> progress;
+  LoadCalcHooks().Progress = [&progress](int Done, int Total) {
+    progress.push_back(std::to_string(Done) + "/" + std::to_string(Total));
+  };
   const int32_t sim = CalcPlanCharge(0, 0, true, mon8, At(2026, 12, 31), false, false, false, "", 0, true);
+  LoadCalcHooks().Progress = nullptr;
   ASSERT_GT(sim, 0);
+  EXPECT_EQ(progress, (std::vector<std::string>{"1/5", "2/5", "3/5", "4/5", "5/5"}));
   EXPECT_EQ(RowsOf(sim, plain),
             (std::vector<std::string>{"10 07/12 08:00-10:00", "20 07/12 10:00-12:00", "30 07/12 13:00-15:00"}));
   EXPECT_EQ(RowsOf(sim, later), (std::vector<std::string>{"10 09/12 08:00-10:00"}));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LoadTest.h"
+#include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/planning/MvPlanRows.h"
 #include "TavVcl/analysis/KwPlan.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -137,6 +138,14 @@ TEST_F(PlanRows, TheRowsOfTwoOFsAreBarsOnTwoPlanRows) {
   EXPECT_EQ(plan.Bars()[0]->Row, 0);
   EXPECT_EQ(plan.Bars()[1]->Row, 1);
   EXPECT_EQ(plan.Bars()[0]->Caption, "TOUR (PRO) Huni=3.50 Nb=2 Htot=7.00 ID=" + std::to_string(first));
+  // The OF screen's "Charges" tab shows the OF's latest simulation.
+  const int64_t latest = Row("INSERT INTO TBLplancharge (PCG_PCT_ID, PCG_CDL_IDOF, PCG_PST_ID, PCG_TYPE, PCG_RANG, "
+                             "PCG_DATDEB, PCG_DATFIN) VALUES (4, %d, %d, 'PRO', 20, %s, %s)",
+                             {a, FPost, std::to_string(mon + 2.5), std::to_string(mon + 2.6)});
+  ASSERT_TRUE(OFScreenHooks().DescribePlanCharges);
+  OFScreenHooks().DescribePlanCharges(plan, a);
+  ASSERT_EQ(plan.Bars().size(), 1u);
+  EXPECT_EQ(plan.Bars()[0]->Caption.substr(plan.Bars()[0]->Caption.rfind("ID=")), "ID=" + std::to_string(latest));
 }
 
 }  // namespace
