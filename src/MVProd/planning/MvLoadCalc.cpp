@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/UCODfeasibility.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwRtItems.h"
 
 TKwRtEnuItem* ENUetatligof();
@@ -168,7 +170,7 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   if (board && (OfId == 0 || OflId == 0)) return 0;
   TRunLock lock;
   if (!lock.Held) {
-    Report(Format("Un calcul de charge est déjà en cours : %s", {lock.Holder}));
+    Report(Format(Td("Un calcul de charge est déjà en cours : %s"), {lock.Holder}));
     return 0;
   }
   PlanTrace("N", "");
@@ -271,7 +273,7 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     if (!Backward && OflId == 0 && planned.find("," + std::to_string(of) + ",") != std::string::npos) {
       const std::string a = ComponentReadiness(of, reference, &projected);
       const size_t bar = a.find('|');
-      ready = StrToFloatDef(Trim(a.substr(0, bar)), 0);
+      ready = std::strtod(a.c_str(), nullptr);  // "%g" with "."
       readyMessage = Trim(a.substr(bar + 1));
     }
     const int64_t state = StrToInt64Def(Trim(ofs->Column("CDL_ETATOF", i)->AsString()), 0);

@@ -196,8 +196,10 @@ void TOFSequence::PlaceOne(bool Backward, int I) {
     if (!e.Periods.empty()) {
       e.Start = e.Periods.front().Start, e.End = e.Periods.front().End;
       for (const PlacedPeriod& p : e.Periods) e.Start = std::min(e.Start, p.Start), e.End = std::max(e.End, p.End);
-      FRun.Start = e.Start, FRun.End = e.End;
+    } else {
+      e.Start = e.End = point;  // nothing left to place: no time at the anchor
     }
+    FRun.Start = e.Start, FRun.End = e.End;
     return;
   }
   std::vector<TTimeLineRow> lines;
