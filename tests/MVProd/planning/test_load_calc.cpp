@@ -157,6 +157,37 @@ TEST_F(LoadCalc, FiveOFsForwardWithTheirAnchorsAFrozenOneAFailureAndTheBoardsRep
             0);
 }
 
+TEST_F(LoadCalc, ComponentsCoveredBeforeTheirNeedWaitForTheirSupply) {
+  PAR_I.PutItem("CalcStock", 1);
+  PAR_I.PutItem("GP_MASKMS", 1);
+  PAR_S.PutItem("SCM_EVOSTK", "(" + std::to_string(Scm("SOF_RES")) + "," + std::to_string(Scm("ACH_CDE")) + ")");
+  const int64_t of = Needed({{.Oper = 10}}, "20261218");
+  const int64_t family = Row("INSERT INTO TBLfamcompta (FIC_CODE, FIC_OPC, FIC_DECALPC) VALUES ('OPC', 'X', 2)", {});
+  const int64_t sheet = Article("TOLE", {.Family = family});
+  const int64_t need = OfChild(of, "SOF_RES", 5, 0, 0, sheet);
+  const int64_t cdt = Order({.Code = "CA1"});
+  const int64_t purchase = OrderLine(cdt, {.Article = sheet, .Movement = "ACH_CDE", .Ordered = 10, .Code = "CA1"});
+  Sql("UPDATE TBLligcomde SET CDL_DATNEG='20261220', CDL_ETATOF=0, CDL_SITMS=1 WHERE CDL_ID=%d", {need});
+  Sql("UPDATE TBLligcomde SET CDL_DATNEG='20261212', CDL_ETATOF=0, CDL_SITMS=1 WHERE CDL_ID=%d", {purchase});
+  struct TCase {
+    TDateTime Reference;
+    std::string Date, Message;
+  } cases[] = {
+      // Covered on its need date by the purchase of the 12th, plus 2 days.
+      {At(2026, 12, 7), FormatDateTime("dd/mm/yy", At(2026, 12, 14)), "Dispo. comp. TOLE Ach.: CA1-12/12/26"},
+      // A reference after the purchase: ready at the reference.
+      {At(2026, 12, 13), FormatDateTime("dd/mm/yy", At(2026, 12, 13)), ""},
+  };
+  for (const TCase& k : cases) {
+    const std::string a = ComponentReadiness(static_cast<int32_t>(of), k.Reference);
+    const size_t bar = a.find('|');
+    ASSERT_NE(bar, std::string::npos) << a;
+    EXPECT_EQ(FormatDateTime("dd/mm/yy", std::strtod(a.c_str(), nullptr)), k.Date) << a;
+    EXPECT_EQ(a.substr(bar + 1), k.Message + " ");
+  }
+  EXPECT_EQ(ComponentReadiness(0, At(2026, 12, 7)).substr(0, 5), "46363");
+}
+
 TEST_F(LoadCalc, AnotherWorkstationsRunHoldsTheLockAndTheTraceOnlyWithDebug) {
   const int64_t of = Needed({{.Oper = 10}}, "20261216");
   const TDateTime mon8 = At(2026, 12, 14, 8);
