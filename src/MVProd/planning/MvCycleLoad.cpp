@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <set>
 #include <cmath>
 #include <cstdlib>
 
@@ -58,12 +60,19 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
   const int32_t post = static_cast<int32_t>(op.Int(0, "OFL_PST_ID"));
   const int64_t owned = static_cast<int64_t>(op.Num(0, "ART_QTSTOCK"));
   const bool backward = SameText(Mode, "PlusTard");
-  const TSqlText after = backward ? Sql("CHP_DATDEB<=%s", {PlanNumber(Date)}) : Sql("CHP_DATDEB>=%s", {PlanNumber(Date)});
   const TSqlText order = backward ? TSqlText("ORDER BY CHP_DATDEB DESC, CHP_NUMPST")
                                   : TSqlText("ORDER BY CHP_DATDEB, CHP_NUMPST");
-  TRows cycles(Sql("SELECT CHP_ID, CHP_NUMPST, CHP_DATDEB, CHP_DATFIN, CHP_CAPA, CHP_CHGE FROM TBLchgpst WHERE "
-                   "CHP_PST_ID=%d AND %s AND CHP_CAPA-CHP_CHGE>0 %s",
-                   {post, after, order}));
+  // The free cycles from a date on, a page at a time: an operation takes a
+  // few of the post's cycles, not all of them.
+  constexpr int kPage = 64;
+  auto page = [&](TDateTime From) {
+    const TSqlText after =
+        backward ? Sql("CHP_DATDEB<=%s", {PlanNumber(From)}) : Sql("CHP_DATDEB>=%s", {PlanNumber(From)});
+    return std::make_unique<TRows>(SqlTop(Sql("CHP_ID, CHP_NUMPST, CHP_DATDEB, CHP_DATFIN, CHP_CAPA, CHP_CHGE "
+                                              "FROM TBLchgpst WHERE CHP_PST_ID=%d AND %s AND CHP_CAPA-CHP_CHGE>0 %s",
+                                              {post, after, order}),
+                                          kPage));
+  };
   // The tools the installation's cycles tie up, read once: (start, end, count).
   struct TToolLoad {
     double Start, End, Count;
@@ -81,7 +90,19 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
   };
   std::vector<PlacedPeriod> periods;
   std::vector<int64_t> used;  // machine numbers, compared exactly
-  for (int i = 0; i < cycles.Count() && quantity > 0; ++i) {
+  std::set<int64_t> seen;  // a page starts at the last start of the one before
+  std::unique_ptr<TRows> rows = page(Date);
+  for (int i = 0; quantity > 0; ++i) {
+    if (i == rows->Count()) {
+      if (rows->Count() < kPage) break;
+      rows = page(rows->Num(rows->Count() - 1, "CHP_DATDEB"));
+      i = 0;
+      bool fresh = false;
+      for (int k = 0; k < rows->Count() && !fresh; ++k) fresh = !seen.count(rows->Int(k, "CHP_ID"));
+      if (!fresh) break;
+    }
+    const TRows& cycles = *rows;
+    if (!seen.insert(cycles.Int(i, "CHP_ID")).second) continue;
     const int64_t machine = cycles.Int(i, "CHP_NUMPST");
     const bool known = std::find(used.begin(), used.end(), machine) != used.end();
     if (used.size() >= machines && !known) continue;
