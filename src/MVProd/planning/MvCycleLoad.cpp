@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
-#include <set>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <set>
 
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/planning/MvPlanCalendar.h"
