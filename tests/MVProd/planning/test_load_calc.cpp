@@ -157,6 +157,23 @@ TEST_F(LoadCalc, FiveOFsForwardWithTheirAnchorsAFrozenOneAFailureAndTheBoardsRep
             0);
 }
 
+TEST_F(LoadCalc, PhaseRowsOfARunAndOfTheBoardsReplan) {
+  PAR_B.PutItem("Y2", true);
+  const int64_t of = Needed({{.Oper = 10}, {.Oper = 20}}, "20261218");
+  const TDateTime mon8 = At(2026, 12, 14, 8);
+  const int32_t sim = CalcPlanCharge(0, 0, true, mon8, At(2026, 12, 31), false, false, false, "", 0, true);
+  const std::string phases = Format("SELECT PCG_RANG, PCG_CODEPHASE-%d*1000, PCG_HUNI, PCG_MODIF FROM TBLplancharge "
+                                    "WHERE PCG_PCT_ID=%d AND PCG_TYPRES='PHA' ORDER BY PCG_RANG",
+                                    {of, sim});
+  EXPECT_EQ(Lines(phases), (std::vector<std::string>{"10|10|2|", "20|20|2|"}));
+  // The board re-plans from 20: the phase row of 10 stays, 20's is new.
+  const int64_t ofl20 = IntCell("SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d AND OFL_OPER=20", {of});
+  CalcPlanCharge(static_cast<int32_t>(of), sim, true, At(2026, 12, 15, 8), 0, false, false, false, "MvPlanning",
+                 static_cast<int32_t>(ofl20), true);
+  EXPECT_EQ(Lines(phases), (std::vector<std::string>{"10|10|2|", "20|20|2|X"}));
+  EXPECT_EQ(RowsOf(sim, of).back(), "20 15/12 08:00-10:00 X");
+}
+
 TEST_F(LoadCalc, ComponentsCoveredBeforeTheirNeedWaitForTheirSupply) {
   PAR_I.PutItem("CalcStock", 1);
   PAR_I.PutItem("GP_MASKMS", 1);
