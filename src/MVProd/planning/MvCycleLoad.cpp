@@ -73,17 +73,21 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
                                               {post, after, order}),
                                           kPage));
   };
-  // The tools the installation's cycles tie up, read once: (start, end, count).
-  struct TToolLoad {
-    double Start, End, Count;
-  };
-  std::vector<TToolLoad> loads;
-  {
-    TRows tl(Sql("SELECT CHO_DATDEB, CHO_DATFIN, CHO_CHGE FROM TBLchgout WHERE CHO_ART_ID=%d", {tool}));
-    loads.reserve(static_cast<size_t>(tl.Count()));
-    for (int i = 0; i < tl.Count(); ++i)
-      loads.push_back({Stored(tl.Num(i, "CHO_DATDEB")), Stored(tl.Num(i, "CHO_DATFIN")), tl.Num(i, "CHO_CHGE")});
+  // The tools the installation's cycles tie up, read once (or known to the run).
+  std::vector<TToolLoad> own;
+  std::vector<TToolLoad>* known = nullptr;
+  if (Run && Run->ToolLoads) {
+    const auto it = Run->ToolLoads->find(tool);
+    if (it != Run->ToolLoads->end()) known = &it->second;
   }
+  if (!known) {
+    TRows tl(Sql("SELECT CHO_DATDEB, CHO_DATFIN, CHO_CHGE FROM TBLchgout WHERE CHO_ART_ID=%d", {tool}));
+    own.reserve(static_cast<size_t>(tl.Count()));
+    for (int i = 0; i < tl.Count(); ++i)
+      own.push_back({Stored(tl.Num(i, "CHO_DATDEB")), Stored(tl.Num(i, "CHO_DATFIN")), tl.Num(i, "CHO_CHGE")});
+    known = Run && Run->ToolLoads ? &((*Run->ToolLoads)[tool] = std::move(own)) : &own;
+  }
+  std::vector<TToolLoad>& loads = *known;
   TSqlText writes;
   auto write = [&writes](const TSqlText& S) {
     writes = writes.Str().empty() ? S : writes + TSqlText::Trusted("\x01\r\n") + S;
@@ -104,8 +108,8 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
     const TRows& cycles = *rows;
     if (!seen.insert(cycles.Int(i, "CHP_ID")).second) continue;
     const int64_t machine = cycles.Int(i, "CHP_NUMPST");
-    const bool known = std::find(used.begin(), used.end(), machine) != used.end();
-    if (used.size() >= machines && !known) continue;
+    const bool usedBefore = std::find(used.begin(), used.end(), machine) != used.end();
+    if (used.size() >= machines && !usedBefore) continue;
     const int64_t free = static_cast<int64_t>(cycles.Num(i, "CHP_CAPA") - cycles.Num(i, "CHP_CHGE"));
     const TDateTime start = cycles.Num(i, "CHP_DATDEB"), end = cycles.Num(i, "CHP_DATFIN");
     double overlapping = 0;
@@ -134,7 +138,7 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
               {tool, PlanNumber(start), PlanNumber(end), OflId, take}));
     loads.push_back({from, to, static_cast<double>(take)});
     quantity -= take;
-    if (!known) used.push_back(machine);
+    if (!usedBefore) used.push_back(machine);
   }
   // The capacity taken and the tools tied up, in one batch.
   if (!writes.Str().empty()) QueryExec(writes);

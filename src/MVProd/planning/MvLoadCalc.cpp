@@ -179,6 +179,8 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   run.KeepPlannedDates = Keep;
   std::map<int32_t, TPlanCalendar> calendars;  // read once per run
   run.Calendars = &calendars;
+  std::map<int64_t, std::vector<TToolLoad>> toolLoads;  // what the run's cycles tie up
+  run.ToolLoads = &toolLoads;
   double offset = -1;
   TDateTime reference = OfId == 0 ? Start : End;
   TPlanRowBatch batch;
@@ -306,7 +308,10 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     } else {
       placed = sequence.PlanForward();
     }
-    if (!placed || run.OFError) continue;  // the transaction gives back what the OF took
+    if (!placed || run.OFError) {
+      toolLoads.clear();  // the transaction gives back what the OF took
+      continue;
+    }
     WriteOFPlan(batch, of, sequence, cause);
     if (PAR_B["Y2"]) WritePhaseRows(batch, of, phaseFilter);
     batch.Flush();

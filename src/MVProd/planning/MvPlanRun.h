@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/DateUtils.h"
 
@@ -18,6 +19,12 @@ struct TPlanCalendar;
 struct TFixedDates {
   int64_t Link = 0;
   std::string Modified, Start, End;  // OFL_MODIFPL, OFL_DEBPL, OFL_FINPL
+};
+
+// Tools of one tool article tied up from Start to End (TBLchgout), at the
+// precision the rows store.
+struct TToolLoad {
+  double Start = 0, End = 0, Count = 0;
 };
 
 struct TPlanRun {
@@ -37,6 +44,10 @@ struct TPlanRun {
   // The calendars the run keeps open by calendar group, when it keeps them;
   // otherwise each laying of an operation opens its own.
   std::map<int32_t, TPlanCalendar>* Calendars = nullptr;
+  // The tool load the run knows by tool article, when it keeps it (the
+  // cycle placement reads an article's once and adds what it takes); the
+  // run forgets it when an OF gives its cycles back.
+  std::map<int64_t, std::vector<TToolLoad>>* ToolLoads = nullptr;
   // The run's trace ("W" lines); empty: no trace.
   std::function<void(const std::string&)> Trace;
   void W(const std::string& Text) const {

@@ -350,5 +350,8 @@ void TOFSequence::GiveBackCycles() {
     add(Sql("DELETE FROM TBLchgout WHERE CHO_OFL_ID=%d", {op.Operation}));
     op.Periods.clear();
   }
-  if (!batch.Str().empty()) QueryExec(batch);
+  if (!batch.Str().empty()) {
+    QueryExec(batch);
+    if (FRun.ToolLoads) FRun.ToolLoads->clear();
+  }
 }
