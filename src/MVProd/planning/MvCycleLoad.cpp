@@ -51,14 +51,31 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
     return Message(Format("Aucune ligne de temps sur le poste %s sur l'opération %s",
                           {Trim(any.Text(0, "PST_CODE")), oper}));
   }
-  int64_t quantity = static_cast<int64_t>(std::trunc(op.Num(0, "REMAINING") + 1e-9));
-  const int64_t perCycle = op.Int(0, "OFL_NBOUT") > 0 ? op.Int(0, "OFL_NBOUT") : INT_MAX;
-  const size_t machines = static_cast<size_t>(std::max<int64_t>(1, op.Int(0, "OFL_NBPST")));
-  if (op.Int(0, "PST_TYPCHG") != ENUpsttypchg()->GetIntVal("CYC")) return {};
-  const int64_t tool = op.Int(0, "OFL_ART_IDOT");
-  if (tool == 0) return Message(Format("Pas d'outillage sur l'opération %d", {op.Int(0, "OFL_OPER")}));
-  const int32_t post = static_cast<int32_t>(op.Int(0, "OFL_PST_ID"));
-  const int64_t owned = static_cast<int64_t>(op.Num(0, "ART_QTSTOCK"));
+  TCycleOperation o;
+  o.Post = static_cast<int32_t>(op.Int(0, "OFL_PST_ID"));
+  o.Remaining = op.Num(0, "REMAINING");
+  o.Tool = op.Int(0, "OFL_ART_IDOT");
+  o.PerCycle = op.Int(0, "OFL_NBOUT");
+  o.Machines = op.Int(0, "OFL_NBPST");
+  o.LoadType = op.Int(0, "PST_TYPCHG");
+  o.Owned = op.Num(0, "ART_QTSTOCK");
+  o.Grouping = op.Int(0, "PST_PSTREGR");
+  o.Family = static_cast<int32_t>(op.Int(0, "PST_FIC_ID"));
+  o.Number = static_cast<int32_t>(op.Int(0, "OFL_OPER"));
+  o.CycleHours = op.Num(0, "PST_TPSCYCLEHC");
+  return CycleLoad(o, OflId, Mode, Date, Run);
+}
+
+std::vector<PlacedPeriod> CycleLoad(const TCycleOperation& Op, int32_t OflId, const std::string& Mode,
+                                    TDateTime Date, TPlanRun* Run) {
+  int64_t quantity = static_cast<int64_t>(std::trunc(Op.Remaining + 1e-9));
+  const int64_t perCycle = Op.PerCycle > 0 ? Op.PerCycle : INT_MAX;
+  const size_t machines = static_cast<size_t>(std::max<int64_t>(1, Op.Machines));
+  if (Op.LoadType != ENUpsttypchg()->GetIntVal("CYC")) return {};
+  const int64_t tool = Op.Tool;
+  if (tool == 0) return Message(Format("Pas d'outillage sur l'opération %d", {Op.Number}));
+  const int32_t post = Op.Post;
+  const int64_t owned = static_cast<int64_t>(Op.Owned);
   const bool backward = SameText(Mode, "PlusTard");
   const TSqlText order = backward ? TSqlText("ORDER BY CHP_DATDEB DESC, CHP_NUMPST")
                                   : TSqlText("ORDER BY CHP_DATDEB, CHP_NUMPST");
@@ -125,12 +142,12 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
     PlacedPeriod p;
     p.Start = start;
     p.End = end;
-    p.Hours = end - start > 0 ? (end - start) * 24 : op.Num(0, "PST_TPSCYCLEHC");
+    p.Hours = end - start > 0 ? (end - start) * 24 : Op.CycleHours;
     p.Post = post;
     p.TimeLine = static_cast<int32_t>(machine);
     p.ResourceKind = "MAC";
-    p.Grouping = op.Int(0, "PST_PSTREGR");
-    p.Family = static_cast<int32_t>(op.Int(0, "PST_FIC_ID"));
+    p.Grouping = Op.Grouping;
+    p.Family = Op.Family;
     p.Quantity = static_cast<double>(take);
     periods.push_back(p);
     write(Sql("INSERT INTO TBLchgout (CHO_ART_ID, CHO_DATDEB, CHO_DATFIN, CHO_OFL_ID, CHO_CHGE) VALUES "
@@ -144,7 +161,7 @@ std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDat
   if (!writes.Str().empty()) QueryExec(writes);
   if (quantity > 0 && Run)
     Run->PlanError(Format("Capacité insuffisante sur l'opération %d : %d pièce(s) non placée(s)",
-                          {op.Int(0, "OFL_OPER"), quantity}));
+                          {Op.Number, quantity}));
   return periods;
 }
 

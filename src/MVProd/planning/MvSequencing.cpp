@@ -45,10 +45,13 @@ TSqlText OFOperationsSql(int32_t OfId, int32_t FromOper) {
       "LJ6.PST_CODE AS TL_CODE, LJ6.PST_PSTREGR AS TL_REGR, LJ6.PST_FIC_ID AS TL_FIC, LJ6.PST_TYPRES AS TL_TYPRES, "
       "LJ2.CDL_QTLIV, LJ2.CDL_QTREB, CASE WHEN LJ0.OFS_PST_ID=OFL_PST_ID THEN '' ELSE 'X' END AS TL_ALT, "
       "OFL_TPPASS, OFL_CONTRAINTE, OFL_DECALAGE, OFL_OFL_ID, OFL_COL_ID, LJ7.COL_HGR_ID, LJ6.PST_TYPCHG AS "
-      "TL_TYPCHG, OFL_MODIFPL, OFL_DEBPL, OFL_FINPL FROM TBLligof LEFT JOIN TBLligoftps AS LJ0 ON "
+      "TL_TYPCHG, OFL_MODIFPL, OFL_DEBPL, OFL_FINPL, OFL_ART_IDOT, OFL_NBOUT, OFL_COEF, LJ5.PST_TYPCHG AS OP_TYPCHG, "
+      "LJ5.PST_TPSCYCLEHC AS OP_CYCLEH, LJ8.ART_QTSTOCK AS TOOL_STOCK, LJ2.CDL_QTCOM FROM TBLligof LEFT JOIN "
+      "TBLligoftps AS LJ0 ON "
       "LJ0.OFS_OFL_ID=OFL_ID LEFT JOIN TBLligcomde AS LJ2 ON LJ2.CDL_ID=OFL_CDL_IDOF LEFT JOIN TBLliggamme AS LJ4 "
       "ON LJ4.GAL_ID=OFL_GAL_ID LEFT JOIN TBLposte AS LJ5 ON LJ5.PST_ID=OFL_PST_ID LEFT JOIN TBLposte AS LJ6 ON "
-      "LJ6.PST_ID=OFS_PST_ID LEFT JOIN TBLcollaborat AS LJ7 ON LJ7.COL_ID=OFL_COL_ID%s%s ORDER BY OFL_OPER, CASE "
+      "LJ6.PST_ID=OFS_PST_ID LEFT JOIN TBLcollaborat AS LJ7 ON LJ7.COL_ID=OFL_COL_ID LEFT JOIN TBLarticle AS LJ8 ON "
+      "LJ8.ART_ID=OFL_ART_IDOT%s%s ORDER BY OFL_OPER, CASE "
       "WHEN LJ0.OFS_PST_ID=OFL_PST_ID THEN '' ELSE 'X' END, LJ0.OFS_PST_ID",
       {remaining, from});
 }
@@ -93,6 +96,13 @@ void TOFSequence::Load(int32_t OfId, int32_t FromOper) {
     o.OperatorGroup = I("COL_HGR_ID");
     o.LinePostLoadType = r.Int(i, "TL_TYPCHG");
     o.Fixed = {o.Link, r.Text(i, "OFL_MODIFPL"), r.Text(i, "OFL_DEBPL"), r.Text(i, "OFL_FINPL")};
+    o.Tool = r.Int(i, "OFL_ART_IDOT");
+    o.PerCycle = r.Int(i, "OFL_NBOUT");
+    o.Coef = r.Num(i, "OFL_COEF");
+    o.OpLoadType = r.Int(i, "OP_TYPCHG");
+    o.OpCycleHours = r.Num(i, "OP_CYCLEH");
+    o.ToolStock = r.Num(i, "TOOL_STOCK");
+    o.OfOrdered = r.Num(i, "CDL_QTCOM");
   }
   Load(std::move(rows));
 }
@@ -186,7 +196,30 @@ void TOFSequence::PlaceOne(bool Backward, int I) {
   static const int64_t cycle = ENUpsttypchg()->GetIntVal("CYC");
   if (e.LoadType == cycle) {
     const TDateTime point = FRun.Backward ? FRun.End : FRun.Start;
-    e.Periods = CycleLoad(e.Operation, Backward ? "PlusTard" : "PlusTot", point, &FRun);
+    const char* mode = Backward ? "PlusTard" : "PlusTot";
+    // The operation's values come with the read when it has a time line on
+    // its own post; otherwise the placement reads them (and says what lacks).
+    const TOperationRow* own = nullptr;
+    for (size_t k = first; k < Rows.size() && Rows[k].Ofl == e.Operation && !own; ++k)
+      if (Rows[k].Ofs != 0 && Rows[k].OfsPost == Rows[k].Post) own = &Rows[k];
+    if (own && own->Coef != 0) {
+      TCycleOperation c;
+      c.Post = own->Post;
+      c.Remaining = own->QtRec / own->Coef > own->OfDelivered ? own->QtCom - own->QtRec
+                                                               : own->OfOrdered - own->OfDelivered;
+      c.Tool = own->Tool;
+      c.PerCycle = own->PerCycle;
+      c.Machines = own->NbPosts;
+      c.LoadType = own->OpLoadType;
+      c.Owned = own->ToolStock;
+      c.Grouping = own->PostGrouping;
+      c.Family = own->PostFamily;
+      c.Number = own->Number;
+      c.CycleHours = own->OpCycleHours;
+      e.Periods = CycleLoad(c, e.Operation, mode, point, &FRun);
+    } else {
+      e.Periods = CycleLoad(e.Operation, mode, point, &FRun);
+    }
     if (!e.Periods.empty() && !e.Periods.front().Message.empty()) {
       const std::string message = e.Periods.front().Message;
       e.Periods.clear();

@@ -74,6 +74,13 @@ struct TOperationRow {
   int32_t OperatorGroup = 0;  // COL_HGR_ID
   int64_t LinePostLoadType = 0;
   TFixedDates Fixed;
+  // For a cycle operation: its tool article and tools per cycle, its
+  // coefficient, its post's load type and cycle time, the tools owned and
+  // the OF's ordered quantity.
+  int64_t Tool = 0, PerCycle = 0;
+  double Coef = 0;
+  int64_t OpLoadType = 0;
+  double OpCycleHours = 0, ToolStock = 0, OfOrdered = 0;
 };
 
 // The inverse of a link, seen from the predecessor: DF and FD swap.
