@@ -8,6 +8,8 @@
 
 #include "platform/rtl/DateUtils.h"
 
+class TKwPlan;
+
 struct TOFScreenHooks {
   // "Calcul capa finie": the finite-capacity dates of operation OflId from
   // Date ("PlusTot" or "PlusTard"); Answer becomes "RET=OK|DATDEB=...|DATFIN=..."
@@ -15,6 +17,9 @@ struct TOFScreenHooks {
   // (planning).
   std::function<void(int32_t OflId, const std::string& Mode, std::string& Answer, TDateTime Date)>
       CalcOFPlannedDates;
+  // The "Charges" tab: the load-plan rows of OF OfId in its latest
+  // simulation as the bars of Plan (planning).
+  std::function<void(TKwPlan& Plan, int64_t OfId)> DescribePlanCharges;
 };
 
 inline TOFScreenHooks& OFScreenHooks() {

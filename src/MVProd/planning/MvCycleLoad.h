@@ -18,6 +18,25 @@
 std::vector<PlacedPeriod> CycleLoad(int32_t OflId, const std::string& Mode, TDateTime Date,
                                     TPlanRun* Run = nullptr);
 
+// The values of operation OflId that the placement reads, when its caller
+// read them already (an operation with a time line on its own post and a
+// coefficient).
+struct TCycleOperation {
+  int32_t Post = 0;        // OFL_PST_ID
+  double Remaining = 0;    // by the operation's reception or else the OF's
+  int64_t Tool = 0;        // OFL_ART_IDOT
+  int64_t PerCycle = 0;    // OFL_NBOUT
+  int64_t Machines = 0;    // OFL_NBPST
+  int64_t LoadType = 0;    // PST_TYPCHG of the post
+  double Owned = 0;        // ART_QTSTOCK of the tool article
+  int64_t Grouping = 0;    // PST_PSTREGR
+  int32_t Family = 0;      // PST_FIC_ID
+  int32_t Number = 0;      // OFL_OPER
+  double CycleHours = 0;   // PST_TPSCYCLEHC
+};
+std::vector<PlacedPeriod> CycleLoad(const TCycleOperation& Op, int32_t OflId, const std::string& Mode,
+                                    TDateTime Date, TPlanRun* Run);
+
 // "RET=OK|DATDEB=dd/mm/yy hh:nn|DATFIN=..." from CycleLoad's first and last
 // cycles, "RET=NO|MESS=<message>", or Answer as it was when nothing is
 // placed. Runs under the load calculation's server lock: a refused lock

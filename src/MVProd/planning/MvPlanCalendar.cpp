@@ -54,24 +54,24 @@ bool IsCycle(int64_t LoadType) {
   return LoadType == cyc;
 }
 
-// The capacity rows of a run, sent 50 at a time.
+// The capacity rows of a run, sent 50 at a time as one multi-row INSERT.
 class TCapacityBatch {
  public:
   void Add(int32_t Post, int Machine, TDateTime Start, TDateTime End, double Capa) {
-    const TSqlText row = Sql(
-        "INSERT INTO TBLchgpst (CHP_PST_ID,CHP_NUMPST,CHP_DATDEB,CHP_DATFIN,CHP_DATDEBC,CHP_DATFINC,CHP_CAPA,"
-        "CHP_USERSTAMP,CHP_SIT_ID,CHP_SOC_ID) VALUES (%d,%d,%s,%s,%s,%s,%s,%s,%d,%d)",
-        {Post, Machine, PlanNumber(Start), PlanNumber(End), FormatDateTime("dd/mm/yyyy hh:nn", Start),
-         FormatDateTime("dd/mm/yyyy hh:nn", End), PlanNumber(Capa), NewRecordStamp(),
-         static_cast<int64_t>(PAR_I["GP_SITID"]), static_cast<int64_t>(PAR_I["GP_SOCID"])});
-    // The statements of a batch are parted by the character of code 1.
-    FText += FCount % 50 == 0 ? row : TSqlText::Trusted("\x01\r\n") + row;
+    const TSqlText row =
+        Sql("(%d,%d,%s,%s,%s,%s,%s,%s,%d,%d)",
+            {Post, Machine, PlanNumber(Start), PlanNumber(End), FormatDateTime("dd/mm/yyyy hh:nn", Start),
+             FormatDateTime("dd/mm/yyyy hh:nn", End), PlanNumber(Capa), NewRecordStamp(),
+             static_cast<int64_t>(PAR_I["GP_SITID"]), static_cast<int64_t>(PAR_I["GP_SOCID"])});
+    FText = FCount % 50 == 0 ? row : FText + TSqlText::Trusted(",") + row;
     ++Rows;
     if (++FCount % 50 == 0) Flush();
   }
   void Flush() {
     if (FText.Str().empty()) return;
-    QueryExec(FText);
+    QueryExec(TSqlText::Trusted("INSERT INTO TBLchgpst (CHP_PST_ID,CHP_NUMPST,CHP_DATDEB,CHP_DATFIN,CHP_DATDEBC,"
+                                "CHP_DATFINC,CHP_CAPA,CHP_USERSTAMP,CHP_SIT_ID,CHP_SOC_ID) VALUES ") +
+              FText);
     ++Batches;
     FText = TSqlText();
   }

@@ -5,9 +5,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/DateUtils.h"
+
+struct TPlanCalendar;
+
+// An operation's own dates as its OF's read gave them: its link
+// (OFL_CONTRAINTE), the hand-planned mark and the planned dates.
+struct TFixedDates {
+  int64_t Link = 0;
+  std::string Modified, Start, End;  // OFL_MODIFPL, OFL_DEBPL, OFL_FINPL
+};
+
+// Tools of one tool article tied up from Start to End (TBLchgout), at the
+// precision the rows store.
+struct TToolLoad {
+  double Start = 0, End = 0, Count = 0;
+};
 
 struct TPlanRun {
   bool Backward = false;        // end-anchored placement
@@ -20,10 +38,26 @@ struct TPlanRun {
   TDateTime CalcStart = 0, CalcEnd = 0;  // the calculation's bounds
   std::string Errors;           // the error report
   bool OFError = false;         // the current OF has an error
+  // The fixed dates of the current OF's operations by OFL_ID, when read with
+  // them; otherwise each operation's are read when it is laid.
+  const std::map<int64_t, TFixedDates>* Fixed = nullptr;
+  // The calendars the run keeps open by calendar group, when it keeps them;
+  // otherwise each laying of an operation opens its own.
+  std::map<int32_t, TPlanCalendar>* Calendars = nullptr;
+  // The tool load the run knows by tool article, when it keeps it (the
+  // cycle placement reads an article's once and adds what it takes); the
+  // run forgets it when an OF gives its cycles back.
+  std::map<int64_t, std::vector<TToolLoad>>* ToolLoads = nullptr;
+  // The run's trace ("W" lines); empty: no trace.
+  std::function<void(const std::string&)> Trace;
+  void W(const std::string& Text) const {
+    if (Trace) Trace(Text);
+  }
 
   // One line of the error report: " <OF> : <message>\r\n"; the OF in error.
   void PlanError(const std::string& Message) {
     Errors += " " + OFCode + " : " + Message + "\r\n";
     OFError = true;
+    W(Message);
   }
 };

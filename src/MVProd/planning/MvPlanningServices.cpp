@@ -6,7 +6,10 @@
 #include "MVProd/planning/MvMrpRun.h"
 #include "MVProd/planning/MvMrpVariant.h"
 #include "MVProd/planning/MvPlanCalendar.h"
+#include "MVProd/planning/MvPlanRows.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/session/KwSession.h"
 
 namespace {
 
@@ -28,6 +31,11 @@ struct TPlanningServicesRegistrar {
       std::string answer;
       RunCbnCustomerVariant(false, answer);
     });
+    // The OF screen's "Charges" tab: the OF's rows in its latest simulation.
+    OFScreenHooks().DescribePlanCharges = [](TKwPlan& Plan, int64_t OfId) {
+      const int32_t sim = QueryId("SELECT MAX(PCG_PCT_ID) FROM TBLplancharge WHERE PCG_CDL_IDOF=%d", {OfId});
+      DescribePlanCharges(Plan, SqlFormat("PCG_CDL_IDOF=%d AND PCG_PCT_ID=%d", {OfId, sim}, SessionEngine));
+    };
   }
 };
 const TPlanningServicesRegistrar registrar;

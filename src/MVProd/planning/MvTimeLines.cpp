@@ -43,16 +43,24 @@ TDateTime PlannedDate(const std::string& Text) {
 void FixedDates(TPlanRun& Run) {
   if (Run.OperationId == 0 || Run.OperationId == Run.ReplanId) return;
   static const int64_t manual = ENUtypcontrai()->GetIntVal("MA");
-  TRows op(Sql("SELECT OFL_CONTRAINTE, OFL_MODIFPL, OFL_DEBPL, OFL_FINPL FROM TBLligof WHERE OFL_ID=%d",
-               {Run.OperationId}));
-  if (op.Count() == 0) return;
-  const TDateTime start = PlannedDate(op.Text(0, "OFL_DEBPL")), end = PlannedDate(op.Text(0, "OFL_FINPL"));
-  if (op.Int(0, "OFL_CONTRAINTE") == manual) {
+  TFixedDates fixed;
+  if (Run.Fixed) {
+    const auto it = Run.Fixed->find(Run.OperationId);
+    if (it == Run.Fixed->end()) return;
+    fixed = it->second;
+  } else {
+    TRows op(Sql("SELECT OFL_CONTRAINTE, OFL_MODIFPL, OFL_DEBPL, OFL_FINPL FROM TBLligof WHERE OFL_ID=%d",
+                 {Run.OperationId}));
+    if (op.Count() == 0) return;
+    fixed = {op.Int(0, "OFL_CONTRAINTE"), op.Text(0, "OFL_MODIFPL"), op.Text(0, "OFL_DEBPL"), op.Text(0, "OFL_FINPL")};
+  }
+  const TDateTime start = PlannedDate(fixed.Start), end = PlannedDate(fixed.End);
+  if (fixed.Link == manual) {
     if (Run.Backward)
       Run.End = end < 3 ? Run.SimEnd : end;
     else
       Run.Start = start < 3 ? Run.SimStart : start;
-  } else if (Run.KeepPlannedDates && Trim(op.Text(0, "OFL_MODIFPL")) == "X") {
+  } else if (Run.KeepPlannedDates && Trim(fixed.Modified) == "X") {
     if (Run.Backward) {
       if (end != 0 && end < Run.CalcEnd) Run.End = end;
     } else if (start > Run.CalcStart) {
@@ -122,7 +130,8 @@ std::vector<TimeLineEntry> BuildTimeLines(TPlanRun& Run, const TOperationTimes& 
 
 std::vector<PlacedPeriod> LayTimeLines(TPlanRun& Run, const std::vector<TimeLineEntry>& Entries, double Remaining) {
   std::vector<PlacedPeriod> periods;
-  TPlanCalendar calendar;
+  TPlanCalendar local;
+  TPlanCalendar* open = &local;
   int32_t group = 0;
   for (size_t k = 0; k < Entries.size(); ++k) {
     const TimeLineEntry& e = Entries[k];
@@ -132,9 +141,13 @@ std::vector<PlacedPeriod> LayTimeLines(TPlanRun& Run, const std::vector<TimeLine
       continue;
     }
     if (e.CalendarGroup != group) {
-      calendar.Release();
+      if (Run.Calendars)
+        open = &(*Run.Calendars)[e.CalendarGroup];
+      else
+        local.Release();
       group = e.CalendarGroup;
     }
+    TPlanCalendar& calendar = *open;
     FixedDates(Run);
     TDateTime point = Run.Backward ? Run.End : Run.Start;
     if (e.Hours <= 0) {

@@ -321,7 +321,14 @@ uint64_t TKwClientSocket::SentCount(int32_t Code) const {
   return it == FSent.end() ? 0 : it->second;
 }
 
+namespace {
+std::atomic<uint64_t> GClientExchanges{0};
+}  // namespace
+
+uint64_t ClientExchangeCount() { return GClientExchanges.load(); }
+
 int TKwClientSocket::Exchange(const TKwMessage& Request, TKwMessage& Answer) {
+  GClientExchanges.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard<std::recursive_mutex> g(FExchangeLock);
   return DoExchange(Request, Answer);
 }
@@ -428,6 +435,7 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
 }
 
 uint64_t TKwClientSocket::SendAhead() {
+  GClientExchanges.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard<std::recursive_mutex> g(FExchangeLock);
   int s = -1;
   if (TakeSocket(s)) return 0;

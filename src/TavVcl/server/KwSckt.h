@@ -116,6 +116,10 @@ private:
 
 using TKwClientThreadClass = std::function<std::unique_ptr<TKwClientThread>(TKwClientSocket*)>;
 
+// The requests the client sockets of the process have exchanged with their
+// servers so far, each one round trip (the benchmarks count with it).
+uint64_t ClientExchangeCount();
+
 class TKwClientSocket : public TComponent {
   TAV_PERSISTENT(TKwClientSocket)
 public:
