@@ -35,7 +35,7 @@ TEST_F(FormulaScreen, TheResetElementIsAnElementOfTheExpressionOtherThanTheCount
     EXPECT_EQ(FormulaResetRefusal(c.Expression, c.Element), c.Refusal) << c.Expression << " " << c.Element;
 }
 
-TEST_F(FormulaScreen, TheTestPanelDrawsTheArticlesNextNumbersAndAUsedFormulaStays) {
+TEST_F(FormulaScreen, TheTestPanelDrawsTheArticlesNextNumbers) {
   const int64_t formula =
       Row("INSERT INTO TBLformlot (FML_CODE, FML_DESI, FML_EXPR, FML_INCR, FML_ELRAZ, FML_DERNIER) VALUES "
           "('LOTJOUR', 'Lots du jour', 'LOT+JJMMAA+####', 1, 2, '')",
