@@ -203,7 +203,17 @@ void RunShopFloorEntryTask(const TMvTaskCall& Call) {
   const int64_t of = op.Count() > 0 ? op.Int(0, "OFL_CDL_IDOF") : 0;
   std::string refusal = CheckOFOpenForEntry(of);
   const int64_t launch = a.CdlIDLct != 0 ? a.CdlIDLct : FirstOpenLaunch(of);
-  if (refusal.empty() && a.OflID > 0) refusal = CheckEntryQty(a.OflID, launch, 0, a.QPro, a.QPro);
+  if (refusal.empty() && a.OflID > 0) {
+    if (launch != 0) {
+      refusal = CheckEntryQty(a.OflID, launch, 0, a.QPro, a.QPro);
+    } else if (!OFSwitchOn(TOFSwitch::OverReceipt) && !OFSwitchOn(TOFSwitch::OperationSurplus)) {
+      // Without a launch (entries on an OF not launched), what remains to
+      // produce on the operation.
+      TRows left(Sql("SELECT OFL_QTCOM-OFL_QTREC AS N FROM TBLligof WHERE OFL_ID=%d", {a.OflID}));
+      const double remaining = left.Count() > 0 ? left.Num(0, "N") : 0;
+      if (remaining - a.QPro < 0) refusal = Format("Qté saisie supérieure au reste à produire (%g)", {remaining});
+    }
+  }
   if (!refusal.empty()) {
     if (Call.TaskId == 0) throw ETavrixException(refusal);
     TMvTaskRow row(Call.TaskId);

@@ -218,6 +218,15 @@ TEST_F(OFEntries, TheTaskRecordsAnEntryOnlyWhereTheScreensWould) {
   EXPECT_EQ(Cell("SELECT TSK_MESSERR FROM TBLtask WHERE TSK_ID=%d", {over}), "Qté saisie supérieure au lancement (4)")
       << "the launch less the rejects of the first entry";
   EXPECT_EQ(Count("TBLsaisieof", "1=1"), 1);
+  // An OF not launched takes entries up to what remains to produce.
+  const int64_t other = Of(Article("PG"), {.Ordered = 10, .State = states::D});
+  const int64_t op2 = Op(other, 10, 1, 10);
+  const std::string without = Format("ScmID=3;OflID=%d;PstID=%d;QPro=%s", {op2, Post, "4"});
+  RunTask("QRT OFS", without);
+  EXPECT_EQ(Count("TBLsaisieof", "OFA_OFL_ID=" + std::to_string(op2)), 1);
+  EXPECT_THROW(RunTask("QRT OFS", Format("ScmID=3;OflID=%d;PstID=%d;QPro=%s", {op2, Post, "7"})), std::exception)
+      << "a row-less call raises its refusal";
+  EXPECT_EQ(Count("TBLsaisieof", "OFA_OFL_ID=" + std::to_string(op2)), 1);
 }
 
 }  // namespace
