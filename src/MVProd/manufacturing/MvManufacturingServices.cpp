@@ -4,6 +4,7 @@
 #include "MVProd/articles/MvWorkCentres.h"
 #include "MVProd/manufacturing/MvManufacturingServices.h"
 #include "MVProd/manufacturing/MvOFCreate.h"
+#include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFLots.h"
 #include "MVProd/manufacturing/MvOFModel.h"
@@ -32,6 +33,7 @@ struct TManufacturingServicesRegistrar {
     StockServices().LinkKitLots.Fill(LinkKitLots);
     OrderServices().CreateOFFromSalesLine.Fill(CreateOFFromSalesLine);
     OrderServices().LaunchOFFromEntry.Fill(LaunchOFFromEntry);
+    OrderServices().ApplyEntryToOFOperation.Fill(ApplyEntryToOFOperation);
     // The work-centre screen's "operators to the open operations".
     WorkCentreHooks().AssignPostOperators = [](const std::string& Condition) {
       AssignPostOperators(TSqlText::Trusted(Condition));

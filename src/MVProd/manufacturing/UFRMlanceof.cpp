@@ -10,6 +10,7 @@
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/StdCtrls.h"

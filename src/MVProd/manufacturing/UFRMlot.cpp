@@ -27,6 +27,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
+TKwRtEnuItem* ENUetatstk();
 TKwRtEnuItem* ENUlottype();
 
 namespace {
@@ -108,11 +109,19 @@ void TFRMlot::FRMlotCreate(TObject*) {
     Q->Field("LOT_DOCU")->SetAsString(FParams.LotDocu);
     Q->Field("LOT_ART_ID")->SetAsInt64(FParams.ArtId);
     Q->Field("LOT_TYPE")->SetAsInt64(ENUlottype()->GetIntVal(FParams.LotType));
+    // The status is required and locked on the screen: a new lot is available.
+    Q->Field("LOT_ETAT")->SetAsInt64(ENUetatstk()->GetIntVal("DIS"));
   };
   TBLlot->BeforePost = [this](TKwCustomQuery* Q) {
-    const std::string number = LotNumberToPost(Q->Field("LOT_NUM")->GetAsString(), FParams);
-    if (number != Q->Field("LOT_NUM")->GetAsString()) Q->Field("LOT_NUM")->SetAsString(number);
     const int64_t art = StrToInt64Def(Trim(Q->Field("LOT_ART_ID")->GetAsString()), 0);
+    const int64_t cdl = StrToInt64Def(Trim(Q->Field("LOT_CDL_ID")->GetAsString()), 0);
+    // Numbered for the lot's own article (chosen in the lookup when the
+    // screen was opened without one) and OF.
+    TLotScreenParams params = FParams;
+    params.ArtId = art;
+    if (cdl != 0) params.CdlId = cdl;
+    const std::string number = LotNumberToPost(Q->Field("LOT_NUM")->GetAsString(), params);
+    if (number != Q->Field("LOT_NUM")->GetAsString()) Q->Field("LOT_NUM")->SetAsString(number);
     const int64_t id = StrToInt64Def(Trim(Q->Field("LOT_ID")->GetAsString()), 0);
     if (LotNumberTaken(art, number, id)) MsgAbort("Ce lot existe déjà pour cet article");
   };

@@ -63,6 +63,11 @@ struct TMvOrderServices final : TMvServiceTable {
   // sales screen); Result "RET=OK" or "RET=NO~MESS=" and the reason.
   TMvService<void(int64_t OfId, const std::string& Source, std::string& Result, double Quantity)>
       LaunchOFFromEntry{this, "LaunchOFFromEntry", TMvArea::Manufacturing};
+  // A progress entry's amounts (negative to take one back) added to operation
+  // Operation, its OF and its launch line.
+  TMvService<void(int64_t Operation, int64_t LaunchLine, const std::string& Finished, double Hours, double Quantity,
+                  double Rejects, double Rate)>
+      ApplyEntryToOFOperation{this, "ApplyEntryToOFOperation", TMvArea::Manufacturing};
 };
 
 // The one table, made when the library loads.

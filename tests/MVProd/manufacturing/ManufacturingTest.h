@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/manufacturing/MvOFCopy.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
 
 namespace mvtest {
@@ -152,6 +153,31 @@ struct TListRecorder {
 
  private:
   TOFListSteps FSaved;
+};
+
+// The structure's rescaling and shift replaced for a scope by a double that
+// records each call as "M <OF> 100>95 46000>46003" (quantities, then day
+// numbers; "+" after the mode for DoSelf).
+struct TDecomposeRecorder {
+  TDecomposeRecorder() : FSaved(OFDecomposeStep()) {
+    OFDecomposeStep() = [this](const std::string& Mode, int64_t Of, bool DoSelf, double QtOld, double QtNew,
+                               double DtOld, double DtNew) {
+      auto n = [](double V) {
+        std::ostringstream s;
+        s << V;
+        return s.str();
+      };
+      Calls.push_back(Mode + (DoSelf ? "+" : "") + " " + std::to_string(Of) + " " + n(QtOld) + ">" + n(QtNew) + " " +
+                      n(DtOld) + ">" + n(DtNew));
+    };
+  }
+  ~TDecomposeRecorder() { OFDecomposeStep() = FSaved; }
+  TDecomposeRecorder(const TDecomposeRecorder&) = delete;
+  TDecomposeRecorder& operator=(const TDecomposeRecorder&) = delete;
+  std::vector<std::string> Calls;
+
+ private:
+  TOFDecomposeStep FSaved;
 };
 
 }  // namespace mvtest

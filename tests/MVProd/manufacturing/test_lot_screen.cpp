@@ -274,6 +274,16 @@ TEST_F(LotForm, TheScreenListsItsArticlesLotsShowsBothTreesAndRefusesADuplicateN
   f->RefreshTrees();
   EXPECT_EQ(Nodes(*f->TRVnomenclature).size(), 4u);
   delete f;
+
+  // Opened without an article: a new lot is numbered for the article it is given.
+  f = Open("");
+  ASSERT_TRUE(f);
+  f->TBLlot->Insert();
+  f->TBLlot->Field("LOT_ART_ID")->SetAsInt64(pf);
+  f->TBLlot->Post();
+  EXPECT_EQ(Count("TBLlot", "LOT_ART_ID=" + std::to_string(pf) + " AND LOT_NUM<>'' AND LOT_NUM NOT LIKE '%En cours%'"),
+            3);
+  delete f;
 }
 
 }  // namespace
