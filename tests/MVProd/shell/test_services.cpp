@@ -61,7 +61,6 @@ const std::set<std::string> kAwaited = {
     "shell.ImportCadenceFiles",  // the workshop's OF files
     "shell.ImportTimeCapture",   // the time capture
     "shell.CalcCostPriceBatch",  // the batch cost prices of articles
-    "stock.CalcOFRealCost",      // the real cost of an OF
     "shell.RunCbnCustomerVariant",  // the customer-variant requirement run
     "shell.RunCbnCalc",             // the requirement calculation
 };
