@@ -60,7 +60,6 @@ int Rank(const std::string& Folder) {
 const std::set<std::string> kAwaited = {
     "shell.ImportCadenceFiles",  // the workshop's OF files
     "shell.ImportTimeCapture",   // the time capture
-    "shell.CalcCostPriceBatch",  // the batch cost prices of articles
     "shell.RunCbnCustomerVariant",  // the customer-variant requirement run
     "shell.RunCbnCalc",             // the requirement calculation
 };
