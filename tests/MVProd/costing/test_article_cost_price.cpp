@@ -41,13 +41,15 @@ class ArticleCostPrice : public CostingTest {
     Sql("UPDATE TBLarticle SET ART_NOT_ID=%d WHERE ART_ID=%d", {id, ArtId});
     return id;
   }
-  void Line(int64_t Not, int Index, int64_t ArtId, double Qty, int64_t Own = 0) {
+  // A line of Qty; a lump sum of LumpSum when it is not negative.
+  void Line(int64_t Not, int Index, int64_t ArtId, double Qty, int64_t Own = 0, double LumpSum = -1) {
     Sql("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
         "NOL_PCCHUTE, "
         "NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI, NOL_DELETED, "
-        "NOL_SOC_ID, "
-        "NOL_SIT_ID) VALUES (%d, %d, %d, %g, 0, 0, 0, %d, 0, 1, 1, 0, '', '', 1, 1)",
-        {Not, Index, ArtId, Qty, Own});
+        "NOL_FORFAIT, "
+        "NOL_VAL, NOL_SOC_ID, NOL_SIT_ID) VALUES (%d, %d, %d, %g, 0, 0, 0, %d, 0, 1, 1, 0, '', '', %s, %g, "
+        "1, 1)",
+        {Not, Index, ArtId, Qty, Own, LumpSum >= 0 ? "X" : "", LumpSum >= 0 ? LumpSum : 0.0});
   }
 };
 
@@ -155,6 +157,56 @@ TEST_F(ArticleCostPrice, TheBatchLogsEachArticleAndGoesOnAfterAFailure) {
   EXPECT_EQ(lines[3], "(2/2) - AAA2 AAA2 / ");
   EXPECT_EQ(lines[4], "Terminé - (1/2) ");
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtetpr WHERE PRT_TYPE=2 AND PRT_DATCAL<>''", {})[0], "1");
+}
+
+TEST_F(ArticleCostPrice, LumpSumsNotManagedComponentsAndTheRateLookupOrder) {
+  const int64_t top = Art("TOP", "E", 0, "MAT");
+  Sql("UPDATE TBLarticle SET ART_FT1_ID=5 WHERE ART_ID=%d", {top});
+  const int64_t plain = Art("TOLE", "A", 2, "MAT"), lump = Art("PEINT", "A", 100, "MAT");
+  const int64_t kit = Art("KIT", "A", 50, "MAT");
+  const int64_t kitNom = Nomenclature(kit);
+  Sql("UPDATE TBLtetnomenc SET NOT_GERE='' WHERE NOT_ID=%d", {kitNom});
+  const int64_t topNom = Nomenclature(top);
+  Line(topNom, 1, plain, 1);
+  Line(topNom, 2, lump, 3, 0, 7);   // a lump sum of 7, once
+  Line(topNom, 3, kit, 2, kitNom);  // not managed: no price, its quantity counts
+  const int64_t mat = ENUtypsegprx()->GetIntVal("MAT");
+  // The five lookups, from the most particular (overhead 5) to the family's
+  // (1); a row for an article and one for its technical family cannot be
+  // stored twice, with and without the calculated article.
+  const struct {
+    int64_t Calc, Art, Ft1;
+    double Overhead;
+  } rates[] = {{top, top, 0, 5}, {0, top, 0, 4}, {top, 0, 5, 3}, {0, 0, 5, 2}, {0, 0, 0, 1}};
+  const int64_t prt =
+      Row("INSERT INTO TBLtetpr (PRT_ART_ID, PRT_NOT_IDIND, PRT_GAT_ID, PRT_METVAL, PRT_QTECO, "
+          "PRT_TYPE, PRT_SOC_ID, PRT_SIT_ID) VALUES (%d, 0, 0, %d, 1, 2, 1, 1)",
+          {top, ENUmetval()->GetIntVal("PF")});
+  const struct {
+    std::vector<int> Rows;
+    std::string Overhead;
+  } cases[] = {{{0, 2, 4}, "5.00"}, {{1, 2, 4}, "4.00"}, {{2, 4}, "3.00"},
+               {{3, 4}, "2.00"},    {{4}, "1.00"},       {{}, "0.00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Overhead);
+    Sql("DELETE FROM TBLfampr", {});
+    int64_t expected = 0;
+    for (const int r : c.Rows) {
+      const int64_t id =
+          Row("INSERT INTO TBLfampr (FPR_SEGPRX, FPR_ART_IDCALC, FPR_ART_ID, FPR_FT1_ID, FPR_PCFGX, "
+              "FPR_PCMRG, FPR_SOC_ID, FPR_SIT_ID) VALUES (%d, %d, %d, %d, %g, 0, 1, 1)",
+              {mat, rates[r].Calc, rates[r].Art, rates[r].Ft1, rates[r].Overhead});
+      if (r == c.Rows.front()) expected = id;
+    }
+    // 2 + 7 once + 0 for the kit; quantities 1 + 1 + 2.
+    EXPECT_DOUBLE_EQ(CalcArticleCostPrice(prt, top, false), 9);
+    EXPECT_EQ(
+        Cells(
+            "SELECT ROUND(PRL_VALNIV, 4), ROUND(PRL_QUANT, 4), ROUND(PRL_PCFGX, 2), PRL_FPR_ID FROM TBLligpr "
+            "WHERE PRL_PRT_ID=%d",
+            {prt}),
+        (std::vector<std::string>{"9.0000", "4.0000", c.Overhead, S(expected)}));
+  }
 }
 
 }  // namespace
