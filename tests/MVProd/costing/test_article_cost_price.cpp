@@ -209,5 +209,66 @@ TEST_F(ArticleCostPrice, LumpSumsNotManagedComponentsAndTheRateLookupOrder) {
   }
 }
 
+TEST_F(ArticleCostPrice, ASubAssemblyGivesItsRatesAndAnArticleWithoutNomenclatureItsRouting) {
+  const int64_t mat = ENUtypsegprx()->GetIntVal("MAT");
+  const int64_t top = Art("TOP", "E", 0, "MAT"), sub = Art("SUB", "E", 0, "MAT"),
+                screw = Art("VIS", "A", 3, "MAT");
+  const int64_t subNom = Nomenclature(sub);
+  Line(subNom, 1, screw, 1);
+  Line(Nomenclature(top), 1, sub, 1, subNom);
+  // The family is first written by the sub-assembly: its own rate wins.
+  Row("INSERT INTO TBLfampr (FPR_SEGPRX, FPR_ART_IDCALC, FPR_ART_ID, FPR_FT1_ID, FPR_PCFGX, FPR_PCMRG, "
+      "FPR_SOC_ID, "
+      "FPR_SIT_ID) VALUES (%d, 0, 0, 0, 10, 0, 1, 1)",
+      {mat});
+  Row("INSERT INTO TBLfampr (FPR_SEGPRX, FPR_ART_IDCALC, FPR_ART_ID, FPR_FT1_ID, FPR_PCFGX, FPR_PCMRG, "
+      "FPR_SOC_ID, "
+      "FPR_SIT_ID) VALUES (%d, 0, %d, 0, 7, 0, 1, 1)",
+      {mat, sub});
+  const int64_t method = ENUmetval()->GetIntVal("PF");
+  const int64_t prt =
+      Row("INSERT INTO TBLtetpr (PRT_ART_ID, PRT_NOT_IDIND, PRT_GAT_ID, PRT_METVAL, PRT_QTECO, "
+          "PRT_TYPE, PRT_SOC_ID, PRT_SIT_ID) VALUES (%d, 0, 0, %d, 1, 2, 1, 1)",
+          {top, method});
+  EXPECT_DOUBLE_EQ(CalcArticleCostPrice(prt, top, false), 3);
+  EXPECT_EQ(
+      Cells("SELECT ROUND(PRL_PCFGX, 2), ROUND(PRL_VALCUM, 4) FROM TBLligpr WHERE PRL_PRT_ID=%d", {prt}),
+      (std::vector<std::string>{"7.00", "3.0000"}));
+
+  // An article without nomenclature: only its routing, one fixed hour at 12.
+  const int64_t plate = Art("PLAQUE", "E", 0, "MAT");
+  const int64_t fth =
+      Row("INSERT INTO TBLfamtaux (FTH_CODE, FTH_SOC_ID, FTH_SIT_ID) VALUES ('F2', 1, 1)", {});
+  Sql("INSERT INTO TBLtauxhor (THO_FTH_ID, THO_DATDEB, THO_TXPROD, THO_TXREGL, THO_SOC_ID, THO_SIT_ID) "
+      "VALUES (%d, "
+      "'20000101', 12, 24, 1, 1)",
+      {fth});
+  const int64_t post =
+      Row("INSERT INTO TBLposte (PST_CODE, PST_DESI, PST_TYPRES, PST_FTH_ID, PST_SOC_ID, PST_SIT_ID) "
+          "VALUES ('L1', 'L1', %d, %d, 1, 1)",
+          {ENUtypresgam()->GetIntVal("MOD"), fth});
+  const int64_t gat =
+      Row("INSERT INTO TBLtetgamme (GAT_ART_ID, GAT_INDICE, GAT_QTECO, GAT_DELETED, GAT_SOC_ID, "
+          "GAT_SIT_ID) VALUES (%d, 0, 1, '', 1, 1)",
+          {plate});
+  const int64_t gal =
+      Row("INSERT INTO TBLliggamme (GAL_GAT_ID, GAL_NUMOP, GAL_TYPE, GAL_PST_ID, GAL_COEF, GAL_QTECO, "
+          "GAL_DELETED, GAL_SOC_ID, GAL_SIT_ID) VALUES (%d, 10, %d, %d, 1, 0, '', 1, 1)",
+          {gat, ENUtypliggam()->GetIntVal("I"), post});
+  Sql("INSERT INTO TBLtpsgamme (GAS_GAL_ID, GAS_PST_ID, GAS_TYPOP, GAS_TPPREVHC, GAS_QTLOT, GAS_QTCYCLE, "
+      "GAS_NOMBRE, "
+      "GAS_DELETED, GAS_SOC_ID, GAS_SIT_ID) VALUES (%d, %d, %d, 1, 0, 0, 1, '', 1, 1)",
+      {gal, post, ENUtypeopgam()->GetIntVal("PRO")});
+  const int64_t bare =
+      Row("INSERT INTO TBLtetpr (PRT_ART_ID, PRT_NOT_IDIND, PRT_GAT_ID, PRT_METVAL, PRT_QTECO, "
+          "PRT_TYPE, PRT_SOC_ID, PRT_SIT_ID) VALUES (%d, 0, %d, %d, 1, 2, 1, 1)",
+          {plate, gat, method});
+  EXPECT_DOUBLE_EQ(CalcArticleCostPrice(bare, plate, false), 12);
+  EXPECT_EQ(Sel(SqlFormat("SELECT PRL_FAMPR, ROUND(PRL_VALCUM, 4) FROM TBLligpr WHERE PRL_PRT_ID=%d", {bare},
+                          deMySql)
+                    .Str()),
+            (tavtest::Rows{{S(ENUtypsegprx()->GetIntVal("MOD")), "12.0000"}}));
+}
+
 }  // namespace
 }  // namespace mvtest
