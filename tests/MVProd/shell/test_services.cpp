@@ -60,8 +60,6 @@ int Rank(const std::string& Folder) {
 const std::set<std::string> kAwaited = {
     "shell.ImportCadenceFiles",  // the workshop's OF files
     "shell.ImportTimeCapture",   // the time capture
-    "shell.CalcCostPriceBatch",  // the batch cost prices of articles
-    "stock.CalcOFRealCost",      // the real cost of an OF
 };
 
 // What is wrong with the members, one line each: a member that its owner
