@@ -251,6 +251,18 @@ std::string PasswordFile(const std::string& IniFile) {
 
 void InsertDemoPlant(TKwDbBackend& Db) {
   for (const TSqlText& Sql : kPlant) Db.Execute(Sql);
+  // The articles' kinds: bought, or made here.
+  Db.Execute("UPDATE TBLarticle SET ART_TYPE = CASE WHEN ART_CODE IN ('ASM-001', 'PLQ-USI') THEN 2 ELSE 1 END "
+             "WHERE ART_TYPE = 0");
+  // Every demo row belongs to the demo's one site (mask 1): a row of mask
+  // 0 is seen by no user's site mask.
+  for (const std::string& Table : Db.ListTables()) {
+    TKwDbRows Rows;
+    for (const TKwDbColumnInfo& Column : Db.Select("SELECT * FROM " + SqlIdent(Table) + " WHERE 1 = 0", Rows))
+      if (Column.Name.size() > 6 && EndsText("_SITMS", Column.Name) && Column.Name.find('_') == Column.Name.size() - 6)
+        Db.Execute("UPDATE " + SqlIdent(Table) + " SET " + SqlIdent(Column.Name) + " = 1 WHERE " +
+                   SqlIdent(Column.Name) + " = 0");
+  }
 }
 
 std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Project,

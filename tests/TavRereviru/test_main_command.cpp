@@ -93,7 +93,14 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
       "LEFT JOIN TBLsociete ON SOC_ID = SIT_SOC_ID ORDER BY ART_ID");
   // The system movement codes that the business rules name.
   std::unique_ptr<TKwQuery> Codes = QueryExec("SELECT SCM_CODE FROM TBLsyscodmov");
+  // Every demo row is on the demo's site, and every article has its kind:
+  // a row of site mask 0 is seen by no user.
+  std::unique_ptr<TKwQuery> Unseen = QueryExec(
+      "SELECT (SELECT COUNT(*) FROM TBLarticle WHERE ART_SITMS = 0 OR ART_TYPE = 0) + "
+      "(SELECT COUNT(*) FROM TBLlocalisat WHERE LOC_SITMS = 0)");
   FDesignSession = nullptr;
+  ASSERT_TRUE(Unseen);
+  EXPECT_EQ(Unseen->GetValues(0, 0), "0");
   ASSERT_TRUE(Codes);
   std::set<std::string> Present;
   for (int R = 0; R < Codes->RowCount; ++R) Present.insert(Codes->GetValues(0, R));
