@@ -32,9 +32,21 @@ TSqlText CostingScreenSql(const std::string& Mode, int64_t Id, TKwDbEngine Engin
 // the list.
 void BuildCostingScreenSql(TWinControl* Container, const std::string& Mode, int64_t Id);
 
+// The rows of an information item on the tabbed screen of Mode for record
+// Id ("MDC": the model's rubrics in rank order, then its visible
+// variables; "CDT"/"CDL": the costing's records of the item).
+TSqlText ScreenRubricSql(const std::string& Mode, int64_t Id, int64_t Item, TKwDbEngine Engine);
+// Rebuilds the tabbed screen of model ModelId in Container: a page
+// control "PGCcritere" with a tab per model tab, an item panel per placed
+// information item, the rubric controls on the item's grid; for "MDC" the
+// criteria box "SBquantite". A model without tabs leaves it empty. Booléen
+// rubrics are check boxes ticked by a stored "X".
+void BuildCostingScreen(int64_t ModelId, TWinControl* Container, const std::string& Mode, int64_t Id);
+
 // The batch that writes the values of the edits and combo boxes that
-// Container owns (at any depth) into the value records their tags name;
-// empty when there is none.
+// Container owns (at any depth) into the value records their tags name,
+// and of the tabbed screen's check boxes of a costing as "X" or ""; empty
+// when there is none.
 TSqlText ScreenValuesSql(TComponent* Container, TKwDbEngine Engine);
 // Runs it.
 void SaveScreenValues(TComponent* Container);

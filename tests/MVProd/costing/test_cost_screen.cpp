@@ -13,7 +13,12 @@
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "platform/gui/Forms.h"
+
+TKwRtEnuItem* ENUcrittyp();
 
 namespace {
 
@@ -238,6 +243,157 @@ TEST_F(CostScreen, EnteredValuesAreWrittenInOneBatch) {
   SaveScreenValues(Box);
   EXPECT_EQ(QueryValue("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {a}), "0");
   EXPECT_TRUE(ScreenValuesSql(First, deMySql).Empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A tabbed model: tab ONG1 of two columns holding item C1 at column 1
+// (rubrics: LG numeric on line 1, OK a Booléen on line 2, NU enumerated on
+// line 3, TX stretched on line 4; variable Surface on line 5) and item C9
+// at column 0, which is not shown.
+class CostTabbedScreen : public CostScreen {
+ protected:
+  void SetUp() override {
+    CostScreen::SetUp();
+    if (HasFatalFailure()) return;
+    PAR_B.PutItem("CHIFF_V22", true);
+    Box->SetBounds(0, 0, 800, 500);
+    V22 = Model("V22");
+    TabId = Tab(V22, 1);
+    Sql("UPDATE TBLmodongl SET MDG_CODE='ONG1', MDG_DESI='Dimensions', MDG_NBCOL=2, MDG_NBLIG=1 WHERE MDG_ID=%d", {TabId});
+    Placed = Item("C1", {.Tab = TabId, .Rank = 1});
+    Sql("UPDATE TBLrenseig SET RSG_COLPOS=1, RSG_LIGPOS=1, RSG_NBCOL=1, RSG_NBLIG=1, RSG_DESI1='Tôle' WHERE RSG_ID=%d",
+        {Placed});
+    Hidden = Item("C9", {.Tab = TabId, .Rank = 2});
+    auto rubric = [&](const char* Code, const char* Caption, const char* Type2, int Line, int Width, int Rank) {
+      const int64_t r = Rubric(Code, {.Item = Placed, .Rank = Rank});
+      Sql("UPDATE TBLrubriques SET RUB_CAPTION=%s, RUB_TYP2=%d, RUB_LIGPOS=%d, RUB_COLPOS=1, RUB_LARGEUR=%d, "
+          "RUB_MDC_ID=%d WHERE RUB_ID=%d",
+          {Caption, ENUcrittyp()->GetIntVal(Type2), Line, Width, V22, r});
+      return r;
+    };
+    Lg = rubric("LG", "Longueur", "F", 1, 0, 1);
+    Ok = rubric("OK", "Conforme", "B", 2, 0, 2);
+    Nu = rubric("NU", "Nuance", "T", 3, 0, 3);
+    Sql("UPDATE TBLrubriques SET RUB_ENT_ID=(SELECT RUB_ENT_ID FROM (SELECT RUB_ENT_ID FROM TBLrubriques WHERE "
+        "RUB_ID=%d) t) WHERE RUB_ID=%d",
+        {Grade, Nu});
+    Tx = rubric("TX", "Texte", "T", 4, -1, 4);
+    Sql("UPDATE TBLrubriques SET RUB_FMT='0.00' WHERE RUB_ID=%d", {Lg});
+    Surface = Variable(V22, Placed, "Surface", {.Rank = 1});
+    Sql("UPDATE TBLmdcvar SET MDV_VISIBLE='X', MDV_LIGPOS=5, MDV_COLPOS=1, MDV_DESI2='Surface m2', MDV_TYP2=1 WHERE "
+        "MDV_ID=%d",
+        {Surface});
+  }
+  TControl* Named(const std::string& Name) {
+    std::function<TControl*(TComponent*)> find = [&](TComponent* Owner) -> TControl* {
+      for (int i = 0; i < Owner->ComponentCount(); ++i) {
+        TComponent* c = Owner->Components(i);
+        if (c->Name() == Name) return dynamic_cast<TControl*>(c);
+        if (TControl* in = find(c)) return in;
+      }
+      return nullptr;
+    };
+    return find(Box);
+  }
+  // The value controls of the item panel, as "name tag top".
+  std::vector<std::string> Values() {
+    std::vector<std::string> out;
+    TControl* panel = Named("PANMDR" + S(Placed));
+    if (!panel) return out;
+    for (int i = 0; i < panel->ComponentCount(); ++i)
+      for (int j = 0; j < panel->Components(i)->ComponentCount(); ++j) {
+        auto* c = dynamic_cast<TControl*>(panel->Components(i)->Components(j));
+        if (c && !c->Name().empty() && c->Name().rfind("Label", 0) != 0)
+          out.push_back(c->Name() + " " + S(c->Tag()) + " " + S(c->Top()));
+      }
+    return out;
+  }
+  int64_t V22 = 0, TabId = 0, Placed = 0, Hidden = 0, Lg = 0, Ok = 0, Nu = 0, Tx = 0, Surface = 0;
+};
+
+TEST_F(CostTabbedScreen, TheModelsTabsHoldItsItemsOnTheirGrid) {
+  BuildCostingScreen(V22, Box, "MDC", V22);
+  EXPECT_TRUE(Box->Visible());
+  EXPECT_EQ(Box->Tag(), 1);
+  auto* pages = dynamic_cast<TKwPageControl*>(Box->FindComponent("PGCcritere"));
+  ASSERT_NE(pages, nullptr);
+  ASSERT_NE(Box->FindComponent("SBquantite"), nullptr);
+  EXPECT_EQ(Named("Edit1")->Tag(), kQuantityTag);
+  EXPECT_EQ(Named("Edit2")->Tag(), kCostingIdTag);
+  EXPECT_EQ(Named("Edit2")->Top(), 10 + 17 + 6);
+  ASSERT_EQ(pages->PageCount(), 1);
+  EXPECT_EQ(pages->Pages(0)->Name(), "ONGLET" + S(TabId) + "ONG1");
+  EXPECT_EQ(pages->Pages(0)->Caption(), "Dimensions");
+  EXPECT_EQ(pages->Pages(0)->Tag(), 1);
+  TControl* area = Named("PANCHO" + S(TabId));
+  ASSERT_NE(area, nullptr);
+  const int cw = (area->Width() - 20 - 10) / 2, chh = (area->Height() - 60) / 1;
+  TControl* panel = Named("PANMDR" + S(Placed));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Left(), 10);
+  EXPECT_EQ(panel->Top(), 30);
+  EXPECT_EQ(panel->Width(), cw);
+  EXPECT_EQ(panel->Height(), chh);
+  EXPECT_EQ(Named("PANMDR" + S(Hidden)), nullptr) << "column 0: not shown";
+
+  // Rubrics on the grid: an edit on line 4 at 75 whatever is above it, the
+  // combo box of line 3 six below the check box of line 2; the variable
+  // last, locked.
+  auto* check = dynamic_cast<TKwCheckBox*>(Named("CheckBox4"));
+  ASSERT_NE(check, nullptr) << ::testing::PrintToString(Values());
+  EXPECT_EQ(Values(), (std::vector<std::string>{"Edit3 " + S(Lg) + " 6", "CheckBox4 " + S(Ok) + " 29",
+                                                "Combo5 " + S(Nu) + " " + S(check->Top() + check->Height() + 6),
+                                                "Edit6 " + S(Tx) + " 75", "Edit7 " + S(Surface) + " 98"}));
+  auto* lg = dynamic_cast<TKwEdit*>(Named("Edit3"));
+  EXPECT_EQ(lg->Left(), 10 + 75);
+  EXPECT_EQ(lg->Format(), "0.00");
+  EXPECT_EQ(lg->Hint(), "RSG" + S(Placed) + ".RUB" + S(Lg));
+  TControl* stretched = Named("Edit6");
+  EXPECT_EQ(stretched->Left() + stretched->Width(), dynamic_cast<TControl*>(stretched->Owner())->Width() - 10)
+      << "10 pixels from the right edge of the item's scroll box";
+  auto* variable = dynamic_cast<TKwEdit*>(Named("Edit7"));
+  EXPECT_EQ(variable->EditMode(), emLock);
+  EXPECT_EQ(variable->Hint(), "RSG" + S(Placed) + ".MDV" + S(Surface));
+  RenderToPng(Box, Shot("costing-entry-tabs-model-test.png"));
+
+  // Built again: one screen; a model without tabs leaves nothing.
+  BuildCostingScreen(V22, Box, "MDC", V22);
+  EXPECT_EQ(Box->ComponentCount(), 3);
+  BuildCostingScreen(Model("EMPTY"), Box, "MDC", 0);
+  EXPECT_EQ(Box->ComponentCount(), 1);
+  EXPECT_TRUE(Box->Visible());
+  // No column count: one column.
+  Sql("UPDATE TBLmodongl SET MDG_NBCOL=0 WHERE MDG_ID=%d", {TabId});
+  BuildCostingScreen(V22, Box, "MDC", V22);
+  EXPECT_EQ(Named("PANMDR" + S(Placed))->Width(), Named("PANCHO" + S(TabId))->Width() - 20);
+}
+
+TEST_F(CostTabbedScreen, ACostingsBooleanIsTickedAndSavedBack) {
+  const int64_t cdt = Costing(V22), cdl = HeadLine(cdt, 1);
+  const int64_t ok = Stored({.Costing = cdt, .Line = cdl, .Item = Placed, .Rubric = Ok, .Value = "X"});
+  const int64_t lg = Stored({.Costing = cdt, .Line = cdl, .Item = Placed, .Rubric = Lg, .Value = "12"});
+  BuildCostingScreen(V22, Box, "CDT", cdt);
+  EXPECT_EQ(Box->FindComponent("SBquantite"), nullptr);
+  auto* check = dynamic_cast<TKwCheckBox*>(Named("CheckBox1"));
+  ASSERT_NE(check, nullptr) << ::testing::PrintToString(Values());
+  EXPECT_TRUE(check->Checked());
+  EXPECT_EQ(check->Tag(), Ok);
+  auto* edit = dynamic_cast<TKwEdit*>(Named("Edit2"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Tag(), lg);
+  EXPECT_EQ(edit->Text(), "12");
+  check->SetChecked(false);
+  SaveScreenValues(Box);
+  EXPECT_EQ(QueryValue("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {ok}), "");
+  BuildCostingScreen(V22, Box, "CDT", cdt);
+  EXPECT_FALSE(dynamic_cast<TKwCheckBox*>(Named("CheckBox1"))->Checked());
+  dynamic_cast<TKwCheckBox*>(Named("CheckBox1"))->SetChecked(true);
+  SaveScreenValues(Box);
+  EXPECT_EQ(QueryValue("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {ok}), "X");
+  EXPECT_EQ(QueryValue("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {lg}), "12");
 }
 
 }  // namespace
