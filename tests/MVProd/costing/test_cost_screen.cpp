@@ -150,6 +150,20 @@ TEST_F(CostScreen, AModelsTestScreenHasItsCriteriaAboveItsGroups) {
   EXPECT_EQ(Box->Height(), 77);
 }
 
+TEST(CostScreenSql, EachEngineGetsItsOwnConcatenations) {
+  for (const char* mode : {"MDC", "CDT", "CDL", "PST"}) {
+    const std::string my = CostingScreenSql(mode, 5, deMySql).Str(), ms = CostingScreenSql(mode, 5, deSqlServer).Str();
+    EXPECT_NE(my.find("CONCAT('RSG"), std::string::npos) << mode << ": " << my;
+    EXPECT_EQ(ms.find("CONCAT("), std::string::npos) << mode << ": " << ms;
+    EXPECT_NE(ms.find(" AS VARCHAR(20))+N'.RUB'+"), std::string::npos) << mode << ": " << ms;
+    const std::string tabbed = ScreenRubricSql(mode, 5, 7, deSqlServer).Str();
+    EXPECT_EQ(tabbed.find("CONCAT("), std::string::npos) << mode << ": " << tabbed;
+  }
+  EXPECT_NE(CostingScreenSql("CDL", 5, deMySql).Str().find("WHERE RSD_CDL_ID=5 "), std::string::npos);
+  EXPECT_NE(CostingScreenSql("PST", 5, deMySql).Str().find("'RSG_P'"), std::string::npos);
+  EXPECT_NE(ScreenRubricSql("CDT", 5, 7, deMySql).Str().find("RSD_CDT_ID=5 AND RSD_RSG_ID=7"), std::string::npos);
+}
+
 TEST_F(CostScreen, ACostingsRecordsShowTheirValuesPerOccurrence) {
   const int64_t cdt = Costing(Mdc), cdl = HeadLine(cdt, 1);
   const int64_t var = Variable(Mdc, Sheet, "Surface", {.Rank = 1});
