@@ -1,0 +1,106 @@
+// The costing sheet opened on costings of the older generation: what the
+// rules show on each costing as the user moves, the information screen
+// built from the costing's records, the components under the head line.
+#include <gtest/gtest.h>
+
+#include "CostingTest.h"
+#include "MVProd/costing/MvCostSheet.h"
+#include "MVProd/costing/UFRMchiffrage.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwTable.h"
+
+TKwRtEnuItem* ENUetatcde();
+
+namespace {
+
+using mvtest::S;
+
+class CostingSheet : public mvtest::CostingTest {
+ protected:
+  void SetUp() override {
+    CostingTest::SetUp();
+    if (HasFatalFailure()) return;
+    Mdc = Model("M1");
+    Sql("UPDATE TBLmodchif SET MDC_ETAT=1 WHERE MDC_ID=%d", {Mdc});
+    const int64_t item = Item("C1"), rub = Rubric("LG", {.Type = "F"});
+    Sql("UPDATE TBLrenseig SET RSG_DESI1='Tôle' WHERE RSG_ID=%d", {item});
+    Sql("UPDATE TBLrubriques SET RUB_CAPTION='Longueur' WHERE RUB_ID=%d", {rub});
+    Place(item, rub, 1);
+    ModelItem(Mdc, item, 1);
+    First = Costing(Mdc, "CH0001");
+    Head = HeadLine(First, 3);
+    CreateCostingRecords(First);
+    for (int rank = 1; rank <= 2; ++rank) {
+      const int64_t l = OrderLine(First, {.Movement = "CHF_RES", .Ordered = 1});
+      Sql("UPDATE TBLligcomde SET CDL_CDL_IDPAR=%d, CDL_RANG=%d, CDL_DESI=%s WHERE CDL_ID=%d",
+          {Head, rank, "Composant " + S(rank), l});
+    }
+    Second = Costing(Mdc, "CH0002");
+    HeadLine(Second, 1);
+    Sql("UPDATE TBLtetcomde SET CDT_CDT_IDORI=%d WHERE CDT_ID=%d", {First, Second});
+  }
+  void TearDown() override {
+    delete Sheet;
+    CostingTest::TearDown();
+  }
+  int64_t Mdc = 0, First = 0, Head = 0, Second = 0;
+  TFRMchiffrage* Sheet = nullptr;
+};
+
+TEST_F(CostingSheet, EachCostingShowsWhatItsStateAndOriginAllow) {
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr) << ::testing::PrintToString(Boxes);
+  Sheet->SetBounds(0, 0, 1000, 700);
+  ASSERT_EQ(Sheet->TBLtetcomde->GetReccount(), 2);
+  Sheet->TBLtetcomde->Go(1);
+  EXPECT_EQ(Sheet->TBLtetcomde->Field("CDT_ID")->GetAsString(), S(First));
+  // "A chiffrer" under the default mode: proposal visible, disabled; no transformation yet.
+  EXPECT_TRUE(Sheet->BTNprop->Visible());
+  EXPECT_FALSE(Sheet->BTNprop->Enabled());
+  EXPECT_TRUE(Sheet->BTNtrf->Visible());
+  EXPECT_FALSE(Sheet->BTNtrf->Enabled());
+  EXPECT_TRUE(Sheet->PANvte->Visible());
+  // The information screen holds the costing's record, the components grid its two lines.
+  const int64_t rsd = QueryInt64("SELECT RSD_ID FROM TBLrenseigdat WHERE RSD_CDT_ID=%d", {First});
+  bool found = false;
+  for (int i = 0; i < Sheet->ScreenPanel()->ComponentCount(); ++i)
+    if (auto* e = dynamic_cast<TKwEdit*>(Sheet->ScreenPanel()->Components(i)); e && e->Tag() == rsd) found = true;
+  EXPECT_TRUE(found) << "record " << rsd;
+  EXPECT_EQ(Sheet->TBLligcmp->GetReccount(), 2);
+  RenderToPng(Sheet, Shot("costing-sheet-header.png"));
+  if (auto* tab = dynamic_cast<TKwTabSheet*>(Sheet->FindComponent("TBS3"))) {
+    Sheet->PGC1->SetActivePage(tab);
+    RenderToPng(Sheet, Shot("costing-sheet-components.png"));
+    Sheet->PGC1->SetActivePage(Sheet->TBS1);
+  }
+
+  // The sub-costing hides the selling side; the next costing shows it again.
+  Sheet->TBLtetcomde->Go(2);
+  EXPECT_FALSE(Sheet->PANvte->Visible());
+  EXPECT_FALSE(Sheet->BTNprop->Visible());
+  EXPECT_FALSE(Sheet->BTNtrf->Visible());
+  EXPECT_EQ(Sheet->TBLligcmp->GetReccount(), 0);
+  Sheet->TBLtetcomde->Go(1);
+  EXPECT_TRUE(Sheet->PANvte->Visible());
+  EXPECT_TRUE(Sheet->BTNprop->Visible());
+
+  // A calculated costing can be proposed; a transformed one is locked.
+  Sql("UPDATE TBLtetcomde SET CDT_ETATCDE=%d WHERE CDT_ID=%d", {ENUetatcde()->GetIntVal("Calculé"), First});
+  Sheet->TBLtetcomde->Refresh();
+  Sheet->TBLtetcomde->Go(1);
+  EXPECT_TRUE(Sheet->BTNprop->Enabled());
+  EXPECT_TRUE(Sheet->DEDcdl_qtcom->Enabled());
+  Sql("UPDATE TBLtetcomde SET CDT_ETATCDE=%d WHERE CDT_ID=%d", {ENUetatcde()->GetIntVal("Transformé"), First});
+  Sheet->TBLtetcomde->Refresh();
+  Sheet->TBLtetcomde->Go(1);
+  EXPECT_FALSE(Sheet->DEDcdl_qtcom->Enabled());
+  EXPECT_FALSE(Sheet->BTNdeclin->Enabled());
+}
+
+}  // namespace
