@@ -10,6 +10,8 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -56,6 +58,22 @@ void CheckCostingReloadable(int64_t State) {
 void CreateCostingRecords(int64_t CdtId) {
   if (PAR_B["CHIFF_V22"]) CreatRSDFromCDTV22(CdtId);
   else CreatRSDFromCDT(CdtId);
+}
+
+int64_t EnsureCostingHeadLine(int64_t CdtId, int64_t MdcId) {
+  const int64_t head = PAR_I["CHF_TET"];
+  const int64_t found = QueryInt64("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d", {CdtId, head});
+  if (found != 0 || CdtId == 0) return found;
+  TKwCustomQuery line(nullptr);
+  line.OpenQuery(SqlFormat("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {0}, SessionEngine));
+  line.Insert();
+  line.Field("CDL_CDT_ID")->SetAsString(std::to_string(CdtId));
+  line.Field("CDL_SCM_ID")->SetAsString(std::to_string(head));
+  line.Field("CDL_CODE")->SetAsString(QueryValue("SELECT CDT_CODE FROM TBLtetcomde WHERE CDT_ID=%d", {CdtId}));
+  SetLineArticleFromModel(line, MdcId);
+  line.Field("CDL_QTCOM")->SetAsString("1");
+  line.Post();
+  return QueryInt64("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d", {CdtId, head});
 }
 
 void DeletePrivateAddresses(int64_t CustomerAddress, int64_t DeliveryAddress) {

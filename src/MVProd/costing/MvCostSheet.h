@@ -33,6 +33,9 @@ void CheckCostingReloadable(int64_t State);
 // The value records of a new costing from its model, by the model
 // generation in use.
 void CreateCostingRecords(int64_t CdtId);
+// The head line of costing CdtId (kind CHF_TET, the costing's code, the
+// model's article, quantity 1) made when it has none; its id.
+int64_t EnsureCostingHeadLine(int64_t CdtId, int64_t MdcId);
 // The header's private copies (ADR_MID 0) of the customer and delivery
 // addresses deleted, in one batch.
 void DeletePrivateAddresses(int64_t CustomerAddress, int64_t DeliveryAddress);

@@ -101,8 +101,16 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
   FScreenPanel->SetBounds(0, 0, SBscreen->ClientWidth(), 40);
   FScreenPanel->SetAnchors({akLeft, akTop, akRight});
   FScreenPanel->SetBevelOuter(bvNone);
+  // The builders keep a container's first component: a placeholder in each.
+  for (TKwPanel* p : {FScreenPanel, PANv22})
+    if (p && p->ComponentCount() == 0) (new TKwLabel(p))->SetVisible(false);
   if (TBSvisu) TBSvisu->SetTabVisible(PAR_B["CHIFF_V22"]);
   TBLtetcomde->AfterScroll = [this](TKwCustomQuery*) { HeaderScrolled(); };
+  // Kind, code, state "A chiffrer" and coefficient 1; the model chosen now only.
+  TBLtetcomde->AfterInsert = [this](TKwCustomQuery* Q) {
+    InitCostingHeader(*Q);
+    if (DLKcdt_mdc_id) DLKcdt_mdc_id->SetEditMode(emStandard);
+  };
   TBLtetcomde->BeforePost = [this](TKwCustomQuery* Q) {
     FPostingNew = Q->Inserting();
     CheckCostingHeader({.CdtId = CostingId(), .MdcId = Num(Q, "CDT_MDC_ID"), .TieId = Num(Q, "CDT_TIE_IDCDE"),
@@ -111,8 +119,14 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
   };
   TBLtetcomde->AfterPost = [this](TKwCustomQuery* Q) {
     const int64_t id = FPostingNew && Q->LastPostID != 0 ? static_cast<int64_t>(Q->LastPostID) : CostingId();
-    if (FPostingNew) CreateCostingRecords(id);
-    else SaveScreenValues(FScreenPanel);
+    if (FPostingNew) {
+      // The head line, then the records of the model.
+      EnsureCostingHeadLine(id, Num(Q, "CDT_MDC_ID"));
+      TBLligcomde->Refresh();
+      CreateCostingRecords(id);
+    } else {
+      SaveScreenValues(FScreenPanel);
+    }
     FPostingNew = false;
     HeaderScrolled();
   };

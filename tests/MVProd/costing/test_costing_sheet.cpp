@@ -103,4 +103,27 @@ TEST_F(CostingSheet, EachCostingShowsWhatItsStateAndOriginAllow) {
   EXPECT_FALSE(Sheet->BTNdeclin->Enabled());
 }
 
+TEST_F(CostingSheet, ANewCostingGetsItsHeadLineAndRecordsWhenSaved) {
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  TKwCustomQuery& h = *Sheet->TBLtetcomde;
+  h.Insert();
+  EXPECT_FALSE(h.Field("CDT_CODE")->GetAsString().empty());
+  EXPECT_EQ(Sheet->ScreenPanel()->ComponentCount(), 1) << "nothing to enter until saved (the placeholder alone)";
+  // Refused without model; then saved with one.
+  h.Field("CDT_TIE_IDCDE")->SetAsString(S(ThirdParty("CLI1")));
+  EXPECT_ANY_THROW(h.Post());
+  EXPECT_EQ(Boxes.back(), "Modèle obligatoire");
+  h.Field("CDT_MDC_ID")->SetAsString(S(Mdc));
+  h.Post();
+  const int64_t cdt = QueryInt64("SELECT MAX(CDT_ID) FROM TBLtetcomde", {});
+  EXPECT_NE(QueryInt64("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d",
+                       {cdt, static_cast<int64_t>(PAR_I["CHF_TET"])}),
+            0);
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrenseigdat WHERE RSD_CDT_ID=%d", {cdt}), 1);
+  EXPECT_EQ(QueryValue("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {cdt}),
+            S(ENUetatcde()->GetIntVal("A chiffrer")));
+  EXPECT_GT(Sheet->ScreenPanel()->ComponentCount(), 1) << "the screen built once saved";
+}
+
 }  // namespace
