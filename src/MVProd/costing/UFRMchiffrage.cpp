@@ -1,6 +1,7 @@
 // The costing sheet's class.
 #include "MVProd/costing/UFRMchiffrage.h"
 
+#include "MVProd/costing/MvCostRecords.h"
 #include "MVProd/costing/MvCostScreen.h"
 #include "MVProd/costing/MvCostSheet.h"
 #include "MVProd/costing/MvCostSheetRules.h"
@@ -13,6 +14,7 @@
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/controls/KwScrollBox.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -88,6 +90,7 @@ TAV_DEFINE_COMPONENT(TFRMchiffrage, TKwBaseForm, m) {
   m.Method("FRMchiffrageDataInit", &TFRMchiffrage::FRMchiffrageDataInit);
   m.Method("FRMchiffrageCreate", &TFRMchiffrage::FRMchiffrageCreate);
   m.Method("FRMchiffrageShow", &TFRMchiffrage::FRMchiffrageShow);
+  m.Method("BTN1Click", &TFRMchiffrage::BTN1Click);
 }
 
 int64_t TFRMchiffrage::CostingId() const { return Num(TBLtetcomde, "CDT_ID"); }
@@ -126,6 +129,14 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
       CreateCostingRecords(id);
     } else {
       SaveScreenValues(FScreenPanel);
+      TKwField* coef = Q->FieldByName("CDT_COEFCH");
+      const double now = coef ? coef->GetAsDouble() : 0;
+      // MsgYesNo answers false for "Oui".
+      if (now != FCoefBefore &&
+          !MsgYesNo("Voulez-vous remplacer le coefficient des lignes de composants par celle de l'entête")) {
+        PropagateCostingCoefficient(id, now);
+        TBLtetpr->Refresh();
+      }
     }
     FPostingNew = false;
     HeaderScrolled();
@@ -142,6 +153,19 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
 }
 
 void TFRMchiffrage::FRMchiffrageShow(TObject*) { HeaderScrolled(); }
+
+void TFRMchiffrage::BTN1Click(TObject*) {
+  const int64_t id = CostingId();
+  if (id == 0) return;
+  CheckCostingReloadable(Num(TBLtetcomde, "CDT_ETATCDE"));
+  if (MsgYesNo("Attention, vous allez écraser tous les renseignements saisis.\rvoulez-vous continuer?")) return;
+  CreatRSDFromCDT(id);
+  FActive = false;
+  if (TBLtetcomde->State == dsBrowse) TBLtetcomde->Edit();
+  TBLtetcomde->Field("CDT_ETATCDE")->SetAsString(std::to_string(ENUetatcde()->GetIntVal("A chiffrer")));
+  FActive = true;
+  BuildCostingScreenSql(FScreenPanel, "CDT", id);
+}
 
 void TFRMchiffrage::LoadComponents() {
   TBLligcmp->OpenQuery(SqlFormat(
@@ -162,6 +186,7 @@ void TFRMchiffrage::LoadComponents() {
 void TFRMchiffrage::HeaderScrolled() {
   if (!FActive) return;
   const int64_t id = CostingId();
+  if (TKwField* coef = TBLtetcomde->FieldByName("CDT_COEFCH")) FCoefBefore = coef->GetAsDouble();
   std::string state;
   try {
     state = ENUetatcde()->Value(Num(TBLtetcomde, "CDT_ETATCDE"));

@@ -51,6 +51,9 @@ class TFRMchiffrage : public TKwBaseForm {
   TKwPanel* ScreenPanel() const { return FScreenPanel; }
   // The header moved: rules applied, screens and components built again.
   void HeaderScrolled();
+  // "Recharger" of the single-column screen: the records made again from
+  // the model after the user's consent, the costing back to "A chiffrer".
+  void BTN1Click(TObject* Sender);
 
  private:
   int64_t CostingId() const;
@@ -58,4 +61,5 @@ class TFRMchiffrage : public TKwBaseForm {
   void LoadComponents();
   TKwPanel* FScreenPanel = nullptr;
   bool FActive = false, FPostingNew = false;
+  double FCoefBefore = 0;  // the header's coefficient before its edit
 };

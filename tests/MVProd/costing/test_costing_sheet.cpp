@@ -126,4 +126,59 @@ TEST_F(CostingSheet, ANewCostingGetsItsHeadLineAndRecordsWhenSaved) {
   EXPECT_GT(Sheet->ScreenPanel()->ComponentCount(), 1) << "the screen built once saved";
 }
 
+TEST_F(CostingSheet, TheCoefficientQuestionAndTheReload) {
+  PartnerArticles();  // the cost price reads the partner's article weights
+  Sql("UPDATE TBLtetcomde SET CDT_TIE_IDCDE=%d WHERE CDT_ID=%d", {ThirdParty("CLI1"), First});
+  Sql("UPDATE TBLligcomde SET CDL_COEFCH=1, CDL_QTPRIX=1, CDL_PRIX=10 WHERE CDL_CDL_IDPAR=%d", {Head});
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  TKwTable& h = *Sheet->TBLtetcomde;
+  h.Go(1);
+  auto coefs = [&] {
+    return QueryList("SELECT CDL_COEFCH FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d ORDER BY CDL_ID", {Head});
+  };
+  // Yes: every result line takes the header's coefficient.
+  h.Edit();
+  h.Field("CDT_COEFCH")->SetAsString("2");
+  AnswerYes();
+  h.Post();
+  ASSERT_FALSE(Questions.empty());
+  EXPECT_EQ(Questions.back(), "Voulez-vous remplacer le coefficient des lignes de composants par celle de l'entête");
+  EXPECT_EQ(coefs(), "2,2");
+  EXPECT_EQ(QueryList("SELECT CDL_TOTLIG FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d ORDER BY CDL_ID", {Head}), "20,20");
+  // No: the lines stay; the same coefficient again: no question.
+  h.Edit();
+  h.Field("CDT_COEFCH")->SetAsString("3");
+  AnswerNo();
+  h.Post();
+  EXPECT_EQ(coefs(), "2,2");
+  const size_t asked = Questions.size();
+  h.Edit();
+  h.Field("CDT_REFCDE")->SetAsString("R1");
+  h.Post();
+  EXPECT_EQ(Questions.size(), asked);
+
+  // Reload: refused on a proposed costing; else the records made again after Yes.
+  Sql("UPDATE TBLtetcomde SET CDT_ETATCDE=%d WHERE CDT_ID=%d", {ENUetatcde()->GetIntVal("Proposé"), First});
+  h.Refresh();
+  h.Go(1);
+  EXPECT_ANY_THROW(Sheet->BTN1Click(nullptr));
+  EXPECT_EQ(Boxes.back(), "L'état de ce chiffrage ne permet pas son rechargement");
+  Sql("UPDATE TBLtetcomde SET CDT_ETATCDE=%d WHERE CDT_ID=%d", {ENUetatcde()->GetIntVal("Calculé"), First});
+  Exec("DELETE FROM TBLrenseigdat");
+  h.Refresh();
+  h.Go(1);
+  AnswerNo();
+  Sheet->BTN1Click(nullptr);
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrenseigdat WHERE RSD_CDT_ID=%d", {First}), 0);
+  AnswerYes();
+  Sheet->BTN1Click(nullptr);
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrenseigdat WHERE RSD_CDT_ID=%d", {First}), 1);
+  EXPECT_EQ(Questions.back(), "Attention, vous allez écraser tous les renseignements saisis.\rvoulez-vous continuer?");
+  EXPECT_EQ(h.Field("CDT_ETATCDE")->GetAsString(), S(ENUetatcde()->GetIntVal("A chiffrer")));
+  h.Post();
+  EXPECT_EQ(QueryValue("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {First}),
+            S(ENUetatcde()->GetIntVal("A chiffrer")));
+}
+
 }  // namespace
