@@ -4,6 +4,7 @@
 #include "MVProd/costing/MvCostRecords.h"
 #include "MVProd/costing/MvCostScreen.h"
 #include "MVProd/costing/MvCostSheet.h"
+#include "MVProd/costing/MvCostSheetLines.h"
 #include "MVProd/costing/MvCostSheetRules.h"
 #include "MVProd/costing/MvCostingLife.h"
 #include "MVProd/shell/MvParams.h"
@@ -91,6 +92,7 @@ TAV_DEFINE_COMPONENT(TFRMchiffrage, TKwBaseForm, m) {
   m.Method("FRMchiffrageCreate", &TFRMchiffrage::FRMchiffrageCreate);
   m.Method("FRMchiffrageShow", &TFRMchiffrage::FRMchiffrageShow);
   m.Method("BTN1Click", &TFRMchiffrage::BTN1Click);
+  m.Method("DBR3DblClick", &TFRMchiffrage::DBR3DblClick);
 }
 
 int64_t TFRMchiffrage::CostingId() const { return Num(TBLtetcomde, "CDT_ID"); }
@@ -153,6 +155,13 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
 }
 
 void TFRMchiffrage::FRMchiffrageShow(TObject*) { HeaderScrolled(); }
+
+void TFRMchiffrage::DBR3DblClick(TObject*) {
+  const int64_t op = Num(TBLligof, "OFL_ID");
+  if (op == 0) return;
+  ToggleOperationMark(op);
+  TBLligof->ReRead();
+}
 
 void TFRMchiffrage::BTN1Click(TObject*) {
   const int64_t id = CostingId();

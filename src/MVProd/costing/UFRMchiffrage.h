@@ -54,6 +54,9 @@ class TFRMchiffrage : public TKwBaseForm {
   // "Recharger" of the single-column screen: the records made again from
   // the model after the user's consent, the costing back to "A chiffrer".
   void BTN1Click(TObject* Sender);
+  // The operations grid's double-click: the current operation's "S" mark
+  // toggled.
+  void DBR3DblClick(TObject* Sender);
 
  private:
   int64_t CostingId() const;

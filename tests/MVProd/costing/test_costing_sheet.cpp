@@ -181,4 +181,20 @@ TEST_F(CostingSheet, TheCoefficientQuestionAndTheReload) {
             S(ENUetatcde()->GetIntVal("A chiffrer")));
 }
 
+TEST_F(CostingSheet, TheOperationsMarkIsToggledByADoubleClick) {
+  const int64_t op = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_SELOP, OFL_SELECT, OFL_DESI, OFL_SOC_ID, "
+                         "OFL_SIT_ID) VALUES (%d, 10, 'X', '', 'Découpe', 1, 1)",
+                         {Head});
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  Sheet->TBLtetcomde->Go(1);
+  ASSERT_EQ(Sheet->TBLligof->GetReccount(), 1);
+  Sheet->TBLligof->Go(1);
+  Sheet->DBR3DblClick(nullptr);
+  EXPECT_EQ(QueryValue("SELECT OFL_SELECT FROM TBLligof WHERE OFL_ID=%d", {op}), "X");
+  EXPECT_EQ(Sheet->TBLligof->Field("OFL_SELECT")->GetAsString(), "X");
+  Sheet->DBR3DblClick(nullptr);
+  EXPECT_EQ(QueryValue("SELECT OFL_SELECT FROM TBLligof WHERE OFL_ID=%d", {op}), "");
+}
+
 }  // namespace
