@@ -7,6 +7,7 @@
 #include "MVProd/costing/MvCostSheetLines.h"
 #include "MVProd/costing/MvCostSheetRules.h"
 #include "MVProd/costing/MvCostingLife.h"
+#include "MVProd/orders/UCODcdt.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -116,15 +117,35 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
     InitCostingHeader(*Q);
     if (DLKcdt_mdc_id) DLKcdt_mdc_id->SetEditMode(emStandard);
   };
+  // A duplicate is a new costing of its own (code, state, no origin).
+  TBLtetcomde->OnStateChange = [this](TKwCustomQuery* Q) {
+    if (Q->State == dsDuplic && FDuplicateOf == 0) {
+      FDuplicateOf = FScrolledId;
+      InitCostingHeader(*Q);
+    }
+    if (Q->State == dsBrowse && !FPostingNew) FDuplicateOf = 0;
+  };
   TBLtetcomde->BeforePost = [this](TKwCustomQuery* Q) {
     FPostingNew = Q->Inserting();
     CheckCostingHeader({.CdtId = CostingId(), .MdcId = Num(Q, "CDT_MDC_ID"), .TieId = Num(Q, "CDT_TIE_IDCDE"),
                         .ChgId = Num(Q, "CDT_CHG_ID"), .CrgId = Num(Q, "CDT_CRG_ID"), .MtrId = Num(Q, "CDT_MTR_ID"),
                         .NewOrDuplicate = Q->Inserting()});
+    // A duplicate gets its own copies of both addresses.
+    if (Q->State == dsDuplic)
+      for (const char* column : {"CDT_ADR_IDCL", "CDT_ADR_IDLV"})
+        if (TKwField* f = Q->FieldByName(column); f && Num(Q, column) != 0)
+          f->SetAsString(std::to_string(DuplicateAddress(Num(Q, column))));
   };
   TBLtetcomde->AfterPost = [this](TKwCustomQuery* Q) {
     const int64_t id = FPostingNew && Q->LastPostID != 0 ? static_cast<int64_t>(Q->LastPostID) : CostingId();
-    if (FPostingNew) {
+    if (FPostingNew && FDuplicateOf != 0) {
+      // MsgYesNo answers false for "Oui".
+      if (!MsgYesNo("Voulez-vous récupérer les renseignements de la fiche dupliquée?"))
+        CopyCostingData(FDuplicateOf, id);
+      EnsureCostingHeadLine(id, Num(Q, "CDT_MDC_ID"));
+      TBLligcomde->Refresh();
+      FDuplicateOf = 0;
+    } else if (FPostingNew) {
       // The head line, then the records of the model.
       EnsureCostingHeadLine(id, Num(Q, "CDT_MDC_ID"));
       TBLligcomde->Refresh();
@@ -196,6 +217,7 @@ void TFRMchiffrage::HeaderScrolled() {
   if (!FActive) return;
   const int64_t id = CostingId();
   if (TKwField* coef = TBLtetcomde->FieldByName("CDT_COEFCH")) FCoefBefore = coef->GetAsDouble();
+  if (!TBLtetcomde->Inserting()) FScrolledId = id;
   std::string state;
   try {
     state = ENUetatcde()->Value(Num(TBLtetcomde, "CDT_ETATCDE"));

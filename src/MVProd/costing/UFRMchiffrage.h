@@ -65,4 +65,5 @@ class TFRMchiffrage : public TKwBaseForm {
   TKwPanel* FScreenPanel = nullptr;
   bool FActive = false, FPostingNew = false;
   double FCoefBefore = 0;  // the header's coefficient before its edit
+  int64_t FScrolledId = 0, FDuplicateOf = 0;  // the current costing; the one being duplicated
 };

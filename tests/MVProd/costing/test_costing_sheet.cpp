@@ -197,4 +197,35 @@ TEST_F(CostingSheet, TheOperationsMarkIsToggledByADoubleClick) {
   EXPECT_EQ(QueryValue("SELECT OFL_SELECT FROM TBLligof WHERE OFL_ID=%d", {op}), "");
 }
 
+TEST_F(CostingSheet, ADuplicateAsksForTheEntriesAndCopiesTheAddresses) {
+  const int64_t customer = ThirdParty("CLI1"), address = Address(customer, {});
+  Sql("UPDATE TBLadresse SET ADR_MID=0 WHERE ADR_ID=%d", {address});
+  Sql("UPDATE TBLtetcomde SET CDT_TIE_IDCDE=%d, CDT_ADR_IDCL=%d WHERE CDT_ID=%d", {customer, address, First});
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  TKwTable& h = *Sheet->TBLtetcomde;
+  for (const bool yes : {true, false}) {
+    h.Go(1);
+    ASSERT_EQ(h.Field("CDT_ID")->GetAsString(), S(First));
+    ASSERT_TRUE(h.Duplicate());
+    const std::string code = h.Field("CDT_CODE")->GetAsString();
+    EXPECT_NE(code, "CH0001");
+    yes ? AnswerYes() : AnswerNo();
+    h.Post();
+    const int64_t copy = QueryInt64("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE=%s", {code});
+    ASSERT_NE(copy, 0) << code;
+    EXPECT_EQ(Questions.back(), "Voulez-vous récupérer les renseignements de la fiche dupliquée?");
+    const int64_t own = QueryInt64("SELECT CDT_ADR_IDCL FROM TBLtetcomde WHERE CDT_ID=%d", {copy});
+    EXPECT_NE(own, address) << "a copy of the address of its own";
+    EXPECT_NE(own, 0);
+    EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrenseigdat WHERE RSD_CDT_ID=%d", {copy}), yes ? 1 : 0);
+    EXPECT_NE(QueryInt64("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d",
+                         {copy, static_cast<int64_t>(PAR_I["CHF_TET"])}),
+              0);
+    EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d",
+                         {copy, static_cast<int64_t>(PAR_I["CHF_RES"])}),
+              yes ? 2 : 0);
+  }
+}
+
 }  // namespace
