@@ -3,6 +3,7 @@
 
 #include "MVProd/costing/MvCostRecords.h"
 #include "MVProd/costing/MvCostScreen.h"
+#include "MVProd/costing/MvCostValues.h"
 #include "MVProd/costing/MvCostSheet.h"
 #include "MVProd/costing/MvCostSheetLines.h"
 #include "MVProd/costing/MvCostSheetRules.h"
@@ -11,6 +12,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -177,6 +179,26 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
 
 void TFRMchiffrage::FRMchiffrageShow(TObject*) { HeaderScrolled(); }
 
+void TFRMchiffrage::BindListButtons(TComponent* Owner) {
+  for (int i = 1; i < Owner->ComponentCount(); ++i) {
+    TComponent* c = Owner->Components(i);
+    auto* button = dynamic_cast<TKwButton*>(c);
+    const std::string name = c->Name();
+    const bool list = name.rfind("BTNListe", 0) == 0 || name.rfind("BtnListe", 0) == 0;
+    if (!button || !list) {
+      BindListButtons(c);
+      continue;
+    }
+    button->OnClick = [Owner, button](TObject*) {
+      std::string code;
+      ShowRubricTable(button->Tag(), nullptr, code);
+      if (code.empty()) return;
+      if (auto* edit = dynamic_cast<TKwCustomEdit*>(Owner->FindComponent("Edit" + button->Name().substr(8))))
+        edit->SetText(code);
+    };
+  }
+}
+
 void TFRMchiffrage::DBR3DblClick(TObject*) {
   const int64_t op = Num(TBLligof, "OFL_ID");
   if (op == 0) return;
@@ -245,11 +267,19 @@ void TFRMchiffrage::HeaderScrolled() {
   if (DLKcdt_mdc_id) DLKcdt_mdc_id->SetEditMode(TBLtetcomde->Inserting() ? emStandard : emLock);
   // The information screen of the model's generation.
   const bool editing = TBLtetcomde->State == dsEdit || TBLtetcomde->Inserting();
-  if (editing || id == 0) FreeDynamicControls(FScreenPanel);
-  else BuildCostingScreenSql(FScreenPanel, "CDT", id);
+  if (editing || id == 0) {
+    FreeDynamicControls(FScreenPanel);
+  } else {
+    BuildCostingScreenSql(FScreenPanel, "CDT", id);
+    BindListButtons(FScreenPanel);
+  }
   if (PAR_B["CHIFF_V22"] && PANv22) {
-    if (editing || id == 0) FreeDynamicControls(PANv22);
-    else BuildCostingScreen(Num(TBLtetcomde, "CDT_MDC_ID"), PANv22, "CDT", id);
+    if (editing || id == 0) {
+      FreeDynamicControls(PANv22);
+    } else {
+      BuildCostingScreen(Num(TBLtetcomde, "CDT_MDC_ID"), PANv22, "CDT", id);
+      BindListButtons(PANv22);
+    }
   }
   LoadComponents();
 }

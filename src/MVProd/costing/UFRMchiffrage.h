@@ -62,6 +62,10 @@ class TFRMchiffrage : public TKwBaseForm {
   int64_t CostingId() const;
   int64_t HeadLineId() const;
   void LoadComponents();
+  // The list buttons of a built screen write the chosen code into the edit
+  // of their row ("BTNListe%d"/"BtnListe%d" beside "Edit%d"); no choice
+  // leaves the edit as it was.
+  void BindListButtons(TComponent* Owner);
   TKwPanel* FScreenPanel = nullptr;
   bool FActive = false, FPostingNew = false;
   double FCoefBefore = 0;  // the header's coefficient before its edit

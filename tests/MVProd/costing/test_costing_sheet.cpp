@@ -228,4 +228,27 @@ TEST_F(CostingSheet, ADuplicateAsksForTheEntriesAndCopiesTheAddresses) {
   }
 }
 
+TEST_F(CostingSheet, AListButtonWritesTheChosenCodeIntoItsRow) {
+  const int64_t rub = QueryInt64("SELECT RUB_ID FROM TBLrubriques WHERE RUB_CODE='LG'", {});
+  Sql("UPDATE TBLrubriques SET RUB_LISTESQL='X' WHERE RUB_ID=%d", {rub});
+  Blob("TBLrubriques", rub, "RUB_MEMO", "SELECT ART_CODE, ART_DESI1 FROM TBLarticle");
+  Article("VIS", {.Label = "Vis"});
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  Sheet->TBLtetcomde->Go(1);
+  TKwButton* button = nullptr;
+  for (int i = 0; i < Sheet->ScreenPanel()->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TKwButton*>(Sheet->ScreenPanel()->Components(i))) button = b;
+  ASSERT_NE(button, nullptr);
+  auto* edit = dynamic_cast<TKwEdit*>(Sheet->ScreenPanel()->FindComponent("Edit" + button->Name().substr(8)));
+  ASSERT_NE(edit, nullptr);
+  edit->SetText("12");
+  ASSERT_TRUE(button->OnClick);
+  button->OnClick(button);  // closed without a choice
+  EXPECT_EQ(edit->Text(), "12");
+  Choose = [] { PAR_S.PutItem("RET_TAB", "Code=VIS~Libellé=Vis"); };
+  button->OnClick(button);
+  EXPECT_EQ(edit->Text(), "VIS");
+}
+
 }  // namespace
