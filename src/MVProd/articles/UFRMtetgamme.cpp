@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "MVProd/articles/MvArticleRules.h"
+#include "MVProd/articles/MvArticleVariants.h"
 #include "MVProd/articles/MvEnumChoices.h"
 #include "MVProd/articles/MvRoutingEditor.h"
 #include "MVProd/articles/MvRoutingLines.h"
@@ -49,8 +50,6 @@ TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUopdeclin();
 TKwRtEnuItem* ENUgalgrp();
 TKwRtEnuItem* ENUtypliggam();
-
-std::function<void(int32_t ArtId, int32_t GatId, const std::string& Mode)> RoutingVariantsOpener;
 
 namespace {
 
@@ -460,7 +459,7 @@ void TFRMtetgamme::HeaderScrolled() {
     EDIhhmn->SetText(HoursToTimeText(TBLliggamme->Field("GAL_TOTTPS")->GetAsDouble()));
   CBXgal_declin->SetVisible(!FVariantMode.empty());
   LABdeclin->SetVisible(!FVariantMode.empty());
-  BTNgengamdec->SetVisible(FVariantMode == "M" && static_cast<bool>(RoutingVariantsOpener));
+  BTNgengamdec->SetVisible(FVariantMode == "M");
   BTNmodele->SetVisible(FVariantMode != "F");
   if (!FVariantMode.empty()) ShowVariantAxes();
   FShownRouting = -1;
@@ -627,8 +626,8 @@ void TFRMtetgamme::BTNsupoplieClick(TObject*) {
 }
 
 void TFRMtetgamme::BTNgengamdecClick(TObject*) {
-  if (!GatHasRow(*TBLtetgamme) || !RoutingVariantsOpener) return;
-  RoutingVariantsOpener(GatNum(*TBLtetgamme, "GAT_ART_ID"), RoutingId(), "GATC");
+  if (!GatHasRow(*TBLtetgamme)) return;
+  OpenArticleVariants(GatNum(*TBLtetgamme, "GAT_ART_ID"), RoutingId(), "GATC");
   TBLtetgamme->Refresh();
 }
 

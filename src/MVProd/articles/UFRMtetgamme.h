@@ -33,11 +33,6 @@ class TPopupMenu;
 class TTimer;
 struct TEnumChoice;
 
-// Opens the variant chooser of an article for its routings (article,
-// routing, "GATC"), which creates or refreshes the variants' routings. The
-// variant-generation button shows only while it is set.
-extern std::function<void(int32_t ArtId, int32_t GatId, const std::string& Mode)> RoutingVariantsOpener;
-
 class TFRMtetgamme : public TKwBaseForm {
   TAV_PERSISTENT(TFRMtetgamme)
  public:
