@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "TestDb.h"
+#include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -29,6 +30,7 @@
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportUndo.h"
 #include "platform/report/ReportWorkspace.h"
@@ -284,6 +286,12 @@ TEST(DesignerCommands, ZOrderRedoAndGroups) {
 
 TEST(DesignerCommands, TheObjectMenuTheKeysAndTheEditors) {
   TWindow w;
+  // The menu, the tabs and the data tree draw the report library's numbered images.
+  EXPECT_EQ(w.D->ObjectsPopup->Images(), &frxMainButtonImages());
+  EXPECT_EQ(w.D->FTabs->Images, &frxMainButtonImages());
+  ASSERT_TRUE(w.D->FDataTree);
+  EXPECT_EQ(w.D->FDataTree->TvData->Images(), &frxMainButtonImages());
+  EXPECT_EQ(w.D->FTabs->OnGetImageIndex(0), 52);
   std::vector<std::string> opened;
   w.D->FObjectDialog = [&](const std::string& Name, TfrxComponent* O) { opened.push_back(Name + ":" + O->Name()); };
   auto menu = [&] {

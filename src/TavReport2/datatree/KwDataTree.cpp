@@ -308,6 +308,11 @@ void TKwDataTreeForm::LoadTvData(TFastReportDsgn* Designer, TCanvas* Canvas) {
   TvDataChange(TvData, TvData->Selected());
 }
 
+void TKwDataTreeForm::SetImages(TCustomImageList* List) {
+  TvData->SetImages(List);
+  TvVar->SetImages(List);
+}
+
 void TKwDataTreeForm::LoadTvVar(TFastReportDsgn* Designer) {
   TvVar->Items()->BeginUpdate();
   ClearTvVar();

@@ -110,6 +110,7 @@ void HidePositionHint();
 // The hint window shown, nullptr when none.
 class THintWindow;
 THintWindow* PositionHintWindow();
+class TCustomImageList;
 
 // Round(Value x 10^5) / 10^5 and Round(Value x 10^8) / 10^8, halves to even.
 long double RoundTo5(long double Value);
@@ -213,6 +214,9 @@ public:
   void SetTabIndex(int Value);
   // A click on a tab selects it and calls OnChange.
   TNotifyEvent OnChange;
+  // The image drawn left of a tab's text (Images' index, -1: none).
+  TCustomImageList* Images = nullptr;
+  std::function<int(int TabIndex)> OnGetImageIndex;
   // The tab at a client point, -1 when none.
   int TabAt(int X, int Y) const;
   TRect TabRect(int Index) const;

@@ -21,11 +21,13 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportStream.h"
@@ -81,7 +83,7 @@ void TKwFrTabs::SetTabIndex(int Value) {
 TRect TKwFrTabs::TabRect(int Index) const {
   int x = 2;
   for (int i = 0; i < FTabs->Count(); ++i) {
-    const int w = std::max(48, 14 + 7 * Utf8Length(FTabs->Strings(i)));
+    const int w = std::max(48, 14 + 7 * Utf8Length(FTabs->Strings(i))) + (Images ? Images->Width() + 2 : 0);
     if (i == Index) return TRect{x, 2, x + w, Height() - 2};
     x += w + 3;
   }
@@ -107,7 +109,14 @@ void TKwFrTabs::Paint() {
     c.Pen().Color = i == FTabIndex ? clBtnShadow : clBtnFace;
     c.Rectangle(r);
     const std::string& t = FTabs->Strings(i);
-    c.TextOut(r.Left + (r.Right - r.Left - c.TextWidth(t)) / 2, r.Top + (r.Bottom - r.Top - c.TextHeight(t)) / 2, t);
+    int left = r.Left;
+    const int image = Images && OnGetImageIndex ? OnGetImageIndex(i) : -1;
+    if (image >= 0 && image < Images->Count()) {
+      Images->Draw(c, r.Left + 4, r.Top + (r.Bottom - r.Top - Images->Height()) / 2, image);
+      left += Images->Width() + 2;
+    }
+    c.Brush().Style = bsClear;
+    c.TextOut(left + (r.Right - left - c.TextWidth(t)) / 2, r.Top + (r.Bottom - r.Top - c.TextHeight(t)) / 2, t);
   }
 }
 
@@ -368,6 +377,9 @@ void TFastReportDsgn::FormCreate(TObject*) {
   FShowCorners = true;
   // 12-13: the images.
   RegisterImages();
+  ObjectsPopup->SetImages(&frxMainButtonImages());
+  FTabs->Images = &frxMainButtonImages();
+  FTabs->OnGetImageIndex = [this](int TabIndex) { return FTabsGetImageIndex(TabIndex); };
   // 14: the zoom box.
   for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Largeur de la page", "Page entière"})
     ScaleCB->Items().Add(s);
@@ -543,10 +555,14 @@ void DrawGlyph(TBitmap& B, const std::string& Name, TColor Back) {
 void TFastReportDsgn::RegisterImages() {
   if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
   FImageNames.clear();
+  TCustomImageList& shared = frxMainButtonImages();
   for (const std::string& name : ImageNames()) {
     const TColor trans = name.rfind("ToolImg", 0) == 0 ? clSilver : clWhite;
     TBitmap b(16, 16);
-    DrawGlyph(b, name, trans);
+    if (name.rfind("Img", 0) == 0)
+      shared.GetBitmap(std::stoi(name.substr(3)), b);  // the library's numbered image, on white
+    else
+      DrawGlyph(b, name, trans);
     // A name the run time already holds (a second window) keeps its image.
     KwBmpManager->AddBitmap(name, b, trans);
     FImageNames.push_back(name);

@@ -8,6 +8,7 @@
 #include "TavReport2/inspector/KwInspector.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Graphics.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/rtl/Classes.h"
 
@@ -50,6 +51,7 @@ void KwCreateToolWindows(TFastReportDsgn& D) {
   tree->FDesigner = &D;
   tree->FReport = D.FReport;
   tree->SetWidth(200);
+  tree->SetImages(&frxMainButtonImages());
   Dock(tree, D.FDataTreePlace);
   D.FDataTree = tree;
 }
