@@ -158,9 +158,9 @@ const std::vector<TFrCommand>& FrCommandTable() {
       {"GroupCmd", "Grouper", "", "EditMenu", &D::GroupCmdExecute},
       {"UngroupCmd", "Dégrouper", "", "EditMenu", &D::UngroupCmdExecute},
       // Find and replace: their unit gives them handlers.
-      {"FindCmd", "Rechercher...", "Ctrl+F", "EditMenu", nullptr},
-      {"ReplaceCmd", "Remplacer...", "Ctrl+R", "EditMenu", nullptr},
-      {"FindNextCmd", "Recher suivant", "F3", "EditMenu", nullptr},
+      {"FindCmd", "Rechercher...", "Ctrl+F", "EditMenu", &D::FindCmdExecute},
+      {"ReplaceCmd", "Remplacer...", "Ctrl+R", "EditMenu", &D::ReplaceCmdExecute},
+      {"FindNextCmd", "Recher suivant", "F3", "EditMenu", &D::FindNextCmdExecute},
       {"ReportDataCmd", "Data...", "", "ReportMenu", nullptr},
       {"VariablesCmd", "Variables...", "", "ReportMenu", nullptr},
       {"ReportStylesCmd", "Styles...", "", "ReportMenu", nullptr},
@@ -321,6 +321,10 @@ void TFastReportDsgn::FormCreate(TObject*) {
   Pb->FDesigner = this;
   RegisterDesignerCursors();
   Pb->OnPaint = [this](TObject* Sender) { PbPaint(Sender); };
+  Pb->OnDragOver = [this](TObject* Sender, TObject* Source, int X, int Y, bool& Accept) {
+    PbDragOver(Sender, Source, X, Y, Accept);
+  };
+  Pb->OnDragDrop = [this](TObject* Sender, TObject* Source, int X, int Y) { PbDragDrop(Sender, Source, X, Y); };
   Pb->OnMouseDownAt = [this](TMouseButton Button, TShiftState Shift, int X, int Y) {
     PbMouseDown(Pb, Button, Shift, X, Y);
   };
@@ -359,6 +363,11 @@ void TFastReportDsgn::FormCreate(TObject*) {
   // 7: pictures and undo.
   FPictureCache = std::make_unique<TfrxPictureCache>();
   FUndoBuffer = std::make_unique<TfrxUndoBuffer>(FPictureCache.get());
+  FClipboard = std::make_unique<TfrxClipboard>(this);
+  FClipboard->FPictureCache = FPictureCache.get();
+  FClipboardHooks.Copy = [this] { FClipboard->Copy(); };
+  FClipboardHooks.Paste = [this] { FClipboard->Paste(); };
+  FClipboardHooks.PasteAvailable = [this] { return FClipboard->PasteAvailable(); };
   // 8: the table and field selector.
   FSelDb = new TFSelDb(this, Dico);
   // 9: the script functions.
@@ -408,6 +417,7 @@ void TFastReportDsgn::FormCreate(TObject*) {
     StatusBarDrawPanel(Bar, Panel, Rect);
   };
   CreateCommands();
+  if (TAction* next = Command("FindNextCmd")) next->SetEnabled(false);  // until a first search
   ConnectToolBars();
   KwConnectDialogs(*this);
   // The exchange files' dialogs.
@@ -434,6 +444,8 @@ void TFastReportDsgn::FormDestroy(TObject*) {
   FObjects.reset();
   FSelectedObjects.reset();
   FUndoBuffer.reset();
+  FClipboardHooks = {};
+  FClipboard.reset();
   FPictureCache.reset();
   FTempObjects.clear();
   if (frxPreview::Params == FParams.get()) frxPreview::Params = nullptr;

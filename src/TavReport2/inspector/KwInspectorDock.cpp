@@ -85,9 +85,7 @@ void KwToolWindowsReload(TFastReportDsgn& D) {
   D.FDataTree->FReport = D.FReport;
   D.FDataTree->ClearTvData();
   D.FDataTree->ClearTvVar();
-  // The sample widths are measured in the design area's font.
-  TBitmap probe(1, 1);
-  if (D.Pb) probe.Canvas().Font().Assign(&D.Pb->Font());
-  D.FDataTree->LoadTvData(&D, &probe.Canvas());
+  // The sample widths are measured in the tool bar's font.
+  D.LoadTvData();
   D.FDataTree->LoadTvVar(&D);
 }
