@@ -31,6 +31,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Printers.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
@@ -1066,7 +1067,13 @@ TEST(DesignerCommands, FieldsTitlesPicturesAndVariablesDroppedOnABand) {
 
 TEST(DesignerCommands, ThePageDialogShowsComputesAndAppliesToThePageAndItsSubreports) {
   TWindow w;
-  TfrxPrinter printer("imprimante-de-test");  // an unknown queue: the standard papers
+  // A file printer of the process: the standard papers, no print server asked.
+  tavtest::TempDir folder;
+  AddFilePrinter("Essai mise en page", folder.Path());
+  struct TRemove {
+    ~TRemove() { RemoveFilePrinter("Essai mise en page"); }
+  } remove;
+  TfrxPrinter printer("Essai mise en page");
   ASSERT_GE(printer.Papers().size(), 2u);
   ASSERT_EQ(printer.PaperNumbers()[0], 256);
   auto* page = static_cast<TfrxReportPage*>(w.D->FPage);

@@ -57,8 +57,8 @@ TPageEditorForm::TPageEditorForm(TFastReportDsgn* Designer, TfrxPrinter& Printer
     Make<TLabel>(this, Parent, Left, Top + 3, 90, 16, Text);
   };
   auto edit = [&](TWinControl* Parent, int Left, int Top, bool WithUnit = true) {
-    auto* e = Make<TEdit>(this, Parent, Left, Top, 70, 21);
-    if (WithUnit) Make<TLabel>(this, Parent, Left + 74, Top + 3, 40, 16, unit);
+    auto* e = Make<TEdit>(this, Parent, Left, Top, 60, 21);
+    if (WithUnit) Make<TLabel>(this, Parent, Left + 64, Top + 3, 40, 16, unit);
     return e;
   };
   // "Papier": size, orientation, margins, trays.
@@ -75,12 +75,12 @@ TPageEditorForm::TPageEditorForm(TFastReportDsgn* Designer, TfrxPrinter& Printer
   label(TabSheet1, 8, 176, "Marges");
   label(TabSheet1, 8, 194, "Gauche");
   MarginLeftE = edit(TabSheet1, 60, 194);
-  label(TabSheet1, 150, 194, "Haut");
-  MarginTopE = edit(TabSheet1, 190, 194, false);
+  label(TabSheet1, 168, 194, "Haut");
+  MarginTopE = edit(TabSheet1, 205, 194, false);
   label(TabSheet1, 8, 220, "Droite");
   MarginRightE = edit(TabSheet1, 60, 220);
-  label(TabSheet1, 150, 220, "Bas");
-  MarginBottomE = edit(TabSheet1, 190, 220, false);
+  label(TabSheet1, 168, 220, "Bas");
+  MarginBottomE = edit(TabSheet1, 205, 220, false);
   label(TabSheet1, 8, 252, "Bacs");
   label(TabSheet1, 8, 272, "Première page");
   Tray1CB = Make<TComboBox>(this, TabSheet1, 110, 272, 160, 21);
@@ -99,7 +99,7 @@ TPageEditorForm::TPageEditorForm(TFastReportDsgn* Designer, TfrxPrinter& Printer
   label(TabSheet3, 8, 50, "Largeur");
   ColumnWidthE = edit(TabSheet3, 80, 50);
   label(TabSheet3, 8, 76, "Positions");
-  ColumnPositionsM = Make<TMemo>(this, TabSheet3, 80, 76, 100, 70);
+  ColumnPositionsM = Make<TMemo>(this, TabSheet3, 80, 76, 190, 70);
   label(TabSheet3, 8, 156, "Autre");
   PrintOnPrevCB = Make<TCheckBox>(this, TabSheet3, 8, 176, 260, 18, "Imprimer sur la page précédente");
   MirrorMarginsCB = Make<TCheckBox>(this, TabSheet3, 8, 198, 260, 18, "Marges en miroir");
