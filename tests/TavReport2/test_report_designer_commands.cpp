@@ -17,6 +17,7 @@
 #include "TestDb.h"
 #include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwSplitter.h"
 #include "TavReport2/dialogs/KwFrEditPage.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -299,6 +300,9 @@ TEST(DesignerCommands, TheObjectMenuTheKeysAndTheEditors) {
   ASSERT_TRUE(w.D->FDataTree);
   EXPECT_EQ(w.D->FDataTree->TvData->Images(), &frxMainButtonImages());
   EXPECT_EQ(w.D->FTabs->OnGetImageIndex(0), 52);
+  // The gutter's splitter is the package's, resizing the gutter as it is dragged.
+  EXPECT_EQ(w.D->Splitter->Control(), w.D->PanGutter);
+  EXPECT_EQ(w.D->Splitter->ResizeStyle, rsUpdate);
   std::vector<std::string> opened;
   w.D->FObjectDialog = [&](const std::string& Name, TfrxComponent* O) { opened.push_back(Name + ":" + O->Name()); };
   auto menu = [&] {

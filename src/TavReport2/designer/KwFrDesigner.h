@@ -50,7 +50,7 @@ class TMenuItem;
 class TPanel;
 class TPopupMenu;
 class TScrollBox;
-class TSplitter;
+class TKwSplitter;
 class TStatusBar;
 class TStatusPanel;
 class TStringList;
@@ -360,7 +360,7 @@ public:
   TKwFrTabs* FTabs = nullptr;
   TKwFrPaintBox* Pb = nullptr;
   TKwFrPaintBox* Gutter = nullptr;
-  TSplitter* Splitter = nullptr;
+  TKwSplitter* Splitter = nullptr;
   TActionList* ActionList = nullptr;
   // The command of that action name, nullptr when none.
   TAction* Command(const std::string& Name) const;

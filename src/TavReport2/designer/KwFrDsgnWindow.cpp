@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwSplitter.h"
 #include "TavReport2/dialogs/KwFrPickers.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/entry/KwFrScript.h"
@@ -372,13 +373,15 @@ void TFastReportDsgn::FormCreate(TObject*) {
   FSelDb = new TFSelDb(this, Dico);
   // 9: the script functions.
   RegisterScriptFunc(*FScript);
-  // 10: the gutter's splitter.
-  Splitter = new TSplitter(this);
+  // 10: the gutter's splitter (dragging it changes the gutter's width).
+  Splitter = new TKwSplitter(this);
   Splitter->SetParent(PagePanel);
   Splitter->SetAlign(alLeft);
   Splitter->SetLeft(PanGutter->Left() + PanGutter->Width());
   Splitter->SetWidth(6);
   Splitter->SetColor(clBtnFace);
+  Splitter->ResizeStyle = rsUpdate;
+  Splitter->SetControl(PanGutter);
   // 11: the grid.
   FGridX = fr01cm;
   FGridY = fr01cm;
