@@ -15,21 +15,31 @@
 #include <filesystem>
 
 #include "TestDb.h"
+#include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwSplitter.h"
+#include "TavReport2/dialogs/KwFrEditPage.h"
+#include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/Actions.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Printers.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportPrint.h"
+#include "platform/report/ReportStream.h"
 #include "platform/report/ReportUndo.h"
 #include "platform/report/ReportWorkspace.h"
 #include "platform/rtl/Classes.h"
@@ -284,6 +294,15 @@ TEST(DesignerCommands, ZOrderRedoAndGroups) {
 
 TEST(DesignerCommands, TheObjectMenuTheKeysAndTheEditors) {
   TWindow w;
+  // The menu, the tabs and the data tree draw the report library's numbered images.
+  EXPECT_EQ(w.D->ObjectsPopup->Images(), &frxMainButtonImages());
+  EXPECT_EQ(w.D->FTabs->Images, &frxMainButtonImages());
+  ASSERT_TRUE(w.D->FDataTree);
+  EXPECT_EQ(w.D->FDataTree->TvData->Images(), &frxMainButtonImages());
+  EXPECT_EQ(w.D->FTabs->OnGetImageIndex(0), 52);
+  // The gutter's splitter is the package's, resizing the gutter as it is dragged.
+  EXPECT_EQ(w.D->Splitter->Control(), w.D->PanGutter);
+  EXPECT_EQ(w.D->Splitter->ResizeStyle, rsUpdate);
   std::vector<std::string> opened;
   w.D->FObjectDialog = [&](const std::string& Name, TfrxComponent* O) { opened.push_back(Name + ":" + O->Name()); };
   auto menu = [&] {
@@ -758,6 +777,383 @@ TEST(DesignerCommands, TheCommandTableHasItsHandlersAndInertEntries) {
   EXPECT_EQ(w.D->FTabsGetImageIndex(1), 53);
   EXPECT_EQ(w.D->FTabsGetImageIndex(4), 0);
   EXPECT_TRUE(w.D->MiImporter && w.D->MiExporter && w.D->MiSupprimer);
+}
+
+// ---- the report object clipboard -------------------------------------------------------------------------
+
+// A dialog control, for the paste rules.
+class TDlgButton : public TfrxDialogControl {
+  TAV_PERSISTENT(TDlgButton)
+public:
+  using TfrxDialogControl::TfrxDialogControl;
+};
+TAV_DEFINE_COMPONENT(TDlgButton, TfrxDialogControl, m) {}
+
+std::string Marker() { return std::string(FrClipboardMarker) + "\n\r"; }
+
+TEST(DesignerCommands, TheClipboardCarriesObjectsFromOneWindowToAnother) {
+  TWindow a;
+  a.M2->SetTop(20);
+  // A band alone takes its objects along; its objects' positions stay relative to it.
+  a.Select({a.Master});
+  a.D->CopyCmdExecute(nullptr);
+  const std::string text = GetClipboardText();
+  EXPECT_EQ(text.rfind(Marker() + "<TfrxMasterData Name=\"MasterData1\"", 0), 0u) << text;
+  for (const char* m : {"<TfrxMemoView Name=\"Memo1\"", "<TfrxMemoView Name=\"Memo2\"", "<TfrxMemoView Name=\"Memo3\""})
+    EXPECT_NE(text.find(m), std::string::npos) << m;
+  EXPECT_TRUE(a.D->FClipboardHooks.PasteAvailable());
+  {
+    TWindow b;
+    const int undo = b.D->FUndoBuffer->UndoCount();
+    b.D->PasteCmdExecute(nullptr);
+    // Names taken in the other report are renewed; the band goes to the page with its objects.
+    EXPECT_EQ(b.Selection(), "MasterData2");
+    auto* band = dynamic_cast<TfrxMasterData*>(b.D->Report()->FindObject("MasterData2"));
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->Parent(), b.D->FPage);
+    EXPECT_EQ(TWindow::Children(band), "Memo4,Memo5,Memo6");
+    EXPECT_DOUBLE_EQ(band->Objects()[1]->Left(), 100);
+    EXPECT_DOUBLE_EQ(band->Objects()[1]->Top(), 20);
+    EXPECT_EQ(b.D->FUndoBuffer->UndoCount(), undo + 1);
+  }
+  // A band with one of its objects selected: only the selected ones, relative to the group.
+  a.Select({a.Master, a.M3});
+  a.D->CopyCmdExecute(nullptr);
+  const std::string two = GetClipboardText();
+  EXPECT_EQ(two.find("Memo1"), std::string::npos);
+  EXPECT_NE(two.find("<TfrxMemoView Name=\"Memo3\" Left=\"200\""), std::string::npos) << two;
+  a.Select({a.M2, a.M3});
+  a.D->CopyCmdExecute(nullptr);
+  EXPECT_NE(GetClipboardText().find("<TfrxMemoView Name=\"Memo3\" Left=\"100\""), std::string::npos)
+      << GetClipboardText();
+  // Foreign text: nothing to paste.
+  SetClipboardText("Memo1");
+  EXPECT_FALSE(a.D->FClipboardHooks.PasteAvailable());
+  a.D->PasteCmdExecute(nullptr);
+  EXPECT_EQ(TWindow::Children(a.Master), "Memo1,Memo2,Memo3");
+}
+
+TEST(DesignerCommands, PasteRulesForSingletonsPageKindsNamesAndTheClickedPoint) {
+  TWindow w;
+  SetCursorPos(TPoint{-5000, -5000});  // nothing pasted on the page: the page is selected
+  auto masterEntry = [&]() -> TfrxBandInfo* {
+    for (TfrxBandInfo* e : *w.D->FBands)
+      if (e->Band == w.Master) return e;
+    return nullptr;
+  };
+  auto paste = [&](const std::string& Elements) {
+    SetClipboardText(Marker() + Elements);
+    w.D->PasteCmdExecute(nullptr);
+    return w.Selection();
+  };
+  struct TCase {
+    const char* Elements;
+    bool Target;           // pasted from the object menu over the master band
+    const char* Selected;  // the selection after the paste
+    const char* Object;    // an object made ("": none)
+    const char* Where;     // its parent
+  } cases[] = {
+      {"<TfrxPageHeader Name=\"PageHeader1\"/>", false, "Page1", "", ""},      // the page has one
+      {"<TDlgButton Name=\"Button1\"/>", false, "Page1", "", ""},              // a dialog control on a report page
+      {"<TfrxReportPage Name=\"Page9\"/>", false, "Page1", "", ""},            // not a placeable object
+      {"<TfrxMemoView Name=\"Libre\" Left=\"5\"/>", false, "Libre", "Libre", "Page1"},  // free name kept
+      {"<TfrxMemoView Name=\"Libre\" Left=\"5\"/>", false, "Memo4", "Memo4", "Page1"},  // taken: a new name
+      {"<TfrxMemoView Name=\"Pos\" Top=\"2\"/>", true, "Pos", "Pos", "MasterData1"},    // at the clicked point
+      {"<TfrxDetailData Name=\"Det\"/>", true, "Det", "Det", "Page1"},         // a band goes to the page
+      {"<TfrxPageFooter Name=\"Pied\" Height=\"40\"/><TfrxMemoView Name=\"Txt\" Top=\"10\"/>", false, "Pied",
+       "Txt", "Pied"},  // the view goes into the pasted band under it
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Elements);
+    w.D->FPasteTarget = nullptr;
+    if (c.Target) {
+      ASSERT_TRUE(masterEntry());
+      masterEntry()->ClickPoint = TfrxPoint{30, 10};
+      w.D->FPasteTarget = masterEntry();
+    }
+    const size_t before = w.D->Report()->AllObjects().size();
+    EXPECT_EQ(paste(c.Elements), c.Selected);
+    EXPECT_EQ(w.D->FPasteTarget, nullptr);
+    if (!*c.Object) {
+      EXPECT_EQ(w.D->Report()->AllObjects().size(), before);
+      continue;
+    }
+    TfrxComponent* o = w.D->Report()->FindObject(c.Object);
+    ASSERT_TRUE(o);
+    ASSERT_TRUE(o->Parent());
+    EXPECT_EQ(o->Parent()->Name(), c.Where);
+  }
+  TfrxComponent* pos = w.D->Report()->FindObject("Pos");
+  EXPECT_DOUBLE_EQ(pos->Left(), 30);
+  EXPECT_DOUBLE_EQ(pos->Top(), 12);
+  EXPECT_DOUBLE_EQ(w.D->Report()->FindObject("Txt")->Top(), 10);
+  // A page without a page header takes one.
+  w.D->NewPageCmdExecute(nullptr);
+  w.D->FPasteTarget = nullptr;
+  EXPECT_EQ(paste("<TfrxPageHeader Name=\"PageHeader1\"/>"), "PageHeader2");
+  // A data set pasted open (as another program may write it) stays closed, on the data page.
+  w.D->SetActivePage(w.D->FDataPage);
+  TfrxTavDataSet model(nullptr);
+  model.Sql()->SetText("SELECT 1");
+  EXPECT_EQ(paste("<TfrxTavDataSet Name=\"DS\" Active=\"True\"" + TfrxXMLSerializer().ObjToXML(&model) + "/>"), "DS");
+  auto* ds = dynamic_cast<TfrxTavDataSet*>(w.D->Report()->FindObject("DS"));
+  ASSERT_TRUE(ds);
+  EXPECT_FALSE(ds->Active());
+  EXPECT_EQ(ds->Parent(), w.D->FDataPage);
+  ASSERT_EQ(ds->Sql()->Count(), 1);
+  EXPECT_EQ(ds->Sql()->Strings(0), "SELECT 1");
+  // A band does not suit the data page.
+  paste("<TfrxMasterData Name=\"Md\"/>");
+  EXPECT_FALSE(w.D->Report()->FindObject("Md"));
+}
+
+// ---- find and replace -------------------------------------------------------------------------------------
+
+TEST(DesignerCommands, FindAndReplaceOverTheTextsAndTheScript) {
+  TWindow w;
+  TfrxMemoView* m4 = w.Memo(w.Master, 300);
+  TfrxMemoView* m5 = w.Memo(w.Master, 400);
+  w.M3->SetText("Total HT");
+  m5->SetText("Sous-Total");
+  m4->SetText("rien");
+  w.D->ReloadObjects();
+  std::vector<TFrSearchRequest> asked;
+  std::deque<TFrSearchRequest> answers;
+  w.D->FSearchDialog = [&](TFrSearchRequest& R) {
+    asked.push_back(R);
+    if (answers.empty()) return false;
+    R = answers.front();
+    answers.pop_front();
+    return true;
+  };
+  EXPECT_FALSE(w.D->Command("FindNextCmd")->Enabled());
+  answers.push_back({"total", "", false, false, true});
+  w.D->FindCmdExecute(nullptr);
+  EXPECT_EQ(w.Selection(), "Memo3");
+  EXPECT_FALSE(asked.back().FromTop);  // a page: not from the top
+  EXPECT_TRUE(w.D->Command("FindNextCmd")->Enabled());
+  w.D->FindNextCmdExecute(nullptr);
+  EXPECT_EQ(w.Selection(), "Memo5");
+  w.Answers.Boxes.clear();
+  w.D->FindNextCmdExecute(nullptr);
+  EXPECT_EQ(w.Answers.Boxes, (std::vector<std::string>{FrTextNotFound("total")}));
+  // Case-sensitive: "total" matches nothing.
+  answers.push_back({"total", "", false, true, true});
+  w.D->FindCmdExecute(nullptr);
+  EXPECT_EQ(w.Answers.Boxes.size(), 2u);
+  // Cancel keeps the text and the position; the mode is the cancelled dialog's.
+  w.D->ReplaceCmdExecute(nullptr);
+  EXPECT_EQ(w.D->FFindText, "total");
+  EXPECT_TRUE(w.D->FFindReplace);
+  // Replace: Non on the first, Tous from the second on (no further question).
+  answers.push_back({"TOTAL", "Montant", true, false, true});
+  w.Answers.Buttons = {1};
+  w.D->ReplaceCmdExecute(nullptr);
+  EXPECT_EQ(w.M3->Text(), "Total HT");
+  const int undo = w.D->FUndoBuffer->UndoCount();
+  w.Answers.Buttons = {3};
+  w.Answers.Boxes.clear();
+  w.D->FindNextCmdExecute(nullptr);
+  EXPECT_EQ(m5->Text(), "Sous-Montant");
+  EXPECT_EQ(w.Answers.Boxes, (std::vector<std::string>{FrReplaceQuestion("TOTAL")}));
+  EXPECT_EQ(w.D->FUndoBuffer->UndoCount(), undo + 1);
+  // The script: one letter doubled with "Tous" ends after the last original occurrence.
+  w.D->FCodeWindow->SetTextBuf("a-b-a");
+  w.D->SetActivePage(nullptr);
+  answers.push_back({"a", "aa", true, true, true});
+  w.Answers.Buttons = {3};
+  w.D->ReplaceCmdExecute(nullptr);
+  EXPECT_EQ(w.D->FCodeWindow->GetText(), "aa-b-aa");
+  EXPECT_TRUE(w.D->FModified);
+  // From the caret when not from the top.
+  w.D->FCodeWindow->SetTextBuf("x1 x2 x3");
+  w.D->FCodeWindow->SetSelection(4, 4);
+  answers.push_back({"x", "", false, true, false});
+  w.D->FindCmdExecute(nullptr);
+  EXPECT_EQ(w.D->FCodeWindow->SelStart(), 6);
+}
+
+// ---- drops from the data tree -----------------------------------------------------------------------------
+
+TEST(DesignerCommands, FieldsTitlesPicturesAndVariablesDroppedOnABand) {
+  TWindow w;
+  ASSERT_TRUE(w.D->FDataTree);
+  TKwDataTreeForm& tree = *w.D->FDataTree;
+  TTreeNode* set = tree.TvData->Items()->Add(nullptr, "D1");
+  TTreeNode* code = tree.TvData->Items()->AddChildObject(
+      set, "ARTcode", new TNodeData{"D1", "C20", 0, "ARTcode", "Code article", 0});
+  TTreeNode* wide = tree.TvData->Items()->AddChildObject(
+      set, "ARTlib", new TNodeData{"D1", "C60", 0, "ARTlib", "Libellé", 150});
+  TTreeNode* photo = tree.TvData->Items()->AddChildObject(
+      set, "ARTphoto", new TNodeData{"D1", "B", 'I', "ARTphoto", "Photo", 0});
+  TTreeNode* vars = tree.TvVar->Items()->AddObject(nullptr, "Variables", new TNodeData{"", "Variables", 0, "", "", 0});
+  TTreeNode* sys = tree.TvVar->Items()->AddChildObject(vars, "Système", new TNodeData{"", "Système", 0, "", "", 0});
+  TTreeNode* pageXY = tree.TvVar->Items()->AddChildObject(sys, "Page X/Y", new TNodeData{"", "Page X/Y", 0, "", "", 0});
+  TTreeNode* date = tree.TvVar->Items()->AddChildObject(sys, "Date", new TNodeData{"", "Date", 0, "", "", 0});
+  TNoPainter painter;
+  w.D->PaintPage(painter);
+  const TRect band = w.D->FBands->Items(1)->BandRect;
+  const TPoint inBand{band.Left + 40, band.Top + 20};
+  auto over = [&](TObject* Source, TTreeNode* Node, TPoint P) {
+    w.D->PaintPage(painter);  // the band entries' rectangles, as the page's paint lays them out
+    static_cast<TTreeView*>(Source)->SetSelected(Node);
+    SetCursorPos(w.D->Pb->ClientToScreen(P));
+    bool accept = false;
+    w.D->PbDragOver(w.D->Pb, Source, P.X, P.Y, accept);
+    return accept;
+  };
+  auto drop = [&](TObject* Source, TTreeNode* Node) -> TfrxComponent* {
+    if (!over(Source, Node, inBand)) return nullptr;
+    w.D->PbDragDrop(w.D->Pb, Source, inBand.X, inBand.Y);
+    return w.D->SelectedCount() == 1 ? static_cast<TfrxComponent*>(w.D->FSelectedObjects->Get(0)) : nullptr;
+  };
+  // Refused: a data set node, a field outside every band, a variable group, another source.
+  EXPECT_FALSE(over(tree.TvData, set, inBand));
+  EXPECT_EQ(w.D->FInsertKind, 0);
+  EXPECT_FALSE(over(tree.TvData, code, TPoint{band.Left + 40, band.Bottom + 400}));
+  EXPECT_FALSE(over(tree.TvVar, sys, inBand));
+  bool other = true;
+  w.D->PbDragOver(w.D->Pb, w.D->ScaleCB, inBand.X, inBand.Y, other);
+  EXPECT_FALSE(other);
+  EXPECT_TRUE(over(tree.TvData, code, inBand));
+  EXPECT_EQ(w.D->FInsertKind, 30);
+  EXPECT_EQ(FFieldDropData.DropBandInfo, w.D->FBands->Items(1));
+  EXPECT_EQ(FFieldDropData.DragNodeData, TKwDataTreeForm::NodeData(code));
+  // A field twice: two texts named after it, bound to it, of the default size.
+  const int undo = w.D->FUndoBuffer->UndoCount();
+  auto* f1 = dynamic_cast<TfrxMemoView*>(drop(tree.TvData, code));
+  FFieldDropData.DragNode = nullptr;
+  auto* f2 = dynamic_cast<TfrxMemoView*>(drop(tree.TvData, code));
+  ASSERT_TRUE(f1 && f2);
+  EXPECT_EQ(f1->Name(), "ARTcode1");
+  EXPECT_EQ(f2->Name(), "ARTcode2");
+  EXPECT_EQ(f1->Parent(), w.Master);
+  EXPECT_EQ(f1->DataSetName(), "D1");
+  EXPECT_EQ(f1->DataField, "ARTcode");
+  EXPECT_NEAR(f1->Width(), w.D->GetDefaultObjectSize().X, 1e-4);
+  EXPECT_EQ(w.D->FUndoBuffer->UndoCount(), undo + 2);
+  EXPECT_EQ(w.D->FInsertKind, 0);
+  // The measured width; with "Création titre" a framed title above it.
+  tree.KwCheckBox2->SetChecked(true);
+  const size_t before = w.Master->Objects().size();
+  auto* lib = dynamic_cast<TfrxMemoView*>(drop(tree.TvData, wide));
+  ASSERT_TRUE(lib);
+  EXPECT_NEAR(lib->Width(), 150, 1e-6 + w.D->FGridX);
+  ASSERT_EQ(w.Master->Objects().size(), before + 2);
+  auto* title = dynamic_cast<TfrxMemoView*>(w.Master->Objects()[before]);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->Text(), "Libellé");
+  EXPECT_NEAR(title->Top() + title->Height(), lib->Top(), 1e-4);
+  EXPECT_EQ(title->Frame()->Typ, 15u);
+  // A picture field: a picture object bound to it; both boxes off: nothing.
+  tree.KwCheckBox2->SetChecked(false);
+  auto* pic = dynamic_cast<TfrxPictureView*>(drop(tree.TvData, photo));
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->DataField, "ARTphoto");
+  tree.KwCheckBox1->SetChecked(false);
+  FFieldDropData.DragNode = nullptr;
+  const size_t count = w.Master->Objects().size();
+  over(tree.TvData, code, inBand);
+  w.D->PbDragDrop(w.D->Pb, tree.TvData, inBand.X, inBand.Y);
+  EXPECT_EQ(w.Master->Objects().size(), count);
+  // Variables: page numbers, and any other between brackets.
+  auto* pages = dynamic_cast<TfrxMemoView*>(drop(tree.TvVar, pageXY));
+  auto* day = dynamic_cast<TfrxMemoView*>(drop(tree.TvVar, date));
+  ASSERT_TRUE(pages && day);
+  EXPECT_EQ(pages->Text(), "Page [Page#] / [TotalPages#]");
+  EXPECT_EQ(day->Text(), "[Date]");
+  // Reloading the tree forgets the dragged node.
+  w.D->LoadTvData();
+  EXPECT_EQ(FFieldDropData.DragNode, nullptr);
+}
+
+// ---- page settings ----------------------------------------------------------------------------------------
+
+TEST(DesignerCommands, ThePageDialogShowsComputesAndAppliesToThePageAndItsSubreports) {
+  TWindow w;
+  // A file printer of the process: the standard papers, no print server asked.
+  tavtest::TempDir folder;
+  AddFilePrinter("Essai mise en page", folder.Path());
+  struct TRemove {
+    ~TRemove() { RemoveFilePrinter("Essai mise en page"); }
+  } remove;
+  TfrxPrinter printer("Essai mise en page");
+  ASSERT_GE(printer.Papers().size(), 2u);
+  ASSERT_EQ(printer.PaperNumbers()[0], 256);
+  auto* page = static_cast<TfrxReportPage*>(w.D->FPage);
+  page->SetPaperSize(4321);  // a paper the printer does not list
+  page->Bin = 99;            // nor this tray
+  auto* sub = new TfrxSubreport(w.Master);
+  sub->CreateUniqueName();
+  auto* subPage = new TfrxReportPage(w.D->Report());
+  subPage->CreateUniqueName();
+  subPage->SetDefaults();
+  sub->SetPage(subPage);
+  w.D->ReloadObjects();
+  auto num = [](const TEdit* E) { return frxStrToFloat(E->Text()); };
+  {
+    TPageEditorForm f(w.D, printer);
+    f.FormShow();
+    EXPECT_EQ(f.SizeCB->ItemIndex(), 0);  // the custom size
+    EXPECT_EQ(f.Tray1CB->ItemIndex(), printer.BinIndex(frxAutoBin));
+    EXPECT_NEAR(num(f.WidthE), 21, 1e-6);  // centimetres
+    // Three columns on A4 with 10 mm margins: 63.33 mm each.
+    f.SetColumns(3);
+    f.UpDown1Click();
+    EXPECT_NEAR(num(f.ColumnWidthE), 6.3333, 1e-3);
+    TStringList lines;
+    lines.SetText(f.ColumnPositionsM->Text());
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_NEAR(frxStrToFloat(lines.Strings(2)), 12.6667, 1e-3);
+    // No column: one, across the printable width.
+    f.SetColumns(0);
+    f.UpDown1Click();
+    EXPECT_NEAR(num(f.ColumnWidthE), 19, 1e-6);
+    // A paper chosen, then the orientation: the printer's sizes of that paper.
+    f.SizeCB->SetItemIndex(printer.PaperIndex(9));
+    f.SizeCBClick();
+    f.LandscapeRB->SetChecked(true);
+    EXPECT_NEAR(num(f.WidthE), 29.7, 1e-6);
+    EXPECT_NEAR(num(f.HeightE), 21, 1e-6);
+    // A typed size selects the custom paper, whose width stays the width.
+    f.PortraitRB->SetChecked(true);
+    f.WidthE->SetText("15");
+    EXPECT_EQ(f.SizeCB->ItemIndex(), 0);
+    f.HeightE->SetText("10");
+    f.SizeCBClick();
+    EXPECT_NEAR(num(f.WidthE), 15, 1e-6);
+    EXPECT_NEAR(num(f.HeightE), 10, 1e-6);
+    // Cancel writes nothing.
+    f.SetColumns(3);
+    f.UpDown1Click();
+    f.RunModal = [] { return mrCancel; };
+    EXPECT_FALSE(f.Execute());
+    EXPECT_EQ(page->PaperSize(), 4321);
+    EXPECT_EQ(page->Columns, 0);
+  }
+  TPageEditorForm f(w.D, printer);
+  f.RunModal = [&f] {
+    f.WidthE->SetText("15");
+    f.HeightE->SetText("10");
+    f.SetColumns(3);
+    f.UpDown1Click();
+    f.Tray2CB->SetItemIndex(f.Tray2CB->Items().Count() - 1);
+    f.EndlessHeightCB->SetChecked(true);
+    return mrOk;
+  };
+  ASSERT_TRUE(f.Execute());
+  for (TfrxReportPage* p : {page, subPage}) {
+    SCOPED_TRACE(p->Name());
+    EXPECT_EQ(p->PaperSize(), 256);
+    EXPECT_NEAR(p->PaperWidth(), 150, 1e-6);
+    EXPECT_NEAR(p->PaperHeight(), 100, 1e-6);
+    EXPECT_EQ(p->Columns, 3);
+    EXPECT_NEAR(p->ColumnWidth, (150 - 20) / 3.0, 1e-3);
+    EXPECT_EQ(p->ColumnPositions()->Count(), 3);
+    EXPECT_EQ(p->Bin, frxAutoBin);
+    EXPECT_EQ(p->BinOtherPages, printer.BinNumbers().back());
+    EXPECT_TRUE(p->EndlessHeight);
+  }
 }
 
 }  // namespace designer_commands

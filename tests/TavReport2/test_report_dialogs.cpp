@@ -13,9 +13,11 @@
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/dialogs/KwFrDialogs.h"
 #include "TavReport2/entry/KwFrDataSet.h"
+#include "platform/report/ReportImages.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -368,6 +370,8 @@ TEST(DesignerDialogs, TheExpressionEditorDropsFieldsAtTheCaretAndWritesBackOnOk)
     ASSERT_TRUE(f.FDataTree);
     EXPECT_EQ(f.FDataTree->PageControl1->Parent(), f.PanTv1);
     EXPECT_FALSE(f.FDataTree->PanCheckBoxes->Visible());
+    EXPECT_EQ(f.FDataTree->TvData->Images(), &frxMainButtonImages());
+    EXPECT_EQ(f.FDataTree->TvVar->Images(), &frxMainButtonImages());
     TTreeNodes& data = *f.FDataTree->TvData->Items();
     TTreeNode* set = data.Add(nullptr, "D");
     TTreeNode* field = data.AddChildObject(set, "F", new TNodeData{"D", "C20", 0, "F", "Champ", 40});
@@ -444,15 +448,20 @@ TEST(DesignerDialogs, CommonListLinesCarryTheDataSetSymbolButTheFirst) {
   TBitmap b(120, 36);
   TFrBaseDlg::DrawCommonLine(b.Canvas(), TRect{0, 0, 120, 18}, 0, "[Non assigné]", false);
   TFrBaseDlg::DrawCommonLine(b.Canvas(), TRect{0, 18, 120, 36}, 1, "OF", true);
-  auto navy = [&](int Top) {
-    int n = 0;
-    for (int y = Top + 1; y < Top + 15; ++y)
-      for (int x = 2; x < 18; ++x) n += b.Canvas().Pixel(x, y) == clNavy;
-    return n;
-  };
-  EXPECT_EQ(navy(0), 0);
-  EXPECT_GE(navy(18), 16 * 4);
-  EXPECT_EQ(b.Canvas().Pixel(2, 19), clNavy);
+  // The data-set symbol is image 53 of the report library's images, at (2, 1).
+  TBitmap symbol(16, 16);
+  symbol.Canvas().SetBrushColor(clHighlight);
+  symbol.Canvas().FillRect(TRect{0, 0, 16, 16});
+  frxMainButtonImages().Draw(symbol.Canvas(), 0, 0, 53);
+  int same = 0, blank = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      same += b.Canvas().Pixel(2 + x, 19 + y) == symbol.Canvas().Pixel(x, y);
+      blank += b.Canvas().Pixel(2 + x, 1 + y) == b.Canvas().Pixel(0, 0);
+    }
+  EXPECT_EQ(same, 16 * 16);
+  EXPECT_EQ(blank, 16 * 16);  // none on the first line
+  EXPECT_NE(symbol.Canvas().Pixel(8, 8), ColorToRGB(clHighlight));
   EXPECT_EQ(b.Canvas().Pixel(0, 18), b.Canvas().Pixel(119, 35));  // the background filled
   int text = 0;
   for (int y = 20; y < 34; ++y)
@@ -460,6 +469,8 @@ TEST(DesignerDialogs, CommonListLinesCarryTheDataSetSymbolButTheFirst) {
   EXPECT_GT(text, 0);
   TFrBaseDlg f;
   EXPECT_EQ(f.DatasetsLB->Style(), lbOwnerDrawFixed);
+  EXPECT_EQ(f.DatasetsCB->Style(), csOwnerDrawFixed);  // "Sql"'s master box draws the same lines
+  EXPECT_EQ(f.DatasetsCB->ItemHeight(), 18);
 }
 
 TEST(DesignerDialogs, ThePictureDialogShowsItsSizeLoadsFilesAndAppliesOnOk) {

@@ -387,6 +387,7 @@ TEST(GuiCanvas, FontHeightFollowsSizeAndSubstitutes) {
 }  // namespace
 
 #include "platform/gui/ImgList.h"
+#include "platform/report/ReportImages.h"
 
 namespace {
 
@@ -425,6 +426,40 @@ TEST(GuiImageList, TransparentGreyedAndShadowDrawing) {
   list.GetBitmap(0, got);
   EXPECT_EQ(got.Width(), 4);
   EXPECT_EQ(got.Canvas().Pixel(1, 1), clRed);
+}
+
+// The report library's numbered images: every index the designer asks
+// for has a picture of its own, the others are blank, and the disabled
+// list has the same silhouettes in grey.
+TEST(GuiImageList, TheReportButtonImagesAreNumberedPictures) {
+  TCustomImageList& main = frxMainButtonImages();
+  EXPECT_EQ(&main, &frxMainButtonImages());
+  ASSERT_EQ(main.Count(), frxMainButtonImageCount);
+  EXPECT_EQ(main.Width(), 16);
+  auto drawn = [](TCustomImageList& List, int Index, std::vector<TColor>* Inks = nullptr) {
+    auto bOwn = MakeBitmap(16, 16, clFuchsia);
+    List.Draw(bOwn->Canvas(), 0, 0, Index);
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (TColor c = bOwn->Canvas().Pixel(x, y); c != clFuchsia) {
+          ++n;
+          if (Inks) Inks->push_back(c);
+        }
+    return n;
+  };
+  std::vector<std::vector<TColor>> pictures;
+  for (int i : {0, 1, 2, 5, 6, 7, 14, 15, 25, 51, 52, 53, 54, 62, 63, 66, 70, 80, 82, 85, 86}) {
+    SCOPED_TRACE(i);
+    std::vector<TColor> inks;
+    EXPECT_GT(drawn(main, i, &inks), 10);
+    for (const auto& p : pictures) EXPECT_NE(p, inks);  // each its own picture
+    pictures.push_back(inks);
+    std::vector<TColor> grey;
+    EXPECT_EQ(drawn(frxDisabledButtonImages(), i, &grey), static_cast<int>(inks.size()));
+    for (TColor c : grey) EXPECT_EQ(c, TColor(0x909090));
+  }
+  for (int i : {3, 40, 89}) EXPECT_EQ(drawn(main, i), 0);
 }
 
 }  // namespace

@@ -435,6 +435,52 @@ TEST(StdCtrls, DropDownListComboChoosesItems) {
   EXPECT_EQ(combo->Text(), "");
 }
 
+// An owner-drawn combo: a list-only box whose box and open list draw
+// their lines through OnDrawItem, at ItemHeight.
+TEST(StdCtrls, OwnerDrawnComboDrawsTheBoxAndTheListThroughItsHandler) {
+  Window w;
+  auto* combo = w.Add<TComboBox>(10, 10, 150, 24);
+  combo->SetStyle(csOwnerDrawFixed);
+  combo->SetItemHeight(18);
+  for (const char* s : {"A", "B", "C"}) combo->Items().Add(s);
+  std::vector<std::pair<int, bool>> drawn;  // index, selected
+  combo->OnDrawItem = [&](TCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State) {
+    drawn.emplace_back(Index, State.Contains(odSelected));
+    Canvas.SetBrushColor(clRed);
+    Canvas.FillRect(TRect{Rect.Left, Rect.Top, Rect.Left + 4, Rect.Bottom});
+  };
+  w.Show();
+  combo->SetText("hors liste");  // list-only: not an item, no choice
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  combo->SetItemIndex(1);
+  TBitmap shot;
+  PaintTo(&w.form, shot);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().first, 1);
+  EXPECT_EQ(ColorToRGB(shot.Canvas().Pixel(combo->Left() + 4, combo->Top() + 12)), ColorToRGB(clRed));
+  combo->SetFocus();
+  SimulateKey(VK_DOWN);
+  EXPECT_EQ(combo->Text(), "C");
+  SimulateKey(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  TCustomListBox* list = combo->DropDownList();
+  EXPECT_EQ(list->Style(), lbOwnerDrawFixed);
+  EXPECT_EQ(list->ItemHeight(), 18);
+  drawn.clear();
+  TBitmap lines;
+  PaintTo(list, lines);
+  EXPECT_EQ(drawn, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, true}}));
+  SimulateClick(list, 10, 18 + 9);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  // Back to a plain style: the list draws its own lines again.
+  combo->SetStyle(csDropDownList);
+  SimulateKey(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(combo->DropDownList()->Style(), lbStandard);
+  SimulateKey(VK_ESCAPE);
+}
+
 TEST(StdCtrls, EditableComboTakesTypingAndItems) {
   Window w;
   auto* combo = w.Add<TComboBox>(10, 10, 150, 21);

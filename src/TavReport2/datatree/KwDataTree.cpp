@@ -225,6 +225,11 @@ TKwDataTreeForm::TKwDataTreeForm(TComponent* AOwner) : TForm(AOwner) {
     PopupMenu1->Popup(p.X, p.Y);
   };
   TvVar->OnEndDrag = [this](TObject* s, TObject* t, int x, int y) { TvDataEndDrag(s, t, x, y); };
+  // A node pressed starts a drag once the mouse moves on.
+  for (TTreeView* tree : {TvData, TvVar})
+    tree->OnMouseDown = [tree](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+      if (Button == mbLeft && tree->GetNodeAt(X, Y)) tree->BeginDrag(false);
+    };
   PageControl1->SetActivePage(TabSheet1);
 
   TableLookup = [](const std::string& Prefix) -> TKwTblObject* {
@@ -306,6 +311,11 @@ void TKwDataTreeForm::LoadTvData(TFastReportDsgn* Designer, TCanvas* Canvas) {
   TvData->Items()->EndUpdate();
   TvData->FullExpand();
   TvDataChange(TvData, TvData->Selected());
+}
+
+void TKwDataTreeForm::SetImages(TCustomImageList* List) {
+  TvData->SetImages(List);
+  TvVar->SetImages(List);
 }
 
 void TKwDataTreeForm::LoadTvVar(TFastReportDsgn* Designer) {

@@ -15,6 +15,7 @@
 #include "platform/gui/Forms.h"
 
 class TCanvas;
+class TCustomImageList;
 class TCustomTreeView;
 class TFastReportDsgn;
 class TKwCheckBox;
@@ -73,6 +74,8 @@ public:
   // The "Variable" dialog: name and value edited; false when cancelled.
   std::function<bool(std::string& Name, std::string& Value)> VariableDialog;
 
+  // Both trees draw their nodes' images from List.
+  void SetImages(TCustomImageList* List);
   void LoadTvData(TFastReportDsgn* Designer, TCanvas* Canvas);
   void ClearTvData();
   void LoadTvVar(TFastReportDsgn* Designer);

@@ -14,7 +14,9 @@
 // KwFrDsgnPipes.cpp (object creation, names, data sets),
 // KwFrDsgnPage.cpp (page geometry and the active page),
 // KwFrDsgnControls.cpp (the enabled state of the controls, the status
-// text), KwFrDsgnUtils.cpp (the unit's routines); the run and the
+// text), KwFrDsgnUtils.cpp (the unit's routines), KwFrDsgnClipboard.cpp
+// (the report object clipboard), KwFrDsgnFind.cpp (find and replace),
+// KwFrDsgnDrop.cpp (drops from the data tree); the run and the
 // letterhead are the entry's (entry/KwFrDesigner.cpp).
 #pragma once
 
@@ -48,7 +50,7 @@ class TMenuItem;
 class TPanel;
 class TPopupMenu;
 class TScrollBox;
-class TSplitter;
+class TKwSplitter;
 class TStatusBar;
 class TStatusPanel;
 class TStringList;
@@ -85,7 +87,10 @@ inline constexpr int MaxInt = 2147483647;
 // data (nullptr when none).
 class TTreeNode;
 struct TNodeData;
+struct TfrxBandInfo;
 struct TFieldDropData {
+  // The band under the mouse at the last accepted drag over the page.
+  TfrxBandInfo* DropBandInfo = nullptr;
   TTreeNode* DragNode = nullptr;
   TNodeData* DragNodeData = nullptr;
 };
@@ -110,6 +115,7 @@ void HidePositionHint();
 // The hint window shown, nullptr when none.
 class THintWindow;
 THintWindow* PositionHintWindow();
+class TCustomImageList;
 
 // Round(Value x 10^5) / 10^5 and Round(Value x 10^8) / 10^8, halves to even.
 long double RoundTo5(long double Value);
@@ -213,6 +219,9 @@ public:
   void SetTabIndex(int Value);
   // A click on a tab selects it and calls OnChange.
   TNotifyEvent OnChange;
+  // The image drawn left of a tab's text (Images' index, -1: none).
+  TCustomImageList* Images = nullptr;
+  std::function<int(int TabIndex)> OnGetImageIndex;
   // The tab at a client point, -1 when none.
   int TabAt(int X, int Y) const;
   TRect TabRect(int Index) const;
@@ -253,6 +262,29 @@ struct TFrClipboardHooks {
   std::function<bool()> PasteAvailable;
 };
 
+// The report object clipboard: the selection as the system clipboard's
+// text, the marker line "#TavReport clipboard#" (LF, CR) followed by one
+// element per object ("<Class Name="..." properties/>"), positions
+// relative to the copied group, pictures by their number in the window's
+// picture cache. Paste creates only the objects a designer places (views,
+// bands, dialog controls and components), each data set closed, drops the
+// singleton bands the page already holds and the objects that do not suit
+// the page, puts each view into the pasted band under it, keeps free names
+// and selects what it placed on the page.
+class TfrxClipboard {
+public:
+  explicit TfrxClipboard(TFastReportDsgn* Designer);
+  void Copy();
+  void Paste();
+  bool PasteAvailable() const;
+  TfrxPictureCache* FPictureCache = nullptr;
+
+private:
+  TFastReportDsgn* FDesigner;
+};
+// The marker line of the clipboard text.
+extern const char* const FrClipboardMarker;
+
 // Whether Name may name a stored report: at least 4 characters, an
 // identifier, "RPF" first (case ignored), not "RPFnouveau" (case ignored).
 bool FrIsReportName(const std::string& Name);
@@ -267,6 +299,21 @@ void FrPositionTexts(const TfrxRect& R, uint8_t Units, uint8_t MouseMode, std::s
 // removed; empty: nothing to apply.
 std::string FrScaleText(const std::string& Text);
 const std::vector<TFrCommand>& FrCommandTable();
+
+// What the search dialog asks: the text to find, its replacement (shown
+// for a replacement only), case sensitivity and whether the script is
+// searched from its top (else from the caret).
+struct TFrSearchRequest {
+  std::string Text, Replacement;
+  bool Replace = false;
+  bool MatchCase = false;
+  bool FromTop = true;
+};
+// The search dialog ("Rechercher" or "Remplacer"): true when confirmed.
+bool FrSearchDialog(TFrSearchRequest& Request);
+// The texts of the not-found box and of the replace question.
+std::string FrTextNotFound(const std::string& Text);
+std::string FrReplaceQuestion(const std::string& Text);
 
 class TFastReportDsgn : public TForm {
   TAV_PERSISTENT(TFastReportDsgn)
@@ -313,7 +360,7 @@ public:
   TKwFrTabs* FTabs = nullptr;
   TKwFrPaintBox* Pb = nullptr;
   TKwFrPaintBox* Gutter = nullptr;
-  TSplitter* Splitter = nullptr;
+  TKwSplitter* Splitter = nullptr;
   TActionList* ActionList = nullptr;
   // The command of that action name, nullptr when none.
   TAction* Command(const std::string& Name) const;
@@ -521,6 +568,40 @@ public:
   std::string FPositionTexts[3];
   TFrMouseTools FMouseTools;
 
+  // ---- find and replace (KwFrDsgnFind.cpp) ----
+  void FindCmdExecute(TObject* Sender);
+  void ReplaceCmdExecute(TObject* Sender);
+  void FindNextCmdExecute(TObject* Sender);
+  // Asks what to find (and what to put instead), then finds the first hit.
+  void FindOrReplace(bool Replace);
+  // One search from the stored state: the next text object of the page
+  // holding the text becomes the selection, or the script's next hit is
+  // selected; a replacement asks first (Oui, Non, Annuler, Tous: every
+  // following hit without asking). Nothing found: a message.
+  void FindText();
+  std::string FFindText, FReplaceText;
+  bool FFindCase = false;
+  bool FFindReplace = false;
+  int FFindIndex = 0;
+  // The byte offset in the script where its next search starts.
+  int FFindPos = 0;
+  // The search dialog; FrSearchDialog unless a test sets it.
+  std::function<bool(TFrSearchRequest& Request)> FSearchDialog;
+
+  // ---- drops from the data tree (KwFrDsgnDrop.cpp) ----
+  // A field node of the field tree or a variable node (level 2 or deeper)
+  // of the variable tree over a band: accepted, the insertion cross shown
+  // (the object's size computed once per node, from the field's measured
+  // width, snapped); anything else refused.
+  void PbDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
+  // At the cross in the band of the last accepted drag over: a field's
+  // title (box "Création titre") above its text or picture (box "Création
+  // champ") bound to it, or a variable's text ("Page X/Y": page numbers);
+  // the last object made selected and the change recorded.
+  void PbDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  // Reloads the field tree measuring the fields in the tool bar's font.
+  void LoadTvData();
+
   // ---- change tracking and undo (KwFrDsgnUndo.cpp) ----
   // A change the inspector (FInspector) reports fits the bands.
   // The "DataSet" dialog of a new data band, when the dialogs are there.
@@ -585,6 +666,8 @@ public:
   // fitted, the band under the mouse (or the page) selected when nothing is.
   void ObjectsAddedOrRemoved();
   TFrClipboardHooks FClipboardHooks;
+  // The window's clipboard, behind FClipboardHooks (FormCreate).
+  std::unique_ptr<TfrxClipboard> FClipboard;
   // The band clicked by the last right click, until the next paste.
   TfrxBandInfo* FPasteTarget = nullptr;
   // Opens the dialog Name ("MemoFrx", "Images") on Object; empty until the

@@ -13,10 +13,12 @@
 #include "TavVcl/controls/KwRtImages.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportTypes.h"
 #include "platform/report/ReportWorkspace.h"
@@ -354,13 +356,7 @@ void TFastReportDsgn::NotifyPosition(const TfrxRect& R) {
 void TFastReportDsgn::StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel*, const TRect& Rect) {
   TCanvas& c = Bar->Canvas();
   c.FillRect(Rect);
-  auto image = [this, &c](int Index, int X, int Y) {
-    if (KwBmpManager && Index >= 0 && Index < static_cast<int>(FImageNames.size())) {
-      TBitmap b(16, 16);
-      KwBmpManager->GetBitmap(FImageNames[Index], b);
-      c.Draw(X, Y, b);
-    }
-  };
+  auto image = [&c](int Index, int X, int Y) { frxMainButtonImages().Draw(c, X, Y, Index); };
   if (!FPositionTexts[0].empty()) {
     image(62, Rect.Left + 2, Rect.Top - 1);
     c.TextOut(Rect.Left + 20, Rect.Top + 1, FPositionTexts[0]);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwSplitter.h"
 #include "TavReport2/dialogs/KwFrPickers.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/entry/KwFrScript.h"
@@ -21,11 +22,13 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportStream.h"
@@ -81,7 +84,7 @@ void TKwFrTabs::SetTabIndex(int Value) {
 TRect TKwFrTabs::TabRect(int Index) const {
   int x = 2;
   for (int i = 0; i < FTabs->Count(); ++i) {
-    const int w = std::max(48, 14 + 7 * Utf8Length(FTabs->Strings(i)));
+    const int w = std::max(48, 14 + 7 * Utf8Length(FTabs->Strings(i))) + (Images ? Images->Width() + 2 : 0);
     if (i == Index) return TRect{x, 2, x + w, Height() - 2};
     x += w + 3;
   }
@@ -107,7 +110,14 @@ void TKwFrTabs::Paint() {
     c.Pen().Color = i == FTabIndex ? clBtnShadow : clBtnFace;
     c.Rectangle(r);
     const std::string& t = FTabs->Strings(i);
-    c.TextOut(r.Left + (r.Right - r.Left - c.TextWidth(t)) / 2, r.Top + (r.Bottom - r.Top - c.TextHeight(t)) / 2, t);
+    int left = r.Left;
+    const int image = Images && OnGetImageIndex ? OnGetImageIndex(i) : -1;
+    if (image >= 0 && image < Images->Count()) {
+      Images->Draw(c, r.Left + 4, r.Top + (r.Bottom - r.Top - Images->Height()) / 2, image);
+      left += Images->Width() + 2;
+    }
+    c.Brush().Style = bsClear;
+    c.TextOut(left + (r.Right - left - c.TextWidth(t)) / 2, r.Top + (r.Bottom - r.Top - c.TextHeight(t)) / 2, t);
   }
 }
 
@@ -149,9 +159,9 @@ const std::vector<TFrCommand>& FrCommandTable() {
       {"GroupCmd", "Grouper", "", "EditMenu", &D::GroupCmdExecute},
       {"UngroupCmd", "Dégrouper", "", "EditMenu", &D::UngroupCmdExecute},
       // Find and replace: their unit gives them handlers.
-      {"FindCmd", "Rechercher...", "Ctrl+F", "EditMenu", nullptr},
-      {"ReplaceCmd", "Remplacer...", "Ctrl+R", "EditMenu", nullptr},
-      {"FindNextCmd", "Recher suivant", "F3", "EditMenu", nullptr},
+      {"FindCmd", "Rechercher...", "Ctrl+F", "EditMenu", &D::FindCmdExecute},
+      {"ReplaceCmd", "Remplacer...", "Ctrl+R", "EditMenu", &D::ReplaceCmdExecute},
+      {"FindNextCmd", "Recher suivant", "F3", "EditMenu", &D::FindNextCmdExecute},
       {"ReportDataCmd", "Data...", "", "ReportMenu", nullptr},
       {"VariablesCmd", "Variables...", "", "ReportMenu", nullptr},
       {"ReportStylesCmd", "Styles...", "", "ReportMenu", nullptr},
@@ -312,6 +322,10 @@ void TFastReportDsgn::FormCreate(TObject*) {
   Pb->FDesigner = this;
   RegisterDesignerCursors();
   Pb->OnPaint = [this](TObject* Sender) { PbPaint(Sender); };
+  Pb->OnDragOver = [this](TObject* Sender, TObject* Source, int X, int Y, bool& Accept) {
+    PbDragOver(Sender, Source, X, Y, Accept);
+  };
+  Pb->OnDragDrop = [this](TObject* Sender, TObject* Source, int X, int Y) { PbDragDrop(Sender, Source, X, Y); };
   Pb->OnMouseDownAt = [this](TMouseButton Button, TShiftState Shift, int X, int Y) {
     PbMouseDown(Pb, Button, Shift, X, Y);
   };
@@ -350,17 +364,24 @@ void TFastReportDsgn::FormCreate(TObject*) {
   // 7: pictures and undo.
   FPictureCache = std::make_unique<TfrxPictureCache>();
   FUndoBuffer = std::make_unique<TfrxUndoBuffer>(FPictureCache.get());
+  FClipboard = std::make_unique<TfrxClipboard>(this);
+  FClipboard->FPictureCache = FPictureCache.get();
+  FClipboardHooks.Copy = [this] { FClipboard->Copy(); };
+  FClipboardHooks.Paste = [this] { FClipboard->Paste(); };
+  FClipboardHooks.PasteAvailable = [this] { return FClipboard->PasteAvailable(); };
   // 8: the table and field selector.
   FSelDb = new TFSelDb(this, Dico);
   // 9: the script functions.
   RegisterScriptFunc(*FScript);
-  // 10: the gutter's splitter.
-  Splitter = new TSplitter(this);
+  // 10: the gutter's splitter (dragging it changes the gutter's width).
+  Splitter = new TKwSplitter(this);
   Splitter->SetParent(PagePanel);
   Splitter->SetAlign(alLeft);
   Splitter->SetLeft(PanGutter->Left() + PanGutter->Width());
   Splitter->SetWidth(6);
   Splitter->SetColor(clBtnFace);
+  Splitter->ResizeStyle = rsUpdate;
+  Splitter->SetControl(PanGutter);
   // 11: the grid.
   FGridX = fr01cm;
   FGridY = fr01cm;
@@ -368,6 +389,9 @@ void TFastReportDsgn::FormCreate(TObject*) {
   FShowCorners = true;
   // 12-13: the images.
   RegisterImages();
+  ObjectsPopup->SetImages(&frxMainButtonImages());
+  FTabs->Images = &frxMainButtonImages();
+  FTabs->OnGetImageIndex = [this](int TabIndex) { return FTabsGetImageIndex(TabIndex); };
   // 14: the zoom box.
   for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Largeur de la page", "Page entière"})
     ScaleCB->Items().Add(s);
@@ -396,6 +420,7 @@ void TFastReportDsgn::FormCreate(TObject*) {
     StatusBarDrawPanel(Bar, Panel, Rect);
   };
   CreateCommands();
+  if (TAction* next = Command("FindNextCmd")) next->SetEnabled(false);  // until a first search
   ConnectToolBars();
   KwConnectDialogs(*this);
   // The exchange files' dialogs.
@@ -422,6 +447,8 @@ void TFastReportDsgn::FormDestroy(TObject*) {
   FObjects.reset();
   FSelectedObjects.reset();
   FUndoBuffer.reset();
+  FClipboardHooks = {};
+  FClipboard.reset();
   FPictureCache.reset();
   FTempObjects.clear();
   if (frxPreview::Params == FParams.get()) frxPreview::Params = nullptr;
@@ -543,10 +570,14 @@ void DrawGlyph(TBitmap& B, const std::string& Name, TColor Back) {
 void TFastReportDsgn::RegisterImages() {
   if (!KwBmpManager) KwBmpManager = new TKwBmpManager(nullptr);
   FImageNames.clear();
+  TCustomImageList& shared = frxMainButtonImages();
   for (const std::string& name : ImageNames()) {
     const TColor trans = name.rfind("ToolImg", 0) == 0 ? clSilver : clWhite;
     TBitmap b(16, 16);
-    DrawGlyph(b, name, trans);
+    if (name.rfind("Img", 0) == 0)
+      shared.GetBitmap(std::stoi(name.substr(3)), b);  // the library's numbered image, on white
+    else
+      DrawGlyph(b, name, trans);
     // A name the run time already holds (a second window) keeps its image.
     KwBmpManager->AddBitmap(name, b, trans);
     FImageNames.push_back(name);

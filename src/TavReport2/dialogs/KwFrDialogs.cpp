@@ -15,9 +15,11 @@
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/SynEdit.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportStream.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/Components.h"
 #include "platform/gui/Dialogs.h"
@@ -85,6 +87,11 @@ TFrBaseDlg::TFrBaseDlg(TComponent* AOwner) : TForm(AOwner) {
   DatasetsLB->SetItemHeight(18);
   DatasetsLB->OnDrawItem = [this](TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
     DrawCommonLine(DatasetsLB->Canvas(), Rect, Index, DatasetsLB->Items().Get(Index), State.Contains(odSelected));
+  };
+  DatasetsCB->SetStyle(csOwnerDrawFixed);
+  DatasetsCB->SetItemHeight(18);
+  DatasetsCB->OnDrawItem = [this](TCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State) {
+    DrawCommonLine(Canvas, Rect, Index, DatasetsCB->Items().Get(Index), State.Contains(odSelected));
   };
   LbSelectTbl->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
   SynSql->SetTabWidth(2);
@@ -208,7 +215,10 @@ void TFrBaseDlg::EditExprOnShow(TObject*) {
   FTarget = nullptr;
   for (TObject* a : FArgs)
     if ((FTarget = dynamic_cast<TCustomEdit*>(a))) break;
-  if (!FDataTree) FDataTree = new TKwDataTreeForm(this);
+  if (!FDataTree) {
+    FDataTree = new TKwDataTreeForm(this);
+    FDataTree->SetImages(&frxMainButtonImages());
+  }
   EdExpr->SetText(FTarget ? FTarget->Text() : std::string());
   FDataTree->PanCheckBoxes->SetVisible(false);
   if (FDesigner) {
@@ -472,22 +482,7 @@ void TFrBaseDlg::DrawCommonLine(TCanvas& Canvas, const TRect& Rect, int Index, c
   Canvas.Brush().Style = bsSolid;
   Canvas.SetBrushColor(Selected ? clHighlight : clWindow);
   Canvas.FillRect(Rect);
-  if (Index > 0) {
-    // The data-set symbol: a small table with a dark head row.
-    const int x = Rect.Left + 2, y = Rect.Top + 1;
-    Canvas.Pen().Style = psSolid;
-    Canvas.Pen().Color = clNavy;
-    Canvas.SetBrushColor(clWhite);
-    Canvas.Rectangle(x, y, x + 16, y + 14);
-    Canvas.SetBrushColor(clNavy);
-    Canvas.FillRect(TRect{x, y, x + 16, y + 4});
-    for (int row = y + 7; row < y + 14; row += 3) {
-      Canvas.MoveTo(x, row);
-      Canvas.LineTo(x + 16, row);
-    }
-    Canvas.MoveTo(x + 6, y + 4);
-    Canvas.LineTo(x + 6, y + 14);
-  }
+  if (Index > 0) frxMainButtonImages().Draw(Canvas, Rect.Left + 2, Rect.Top + 1, 53);  // the data-set symbol
   Canvas.Brush().Style = bsClear;
   Canvas.Font().SetColor(Selected ? clHighlightText : clWindowText);
   Canvas.TextOut(Rect.Left + 22, Rect.Top + 2, Text);

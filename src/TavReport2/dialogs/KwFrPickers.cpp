@@ -6,9 +6,11 @@
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/dialogs/KwDlgSelect2.h"
 #include "TavReport2/dialogs/KwFrDialogs.h"
+#include "TavReport2/dialogs/KwFrEditPage.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/foundation/KwForms.h"
 #include "platform/gui/Controls.h"
+#include "platform/report/ReportPrint.h"
 #include "platform/rtl/Classes.h"
 
 namespace {
@@ -253,4 +255,9 @@ void KwConnectDialogs(TFastReportDsgn& Designer) {
   Designer.FObjectDialog = [d](const std::string& Name, TfrxComponent* Object) { ExecuteDialog(Name, {d, Object}); };
   // A new data band asks for its data set.
   Designer.FDataSetDialog = [d](TfrxBand* Band) { ExecuteDialog("DataSet", {d, Band}); };
+  // The page settings of the active page, with the current printer's papers and trays.
+  Designer.FPageSettingsDialog = [d] {
+    TPageEditorForm f(d, frxPrinters().Printer());
+    return f.Execute();
+  };
 }

@@ -8,6 +8,7 @@
 #include "TavReport2/inspector/KwInspector.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Graphics.h"
+#include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/rtl/Classes.h"
 
@@ -50,6 +51,7 @@ void KwCreateToolWindows(TFastReportDsgn& D) {
   tree->FDesigner = &D;
   tree->FReport = D.FReport;
   tree->SetWidth(200);
+  tree->SetImages(&frxMainButtonImages());
   Dock(tree, D.FDataTreePlace);
   D.FDataTree = tree;
 }
@@ -83,9 +85,7 @@ void KwToolWindowsReload(TFastReportDsgn& D) {
   D.FDataTree->FReport = D.FReport;
   D.FDataTree->ClearTvData();
   D.FDataTree->ClearTvVar();
-  // The sample widths are measured in the design area's font.
-  TBitmap probe(1, 1);
-  if (D.Pb) probe.Canvas().Font().Assign(&D.Pb->Font());
-  D.FDataTree->LoadTvData(&D, &probe.Canvas());
+  // The sample widths are measured in the tool bar's font.
+  D.LoadTvData();
   D.FDataTree->LoadTvVar(&D);
 }

@@ -342,7 +342,7 @@ namespace {
 const TEnumInfo CharCaseInfo{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
 const TEnumInfo BorderStyleInfo{"TBorderStyle", {"bsNone", "bsSingle"}};
 const TEnumInfo MemoScrollStyleInfo{"TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
-const TEnumInfo ComboStyleInfo{"TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList"}};
+const TEnumInfo ComboStyleInfo{"TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed"}};
 const TEnumInfo ListStyleInfo{"TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed"}};
 
 std::u32string U32(const QString& s) {
@@ -1387,9 +1387,9 @@ TCustomComboBox::~TCustomComboBox() {
 
 void TCustomComboBox::SetStyle(TComboBoxStyle value) {
   if (value == FStyle) return;
-  if (FStyle == csDropDownList) ShowCaret();
+  if (ListOnly()) ShowCaret();
   FStyle = value;
-  if (FStyle == csDropDownList) {
+  if (ListOnly()) {
     HideCaret();
     FSyncing = true;
     TCustomEdit::SetTextBuf(FItemIndex >= 0 ? FItems->Get(FItemIndex) : std::string());
@@ -1424,7 +1424,7 @@ void TCustomComboBox::SetItemIndex(int value) {
   if (value < -1 || value >= FItems->Count()) value = -1;
   FItemIndex = value;
   FSyncing = true;
-  if (value >= 0 || FStyle == csDropDownList) TCustomEdit::SetTextBuf(value >= 0 ? FItems->Get(value) : std::string());
+  if (value >= 0 || ListOnly()) TCustomEdit::SetTextBuf(value >= 0 ? FItems->Get(value) : std::string());
   FSyncing = false;
   if (FList) FList->SetItemIndex(value);
   if (Focused() && AutoSelect()) SelectAll();
@@ -1437,7 +1437,7 @@ void TCustomComboBox::SetTextBuf(const std::string& value) {
     FTextLoaded = true;
   }
   int index = FItems->IndexOf(value);
-  if (FStyle == csDropDownList) {
+  if (ListOnly()) {
     SetItemIndex(index);
     return;
   }
@@ -1450,7 +1450,7 @@ void TCustomComboBox::SetTextBuf(const std::string& value) {
 // Text set in code (items chosen in code) is not a change for OnChange.
 void TCustomComboBox::Change() {
   if (FSyncing) return;
-  if (FStyle != csDropDownList) FItemIndex = FItems->IndexOf(Text());
+  if (!ListOnly()) FItemIndex = FItems->IndexOf(Text());
   TCustomEdit::Change();
 }
 
@@ -1513,6 +1513,16 @@ void TCustomComboBox::SetDroppedDown(bool value) {
     };
   }
   FList->SetFont(Font());
+  if (FStyle == csOwnerDrawFixed) {
+    FList->SetStyle(lbOwnerDrawFixed);
+    FList->SetItemHeight(FItemHeight);
+    FList->OnDrawItem = [this](TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+      if (OnDrawItem) OnDrawItem(FList->Canvas(), Index, Rect, State);
+    };
+  } else {
+    FList->SetStyle(lbStandard);
+    FList->OnDrawItem = nullptr;
+  }
   FList->Items().Assign(*FItems);
   int rows = std::clamp(FItems->Count(), 1, FDropDownCount);
   FPopup->SetBounds(0, 0, Width(), rows * FList->ItemHeight() + 2);
@@ -1556,7 +1566,7 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  bool list = FStyle == csDropDownList;
+  bool list = ListOnly();
   if (Key == VK_UP || Key == VK_DOWN || (list && (Key == VK_HOME || Key == VK_END))) {
     TWinControl::KeyDown(Key, Shift);
     if (!Key || FItems->Count() == 0) return;
@@ -1574,7 +1584,7 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomComboBox::KeyPress(char32_t& Key) {
-  if (FStyle != csDropDownList) {
+  if (!ListOnly()) {
     TCustomEdit::KeyPress(Key);
     return;
   }
@@ -1597,7 +1607,7 @@ void TCustomComboBox::KeyPress(char32_t& Key) {
 
 void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool onButton = FStyle != csSimple && X >= TextArea().Right;
-  if (Button == mbLeft && (onButton || FStyle == csDropDownList)) {
+  if (Button == mbLeft && (onButton || ListOnly())) {
     // A press that has just closed the list (a press outside it) only closes it.
     TPoint at = GetCursorPos();
     if (FJustClosed && at.X == FClosedAt.X && at.Y == FClosedAt.Y)
@@ -1619,7 +1629,15 @@ void TCustomComboBox::PaintWindow(TCanvas& Canvas) {
   QPainter* p = PainterOf(Canvas);
   if (!p) return;
   TRect area = TextArea();
-  if (FStyle == csDropDownList && Focused()) {
+  if (FStyle == csOwnerDrawFixed && OnDrawItem) {
+    p->fillRect(ToQRect(area), ToQColor(Enabled() ? clWindow : clBtnFace));
+    if (FItemIndex >= 0) {
+      TOwnerDrawState state;
+      state.Include(odFocused);
+      if (Focused()) state.Include(odSelected);
+      OnDrawItem(Canvas, FItemIndex, area, state);
+    }
+  } else if (ListOnly() && Focused()) {
     // The chosen item shows selected while the box has the focus.
     p->fillRect(ToQRect(area).adjusted(0, 1, 0, -1), ToQColor(clHighlight));
     p->setFont(ToQFont(Font()));

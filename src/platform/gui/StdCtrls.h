@@ -455,7 +455,11 @@ public:
 
 // ---- combo box ----------------------------------------------------------------
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed };
+// Draws item Index of an owner-drawn combo box in Rect of Canvas: in the
+// open list (odSelected on the highlighted line) and in the box itself
+// (odFocused there, with odSelected while the box has the focus).
+using TComboDrawItemEvent = std::function<void(TCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State)>;
 
 class TFloatWindow;
 class TComboListBox;
@@ -464,7 +468,8 @@ class TComboListBox;
 // arrow keys or by typing its first letter; csSimple: editable, no list.
 // F4 and Alt+Down open the list, Enter takes the highlighted item, Escape
 // closes it unchanged. OnChange follows the text (typed or chosen),
-// OnSelect reports an item chosen by the user.
+// OnSelect reports an item chosen by the user. csOwnerDrawFixed is
+// csDropDownList with its items drawn by OnDrawItem, ItemHeight high.
 class TCustomComboBox : public TCustomEdit {
   TAV_PERSISTENT(TCustomComboBox)
 public:
@@ -478,6 +483,9 @@ public:
   void SetItemIndex(int value);
   bool Sorted() const { return FItems->Sorted(); }
   void SetSorted(bool value) { FItems->SetSorted(value); }
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int value) { FItemHeight = value > 0 ? value : 16; }
+  TComboDrawItemEvent OnDrawItem;
   int DropDownCount() const { return FDropDownCount; }
   void SetDropDownCount(int value) { FDropDownCount = value > 0 ? value : 1; }
   bool DroppedDown() const;
@@ -510,7 +518,10 @@ protected:
 private:
   friend class TComboListBox;
   void ItemsChanged();
+  // csDropDownList or csOwnerDrawFixed: the text is always an item.
+  bool ListOnly() const { return FStyle == csDropDownList || FStyle == csOwnerDrawFixed; }
   std::unique_ptr<TStringList> FItems;
+  int FItemHeight = 16;
   TComboBoxStyle FStyle = csDropDown;
   int FItemIndex = -1, FDropDownCount = 8;
   TFloatWindow* FPopup = nullptr;
