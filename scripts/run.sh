@@ -161,7 +161,10 @@ if [ "$mode" = "client" ]; then
   # The client's log beside the host's: demo/logs/MVProd.log.
   printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n[Logger]\nEnabled=1\nLevel=Information\nFileName=%s\nMaxFileSize=5\nMaxFileCount=5\n' \
     "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" >"$client/TavClient.ini"
-  run_on_host "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password"
+  # The stock states that count as stock and that consumptions take:
+  # available stock (without them every stock total is 0).
+  run_on_host "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" \
+    /MaskCalcStock:DIS /MaskMaskDestock:DIS
 fi
 
 if [ "$mode" = "studio" ]; then
