@@ -62,6 +62,7 @@ const std::set<std::string> kAwaited = {
     "shell.ImportTimeCapture",   // the time capture
     "shell.CalcCostPriceBatch",  // the batch cost prices of articles
     "stock.CalcOFRealCost",      // the real cost of an OF
+    "stock.PostOFLineMovement",  // the OF consumption of an OF receipt (manufacturing registrar)
 };
 
 // What is wrong with the members, one line each: a member that its owner
