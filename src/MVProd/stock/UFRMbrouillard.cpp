@@ -111,6 +111,31 @@ std::string StockMasterExpr() {
 
 using namespace stockrows;
 
+double TFRMbrouillard::MdimDialog(double Qty, int64_t MdmId, const std::string& Mode) {
+  std::unique_ptr<TForm> d(
+      OpenForm("FRMgetmdim3", "Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=%s", {Qty, MdmId, Mode}));
+  if (!d) return Qty;
+  FInMdim = true;
+  const bool ok = d->ShowModal() == mrOk;
+  FInMdim = false;
+  return ok ? MdimCalcResult : Qty;
+}
+
+void TFRMbrouillard::TempMdimClick() {
+  if (TBLstotemp->IsEmpty()) return;
+  const double q = MdimDialog(FloatOf(*TBLstotemp, "STT_QTCOM"), IntOf(*TBLstotemp, "STT_MDM_ID"), "EDIT");
+  if (!InEditModes(TBLstotemp->State)) TBLstotemp->Edit();
+  PutFloat(*TBLstotemp, "STT_QTCOM", q);
+  TBLstotemp->Post();
+}
+
+void TFRMbrouillard::TBLstotempAfterScroll() {
+  if (!FShown) return;
+  const bool mdim = !TBLstotemp->IsEmpty() && IntOf(*TBLstotemp, "STT_MDM_ID") != 0;
+  BTNmultidim->SetVisible(mdim);
+  BTNmultidimac->SetVisible(mdim && !BTNcolis->Visible());
+}
+
 TAV_DEFINE_COMPONENT(TFRMbrouillard, TKwBaseForm, m) {
   m.Field("TBLliglistpre", &TFRMbrouillard::TBLliglistpre);
   m.Field("TBLtetlistpre", &TFRMbrouillard::TBLtetlistpre);
@@ -312,6 +337,20 @@ void TFRMbrouillard::FRMbrouillardCreate(TObject*) {
   BTNmoins->OnClick = [this](TObject* Sender) { BTNmoinsClick(Sender); };
   BTNcolis->OnClick = [this](TObject* Sender) { BTNcolisClick(Sender); };
   BTNrebut->OnClick = [this](TObject* Sender) { BTNrebutClick(Sender); };
+  TBLstotemp->AfterScroll = [this](TKwCustomQuery*) { TBLstotempAfterScroll(); };
+  BTNmultidim->OnClick = [this](TObject*) { TempMdimClick(); };
+  BTNmultidimac->OnClick = [this](TObject*) { TempMdimClick(); };
+  BTNmdimstk->OnClick = [this](TObject*) {
+    if (TBLstock->Active && !TBLstock->IsEmpty())
+      MdimDialog(FloatOf(*TBLstock, "STK_QTCOM"), IntOf(*TBLstock, "STK_MDM_ID"), "SHOW");
+  };
+  BTNmdim2->OnClick = [this](TObject*) {
+    if (TBLliglistpre->IsEmpty()) return;
+    const double q = MdimDialog(FloatOf(*TBLliglistpre, "LIL_QTLIV"), IntOf(*TBLliglistpre, "LIL_MDM_ID"), "EDIT");
+    if (!InEditModes(TBLliglistpre->State)) TBLliglistpre->Edit();
+    PutFloat(*TBLliglistpre, "LIL_QTLIV", q);
+    TBLliglistpre->Post();
+  };
   DLKstt_loc_id->OnAfterF4 = [this](TObject* Sender) { DLKstt_loc_idAfterF4(Sender); };
   DLKstt_lot_id->BeforeF4 = [this](TObject* Sender) { DLKstt_lot_idBeforeF4(Sender); };
   DLKstt_lot_idser->BeforeF4 = [this](TObject* Sender) { DLKstt_lot_idserBeforeF4(Sender); };

@@ -96,6 +96,7 @@ public:
   void TBLstotempBeforePost();
   void TBLstotempAfterPost();
   void TBLstotempAfterInsert();
+  void TBLstotempAfterScroll();
   void BTNarchiveClick(TObject* Sender);
   void BTNvalidClick(TObject* Sender);
   void DBR1MenuItemClick(int Item);
@@ -131,6 +132,10 @@ public:
 private:
   int Direction() const { return FExit ? -1 : 1; }
   void RereadTempLines();
+  // The multi-dimension calculator on MdmId for Qty in Mode ("EDIT",
+  // "SHOW"); its quantity after an OK, else Qty.
+  double MdimDialog(double Qty, int64_t MdmId, const std::string& Mode);
+  void TempMdimClick();
   void PostLine();
 
   int64_t FListId = 0, FScmId = 0, FScmFrom = 0, FDepot = 0, FCarrier = 0;
