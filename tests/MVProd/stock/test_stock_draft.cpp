@@ -435,4 +435,39 @@ TEST_F(DraftEntry, TheFiscalPeriodIsCheckedOnlyWithThePartnerLinkAndAListWithout
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetlistpre WHERE LIT_ID>%d", {0}), before);
 }
 
+TEST_F(DraftEntry, AnOfReceiptConsumesForWhatWasProducedUnlessItTakesNegativeLinks) {
+  Param("OF_SURREC", "N");
+  Param("OF_QTREB", "O");
+  const int64_t loc = Depot("D1");
+  const int64_t art = Art("PF2", kByLocation);
+  const int64_t cdt = Order({.Code = "OF2"});
+  const int64_t head = OrderLine(cdt, {.Article = art, .Movement = "SOF_TET", .Ordered = 6});
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "SOF_REC", .Ordered = 6});
+  std::vector<std::string> calls;
+  TMvServiceDouble<void(int64_t, int64_t, int64_t, int64_t, double, double)> post{
+      StockServices().PostOFLineMovement, [&](int64_t Of, int64_t OfLine, int64_t Code, int64_t From, double Qty,
+                                              double Rejects) {
+        calls.push_back(std::to_string(Of == head) + std::to_string(OfLine == cdl) +
+                        std::to_string(Code == Scm("SOF_CSTK")) + std::to_string(From == Scm("SOF_REC")) + "/" +
+                        std::to_string(static_cast<int>(Qty)) + "/" + std::to_string(static_cast<int>(Rejects)));
+      }};
+  for (const bool negative : {false, true}) {
+    SCOPED_TRACE(negative);
+    const int64_t lit = PrepList("SOF_REC", cdt, cdl);
+    Sql("UPDATE TBLtetlistpre SET LIT_CDL_ID1=%d, LIT_LIENNEG=%d WHERE LIT_ID=%d", {head, negative ? 1 : 0, lit});
+    const int64_t lil = Line(lit, cdt, cdl, art, 6, kByLocation);
+    Sql("UPDATE TBLliglistpre SET LIL_QTLIV=4, LIL_QTREB=1 WHERE LIL_ID=%d", {lil});
+    const int64_t stt = TempStockLine(lit, lil, 0, art, 4, 0, 1);
+    Sql("UPDATE TBLstotemp SET STT_LOC_ID=%d, STT_ETAT=1 WHERE STT_ID=%d", {loc, stt});
+    std::unique_ptr<TFRMbrouillard> f(Open(lit));
+    ASSERT_TRUE(f);
+    AnswerYes();
+    f->BTNvalidClick(nullptr);
+    EXPECT_TRUE(f->Done());
+  }
+  // Produced: 4 received and 1 rejected; nothing consumed with negative links.
+  EXPECT_EQ(calls, (std::vector<std::string>{"1111/5/0"}));
+  EXPECT_EQ(Num("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d", {art}), 8);
+}
+
 }  // namespace stock_draft_tests
