@@ -23,6 +23,12 @@ struct TMvStockServices final : TMvServiceTable {
   TMvService<void(int64_t OfLineId)> UpdateOFState{this, "UpdateOFState", TMvArea::Manufacturing};
   // The lots of the kit components consumed linked to movement line MvlId.
   TMvService<void(int64_t MvlId)> LinkKitLots{this, "LinkKitLots", TMvArea::Manufacturing};
+  // The movement of OF line Line of OF header OfId under MovementCode asked
+  // by FromCode for Quantity and Rejects (the components consumed by an OF
+  // receipt of the draft movement entry).
+  TMvService<void(int64_t OfId, int64_t Line, int64_t MovementCode, int64_t FromCode, double Quantity,
+                  double Rejects)>
+      PostOFLineMovement{this, "PostOFLineMovement", TMvArea::Manufacturing};
 
   // ---- costing
   // The real cost of OF line OfLineId (for order line CdlId) in Mode

@@ -15,6 +15,7 @@
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/stock/UFRMartmove2.h"
+#include "MVProd/stock/UFRMbrouillard.h"
 #include "MVProd/stock/UFRMligmove.h"
 #include "MVProd/stock/UFRMlocalisat.h"
 #include "MVProd/stock/UFRMmouvem.h"
@@ -583,8 +584,15 @@ TEST_F(TransferScreen, ASupplierWithoutDepotOrTheSamePlacesAreRefusedAndTwoLines
   Sql("UPDATE TBLsyscodmov SET SCM_FILTRE='STA_TTIE;STA_RTIE;STA_TEXT' WHERE SCM_CODE='STA_TSTK'", {});
   PAR_I.PutItem("MaskDestock", 1);
   int entries = 0;
-  TransferEntryHook = [&](int64_t Lit) {
+  // The transfer opens the draft entry modally: a timer completes it there.
+  TTimer t(nullptr);
+  t.SetInterval(10);
+  t.OnTimer = [&](TObject*) {
+    TFRMbrouillard* d = Find<TFRMbrouillard>();
+    if (!d || !d->Visible() || d->ModalResult() != mrNone || entries) return;
     ++entries;
+    const int64_t Lit = d->ListId();
+    EXPECT_EQ(d->TABexit->Caption(), "Expedition");
     // The operator picks each line's quantity from the own depot.
     for (const auto& row : Sel("SELECT LIL_ID, LIL_ART_ID, LIL_QTCOM FROM TBLliglistpre WHERE LIL_LIT_ID=" +
                                std::to_string(Lit))) {
@@ -594,9 +602,13 @@ TEST_F(TransferScreen, ASupplierWithoutDepotOrTheSamePlacesAreRefusedAndTwoLines
       Sql("UPDATE TBLstotemp SET STT_LOC_ID=%d WHERE STT_ID=%d", {own, TempStockLine(Lit, lil, stk, art, qty)});
       Sql("UPDATE TBLliglistpre SET LIL_QTLIV=%g WHERE LIL_ID=%d", {qty, lil});
     }
-    ValidatePrepList(Lit);
+    d->TBLliglistpre->Refresh();
+    AnswerYes();
+    d->BTNvalidClick(nullptr);
   };
+  t.SetEnabled(true);
   f->BTNtrfClick(nullptr);
+  t.SetEnabled(false);
   EXPECT_EQ(entries, 1);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
