@@ -1,0 +1,38 @@
+// The quality reference screens over one table each, built on the
+// reference layout of orders (list, record and navigator): causes of
+// non-quality (FRMqualcause), quality rules (FRMregqualite) and control
+// operation types (FRMcttypop, whose choice list is cleared and locked for
+// a Mesure type). Each keeps a used row ("Suppression refusée: élément
+// utilisé").
+#pragma once
+
+#include "MVProd/orders/UFRMtiesref.h"
+
+class TFRMqualcause : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMqualcause)
+public:
+  explicit TFRMqualcause(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+
+protected:
+  void Setup() override;
+};
+
+class TFRMregqualite : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMregqualite)
+public:
+  explicit TFRMregqualite(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+
+protected:
+  void Setup() override;
+};
+
+class TFRMcttypop : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMcttypop)
+public:
+  explicit TFRMcttypop(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+  // Locks the choice list of a Mesure type.
+  void ShowChoiceList();
+
+protected:
+  void Setup() override;
+};

@@ -1,0 +1,139 @@
+// The quality reference screens offscreen: opened by name with their
+// captions, used causes, rules and types kept, unused ones deleted, and a
+// Mesure type losing its choice list.
+#include <gtest/gtest.h>
+
+#include "../business/BusinessTest.h"
+#include "../shell/ShellDico.h"
+#include "MVProd/quality/UFRMctgamtetlist.h"
+#include "MVProd/quality/UFRMqualref.h"
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+class QualityRefScreens : public mvtest::BusinessTest {
+ protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    if (HasFatalFailure()) return;
+    LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+  }
+  void TearDown() override {
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
+    BusinessTest::TearDown();
+  }
+  template <class T>
+  T* Open(const std::string& Name) {
+    auto* f = dynamic_cast<T*>(OpenForm(Name, "Modal=True;Visible=False"));
+    EXPECT_TRUE(f) << Name;
+    return f;
+  }
+  static int64_t RowOf(const std::string& Insert) {
+    QueryExec(TSqlText::Trusted(Insert));
+    return LastInsertID;
+  }
+  static bool GoTo(TKwTable& T, const std::string& Column, int64_t Id) {
+    for (int i = 1; i <= T.GetReccount(); ++i) {
+      T.Go(i);
+      if (T.Field(Column)->GetAsString() == std::to_string(Id)) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(QualityRefScreens, UsedCausesRulesAndTypesRefuseDeletion) {
+  const struct {
+    const char *Form, *Caption, *Used, *Free, *Key, *Link, *Shot;
+  } screens[] = {
+      {"FRMqualcause", "Cause de non qualité", "INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI) VALUES ('USED', 'Usure')",
+       "INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI) VALUES ('FREE', 'Choc')", "QCA_ID",
+       "INSERT INTO TBLqualite (QUA_QCA_ID) VALUES (%d)", "quality-causes"},
+      {"FRMregqualite", "Règles de qualité", "INSERT INTO TBLregqualite (RQU_CODE, RQU_DESI) VALUES ('USED', 'Contrôlé')",
+       "INSERT INTO TBLregqualite (RQU_CODE, RQU_DESI) VALUES ('FREE', 'Libre')", "RQU_ID",
+       "INSERT INTO TBLarticle (ART_CODE, ART_RQU_ID) VALUES ('A', %d)", "quality-rules"},
+      {"FRMcttypop", "Type d'opération de contrôle",
+       "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)",
+       "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)", "CTO_ID",
+       "INSERT INTO TBLctgamlig (CGL_CTO_ID) VALUES (%d)", "control-operation-types"},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.Form);
+    const int64_t used = RowOf(s.Used);
+    const int64_t free = RowOf(s.Free);
+    QueryExec(TSqlText::Trusted(Format(s.Link, {used})));
+    auto* f = Open<TFRMtiesRef>(s.Form);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Caption(), s.Caption);
+    ASSERT_EQ(f->Table->GetReccount(), 2);
+    f->Show();
+    RenderToPng(f, Shot(std::string(s.Shot) + ".png"));
+    ASSERT_TRUE(GoTo(*f->Table, s.Key, used));
+    Boxes.clear();
+    EXPECT_THROW(f->Table->Delete(), EAbort);
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Suppression refusée: élément utilisé"});
+    ASSERT_TRUE(GoTo(*f->Table, s.Key, free));
+    f->Table->Delete();
+    EXPECT_EQ(f->Table->GetReccount(), 1);
+    delete f;
+  }
+}
+
+TEST_F(QualityRefScreens, AMeasureTypeHasNoChoiceList) {
+  const int64_t measure = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE, CTO_ENT_ID) VALUES ('Cote', 1, 5)", {});
+  auto* f = Open<TFRMcttypop>("FRMcttypop");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoTo(*f->Table, "CTO_ID", measure));
+  TKwDbEdit* list = f->EditOf("CTO_ENT_ID");
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->Enabled());
+  f->Table->Edit();
+  f->Table->Field("CTO_TYPE")->SetAsInt64(2);
+  f->Table->Post();
+  EXPECT_FALSE(list->Enabled());
+  EXPECT_EQ(Cells("SELECT CTO_ENT_ID FROM TBLcttypop WHERE CTO_ID=%d", {measure}), std::vector<std::string>{"0"});
+  delete f;
+}
+
+TEST_F(QualityRefScreens, TheRoutingListFiltersByStatusBitAndReturnsTheRowAsALookup) {
+  EXPECT_EQ(ControlRoutingStatusFilter(0), "");
+  EXPECT_EQ(ControlRoutingStatusFilter(2), "CGT_STATUT & 2 >0");
+  for (const auto& [code, status] : std::vector<std::pair<std::string, int>>{{"GA", 1}, {"GP", 2}, {"GN", 4}, {"GP2", 2}})
+    Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_DESI1, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES (%s, %s, %d, 1, 5)",
+        {code, "Gamme " + code, status});
+  auto* f = Open<TFRMctgamtetlist>("FRMctgamtetlist");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste des gammes de controle");
+  EXPECT_FALSE(f->Picker());
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 4);
+  f->SelectStatus(2);
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 2);
+  f->Show();
+  RenderToPng(f, Shot("control-routing-list-expired.png"));
+  f->SelectStatus(1);
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 1);
+  f->SelectStatus(0);
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 4);
+  delete f;
+  auto* picker = dynamic_cast<TFRMctgamtetlist*>(OpenForm("FRMctgamtetlist", "Modal=True;Visible=False;AppelF4=X"));
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->Picker());
+  picker->TBLctgamtet->Go(3);
+  const std::string chosen = picker->TBLctgamtet->Field("CGT_CODE")->GetAsString();
+  picker->DBR1DblClick(picker->DBR1);
+  EXPECT_EQ(picker->ModalResult(), mrOk);
+  EXPECT_EQ(picker->TBLctgamtet->Field("CGT_CODE")->GetAsString(), chosen);
+  delete picker;
+}
+
+}  // namespace
