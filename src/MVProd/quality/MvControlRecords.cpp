@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "MVProd/shell/MvConvert.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -15,7 +16,11 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 
 TKwRtEnuItem* ENUctrlstat();
 TKwRtEnuItem* ENUctrlechant();
@@ -118,7 +123,7 @@ int CalcControlSampleSize(int64_t RoutingId, double Quantity) {
 
 bool CreateControlRecordLines(TKwCustomQuery& Header) {
   const int64_t record = IntOf(Header, "CRT_ID");
-  const int64_t pieces = IntOf(Header, "CRT_QTCTR");
+  const auto pieces = static_cast<int64_t>(std::trunc(Header.Field("CRT_QTCTR")->GetAsDouble()));
   auto src = QueryExec(CtlSql(
       "SELECT CGL_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1, CGL_REPPLAN, CGL_ART_IDC, CGL_UNI_ID, CGL_COTENOM, "
       "CGL_COTEMIN, CGL_COTEMAX FROM TBLctgamlig WHERE CGL_CGT_ID=%d ORDER BY CGL_NUMOP, CGL_ID",
@@ -265,4 +270,41 @@ bool SaveControlMeasure(int64_t RecordId, const TMeasureRow& Row, const TControl
       QueryExec(CtlSql("UPDATE TBLctreltet SET CRT_STAT=%d WHERE CRT_ID=%d", {ENUcrtstat()->GetIntVal("E"), RecordId}));
   }
   return true;
+}
+
+void InitNewControlRecord(TKwCustomQuery& Header) {
+  Header.Field("CRT_NUMRC")->SetAsString(NextJetonCode("RC", 7));
+  Header.Field("CRT_DATCRE")->SetAsDate(Date());
+  Header.Field("CRT_STAT")->SetAsInt64(ENUcrtstat()->GetIntVal("N"));
+  Header.Field("CRT_RESULTAT")->SetAsInt64(ENUctresult()->GetIntVal("I"));
+}
+
+void BeforeControlRecordPost(TKwCustomQuery& Header) {
+  if (IntOf(Header, "CRT_CGT_ID") == 0) MsgAbort("Gamme obligatoire");
+  // Asked before any measure is changed, so that No leaves them as they were.
+  const int64_t result = IntOf(Header, "CRT_RESULTAT");
+  if (IntOf(Header, "CRT_STAT") == ENUcrtstat()->GetIntVal("S") && result != ENUctresult()->GetIntVal("C") &&
+      result != ENUctresult()->GetIntVal("N") &&
+      MsgYesNo("ATTENTION, vous allez solder un RC dont le résultat n'est pas déterminé.|Il ne sera plus "
+                "modifiable, confirmez-vous cette action?"))
+    Abort();
+  if (Header.State == dsEdit) {
+    const double before = StrToFloatDef(Trim(VarToStr(Header.Field("CRT_QTCTR")->GetOldValue())), 0);
+    const double now = Header.Field("CRT_QTCTR")->GetAsDouble();
+    if (now > before) {
+      AddControlRecordMeasures(Header, now - before);
+    } else if (now < before) {
+      const int count = static_cast<int>(std::trunc(before - now));
+      // MsgYesNo answers true for "Non".
+      if (MsgYesNo(Format("Attention en diminuant la quantité contrôlée de ce relevé|Vous allez supprimer des "
+                           "résultats de contrôle (les %d derniers)|Confirmez-vous cette modification?",
+                           {count})))
+        Abort();
+      RemoveControlRecordMeasures(Header, before - now);
+    }
+  }
+  const int64_t operation = IntOf(Header, "CRT_OFL_ID");
+  if (operation != 0 &&
+      QueryInt64("SELECT OFL_CDL_IDOF FROM TBLligof WHERE OFL_ID=%d", {operation}) != IntOf(Header, "CRT_CDL_IDOF"))
+    Header.Field("CRT_OFL_ID")->SetAsInt64(0);
 }

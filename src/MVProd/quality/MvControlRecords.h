@@ -38,6 +38,16 @@ void RemoveControlRecordMeasures(TKwCustomQuery& Header, double Count);
 // other setting Indéterminé.
 int64_t CalcControlRecordResult(int64_t RecordId);
 
+// A new record (Header inserting): its number "RC" and 7 digits, today,
+// Nouveau and Indéterminé.
+void InitNewControlRecord(TKwCustomQuery& Header);
+// The checks and changes before Header's post, in order: "Gamme
+// obligatoire"; closing with an undetermined result asked first (No
+// aborts); then, for an edit, a raised controlled quantity appends its
+// pieces and a lowered one asks before removing the last ones (No aborts,
+// the measures kept); an operation of another OF is cleared.
+void BeforeControlRecordPost(TKwCustomQuery& Header);
+
 // What a record line is judged against: the choices of an attribute
 // control ("label", value; a negative value does not conform) or the
 // nominal and limits of a measure control.

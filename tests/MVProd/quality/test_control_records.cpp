@@ -69,6 +69,9 @@ class ControlRecords : public mvtest::BusinessTest {
     return out;
   }
   int FCodes = 0;
+  static int64_t IntOf(TKwCustomQuery& Q, const char* Column) {
+    return std::stoll("0" + Q.Field(Column)->GetAsString());
+  }
   int64_t Int(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return std::stoll(Cells(Fmt, Args).at(0)); }
   std::string Refusal(const std::function<void()>& Call) {
     try {
@@ -273,6 +276,64 @@ TEST_F(ControlRecords, ARecordMadeOnTheShopFloorIsJudgedOnTheDesktop) {
   rows[1].Measure = "13";
   SaveControlMeasure(crt, rows[1], ControlLineLists(crl));
   EXPECT_EQ(Int("SELECT CRT_RESULTAT FROM TBLctreltet WHERE CRT_ID=%d", {crt}), NotConforming);
+}
+
+TEST_F(ControlRecords, ThePostOfAHeaderChecksItsRoutingAsksBeforeClosingAndFollowsItsQuantity) {
+  const int64_t cgt = Routing(Active);
+  RoutingLine(cgt, 10, OpType(Measure));
+  RoutingLine(cgt, 20, OpType(Measure));
+  // A new record: its number, status and result; refused without routing.
+  auto fresh = Table("SELECT * FROM TBLctreltet WHERE CRT_ID=%d", {0});
+  fresh->Insert();
+  InitNewControlRecord(*fresh);
+  EXPECT_EQ(fresh->Field("CRT_NUMRC")->GetAsString().substr(0, 2), "RC");
+  EXPECT_EQ(fresh->Field("CRT_NUMRC")->GetAsString().size(), 9u);
+  EXPECT_EQ(IntOf(*fresh, "CRT_STAT"), New);
+  EXPECT_EQ(IntOf(*fresh, "CRT_RESULTAT"), Undetermined);
+  EXPECT_EQ(Refusal([&] { BeforeControlRecordPost(*fresh); }), "Gamme obligatoire");
+  fresh->Cancel();
+
+  const int64_t crt = Record(cgt, 4);
+  auto header = Table("SELECT * FROM TBLctreltet WHERE CRT_ID=%d", {crt});
+  CreateControlRecordLines(*header);
+  auto post = [&](int Pieces) {
+    header->Edit();
+    header->Field("CRT_QTCTR")->SetAsDouble(Pieces);
+    BeforeControlRecordPost(*header);
+    header->Post();
+  };
+  post(6);
+  EXPECT_EQ(Pieces(crt), "10:1,2,3,4,5,6|20:1,2,3,4,5,6");
+  AnswerNo();
+  EXPECT_NE(Refusal([&] { post(4); }), "");
+  header->Cancel();
+  EXPECT_EQ(Pieces(crt), "10:1,2,3,4,5,6|20:1,2,3,4,5,6");
+  EXPECT_EQ(Questions.back(),
+            "Attention en diminuant la quantité contrôlée de ce relevé\nVous allez supprimer des résultats de contrôle "
+            "(les 2 derniers)\nConfirmez-vous cette modification?");
+  AnswerYes();
+  post(4);
+  EXPECT_EQ(Pieces(crt), "10:1,2,3,4|20:1,2,3,4");
+  EXPECT_EQ(Int("SELECT CRT_QTCTR FROM TBLctreltet WHERE CRT_ID=%d", {crt}), 4);
+
+  // Closing undetermined: asked first; No leaves the measures as they were.
+  header->Edit();
+  header->Field("CRT_STAT")->SetAsInt64(Closed);
+  header->Field("CRT_QTCTR")->SetAsDouble(2);
+  AnswerNo();
+  EXPECT_NE(Refusal([&] { BeforeControlRecordPost(*header); }), "");
+  EXPECT_EQ(Questions.back().substr(0, 40), "ATTENTION, vous allez solder un RC dont ");
+  EXPECT_EQ(Pieces(crt), "10:1,2,3,4|20:1,2,3,4");
+  header->Cancel();
+  // An operation of another OF is cleared.
+  const int64_t of = Row("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF9')", {});
+  const int64_t ofl = Row("INSERT INTO TBLligof (OFL_CDL_IDOF) VALUES (%d)", {of + 1000});
+  header->Edit();
+  header->Field("CRT_CDL_IDOF")->SetAsInt64(of);
+  header->Field("CRT_OFL_ID")->SetAsInt64(ofl);
+  BeforeControlRecordPost(*header);
+  EXPECT_EQ(IntOf(*header, "CRT_OFL_ID"), 0);
+  header->Cancel();
 }
 
 }  // namespace
