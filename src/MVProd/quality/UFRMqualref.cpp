@@ -44,7 +44,7 @@ void TFRMqualcause::Setup() {
 }
 
 void TFRMregqualite::Setup() {
-  Layout({"Code :|RQU_CODE|100|0", "Libellé :|RQU_DESI|300|0", "Gamme de contrôle :|RQU_CGT_ID|120|1|RQU_CGT_CODE",
+  Layout({"Code :|RQU_CODE|100|0", "Libellé :|RQU_DESI|300|0", "Gamme :|RQU_CGT_ID|120|1|RQU_CGT_CODE",
           "Révision :|RQU_CGT_REVIS|60|1"},
          "0~Code~100~RQU_CODE~Libellé~300~RQU_DESI~Gamme~120~RQU_CGT_CODE~Révision~60~RQU_CGT_REVIS");
   if (TKwDbEdit* revision = EditOf("RQU_CGT_REVIS")) revision->SetReadOnly(true);

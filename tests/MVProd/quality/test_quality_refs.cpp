@@ -6,6 +6,7 @@
 #include "../business/BusinessTest.h"
 #include "../shell/ShellDico.h"
 #include "MVProd/quality/UFRMctgamtetlist.h"
+#include "MVProd/quality/UFRMctreltet.h"
 #include "MVProd/quality/UFRMqualref.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvShellServices.h"
@@ -17,6 +18,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Grids.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -29,6 +31,8 @@ class QualityRefScreens : public mvtest::BusinessTest {
     LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
   }
   void TearDown() override {
+    if (HasFailure())
+      for (const std::string& box : Boxes) ADD_FAILURE() << "box: " << box;
     ReloadDico("RAZ");
     LaunchDicoHook = nullptr;
     BusinessTest::TearDown();
@@ -134,6 +138,47 @@ TEST_F(QualityRefScreens, TheRoutingListFiltersByStatusBitAndReturnsTheRowAsALoo
   EXPECT_EQ(picker->ModalResult(), mrOk);
   EXPECT_EQ(picker->TBLctgamtet->Field("CGT_CODE")->GetAsString(), chosen);
   delete picker;
+}
+
+TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord) {
+  const int64_t cgt = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES ('GC1', 1, 1, 4)", {});
+  const int64_t cto = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)", {});
+  Row("INSERT INTO TBLctgamlig (CGL_CGT_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1, CGL_COTENOM, CGL_COTEMIN, CGL_COTEMAX) "
+      "VALUES (%d, 10, %d, 'Diamètre alésage', 10, 8, 12)",
+      {cgt, cto});
+  const int64_t crt = Row("INSERT INTO TBLctreltet (CRT_NUMRC, CRT_CGT_ID, CRT_QTCTR, CRT_STAT, CRT_RESULTAT) VALUES "
+                          "('RC0000001', %d, 4, 1, 1)",
+                          {cgt});
+  {
+    auto header = Table("SELECT * FROM TBLctreltet WHERE CRT_ID=%d", {crt});
+    CreateControlRecordLines(*header);
+  }
+  auto* f = dynamic_cast<TFRMctreltet*>(OpenForm("FRMctreltet", Format("Modal=True;Visible=False;Seek=%d", {crt})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Relevé de contrôle");
+  ASSERT_EQ(f->SGmesures->RowCount(), 5);
+  EXPECT_EQ(f->SGmesures->Cells(3, 0), "Mesure");
+  EXPECT_FALSE(f->MeasureGridCanEdit(4, 1));
+  EXPECT_TRUE(f->MeasureGridCanEdit(3, 1));
+  const char* measures[] = {"11", "12,5", "9", "7"};
+  for (int r = 1; r <= 4; ++r) f->MeasureEditDone(3, r, measures[r - 1]);
+  f->MeasureEditDone(5, 2, "bavure");
+  EXPECT_EQ(f->SGmesures->Cells(4, 1), "50");
+  EXPECT_EQ(f->SGmesures->Cells(4, 2), "125");
+  EXPECT_EQ(f->SGmesures->Cells(4, 4), "-150");
+  EXPECT_EQ(f->SGmesures->Cells(1, 1).size(), 10u);
+  EXPECT_EQ(Cells("SELECT CRT_STAT, CRT_RESULTAT FROM TBLctreltet WHERE CRT_ID=%d", {crt}),
+            (std::vector<std::string>{"2", "4"}));
+  EXPECT_EQ(Cells("SELECT CRM_NOTES FROM TBLctrelmes WHERE CRM_NUMPCE=2", {}), std::vector<std::string>{"bavure"});
+  f->Show();
+  RenderToPng(f, Shot("control-record-measures.png"));
+  delete f;
+  // A closed record: nothing can be measured.
+  Sql("UPDATE TBLctreltet SET CRT_STAT=4 WHERE CRT_ID=%d", {crt});
+  auto* closed = dynamic_cast<TFRMctreltet*>(OpenForm("FRMctreltet", Format("Modal=True;Visible=False;Seek=%d", {crt})));
+  ASSERT_TRUE(closed);
+  EXPECT_FALSE(closed->MeasureGridCanEdit(3, 1));
+  delete closed;
 }
 
 }  // namespace
