@@ -2,6 +2,8 @@
 #include "MVProd/quality/UFRMqualref.h"
 
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "platform/gui/Forms.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -19,6 +21,7 @@ struct TFRMqualRefRegistrar {
     KwFrmManager->RegisterItem(TFRMqualcause::StaticClass());
     KwFrmManager->RegisterItem(TFRMregqualite::StaticClass());
     KwFrmManager->RegisterItem(TFRMcttypop::StaticClass());
+    KwFrmManager->RegisterItem(TFRMctoselect::StaticClass());
   }
 } FRMqualRefRegistrar;
 
@@ -34,6 +37,9 @@ TAV_DEFINE_COMPONENT(TFRMqualcause, TFRMtiesRef, m) {
 }
 TAV_DEFINE_COMPONENT(TFRMregqualite, TFRMtiesRef, m) {
   m.Field("TBLregqualite", static_cast<TKwTable* TFRMregqualite::*>(&TFRMregqualite::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMctoselect, TFRMtiesRef, m) {
+  m.Field("TBLcttypop", static_cast<TKwTable* TFRMctoselect::*>(&TFRMctoselect::Table));
 }
 TAV_DEFINE_COMPONENT(TFRMcttypop, TFRMtiesRef, m) {
   m.Field("TBLcttypop", static_cast<TKwTable* TFRMcttypop::*>(&TFRMcttypop::Table));
@@ -67,4 +73,14 @@ void TFRMcttypop::Setup() {
 
 void TFRMcttypop::ShowChoiceList() {
   if (TKwDbEdit* list = EditOf("CTO_ENT_ID")) list->SetEnabled(!IsMeasureTypeRow(*Table));
+}
+
+void TFRMctoselect::Setup() {
+  Table->SetReadOnly(true);
+  Layout({}, "0~Libellé~300~CTO_DESI1~Type~100~CTO_TYPE~Liste de choix~160~CTO_ENT_DESI1", true);
+  List->OnDblClick = [this](TObject*) { Choose(); };
+}
+
+void TFRMctoselect::Choose() {
+  SetModalResult(mrOk);
 }

@@ -2,7 +2,8 @@
 // reference layout of orders (list, record and navigator): causes of
 // non-quality (FRMqualcause), quality rules (FRMregqualite) and control
 // operation types (FRMcttypop, whose choice list is cleared and locked for
-// a Mesure type). Each keeps a used row ("Suppression refusée: élément
+// a Mesure type), and the type lookup list (FRMctoselect, OK on a double
+// click). Each keeps a used row ("Suppression refusée: élément
 // utilisé").
 #pragma once
 
@@ -32,6 +33,17 @@ public:
   explicit TFRMcttypop(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
   // Locks the choice list of a Mesure type.
   void ShowChoiceList();
+
+protected:
+  void Setup() override;
+};
+
+class TFRMctoselect : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMctoselect)
+public:
+  explicit TFRMctoselect(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+  // Closes the list with OK on the current type.
+  void Choose();
 
 protected:
   void Setup() override;

@@ -181,4 +181,18 @@ TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord)
   delete closed;
 }
 
+TEST_F(QualityRefScreens, TheTypeLookupListReturnsTheChosenType) {
+  RowOf("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)");
+  const int64_t measure = RowOf("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)");
+  auto* f = Open<TFRMctoselect>("FRMctoselect");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste d'aide des types");
+  EXPECT_TRUE(f->Table->ReadOnly);
+  ASSERT_TRUE(GoTo(*f->Table, "CTO_ID", measure));
+  f->List->OnDblClick(f->List);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  EXPECT_EQ(f->Table->Field("CTO_ID")->GetAsString(), std::to_string(measure));
+  delete f;
+}
+
 }  // namespace
