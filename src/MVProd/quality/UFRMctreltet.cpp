@@ -9,6 +9,7 @@
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -54,7 +55,7 @@ int64_t TFRMctreltet::RecordId() const {
 void TFRMctreltet::FRMctreltetCreate(TObject*) {
   if (!TBLctreltet->Active) TBLctreltet->QueryExec(TSqlText::Trusted(TBLctreltet->SqlText));
   const std::string seek = ParamString("Seek");
-  BuildAdminLayout(*PANhead, *TBLctreltet,
+  const TAdminLayout layout = BuildAdminLayout(*PANhead, *TBLctreltet,
                    {{"N° relevé :", "CRT_NUMRC", 100, 0},
                     {"Article :", "CRT_ART_ID", 120, 0, "CRT_ART_CODE"},
                     {"Gamme :", "CRT_CGT_ID", 120, 0, "CRT_CGT_CODE"},
@@ -64,6 +65,11 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
                     {"Statut :", "CRT_STAT", 60, 2},
                     {"Résultat :", "CRT_RESULTAT", 60, 2}},
                    "<>~+~++~-~=", false, "");
+  // Leaving "Du relevé" after a change: the sample size of the routing.
+  for (TKwDbEdit* edit : layout.Edits) {
+    if (edit->DataField() != "CRT_QTREL") continue;
+    edit->OnExit = [this](TObject*) { QuantityLeft(); };
+  }
   DBRlig->SetColDef("0~Opération~70~CRL_NUMOP~Libellé~220~CRL_DESI1~Cote mini~80~CRL_COTEMIN~Cote nomi~80~"
                     "CRL_COTENOM~Cote maxi~80~CRL_COTEMAX~Repère plan~100~CRL_REPPLAN");
   SGmesures = new TStringGrid(this);
@@ -131,10 +137,27 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
   TBLctreltet->AfterScroll = [this](TKwCustomQuery*) { RecordChanged(); };
   TBLctrellig->AfterScroll = [this](TKwCustomQuery*) { FillMeasureGrid(); };
   if (!seek.empty()) TBLctreltet->Seek("CRT_ID=%d", {StrToInt64Def(seek, 0)});
+  const std::string caption = ParamString("Caption"), code = ParamString("Code");
+  if (!caption.empty() && !code.empty() && !TBLctreltet->IsEmpty()) {
+    try {
+      SetCaption(Format(caption, {TBLctreltet->Field(code)->GetAsString()}));
+    } catch (const std::exception&) {
+      // An unknown column or a caption without "%s" keeps the form's caption.
+    }
+  }
   RecordChanged();
 }
 
+void TFRMctreltet::QuantityLeft() {
+  if (!InEditModes(TBLctreltet->State) || RecInt(*TBLctreltet, "CRT_CGT_ID") == 0) return;
+  const double quantity = TBLctreltet->Field("CRT_QTREL")->GetAsDouble();
+  if (quantity == FQuantityShown) return;
+  FQuantityShown = quantity;
+  TBLctreltet->Field("CRT_QTCTR")->SetAsDouble(CalcControlSampleSize(RecInt(*TBLctreltet, "CRT_CGT_ID"), quantity));
+}
+
 void TFRMctreltet::RecordChanged() {
+  FQuantityShown = TBLctreltet->Active && !TBLctreltet->IsEmpty() ? TBLctreltet->Field("CRT_QTREL")->GetAsDouble() : 0;
   TBLctreltet->SetReadOnly(RecInt(*TBLctreltet, "CRT_STAT") == ENUcrtstat()->GetIntVal("S"));
   FillMeasureGrid();
 }

@@ -39,6 +39,9 @@ public:
   // The end of a cell's edit with its text: a measure gets its deviation
   // and today's date and time; the row is saved and the record judged.
   void MeasureEditDone(int Col, int Row, const std::string& Text);
+  // Leaving "Du relevé" after a change: the controlled quantity becomes the
+  // routing's sample size ("Gamme non active" leaves it).
+  void QuantityLeft();
   const TControlLineLists& Lists() const { return FLists; }
 
 private:
@@ -46,4 +49,5 @@ private:
   int64_t RecordId() const;
   TControlLineLists FLists;
   bool FWasInsert = false;
+  double FQuantityShown = 0;
 };

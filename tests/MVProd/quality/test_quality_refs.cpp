@@ -153,9 +153,10 @@ TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord)
     auto header = Table("SELECT * FROM TBLctreltet WHERE CRT_ID=%d", {crt});
     CreateControlRecordLines(*header);
   }
-  auto* f = dynamic_cast<TFRMctreltet*>(OpenForm("FRMctreltet", Format("Modal=True;Visible=False;Seek=%d", {crt})));
+  auto* f = dynamic_cast<TFRMctreltet*>(OpenForm(
+      "FRMctreltet", Format("Modal=True;Visible=False;Seek=%d;Caption=Relevé %%s;Code=CRT_NUMRC", {crt})));
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->Caption(), "Relevé de contrôle");
+  EXPECT_EQ(f->Caption(), "Relevé RC0000001");
   ASSERT_EQ(f->SGmesures->RowCount(), 5);
   EXPECT_EQ(f->SGmesures->Cells(3, 0), "Mesure");
   EXPECT_FALSE(f->MeasureGridCanEdit(4, 1));
@@ -170,6 +171,13 @@ TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord)
   EXPECT_EQ(Cells("SELECT CRT_STAT, CRT_RESULTAT FROM TBLctreltet WHERE CRT_ID=%d", {crt}),
             (std::vector<std::string>{"2", "4"}));
   EXPECT_EQ(Cells("SELECT CRM_NOTES FROM TBLctrelmes WHERE CRM_NUMPCE=2", {}), std::vector<std::string>{"bavure"});
+  // A changed quantity of the record gives the routing's sample size (Simple: 4).
+  f->TBLctreltet->Edit();
+  f->TBLctreltet->Field("CRT_QTREL")->SetAsDouble(100);
+  f->TBLctreltet->Field("CRT_QTCTR")->SetAsDouble(1);
+  f->QuantityLeft();
+  EXPECT_EQ(f->TBLctreltet->Field("CRT_QTCTR")->GetAsDouble(), 4);
+  f->TBLctreltet->Cancel();
   f->Show();
   RenderToPng(f, Shot("control-record-measures.png"));
   delete f;
