@@ -7,11 +7,13 @@
 #include "../shell/ShellDico.h"
 #include "MVProd/quality/UFRMctgamtetlist.h"
 #include "MVProd/quality/UFRMctreltet.h"
+#include "MVProd/quality/UFRMqual_saisie.h"
 #include "MVProd/quality/UFRMqualref.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
@@ -201,6 +203,55 @@ TEST_F(QualityRefScreens, TheTypeLookupListReturnsTheChosenType) {
   EXPECT_EQ(f->ModalResult(), mrOk);
   EXPECT_EQ(f->Table->Field("CTO_ID")->GetAsString(), std::to_string(measure));
   delete f;
+}
+
+TEST_F(QualityRefScreens, TheEntryScreenPresetsItsOriginLocksTheOfViewAndChecksTheLaunch) {
+  const int64_t art = RowOf("INSERT INTO TBLarticle (ART_CODE) VALUES ('CP')");
+  const int64_t of = RowOf("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF1')");
+  const int64_t lil = RowOf(Format("INSERT INTO TBLliglistpre (LIL_ART_ID, LIL_CDL_ID, LIL_CDL_IDOF) VALUES (%d, 21, %d)",
+                                   {art, of}));
+  // A preparation line without entries: a new entry at once, preset.
+  auto* f = dynamic_cast<TFRMqual_saisie*>(
+      OpenForm("FRMqual_saisie", Format("Modal=True;Visible=False;ScmID=44;LilID=%d;Filter=QUA_CDL_IDCO=21", {lil})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Saisie de la non qualité");
+  ASSERT_TRUE(f->Table->Inserting());
+  EXPECT_EQ(f->Table->Field("QUA_ART_ID")->GetAsString(), std::to_string(art));
+  f->Table->Field("QUA_QTCOM")->SetAsDouble(2);
+  f->Table->Post();
+  EXPECT_TRUE(PAR_B["QUAL_CHANGED"]);
+  // A later post changing only the cause keeps it true.
+  const int64_t cause = RowOf("INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI) VALUES ('USURE', 'Usure')");
+  f->Table->Edit();
+  f->Table->Field("QUA_QCA_ID")->SetAsInt64(cause);
+  f->Table->Post();
+  EXPECT_TRUE(PAR_B["QUAL_CHANGED"]);
+  EXPECT_EQ(Cells("SELECT QUA_CDL_IDOF, QUA_SCM_ID FROM TBLqualite", {}),
+            (std::vector<std::string>{std::to_string(of), "44"}));
+  f->Show();
+  RenderToPng(f, Shot("non-quality-entry.png"));
+  delete f;
+  // The launch view: 3 entered against a scrap of 2 is refused, 2 closes.
+  const int64_t lct = RowOf(Format("INSERT INTO TBLligcomde (CDL_CODE, CDL_QTREB) VALUES ('OF1', 2)", {}));
+  RowOf(Format("INSERT INTO TBLqualite (QUA_CDL_IDCO, QUA_QTCOM) VALUES (%d, 1)", {lct}));
+  const int64_t second = RowOf(Format("INSERT INTO TBLqualite (QUA_CDL_IDCO, QUA_QTCOM) VALUES (%d, 2)", {lct}));
+  auto* launch = dynamic_cast<TFRMqual_saisie*>(OpenForm(
+      "FRMqual_saisie", Format("Modal=True;Visible=False;From=LCT;CdlIDLct=%d;EtatOF=2;Filter=QUA_CDL_IDCO=%d", {lct, lct})));
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(launch->Table->GetReccount(), 2);
+  Boxes.clear();
+  EXPECT_FALSE(launch->CloseQuery());
+  EXPECT_EQ(Boxes, std::vector<std::string>{
+                       "Vous devez saisir un total de non qualité (3) égal à la quantité de rebut sur le lancement (2)"});
+  Sql("UPDATE TBLqualite SET QUA_QTCOM=1 WHERE QUA_ID=%d", {second});
+  EXPECT_TRUE(launch->CloseQuery());
+  delete launch;
+  // The OF view of a closed OF: read-only.
+  auto* view = dynamic_cast<TFRMqual_saisie*>(OpenForm(
+      "FRMqual_saisie", Format("Modal=True;Visible=False;From=OF;CdlIDOF=%d;EtatOF=16;Filter=QUA_CDL_IDCO=%d", {of, lct})));
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->Table->ReadOnly);
+  delete view;
 }
 
 }  // namespace
