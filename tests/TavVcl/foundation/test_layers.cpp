@@ -37,7 +37,8 @@ const std::vector<TLayer> kLayers = {
     {"TavVcl", "foundation"},    {"TavVcl", "expression"}, {"TavVcl", "controls"}, {"TavVcl", "server"},
     {"TavVcl", "session"},       {"TavVcl", "analysis"},   {"TavVcl", "builder"},  {"MVProd", "definitions"},
     {"MVProd", "shell"},         {"MVProd", "articles"},   {"MVProd", "orders"},   {"MVProd", "stock"},
-    {"MVProd", "manufacturing"}, {"MVProd", "planning"},   {"MVProd", "costing"},  {"MVProd", "exchange"}};
+    {"MVProd", "manufacturing"}, {"MVProd", "planning"},   {"MVProd", "costing"},  {"MVProd", "quality"},
+    {"MVProd", "exchange"}};
 
 // The rank of the layer holding Path (relative to the source root, "/"
 // separated); -1 outside every layer.

@@ -1,0 +1,67 @@
+// The non-quality entry screen (UFRMqual_saisie.h).
+#include "MVProd/quality/UFRMqual_saisie.h"
+
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUetatligof();
+
+namespace {
+
+struct TFRMqualSaisieRegistrar {
+  TFRMqualSaisieRegistrar() {
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMqual_saisie::StaticClass());
+  }
+} FRMqualSaisieRegistrar;
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMqual_saisie, TFRMtiesRef, m) {
+  m.Field("TBLqualite", static_cast<TKwTable* TFRMqual_saisie::*>(&TFRMqual_saisie::Table));
+}
+
+void TFRMqual_saisie::Setup() {
+  auto num = [this](const char* Name) { return StrToInt64Def(Trim(ParamString(Name)), 0); };
+  FOrigin.OfaID = num("OfaID");
+  FOrigin.ZatID = num("ZatID");
+  FOrigin.LilID = num("LilID");
+  FOrigin.MvlID = num("MvlID");
+  FOrigin.ScmID = num("ScmID");
+  FOrigin.MdmID = num("MdmID");
+  FOrigin.CdlIDOF = num("CdlIDOF");
+  FOrigin.CdlIDLct = num("CdlIDLct");
+  FOrigin.EtatOF = num("EtatOF");
+  FOrigin.From = UpperCase(Trim(ParamString("From")));
+  PAR_B.PutItem("QUAL_CHANGED", false);
+  const bool ofView = FOrigin.From == "OF", launchView = FOrigin.From == "LCT";
+  Layout({"Article :|QUA_ART_ID|120|0|QUA_ART_CODE", "Quantité :|QUA_QTCOM|90|0", "Défaut :|QUA_QDF_ID|110|1|QUA_QDF_CODE",
+          "Cause :|QUA_QCA_ID|110|1|QUA_QCA_CODE", "Décision :|QUA_QDC_ID|110|1|QUA_QDC_CODE"},
+         "0~Article~120~QUA_ART_CODE~Quantité~90~QUA_QTCOM~Défaut~110~QUA_QDF_CODE~Cause~110~QUA_QCA_CODE~"
+         "Décision~110~QUA_QDC_CODE",
+         ofView);
+  if (TKwDbEdit* article = EditOf("QUA_ART_ID")) article->SetEnabled(false);
+  if (TKwDbEdit* quantity = EditOf("QUA_QTCOM"); quantity && ofView) quantity->SetReadOnly(true);
+  Table->AfterInsert = [this](TKwCustomQuery* Q) { PresetNonQualityEntry(*Q, FOrigin); };
+  // Sticky over the posts of the screen: the opener reads it once, after.
+  Table->BeforePost = [this](TKwCustomQuery* Q) {
+    if (PrepareNonQualityPost(*Q, FOrigin)) PAR_B.PutItem("QUAL_CHANGED", true);
+  };
+  const bool empty = Table->IsEmpty();
+  if ((ofView || launchView) && (FOrigin.EtatOF == ENUetatligof()->GetIntVal("S") || empty))
+    Table->SetReadOnly(true);
+  else if (empty && !ofView && !launchView)
+    Table->Insert();
+  if (launchView)
+    OnCloseQuery = [this](TObject*, bool& CanClose) {
+      const std::string refusal = LaunchNonQualityRefusal(FOrigin.CdlIDLct);
+      if (refusal.empty()) return;
+      CanClose = false;
+      MsgError(refusal);
+    };
+}

@@ -1,0 +1,86 @@
+// The quality reference screens (UFRMqualref.h).
+#include "MVProd/quality/UFRMqualref.h"
+
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "platform/gui/Forms.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUctrltyp();
+
+namespace {
+
+struct TFRMqualRefRegistrar {
+  TFRMqualRefRegistrar() {
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMqualcause::StaticClass());
+    KwFrmManager->RegisterItem(TFRMregqualite::StaticClass());
+    KwFrmManager->RegisterItem(TFRMcttypop::StaticClass());
+    KwFrmManager->RegisterItem(TFRMctoselect::StaticClass());
+  }
+} FRMqualRefRegistrar;
+
+bool IsMeasureTypeRow(TKwCustomQuery& Q) {
+  return Q.Active && !Q.IsEmpty() &&
+         StrToInt64Def(Trim(Q.Field("CTO_TYPE")->GetAsString()), 0) == ENUctrltyp()->GetIntVal("M");
+}
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMqualcause, TFRMtiesRef, m) {
+  m.Field("TBLqualcause", static_cast<TKwTable* TFRMqualcause::*>(&TFRMqualcause::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMregqualite, TFRMtiesRef, m) {
+  m.Field("TBLregqualite", static_cast<TKwTable* TFRMregqualite::*>(&TFRMregqualite::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMctoselect, TFRMtiesRef, m) {
+  m.Field("TBLcttypop", static_cast<TKwTable* TFRMctoselect::*>(&TFRMctoselect::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMcttypop, TFRMtiesRef, m) {
+  m.Field("TBLcttypop", static_cast<TKwTable* TFRMcttypop::*>(&TFRMcttypop::Table));
+}
+
+void TFRMqualcause::Setup() {
+  Layout({"Code :|QCA_CODE|100|0", "Libellé :|QCA_DESI|300|0"}, "0~Code~100~QCA_CODE~Libellé~300~QCA_DESI");
+}
+
+void TFRMregqualite::Setup() {
+  Layout({"Code :|RQU_CODE|100|0", "Libellé :|RQU_DESI|300|0", "Gamme :|RQU_CGT_ID|120|1|RQU_CGT_CODE",
+          "Révision :|RQU_CGT_REVIS|60|1"},
+         "0~Code~100~RQU_CODE~Libellé~300~RQU_DESI~Gamme~120~RQU_CGT_CODE~Révision~60~RQU_CGT_REVIS");
+  if (TKwDbEdit* revision = EditOf("RQU_CGT_REVIS")) revision->SetReadOnly(true);
+}
+
+void TFRMcttypop::Setup() {
+  Layout({"Libellé :|CTO_DESI1|300|0", "Type :|CTO_TYPE|100|0", "Liste de choix :|CTO_ENT_ID|160|1|CTO_ENT_DESI1"},
+         "0~Libellé~300~CTO_DESI1~Type~100~CTO_TYPE~Liste de choix~160~CTO_ENT_DESI1");
+  // A measure has no choice list: cleared when posted, locked while shown.
+  Table->BeforePost = [](TKwCustomQuery* Q) {
+    if (IsMeasureTypeRow(*Q)) {
+      Q->Field("CTO_ENT_ID")->SetAsInt64(0);
+      Q->Field("CTO_ENT_DESI1")->SetAsString("");
+    }
+  };
+  Table->AfterScroll = [this](TKwCustomQuery*) { ShowChoiceList(); };
+  Table->AfterPost = [this](TKwCustomQuery*) { ShowChoiceList(); };
+  ShowChoiceList();
+}
+
+void TFRMcttypop::ShowChoiceList() {
+  if (TKwDbEdit* list = EditOf("CTO_ENT_ID")) list->SetEnabled(!IsMeasureTypeRow(*Table));
+}
+
+void TFRMctoselect::Setup() {
+  Table->SetReadOnly(true);
+  Layout({}, "0~Libellé~300~CTO_DESI1~Type~100~CTO_TYPE~Liste de choix~160~CTO_ENT_DESI1", true);
+  List->OnDblClick = [this](TObject*) { Choose(); };
+}
+
+void TFRMctoselect::Choose() {
+  SetModalResult(mrOk);
+}

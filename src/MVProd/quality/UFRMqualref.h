@@ -1,0 +1,50 @@
+// The quality reference screens over one table each, built on the
+// reference layout of orders (list, record and navigator): causes of
+// non-quality (FRMqualcause), quality rules (FRMregqualite) and control
+// operation types (FRMcttypop, whose choice list is cleared and locked for
+// a Mesure type), and the type lookup list (FRMctoselect, OK on a double
+// click). Each keeps a used row ("Suppression refusée: élément
+// utilisé").
+#pragma once
+
+#include "MVProd/orders/UFRMtiesref.h"
+
+class TFRMqualcause : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMqualcause)
+public:
+  explicit TFRMqualcause(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+
+protected:
+  void Setup() override;
+};
+
+class TFRMregqualite : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMregqualite)
+public:
+  explicit TFRMregqualite(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+
+protected:
+  void Setup() override;
+};
+
+class TFRMcttypop : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMcttypop)
+public:
+  explicit TFRMcttypop(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+  // Locks the choice list of a Mesure type.
+  void ShowChoiceList();
+
+protected:
+  void Setup() override;
+};
+
+class TFRMctoselect : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMctoselect)
+public:
+  explicit TFRMctoselect(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+  // Closes the list with OK on the current type.
+  void Choose();
+
+protected:
+  void Setup() override;
+};

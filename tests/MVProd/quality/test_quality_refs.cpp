@@ -1,0 +1,257 @@
+// The quality reference screens offscreen: opened by name with their
+// captions, used causes, rules and types kept, unused ones deleted, and a
+// Mesure type losing its choice list.
+#include <gtest/gtest.h>
+
+#include "../business/BusinessTest.h"
+#include "../shell/ShellDico.h"
+#include "MVProd/quality/UFRMctgamtetlist.h"
+#include "MVProd/quality/UFRMctreltet.h"
+#include "MVProd/quality/UFRMqual_saisie.h"
+#include "MVProd/quality/UFRMqualref.h"
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Grids.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+class QualityRefScreens : public mvtest::BusinessTest {
+ protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    if (HasFatalFailure()) return;
+    LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+  }
+  void TearDown() override {
+    if (HasFailure())
+      for (const std::string& box : Boxes) ADD_FAILURE() << "box: " << box;
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
+    BusinessTest::TearDown();
+  }
+  template <class T>
+  T* Open(const std::string& Name) {
+    auto* f = dynamic_cast<T*>(OpenForm(Name, "Modal=True;Visible=False"));
+    EXPECT_TRUE(f) << Name;
+    return f;
+  }
+  static int64_t RowOf(const std::string& Insert) {
+    QueryExec(TSqlText::Trusted(Insert));
+    return LastInsertID;
+  }
+  static bool GoTo(TKwTable& T, const std::string& Column, int64_t Id) {
+    for (int i = 1; i <= T.GetReccount(); ++i) {
+      T.Go(i);
+      if (T.Field(Column)->GetAsString() == std::to_string(Id)) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(QualityRefScreens, UsedCausesRulesAndTypesRefuseDeletion) {
+  const struct {
+    const char *Form, *Caption, *Used, *Free, *Key, *Link, *Shot;
+  } screens[] = {
+      {"FRMqualcause", "Cause de non qualité", "INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI) VALUES ('USED', 'Usure')",
+       "INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI) VALUES ('FREE', 'Choc')", "QCA_ID",
+       "INSERT INTO TBLqualite (QUA_QCA_ID) VALUES (%d)", "quality-causes"},
+      {"FRMregqualite", "Règles de qualité", "INSERT INTO TBLregqualite (RQU_CODE, RQU_DESI) VALUES ('USED', 'Contrôlé')",
+       "INSERT INTO TBLregqualite (RQU_CODE, RQU_DESI) VALUES ('FREE', 'Libre')", "RQU_ID",
+       "INSERT INTO TBLarticle (ART_CODE, ART_RQU_ID) VALUES ('A', %d)", "quality-rules"},
+      {"FRMcttypop", "Type d'opération de contrôle",
+       "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)",
+       "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)", "CTO_ID",
+       "INSERT INTO TBLctgamlig (CGL_CTO_ID) VALUES (%d)", "control-operation-types"},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.Form);
+    const int64_t used = RowOf(s.Used);
+    const int64_t free = RowOf(s.Free);
+    QueryExec(TSqlText::Trusted(Format(s.Link, {used})));
+    auto* f = Open<TFRMtiesRef>(s.Form);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Caption(), s.Caption);
+    ASSERT_EQ(f->Table->GetReccount(), 2);
+    f->Show();
+    RenderToPng(f, Shot(std::string(s.Shot) + ".png"));
+    ASSERT_TRUE(GoTo(*f->Table, s.Key, used));
+    Boxes.clear();
+    EXPECT_THROW(f->Table->Delete(), EAbort);
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Suppression refusée: élément utilisé"});
+    ASSERT_TRUE(GoTo(*f->Table, s.Key, free));
+    f->Table->Delete();
+    EXPECT_EQ(f->Table->GetReccount(), 1);
+    delete f;
+  }
+}
+
+TEST_F(QualityRefScreens, AMeasureTypeHasNoChoiceList) {
+  const int64_t measure = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE, CTO_ENT_ID) VALUES ('Cote', 1, 5)", {});
+  auto* f = Open<TFRMcttypop>("FRMcttypop");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoTo(*f->Table, "CTO_ID", measure));
+  TKwDbEdit* list = f->EditOf("CTO_ENT_ID");
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->Enabled());
+  f->Table->Edit();
+  f->Table->Field("CTO_TYPE")->SetAsInt64(2);
+  f->Table->Post();
+  EXPECT_FALSE(list->Enabled());
+  EXPECT_EQ(Cells("SELECT CTO_ENT_ID FROM TBLcttypop WHERE CTO_ID=%d", {measure}), std::vector<std::string>{"0"});
+  delete f;
+}
+
+TEST_F(QualityRefScreens, TheRoutingListFiltersByStatusBitAndReturnsTheRowAsALookup) {
+  EXPECT_EQ(ControlRoutingStatusFilter(0), "");
+  EXPECT_EQ(ControlRoutingStatusFilter(2), "CGT_STATUT & 2 >0");
+  for (const auto& [code, status] : std::vector<std::pair<std::string, int>>{{"GA", 1}, {"GP", 2}, {"GN", 4}, {"GP2", 2}})
+    Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_DESI1, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES (%s, %s, %d, 1, 5)",
+        {code, "Gamme " + code, status});
+  auto* f = Open<TFRMctgamtetlist>("FRMctgamtetlist");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste des gammes de controle");
+  EXPECT_FALSE(f->Picker());
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 4);
+  f->SelectStatus(2);
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 2);
+  f->Show();
+  RenderToPng(f, Shot("control-routing-list-expired.png"));
+  f->SelectStatus(1);
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 1);
+  f->SelectStatus(0);
+  EXPECT_EQ(f->TBLctgamtet->GetReccount(), 4);
+  delete f;
+  auto* picker = dynamic_cast<TFRMctgamtetlist*>(OpenForm("FRMctgamtetlist", "Modal=True;Visible=False;AppelF4=X"));
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->Picker());
+  picker->TBLctgamtet->Go(3);
+  const std::string chosen = picker->TBLctgamtet->Field("CGT_CODE")->GetAsString();
+  picker->DBR1DblClick(picker->DBR1);
+  EXPECT_EQ(picker->ModalResult(), mrOk);
+  EXPECT_EQ(picker->TBLctgamtet->Field("CGT_CODE")->GetAsString(), chosen);
+  delete picker;
+}
+
+TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord) {
+  const int64_t cgt = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES ('GC1', 1, 1, 4)", {});
+  const int64_t cto = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)", {});
+  Row("INSERT INTO TBLctgamlig (CGL_CGT_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1, CGL_COTENOM, CGL_COTEMIN, CGL_COTEMAX) "
+      "VALUES (%d, 10, %d, 'Diamètre alésage', 10, 8, 12)",
+      {cgt, cto});
+  const int64_t crt = Row("INSERT INTO TBLctreltet (CRT_NUMRC, CRT_CGT_ID, CRT_QTCTR, CRT_STAT, CRT_RESULTAT) VALUES "
+                          "('RC0000001', %d, 4, 1, 1)",
+                          {cgt});
+  {
+    auto header = Table("SELECT * FROM TBLctreltet WHERE CRT_ID=%d", {crt});
+    CreateControlRecordLines(*header);
+  }
+  auto* f = dynamic_cast<TFRMctreltet*>(OpenForm(
+      "FRMctreltet", Format("Modal=True;Visible=False;Seek=%d;Caption=Relevé %%s;Code=CRT_NUMRC", {crt})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Relevé RC0000001");
+  ASSERT_EQ(f->SGmesures->RowCount(), 5);
+  EXPECT_EQ(f->SGmesures->Cells(3, 0), "Mesure");
+  EXPECT_FALSE(f->MeasureGridCanEdit(4, 1));
+  EXPECT_TRUE(f->MeasureGridCanEdit(3, 1));
+  const char* measures[] = {"11", "12,5", "9", "7"};
+  for (int r = 1; r <= 4; ++r) f->MeasureEditDone(3, r, measures[r - 1]);
+  f->MeasureEditDone(5, 2, "bavure");
+  EXPECT_EQ(f->SGmesures->Cells(4, 1), "50");
+  EXPECT_EQ(f->SGmesures->Cells(4, 2), "125");
+  EXPECT_EQ(f->SGmesures->Cells(4, 4), "-150");
+  EXPECT_EQ(f->SGmesures->Cells(1, 1).size(), 10u);
+  EXPECT_EQ(Cells("SELECT CRT_STAT, CRT_RESULTAT FROM TBLctreltet WHERE CRT_ID=%d", {crt}),
+            (std::vector<std::string>{"2", "4"}));
+  EXPECT_EQ(Cells("SELECT CRM_NOTES FROM TBLctrelmes WHERE CRM_NUMPCE=2", {}), std::vector<std::string>{"bavure"});
+  // A changed quantity of the record gives the routing's sample size (Simple: 4).
+  f->TBLctreltet->Edit();
+  f->TBLctreltet->Field("CRT_QTREL")->SetAsDouble(100);
+  f->TBLctreltet->Field("CRT_QTCTR")->SetAsDouble(1);
+  f->QuantityLeft();
+  EXPECT_EQ(f->TBLctreltet->Field("CRT_QTCTR")->GetAsDouble(), 4);
+  f->TBLctreltet->Cancel();
+  f->Show();
+  RenderToPng(f, Shot("control-record-measures.png"));
+  delete f;
+  // A closed record: nothing can be measured.
+  Sql("UPDATE TBLctreltet SET CRT_STAT=4 WHERE CRT_ID=%d", {crt});
+  auto* closed = dynamic_cast<TFRMctreltet*>(OpenForm("FRMctreltet", Format("Modal=True;Visible=False;Seek=%d", {crt})));
+  ASSERT_TRUE(closed);
+  EXPECT_FALSE(closed->MeasureGridCanEdit(3, 1));
+  delete closed;
+}
+
+TEST_F(QualityRefScreens, TheTypeLookupListReturnsTheChosenType) {
+  RowOf("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)");
+  const int64_t measure = RowOf("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)");
+  auto* f = Open<TFRMctoselect>("FRMctoselect");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste d'aide des types");
+  EXPECT_TRUE(f->Table->ReadOnly);
+  ASSERT_TRUE(GoTo(*f->Table, "CTO_ID", measure));
+  f->List->OnDblClick(f->List);
+  EXPECT_EQ(f->ModalResult(), mrOk);
+  EXPECT_EQ(f->Table->Field("CTO_ID")->GetAsString(), std::to_string(measure));
+  delete f;
+}
+
+TEST_F(QualityRefScreens, TheEntryScreenPresetsItsOriginLocksTheOfViewAndChecksTheLaunch) {
+  const int64_t art = RowOf("INSERT INTO TBLarticle (ART_CODE) VALUES ('CP')");
+  const int64_t of = RowOf("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF1')");
+  const int64_t lil = RowOf(Format("INSERT INTO TBLliglistpre (LIL_ART_ID, LIL_CDL_ID, LIL_CDL_IDOF) VALUES (%d, 21, %d)",
+                                   {art, of}));
+  // A preparation line without entries: a new entry at once, preset.
+  auto* f = dynamic_cast<TFRMqual_saisie*>(
+      OpenForm("FRMqual_saisie", Format("Modal=True;Visible=False;ScmID=44;LilID=%d;Filter=QUA_CDL_IDCO=21", {lil})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Saisie de la non qualité");
+  ASSERT_TRUE(f->Table->Inserting());
+  EXPECT_EQ(f->Table->Field("QUA_ART_ID")->GetAsString(), std::to_string(art));
+  f->Table->Field("QUA_QTCOM")->SetAsDouble(2);
+  f->Table->Post();
+  EXPECT_TRUE(PAR_B["QUAL_CHANGED"]);
+  // A later post changing only the cause keeps it true.
+  const int64_t cause = RowOf("INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI) VALUES ('USURE', 'Usure')");
+  f->Table->Edit();
+  f->Table->Field("QUA_QCA_ID")->SetAsInt64(cause);
+  f->Table->Post();
+  EXPECT_TRUE(PAR_B["QUAL_CHANGED"]);
+  EXPECT_EQ(Cells("SELECT QUA_CDL_IDOF, QUA_SCM_ID FROM TBLqualite", {}),
+            (std::vector<std::string>{std::to_string(of), "44"}));
+  f->Show();
+  RenderToPng(f, Shot("non-quality-entry.png"));
+  delete f;
+  // The launch view: 3 entered against a scrap of 2 is refused, 2 closes.
+  const int64_t lct = RowOf(Format("INSERT INTO TBLligcomde (CDL_CODE, CDL_QTREB) VALUES ('OF1', 2)", {}));
+  RowOf(Format("INSERT INTO TBLqualite (QUA_CDL_IDCO, QUA_QTCOM) VALUES (%d, 1)", {lct}));
+  const int64_t second = RowOf(Format("INSERT INTO TBLqualite (QUA_CDL_IDCO, QUA_QTCOM) VALUES (%d, 2)", {lct}));
+  auto* launch = dynamic_cast<TFRMqual_saisie*>(OpenForm(
+      "FRMqual_saisie", Format("Modal=True;Visible=False;From=LCT;CdlIDLct=%d;EtatOF=2;Filter=QUA_CDL_IDCO=%d", {lct, lct})));
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(launch->Table->GetReccount(), 2);
+  Boxes.clear();
+  EXPECT_FALSE(launch->CloseQuery());
+  EXPECT_EQ(Boxes, std::vector<std::string>{
+                       "Vous devez saisir un total de non qualité (3) égal à la quantité de rebut sur le lancement (2)"});
+  Sql("UPDATE TBLqualite SET QUA_QTCOM=1 WHERE QUA_ID=%d", {second});
+  EXPECT_TRUE(launch->CloseQuery());
+  delete launch;
+  // The OF view of a closed OF: read-only.
+  auto* view = dynamic_cast<TFRMqual_saisie*>(OpenForm(
+      "FRMqual_saisie", Format("Modal=True;Visible=False;From=OF;CdlIDOF=%d;EtatOF=16;Filter=QUA_CDL_IDCO=%d", {of, lct})));
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->Table->ReadOnly);
+  delete view;
+}
+
+}  // namespace
