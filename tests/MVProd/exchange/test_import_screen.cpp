@@ -1,0 +1,107 @@
+// The nomenclature import screen worked offscreen: its registration,
+// caption and identifier, the log list built in the result panel, the
+// separator that IMPORT_TAB does not change here, the writing cycle, an
+// import run from its button, and the buttons held disabled while an
+// import runs. Its picture goes to TAV_SHEET_DIR when set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "MVProd/exchange/MvImportScreens.h"
+#include "MVProd/exchange/UFRMimpnom.h"
+#include "PartnerTest.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwListBox.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace {
+
+class ImportScreen : public mvtest::PartnerTest {
+ protected:
+  void TearDown() override {
+    delete f;
+    PAR_B.PutItem("IMPORT_TAB", false);
+    PAR_I.PutItem("CYC_FREE", 0);
+    PartnerTest::TearDown();
+  }
+  void Open() {
+    f = dynamic_cast<TFRMimpnom*>(OpenForm("FRMimpnom", ""));
+    ASSERT_TRUE(f);
+    if (Application) Application->ProcessMessages();
+  }
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < f->ListLog->Items()->Count(); ++i) lines.push_back(f->ListLog->Items()->Get(i));
+    return lines;
+  }
+  TFRMimpnom* f = nullptr;
+};
+
+TEST_F(ImportScreen, TheNomenclatureScreenBuildsItsLogAndImportsFromItsButton) {
+  PAR_B.PutItem("IMPORT_TAB", true);
+  PAR_I.PutItem("CYC_FREE", 0);
+  Open();
+  EXPECT_EQ(f->Caption(), "Importation des nomenclatures");
+  EXPECT_EQ(f->FParentDicoName, "FrmD4DDA");
+  ASSERT_TRUE(f->ListLog);
+  EXPECT_EQ(f->ListLog->Name(), "ListLog");
+  EXPECT_EQ(f->ListLog->Parent(), f->PANlog);
+  EXPECT_TRUE(f->CHKpv->Checked());
+  EXPECT_FALSE(f->CHKtab->Checked());
+  EXPECT_EQ(f->Cycle, 5000);
+
+  Article("VELO");
+  const std::string path = Exchange.File("not.txt");
+  std::ofstream(path, std::ios::binary) << "Article;Indice\r\nVELO;1;Vélo;1;\r\n";
+  f->EDIficnot->SetText(path);
+  f->CHKnottitre->SetChecked(true);
+  f->BTNvalnot->Click();
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().front(), "Séparateur ;");
+  EXPECT_EQ(Log().back(), "Importation terminée");
+  EXPECT_EQ(f->ListLog->ItemIndex(), f->ListLog->Items()->Count() - 1);
+  EXPECT_TRUE(f->BTNvalnot->Enabled());
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtetnomenc", {}).at(0), "1");
+
+  f->SetBounds(40, 40, 550, 500);
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(f, shot);
+  tavtest::TempDir tmp;
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/import-nomenclatures.png");
+}
+
+TEST_F(ImportScreen, TheCycleComesFromItsParameterAndASecondImportWaitsForTheFirst) {
+  PAR_I.PutItem("CYC_FREE", 7);
+  Open();
+  EXPECT_EQ(f->Cycle, 7);
+
+  // While an import runs the buttons are disabled and a click starts
+  // nothing; a second guard is refused.
+  {
+    TImportGuard first(f->Running, {f->BTNvalnot, f->BTNvalnol});
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(f->BTNvalnot->Enabled());
+    EXPECT_FALSE(f->BTNvalnol->Enabled());
+    f->EDIficnol->SetText(Exchange.File("absent.txt"));
+    f->BTNvalnolClick(nullptr);
+    EXPECT_TRUE(Log().empty());
+    TImportGuard second(f->Running, {f->BTNvalnot});
+    EXPECT_FALSE(second);
+  }
+  EXPECT_FALSE(f->Running);
+  EXPECT_TRUE(f->BTNvalnot->Enabled());
+  EXPECT_TRUE(f->BTNvalnol->Enabled());
+  f->BTNvalnolClick(nullptr);
+  EXPECT_EQ(Log(), std::vector<std::string>{"Fichier introuvable " + Exchange.File("absent.txt")});
+}
+
+}  // namespace
