@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <tuple>
 
 #include "MVProd/exchange/MvImportScreens.h"
+#include "MVProd/exchange/UFRMchoixrep.h"
 #include "MVProd/exchange/UFRMimpnom.h"
 #include "PartnerTest.h"
 #include "TavVcl/controls/KwCheckBox.h"
@@ -76,7 +79,7 @@ TEST_F(ImportScreen, TheNomenclatureScreenBuildsItsLogAndImportsFromItsButton) {
   PaintTo(f, shot);
   tavtest::TempDir tmp;
   const char* dir = std::getenv("TAV_SHEET_DIR");
-  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/import-nomenclatures.png");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/exchange-import-nomenclatures.png");
 }
 
 TEST_F(ImportScreen, TheCycleComesFromItsParameterAndASecondImportWaitsForTheFirst) {
@@ -102,6 +105,36 @@ TEST_F(ImportScreen, TheCycleComesFromItsParameterAndASecondImportWaitsForTheFir
   EXPECT_TRUE(f->BTNvalnol->Enabled());
   f->BTNvalnolClick(nullptr);
   EXPECT_EQ(Log(), std::vector<std::string>{"Fichier introuvable " + Exchange.File("absent.txt")});
+}
+
+TEST_F(ImportScreen, TheFileChooserTakesItsTextsFromItsKind) {
+  for (const auto& [kind, title, button, caption] :
+       {std::tuple{"Import", "Importation", "Importer", "Fichier d'importation"},
+        std::tuple{"Export", "Exportation", "Exporter", "Fichier d'exportation"},
+        std::tuple{"import", "Exportation", "Exporter", "Fichier d'exportation"}}) {
+    std::unique_ptr<TForm> c(OpenForm("FRMchoixrep", std::string("sTyp=") + kind));
+    auto* chooser = dynamic_cast<TFRMchoixrep*>(c.get());
+    ASSERT_TRUE(chooser);
+    if (Application) Application->ProcessMessages();
+    EXPECT_EQ(chooser->PANrep->Title(), title);
+    EXPECT_EQ(chooser->BTNvalid->Caption(), button);
+    EXPECT_EQ(chooser->Caption(), caption);
+    EXPECT_EQ(chooser->FParentDicoName, "Frm126F3");
+  }
+}
+
+TEST_F(ImportScreen, TheLineChooserOpensOnTabulationWithImportTab) {
+  for (const bool tab : {false, true}) {
+    PAR_B.PutItem("IMPORT_TAB", tab);
+    std::unique_ptr<TForm> c(OpenForm("FRMimplig", ""));
+    auto* chooser = dynamic_cast<TFRMimplig*>(c.get());
+    ASSERT_TRUE(chooser);
+    if (Application) Application->ProcessMessages();
+    EXPECT_EQ(chooser->CHKtab->Checked(), tab);
+    EXPECT_EQ(chooser->CHKpv->Checked(), !tab);
+    EXPECT_EQ(chooser->FParentDicoName, "Frm38B16");
+    EXPECT_EQ(chooser->Caption(), "Importation ligne(s)");
+  }
 }
 
 }  // namespace
