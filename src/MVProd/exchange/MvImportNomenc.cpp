@@ -48,18 +48,6 @@ int64_t RoutingId(const std::string& Code, int64_t Index) {
       {Code, Index, "", ""});
 }
 
-// A record inserted into Table; its new key.
-int64_t InsertRow(const char* Table, const char* Key, const std::function<void(TKwCustomQuery&)>& Set) {
-  TKwCustomQuery q(nullptr);
-  q.OpenQuery(TSqlText::Trusted(std::string("SELECT * FROM ") + Table + " WHERE " + Key + "=0"));
-  q.Insert();
-  Set(q);
-  q.Post();
-  // A refused record leaves the query inserting: the import stops there.
-  if (InEditModes(q.State)) throw Exception(std::string("Enregistrement impossible dans ") + Table);
-  const auto id = static_cast<int64_t>(q.Field(Key)->GetAsID());
-  return id != 0 ? id : static_cast<int64_t>(q.LastPostID);
-}
 void PutInt(TKwCustomQuery& Q, const char* Name, int64_t V) { Q.Field(Name)->SetAsInt64(V); }
 void PutNum(TKwCustomQuery& Q, const char* Name, double V) { Q.Field(Name)->SetAsDouble(V); }
 void PutText(TKwCustomQuery& Q, const char* Name, const std::string& V) { Q.Field(Name)->SetAsString(V); }
@@ -131,7 +119,7 @@ void ImportNomenclatureHeaders(TImportRun& Run) {
     Pause(Run, n, Run.Cycle);
     const int64_t art = ArticleId(f[0]);
     const int64_t gat = f[4].empty() ? 0 : RoutingId(f[4], ImportWhole(f[5]));
-    const int64_t id = InsertRow("TBLtetnomenc", "NOT_ID", [&](TKwCustomQuery& Q) {
+    const int64_t id = ImportInsertRow("TBLtetnomenc", "NOT_ID", [&](TKwCustomQuery& Q) {
       PutInt(Q, "NOT_ART_ID", art);
       PutInt(Q, "NOT_GAT_ID", gat);
       PutText(Q, "NOT_DESI", f[2]);
@@ -212,7 +200,7 @@ void ImportNomenclatureLines(TImportRun& Run, bool Replace) {
               "NOT_ID=%d) AND GAL_NUMOP=%d AND COALESCE(GAL_DELETED, %s)=%s ORDER BY GAL_ID",
               {header, ImportWhole(f[8]), "", ""});
         const double lot = ImportDecimal(f[13]);
-        InsertRow("TBLlignomenc", "NOL_ID", [&](TKwCustomQuery& Q) {
+        ImportInsertRow("TBLlignomenc", "NOL_ID", [&](TKwCustomQuery& Q) {
           PutInt(Q, "NOL_NOT_ID", header);
           PutInt(Q, "NOL_ART_ID", component);
           PutInt(Q, "NOL_ART_IDCHUT", f[12].empty() ? 0 : ArticleId(f[12]));

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -87,3 +91,15 @@ void TImportRun::Write(const std::string& Line, bool Error) {
 }
 
 int ImportCycle(int64_t Value) { return Value <= 0 ? 5000 : static_cast<int>(Value); }
+
+int64_t ImportInsertRow(const char* Table, const char* Key, const std::function<void(TKwCustomQuery&)>& Set) {
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery(TSqlText::Trusted(std::string("SELECT * FROM ") + Table + " WHERE " + Key + "=0"));
+  q.Insert();
+  Set(q);
+  q.Post();
+  // A refused record leaves the query inserting: the import stops there.
+  if (InEditModes(q.State)) throw Exception(std::string("Enregistrement impossible dans ") + Table);
+  const auto id = static_cast<int64_t>(q.Field(Key)->GetAsID());
+  return id != 0 ? id : static_cast<int64_t>(q.LastPostID);
+}

@@ -41,5 +41,10 @@ struct TImportRun {
   bool Correct = true;
 };
 
+class TKwCustomQuery;
+// A record of Table inserted with the columns Set gives; its new key
+// (column Key). A record the server refuses raises.
+int64_t ImportInsertRow(const char* Table, const char* Key, const std::function<void(TKwCustomQuery&)>& Set);
+
 // The cycle of CYC_FREE: Value, or 5000 for 0 or less.
 int ImportCycle(int64_t Value);

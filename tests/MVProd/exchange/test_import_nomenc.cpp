@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MVProd/exchange/MvImportNomenc.h"
+#include "MVProd/exchange/MvImportRouting.h"
 #include "MVProd/exchange/MvImportText.h"
 #include "PartnerTest.h"
 
@@ -204,6 +205,24 @@ TEST_F(NomenclatureLines, AFailureInTheWritingPassLeavesNothingOfTheImport) {
   Sql("ALTER TABLE TBLlignomenc DROP CONSTRAINT chk_import", {});
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLlignomenc", {}), 2);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLlignomenc WHERE NOL_ID IN (%d, %d)", {old1, old2}), 2);
+}
+
+TEST_F(NomenclatureImport, RoutingHeadersAreCheckedThenWrittenWithTheirLabelAndQuantity) {
+  const int64_t velo = Article("VELO");
+  Row("INSERT INTO TBLtetgamme (GAT_ART_ID, GAT_INDICE, GAT_QTECO) VALUES (%d, 1, 1)", {velo});
+  TImportRun run = Run(File("gat.txt", "VELO;1;Vélo;5\nPNEU;1;Pneu;1\n"), false);
+  ImportRoutingHeaders(run);
+  EXPECT_EQ(Log, Fields({"Separateur ;", "*** Tests et vérifications ***", " * Vérification données *",
+                         "Gamme VELO indice 1 existante", " * Vérification données *", "Article PNEU Pneu non trouvé"}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetgamme", {}), 1);
+
+  run = Run(File("gat.txt", "Titre\nVELO;2;Vélo;0\n\nVELO;3;Grand;2.5\n"), true);
+  ImportRoutingHeaders(run);
+  EXPECT_EQ(Log.at(5), "Importation Entete de Gamme   3 ligne(s)");
+  EXPECT_EQ(Log.back(), "Importation terminée");
+  EXPECT_EQ(Cells("SELECT GAT_DESI, GAT_GENE, GAT_QTECO FROM TBLtetgamme WHERE GAT_ART_ID=%d AND GAT_INDICE=2", {velo}),
+            Fields({"VELO-Vélo", "VELO", "1"}));
+  EXPECT_EQ(Cells("SELECT GAT_QTECO FROM TBLtetgamme WHERE GAT_ART_ID=%d AND GAT_INDICE=3", {velo}).at(0), "2.5");
 }
 
 }  // namespace
