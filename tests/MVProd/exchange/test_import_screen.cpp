@@ -12,6 +12,7 @@
 
 #include "MVProd/exchange/MvImportScreens.h"
 #include "MVProd/exchange/UFRMchoixrep.h"
+#include "MVProd/exchange/UFRMimpgam.h"
 #include "MVProd/exchange/UFRMimpnom.h"
 #include "PartnerTest.h"
 #include "TavVcl/controls/KwCheckBox.h"
@@ -135,6 +136,39 @@ TEST_F(ImportScreen, TheLineChooserOpensOnTabulationWithImportTab) {
     EXPECT_EQ(chooser->FParentDicoName, "Frm38B16");
     EXPECT_EQ(chooser->Caption(), "Importation ligne(s)");
   }
+}
+
+TEST_F(ImportScreen, TheRoutingScreenOpensOnTabulationWithImportTabAndImportsItsHeaders) {
+  PAR_B.PutItem("IMPORT_TAB", true);
+  std::unique_ptr<TForm> g(OpenForm("FRMimpgam", ""));
+  auto* screen = dynamic_cast<TFRMimpgam*>(g.get());
+  ASSERT_TRUE(screen);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(screen->Caption(), "Importation des gammes");
+  EXPECT_EQ(screen->FParentDicoName, "FrmF147C");
+  EXPECT_TRUE(screen->CHKtab->Checked());
+  EXPECT_FALSE(screen->CHKpv->Checked());
+  EXPECT_EQ(screen->Cycle, 5000);
+
+  Article("VELO");
+  const std::string path = Exchange.File("gat.txt");
+  std::ofstream(path, std::ios::binary) << "VELO\t1\tVélo\t1\n";
+  screen->EDIficgat->SetText(path);
+  screen->BTNimpgat->Click();
+  screen->BTNimpgat->Click();  // the second run clears the first's report
+  std::vector<std::string> log;
+  for (int i = 0; i < screen->ListLog->Items()->Count(); ++i) log.push_back(screen->ListLog->Items()->Get(i));
+  EXPECT_EQ(log, std::vector<std::string>({"Separateur \t", "*** Tests et vérifications ***",
+                                            " * Vérification données *", "Gamme VELO indice 1 existante"}));
+
+  screen->SetBounds(40, 40, 550, 500);
+  screen->Show();
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(screen, shot);
+  tavtest::TempDir tmp;
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/exchange-import-routings.png");
 }
 
 }  // namespace
