@@ -8,6 +8,7 @@
 #include "MVProd/exchange/MvPartnerAdmin.h"
 #include "MVProd/exchange/MvPartnerCall.h"
 #include "MVProd/exchange/MvPartnerCommon.h"
+#include "MVProd/exchange/MvPartnerExport.h"
 #include "MVProd/exchange/MvPartnerLinks.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/HvLogger.h"
