@@ -48,6 +48,8 @@ struct TFRMtetcmdRegistrar {
 
 // ENUtypcde: purchase orders.
 constexpr int64_t kKindCA = 4;
+// ENUcodeacti: the activity whose lines the order feasibility decomposes.
+constexpr int64_t kActivityE = 16;
 
 int64_t CellInt64(TKwCustomQuery& Q, const char* Column) {
   return Q.Active && !Q.IsEmpty() ? StrToInt64Def(Trim(Q.Field(Column)->GetAsString()), 0) : 0;
@@ -168,11 +170,10 @@ void CalcOrderFeasibility(int64_t CdtId, int64_t Bit) {
       SqlFormat("SELECT CDL_ID, CDL_ART_ID, CDL_QTCOM, CDL_DATNEG, CDL_CDL_IDOF, ART_CODEACTI FROM TBLligcomde "
                 "LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d ORDER BY CDL_RANG",
                 {CdtId, PAR_I["VTE_CDE"]}, SessionEngine));
-  const std::string made = "E";
   for (int r = 0; r < rows->RowCount; ++r) {
     const int64_t id = StrToInt64Def(rows->GetValues(0, r), 0);
     if (StrToInt64Def(rows->GetValues(1, r), 0) == 0 || StrToInt64Def(rows->GetValues(4, r), 0) != 0 ||
-        Trim(rows->GetValues(5, r)) != made)
+        StrToInt64Def(Trim(rows->GetValues(5, r)), 0) != kActivityE)
       continue;
     if (Bit != 0)
       QueryExec(SqlFormat("UPDATE TBLligcomde SET CDL_SELUSR=(CDL_SELUSR | %d) WHERE CDL_ID=%d", {Bit, id},

@@ -12,6 +12,7 @@
 #include "MVProd/orders/UFRMtetcmd.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
@@ -237,6 +238,64 @@ TEST_F(OrderScreens, OnlyADonePrintStampsThePrintedOFs) {
     EXPECT_EQ(Cell("CDL_HEUREIMP", of).size(), 5u);
   }
   EXPECT_EQ(Cell("CDL_COL_IDIMP", S[0]), "0");
+}
+
+TEST_F(OrderScreens, TheOrderFeasibilityShowsTheShortLineAndGivesTheSameRowsTwice) {
+  Fixture();
+  // Each line's article made of one component; the third one has none in stock.
+  int64_t component[3];
+  const int64_t made[3] = {Vis, Ecrou, Rondelle};
+  const char* names[3] = {"C-VIS", "C-ECROU", "C-RONDELLE"};
+  for (int i = 0; i < 3; ++i) {
+    component[i] = Article(names[i], {.StockUnit = Piece, .SalesUnit = Piece});
+    Sql("UPDATE TBLarticle SET ART_TYPE=2, ART_CODEACTI=16 WHERE ART_ID=%d", {made[i]});
+    const int64_t header =
+        Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (%d, 1, '')", {made[i]});
+    Row("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+        "NOL_PCCHUTE, NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI) VALUES (%d, 1, "
+        "%d, 1, 0, %d, 0, 0, 0, 1, 1, 0, '')",
+        {header, component[i], Piece});
+    Sql("UPDATE TBLligcomde SET CDL_NOT_ID=%d, CDL_DATNEG='20300110' WHERE CDL_ID=%d", {header, S[i]});
+    if (i < 2) StockLine(component[i], 100);
+  }
+  // The article's availability: its requirement lines covered by its
+  // stock or short (the stock area's calculation reads site masks that the
+  // decomposition leaves empty).
+  std::vector<int64_t> calculated;
+  TMvServiceDouble<double(int64_t, bool, bool, double, bool)> availability(
+      OrderServices().CalcFeasibility, [this, &calculated](int64_t ArtId, bool, bool, double, bool) {
+        calculated.push_back(ArtId);
+        const double stock = QueryFloat("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d", {ArtId});
+        Sql("UPDATE TBLligcomde SET CDL_BSFAIS=CASE WHEN CDL_QTCOM<=%g THEN 1 ELSE 4 END WHERE CDL_ART_ID=%d AND "
+            "CDL_SCM_ID=%d",
+            {stock, ArtId, Scm("VTE_BES")});
+        return stock;
+      });
+  // Another order's requirement line stays.
+  const int64_t other = Order({.Code = "CV2", .Customer = Client});
+  const int64_t foreign = OrderLine(other, {.Article = component[2], .Movement = "VTE_BES", .Ordered = 1});
+  const auto needs = [this] {
+    return Sel(SqlFormat("SELECT CDL_ART_ID, CDL_QTCOM, CDL_CDL_IDOF FROM TBLligcomde WHERE CDL_SCM_ID=%d ORDER BY "
+                         "CDL_ART_ID, CDL_CDL_IDOF",
+                         {Scm("VTE_BES")}, deMySql)
+                   .Str());
+  };
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoToLine(*f->TBLtetcomde, "CDT_ID", Sales));
+  f->BTNfaiscdeClick(nullptr);
+  const tavtest::Rows first = needs();
+  EXPECT_EQ(first.size(), 4u);
+  f->BTNfaiscdeClick(nullptr);
+  EXPECT_EQ(needs(), first);
+  // Only this order's components were calculated, once per run.
+  EXPECT_EQ(calculated.size(), 6u);
+  EXPECT_EQ(std::count(calculated.begin(), calculated.end(), component[2]), 2);
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ID=%d", {foreign}).at(0), "1");
+  EXPECT_EQ(Cell("CDL_BSFAIS", S[0]), "1");  // covered
+  EXPECT_EQ(Cell("CDL_BSFAIS", S[1]), "1");
+  EXPECT_EQ(Cell("CDL_BSFAIS", S[2]), "4");  // short
+  delete f;
 }
 
 TEST_F(OrderScreens, AnOrderWithADeliveredLineIsKept) {
