@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
@@ -103,7 +104,18 @@ TEST_F(OrderScreens, EachScreenListsItsKindOfOrdersWithTheirLines) {
   ASSERT_EQ(f->TBLtetcomde->GetReccount(), 1);
   EXPECT_EQ(f->TBLtetcomde->Field("CDT_CODE")->GetAsString(), "CV1");
   EXPECT_EQ(f->TBLligcomde->GetReccount(), 3);
-  // A line with lines: the client cannot change any more.
+  EXPECT_EQ(f->SearchExpr().empty(), false);
+  // The quick search over the header list; a quote is only a character.
+  Order({.Code = "CV9", .Customer = Client});
+  f->TBLtetcomde->QueryExec(TSqlText::Trusted(f->TBLtetcomde->SqlText));
+  EXPECT_EQ(f->TBLtetcomde->GetReccount(), 2);
+  for (const auto& [text, rows] : {std::pair<const char*, int>{"CV1", 1}, {"CLIA", 2}, {"' OR '1'='1", 0}, {"", 2}}) {
+    f->EDIfltdyn->SetText(text);
+    f->Search();
+    EXPECT_EQ(f->TBLtetcomde->GetReccount(), rows) << text;
+  }
+  ASSERT_TRUE(GoToLine(*f->TBLtetcomde, "CDT_ID", Sales));
+  // An order with lines: the client cannot change any more.
   EXPECT_FALSE(f->DBLtiers->Enabled());
   f->Show();
   RenderToPng(f, Shot("sales-orders-list.png"));
@@ -330,6 +342,32 @@ TEST_F(OrderScreens, APurchaseLineShowsItsReferenceAndClosingTheLastOpenOneClose
             (std::vector<std::string>{std::to_string(ord::LineSOL), "6"}));
   EXPECT_EQ(Cells("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {Purchase}).at(0),
             std::to_string(ord::HeaderSoldee));
+  delete f;
+}
+
+TEST_F(OrderScreens, AnUnknownSupplierCodeIsRefusedAndNothingPosted) {
+  Fixture();
+  const int64_t empty = Order({.Code = "CA2", .Kind = 4, .Customer = Supplier, .Invoiced = Supplier});
+  TFRMtetcmdach* f = OpenPurchases();
+  ASSERT_TRUE(f);
+  f->Show();
+  ASSERT_TRUE(GoToLine(*f->TBLtetcomde, "CDT_ID", empty));
+  Application->ProcessMessages();
+  ASSERT_TRUE(f->DBLtiers->Enabled());  // an order without lines
+  ASSERT_TRUE(f->TBLtetcomde->Edit());
+  std::string refusal;
+  try {
+    f->DBLtiers->SetText("NOPE");
+    f->DBLtiers->SetModified(true);
+    f->DBLtiers->UpdateData();
+    f->TBLtetcomde->Post();
+  } catch (const std::exception& E) {
+    refusal = E.what();
+  }
+  EXPECT_EQ(refusal, "'NOPE' n'est pas une valeur entière correcte pour le champ 'CDT_TIE_IDCDE'");
+  f->DBLtiers->SetModified(false);
+  f->TBLtetcomde->Cancel();
+  EXPECT_EQ(Cells("SELECT CDT_TIE_IDCDE FROM TBLtetcomde WHERE CDT_ID=%d", {empty}).at(0), std::to_string(Supplier));
   delete f;
 }
 
