@@ -10,6 +10,7 @@
 #include "MVProd/shell/MvDecomposeOF.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/shell/MvPrintWork.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvSysLists.h"
@@ -373,6 +374,7 @@ TAV_DEFINE_COMPONENT(TFRMtetcmdvte, TFRMtetcmd, m) {
   m.Method("DBR2DblClick", &TFRMtetcmdvte::DBR2DblClick);
   m.Method("BTNligselallClick", &TFRMtetcmdvte::BTNligselallClick);
   m.Method("BTNfaiscdeClick", &TFRMtetcmdvte::BTNfaiscdeClick);
+  m.Method("BTNcdetstfaisClick", &TFRMtetcmdvte::BTNcdetstfaisClick);
   m.Method("BTNtstfaisClick", &TFRMtetcmdvte::BTNtstfaisClick);
   m.Method("BTNcreofClick", &TFRMtetcmdvte::BTNcreofClick);
   m.Method("BTNofClick", &TFRMtetcmdvte::BTNofClick);
@@ -402,6 +404,9 @@ void TFRMtetcmdvte::FRMtetcmdvteCreate(TObject*) {
     Items = std::string(PAR_B["OUVRIR_FIC"] ? "950=Sélectionner/Désélectionner;" : "") + "1=Préparation commande;";
   };
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { HeaderMenuClick(Item); };
+  DBR1->OnKeyPress = [this](TObject*, char32_t& Key) {
+    if (Key == 13 && PAR_B["OUVRIR_FIC"]) HeaderMenuClick(950);
+  };
   DBR1->MenuItems = std::string(PAR_B["OUVRIR_FIC"] ? "950=Sélectionner/Désélectionner;" : "") +
                     "1=Préparation commande;";
   DBR2->MenuItems = "1=Article;2=Stock;3=Nomenclature;4=Gamme;5=OF";
@@ -448,6 +453,7 @@ void TFRMtetcmdvte::HeaderMenuClick(int Item) {
       MsgOk("Vous n'avez pas sélectionné de commandes");
       Abort();
     }
+    FillImpTmpOrderNomenclatures("MAX", headers, false);
     QueryExec(SqlFormat("UPDATE TBLtetcomde SET CDT_SELUSR=(CDT_SELUSR & ~%d)", {UserSelectionBit}, SessionEngine));
     ReadAgain(*TBLtetcomde, "CDT_ID");
   }
@@ -471,6 +477,21 @@ void TFRMtetcmdvte::BTNtstfaisClick(TObject*) {
                   Format("Modal=True;Mode=Auto;ArtID=%d;QtCom=%g;DatNeg=%s;Appel=VTE;iMidORI=%d",
                          {art, TBLligcomde->Field("CDL_QTCOM")->GetAsDouble(),
                           TBLligcomde->Field("CDL_DATNEG")->GetDisplayText(), CellInt64(*TBLligcomde, "CDL_MID")}));
+}
+
+void TFRMtetcmdvte::BTNcdetstfaisClick(TObject*) {
+  auto rows = QueryExec("SELECT CDL_ART_ID, CDL_QTCOM, CDL_DATNEG FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID=%d "
+                        "ORDER BY CDL_RANG",
+                        {CurrentOrder(), PAR_I["VTE_CDE"]});
+  for (int r = 0; r < rows->RowCount; ++r) {
+    const int64_t art = StrToInt64Def(rows->GetValues(0, r), 0);
+    if (art == 0) continue;
+    const std::string stored = Trim(rows->GetValues(2, r));
+    const std::string shown =
+        stored.size() == 8 ? stored.substr(6, 2) + "/" + stored.substr(4, 2) + "/" + stored.substr(0, 4) : stored;
+    OpenArticleForm("FRMtestfaisa", Format("Modal=True;Mode=Auto;ArtID=%d;QtCom=%g;DatNeg=%s;Appel=VTE",
+                                           {art, static_cast<double>(StrToFloatDef(rows->GetValues(1, r), 0)), shown}));
+  }
 }
 
 void TFRMtetcmdvte::BTNfaiscdeClick(TObject*) {

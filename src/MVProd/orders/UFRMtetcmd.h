@@ -112,6 +112,7 @@ public:
   void DBR2DblClick(TObject* Sender);
   void BTNligselallClick(TObject* Sender);
   void BTNfaiscdeClick(TObject* Sender);
+  void BTNcdetstfaisClick(TObject* Sender);
   void BTNtstfaisClick(TObject* Sender);
   void BTNcreofClick(TObject* Sender);
   void BTNofClick(TObject* Sender);

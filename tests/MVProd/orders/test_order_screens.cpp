@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/articles/UCODart.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/orders/UFRMtetcmd.h"
 #include "MVProd/shell/MvContext.h"
@@ -342,6 +343,43 @@ TEST_F(OrderScreens, APurchaseLineShowsItsReferenceAndClosingTheLastOpenOneClose
             (std::vector<std::string>{std::to_string(ord::LineSOL), "6"}));
   EXPECT_EQ(Cells("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {Purchase}).at(0),
             std::to_string(ord::HeaderSoldee));
+  delete f;
+}
+
+TEST_F(OrderScreens, TheLineButtonsAndMenuOpenTheirScreensByName) {
+  Fixture();
+  std::vector<std::string> opened;
+  const TArticleFormOpener saved = ArticleFormOpener;
+  ArticleFormOpener = [&opened](const std::string& Name, const std::string& Params) -> TForm* {
+    opened.push_back(Name + " " + Params);
+    return nullptr;
+  };
+  struct TRestore {
+    TArticleFormOpener Saved;
+    ~TRestore() { ArticleFormOpener = Saved; }
+  } restore{saved};
+  const int64_t of = Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID) VALUES (%s, %d)", {"OF0001", Scm("SOF_TET")});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_DATNEG='20300110', CDL_MID=77 WHERE CDL_ID=%d", {of, S[0]});
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", S[0]));
+  EXPECT_TRUE(f->BTNof->Visible());
+  f->BTNofClick(nullptr);
+  f->BTNtstfaisClick(nullptr);
+  f->LineMenuClick(1);
+  f->LineMenuClick(5);
+  f->BTNcdetstfaisClick(nullptr);
+  ASSERT_EQ(opened.size(), 7u);
+  EXPECT_EQ(opened[0], Format("FRMof FrmFrom=VTE;Filter=(CDL_SCM_ID=%d) AND CDL_ID=%d", {Scm("SOF_TET"), of}));
+  EXPECT_EQ(opened[1],
+            Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;QtCom=10;DatNeg=10/01/2030;Appel=VTE;iMidORI=77", {Vis}));
+  EXPECT_EQ(opened[2], Format("FRMarticle Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL; SeekArtID=%0:d", {Vis}));
+  EXPECT_EQ(opened[3], Format("FRMoflist ClassName=FRMoflist_ART%d;Titre=Liste des OF en cours sur l'article VIS;"
+                              "Filter=CDL_SCM_ID=%d AND CDL_ART_ID=%d AND CDL_ETAT<>8",
+                              {Vis, Scm("SOF_TET"), Vis}));
+  // Every line, one window each, in rank order with the date as shown.
+  EXPECT_EQ(opened[4], Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;QtCom=10;DatNeg=10/01/2030;Appel=VTE", {Vis}));
+  EXPECT_EQ(opened[6].substr(0, 40), Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;", {Rondelle}).substr(0, 40));
   delete f;
 }
 
