@@ -255,6 +255,8 @@ TAV_DEFINE_COMPONENT(TFRMtetcmd, TKwBaseForm, m) {
   m.Field("BTNsyncmv", &TFRMtetcmd::BTNsyncmv);
   m.Field("BTNrang", &TFRMtetcmd::BTNrang);
   m.Field("BTNniveau", &TFRMtetcmd::BTNniveau);
+  m.Field("BTNmultidim", &TFRMtetcmd::BTNmultidim);
+  m.Method("BTNmultidimClick", &TFRMtetcmd::BTNmultidimClick);
   m.Method("BTNrangClick", &TFRMtetcmd::BTNrangClick);
   m.Method("BTNniveauClick", &TFRMtetcmd::BTNniveauClick);
 }
@@ -346,6 +348,17 @@ void TFRMtetcmd::LineAfterPost() {
   const int64_t id = CurrentOrder();
   if (id != 0) UpdateOrderHeaderState(std::to_string(id), AllLinesCode());
   HeaderScrolled();
+}
+
+void TFRMtetcmd::LineScrolled() {
+  if (BTNmultidim) BTNmultidim->SetVisible(CellInt64(*TBLligcomde, "CDL_MDM_ID") != 0);
+}
+
+void TFRMtetcmd::BTNmultidimClick(TObject*) {
+  const int64_t record = CellInt64(*TBLligcomde, "CDL_MDM_ID");
+  if (record == 0) return;
+  OpenArticleForm("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
+                                        {TBLligcomde->Field("CDL_QTCOM")->GetAsDouble(), record}));
 }
 
 void TFRMtetcmd::BTNrangClick(TObject*) {
@@ -462,6 +475,7 @@ void TFRMtetcmdvte::HeaderMenuClick(int Item) {
 void TFRMtetcmdvte::LineMenuClick(int Item) { OpenLineArticleMenu(CellInt64(*TBLligcomde, "CDL_ART_ID"), Item); }
 
 void TFRMtetcmdvte::LineScrolled() {
+  TFRMtetcmd::LineScrolled();
   if (BTNof) BTNof->SetVisible(CellInt64(*TBLligcomde, "CDL_CDL_IDOF") != 0);
 }
 
@@ -571,6 +585,7 @@ void TFRMtetcmdach::FRMtetcmdachCreate(TObject*) {
 }
 
 void TFRMtetcmdach::LineScrolled() {
+  TFRMtetcmd::LineScrolled();
   if (!BTNmarque) return;
   BTNmarque->SetVisible(TBLligcomde->Active && !TBLligcomde->IsEmpty() &&
                         TBLligcomde->Field("CDL_ART_MARQ")->GetAsBoolean());

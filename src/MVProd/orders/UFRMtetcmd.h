@@ -73,16 +73,20 @@ public:
   TKwButton* BTNsyncmv = nullptr;
   TKwButton* BTNrang = nullptr;
   TKwButton* BTNniveau = nullptr;
+  TKwButton* BTNmultidim = nullptr;
 
   void BTNrangClick(TObject* Sender);
   void BTNniveauClick(TObject* Sender);
+  void BTNmultidimClick(TObject* Sender);
   void Search();
   const std::string& SearchExpr() const { return FSearch; }
 
 protected:
   // Binds the shared events; Kind is the header's order kind.
   void SetUpOrderScreen(int64_t Kind);
-  virtual void LineScrolled() {}
+  // The line's buttons after a scroll; the shared multi-dimension button
+  // first.
+  virtual void LineScrolled();
   int64_t CurrentOrder() const;
   std::string FSearch;
 
