@@ -336,7 +336,13 @@ void TFRMtetcmd::LineBeforePost() {
       l.Field("CDL_PXBRUT")->SetAsDouble(price);
       if (priceUnit != 0) l.Field("CDL_UNI_IDPX")->SetAsInt64(priceUnit);
     }
-    if (OrderServices().GetArticleTaxes) OrderServices().GetArticleTaxes(*TBLtetcomde, l, nullptr, nullptr);
+    if (OrderServices().GetArticleTaxes) {
+      // The article's own taxes where the header gives none.
+      TKwCustomQuery article(nullptr);
+      article.OpenQuery(
+          SqlFormat("SELECT ART_ID, ART_TAX_IDTPF, ART_TAX_IDTVA FROM TBLarticle WHERE ART_ID=%d", {art}, SessionEngine));
+      OrderServices().GetArticleTaxes(*TBLtetcomde, l, nullptr, article.IsEmpty() ? nullptr : &article);
+    }
   }
   CalcLineQtPrix("CDL", l);
   CalcLineAmounts("CDL", l);

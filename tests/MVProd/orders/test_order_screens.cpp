@@ -159,6 +159,7 @@ TEST_F(OrderScreens, ANewLineTakesItsArticleAndItsTotalFollowsTheQuantity) {
   const int64_t id = QueryInt64("SELECT MAX(CDL_ID) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Sales});
   EXPECT_EQ(Cells("SELECT CDL_DESI, CDL_UNI_IDCO, CDL_RANG, CDL_SCM_ID FROM TBLligcomde WHERE CDL_ID=%d", {id}),
             (std::vector<std::string>{"RONDELLE", std::to_string(Piece), "4", std::to_string(Scm("VTE_CDE"))}));
+  EXPECT_EQ(Cell("CDL_TAX_IDTVA", id), std::to_string(vat));  // the article's, the header having none
   EXPECT_DOUBLE_EQ(StrToFloat(Cell("CDL_PRIX", id)), 12.5);
   EXPECT_DOUBLE_EQ(StrToFloat(Cell("CDL_TOTLIG", id)), 50);
   ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", id));
