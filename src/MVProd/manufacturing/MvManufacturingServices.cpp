@@ -31,6 +31,8 @@ struct TManufacturingServicesRegistrar {
     StockServices().CalcComponentConsumption.Fill(CalcComponentConsumption);
     StockServices().UpdateOFState.Fill(UpdateOFState);
     StockServices().LinkKitLots.Fill(LinkKitLots);
+    // The OF consumption of an OF receipt made in the draft movement entry.
+    StockServices().PostOFLineMovement.Fill(PostOFLineMovement);
     OrderServices().CreateOFFromSalesLine.Fill(CreateOFFromSalesLine);
     OrderServices().LaunchOFFromEntry.Fill(LaunchOFFromEntry);
     OrderServices().ApplyEntryToOFOperation.Fill(ApplyEntryToOFOperation);

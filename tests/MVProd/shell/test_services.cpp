@@ -60,7 +60,6 @@ int Rank(const std::string& Folder) {
 const std::set<std::string> kAwaited = {
     "shell.ImportCadenceFiles",  // the workshop's OF files
     "shell.ImportTimeCapture",   // the time capture
-    "stock.PostOFLineMovement",  // the OF consumption of an OF receipt (manufacturing registrar)
 };
 
 // What is wrong with the members, one line each: a member that its owner

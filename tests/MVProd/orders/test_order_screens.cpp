@@ -1,0 +1,413 @@
+// The sales and purchase order screens offscreen on the embedded MariaDB:
+// each opened with its action's parameters on a fixture of three lines; a
+// new line's defaults and total; the users' own marks; one OF per selected
+// line; the OF print's stamp; the refused deletion; the supplier's
+// reference and the closing of a purchase line.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../business/BusinessTest.h"
+#include "MVProd/articles/UCODart.h"
+#include "MVProd/orders/UCODcdt.h"
+#include "MVProd/orders/UFRMtetcmd.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwPlugins.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+bool GoToLine(TKwTable& T, const char* Name, int64_t Value) {
+  for (int i = 1; i <= T.GetReccount(); ++i) {
+    T.Go(i);
+    if (T.Field(Name)->GetAsString() == std::to_string(Value)) return true;
+  }
+  return false;
+}
+
+// The report package answering each run with Answer.
+struct TFakeReports final : ITavReport2 {
+  std::string Answer;
+  std::vector<std::string> Runs;
+  std::string __OpenReport(const std::string& ReportName, const std::string& Params) override {
+    Runs.push_back(ReportName + " " + Params);
+    return Answer;
+  }
+};
+
+class OrderScreens : public mvtest::BusinessTest {
+ protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    if (HasFatalFailure()) return;
+    SavedBit = UserSelectionBit;
+    UserSelectionBit = 1;
+  }
+  void TearDown() override {
+    UserSelectionBit = SavedBit;
+    BusinessTest::TearDown();
+  }
+  // A client's sales order CV1 of three lines, a supplier's purchase
+  // order CA1 of three lines.
+  void Fixture() {
+    Piece = Unit("U");
+    Client = ThirdParty("CLIA");
+    Supplier = ThirdParty("FOURN", {.Type = 2});
+    Vis = Article("VIS", {.Type = 2, .StockUnit = Piece, .SalesUnit = Piece});
+    Ecrou = Article("ECROU", {.Type = 2, .StockUnit = Piece, .SalesUnit = Piece});
+    Rondelle = Article("RONDELLE", {.StockUnit = Piece, .SalesUnit = Piece});
+    Sales = Order({.Code = "CV1", .Customer = Client, .Invoiced = Client});
+    S[0] = OrderLine(Sales, {.Article = Vis, .Ordered = 10, .ThirdParty = Client});
+    S[1] = OrderLine(Sales, {.Article = Ecrou, .Ordered = 5, .ThirdParty = Client});
+    S[2] = OrderLine(Sales, {.Article = Rondelle, .Ordered = 8, .ThirdParty = Client});
+    for (int i = 0; i < 3; ++i) Sql("UPDATE TBLligcomde SET CDL_RANG=%d WHERE CDL_ID=%d", {i + 1, S[i]});
+    Purchase = Order({.Code = "CA1", .Kind = 4, .Customer = Supplier, .Invoiced = Supplier});
+    P[0] = OrderLine(Purchase, {.Article = Vis, .Movement = "ACH_CDE", .State = ord::LineSOL, .Ordered = 4,
+                                .Delivered = 4, .ThirdParty = Supplier});
+    P[1] = OrderLine(Purchase, {.Article = Ecrou, .Movement = "ACH_CDE", .State = ord::LinePAR, .Ordered = 10,
+                                .Delivered = 4, .ThirdParty = Supplier});
+    P[2] = OrderLine(Purchase, {.Article = Rondelle, .Movement = "ACH_CDE", .State = ord::LineSOL,
+                                .Ordered = 2, .Delivered = 2, .ThirdParty = Supplier});
+    const int64_t tia = Row("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_REFTIE) VALUES (%d, %d, %s)",
+                            {Supplier, Ecrou, "FO-ECR-12"});
+    Sql("UPDATE TBLligcomde SET CDL_TIA_ID=%d WHERE CDL_ID=%d", {tia, P[1]});
+  }
+  TFRMtetcmdvte* OpenSales() {
+    return dynamic_cast<TFRMtetcmdvte*>(OpenForm("FRMtetcmdvte", "Modal=True;Visible=False;Filter=CDT_TYPCDE=2"));
+  }
+  TFRMtetcmdach* OpenPurchases() {
+    return dynamic_cast<TFRMtetcmdach*>(OpenForm("FRMtetcmdach", "Modal=True;Visible=False;Filter=CDT_TYPCDE=4"));
+  }
+  std::string Cell(const char* Column, int64_t CdlId) {
+    return Cells("SELECT %s FROM TBLligcomde WHERE CDL_ID=%d", {TSqlText::Trusted(Column), CdlId}).at(0);
+  }
+  int64_t SavedBit = 0;
+  int64_t Piece = 0, Client = 0, Supplier = 0, Vis = 0, Ecrou = 0, Rondelle = 0, Sales = 0, Purchase = 0;
+  int64_t S[3] = {}, P[3] = {};
+};
+
+TEST_F(OrderScreens, EachScreenListsItsKindOfOrdersWithTheirLines) {
+  Fixture();
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Commandes de vente");
+  ASSERT_EQ(f->TBLtetcomde->GetReccount(), 1);
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_CODE")->GetAsString(), "CV1");
+  EXPECT_EQ(f->TBLligcomde->GetReccount(), 3);
+  EXPECT_EQ(f->SearchExpr().empty(), false);
+  // The quick search over the header list; a quote is only a character.
+  Order({.Code = "CV9", .Customer = Client});
+  f->TBLtetcomde->QueryExec(TSqlText::Trusted(f->TBLtetcomde->SqlText));
+  EXPECT_EQ(f->TBLtetcomde->GetReccount(), 2);
+  for (const auto& [text, rows] : {std::pair<const char*, int>{"CV1", 1}, {"CLIA", 2}, {"' OR '1'='1", 0}, {"", 2}}) {
+    f->EDIfltdyn->SetText(text);
+    f->Search();
+    EXPECT_EQ(f->TBLtetcomde->GetReccount(), rows) << text;
+  }
+  ASSERT_TRUE(GoToLine(*f->TBLtetcomde, "CDT_ID", Sales));
+  // An order with lines: the client cannot change any more.
+  EXPECT_FALSE(f->DBLtiers->Enabled());
+  f->Show();
+  RenderToPng(f, Shot("sales-orders-list.png"));
+  f->PGC1->SetActivePage(f->TABlignes);
+  RenderToPng(f, Shot("sales-orders-lines.png"));
+  delete f;
+
+  TFRMtetcmdach* a = OpenPurchases();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Caption(), "Commandes d'achat");
+  ASSERT_EQ(a->TBLtetcomde->GetReccount(), 1);
+  EXPECT_EQ(a->TBLtetcomde->Field("CDT_CODE")->GetAsString(), "CA1");
+  EXPECT_EQ(a->TBLligcomde->GetReccount(), 3);
+  a->Show();
+  RenderToPng(a, Shot("purchase-orders-list.png"));
+  a->PGC1->SetActivePage(a->TABlignes);
+  ASSERT_TRUE(GoToLine(*a->TBLligcomde, "CDL_ID", P[1]));
+  Application->ProcessMessages();
+  RenderToPng(a, Shot("purchase-orders-lines.png"));
+  a->PGC1->SetActivePage(a->TABsuivi);
+  RenderToPng(a, Shot("purchase-orders-follow-up.png"));
+  delete a;
+}
+
+TEST_F(OrderScreens, ANewLineTakesItsArticleAndItsTotalFollowsTheQuantity) {
+  Fixture();
+  TMvServiceDouble<double(const std::string&, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t&,
+                          double, const std::string&)>
+      price(ShellServices().GP_CherchePrix,
+            [](const std::string& Context, int64_t ArtId, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t&,
+               double, const std::string&) { return Context == "VTE" && ArtId != 0 ? 12.5 : 0.0; });
+  const int64_t vat = Row("INSERT INTO TBLtaxe (TAX_CODE, TAX_DESI, TAX_TYPE) VALUES (%s, %s, 1)", {"T20", "T20"});
+  Sql("UPDATE TBLarticle SET ART_TAX_IDTVA=%d WHERE ART_ID=%d", {vat, Rondelle});
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  f->TBLligcomde->Insert();
+  f->TBLligcomde->Field("CDL_ART_ID")->SetAsInt64(Rondelle);
+  f->TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(4);
+  f->TBLligcomde->Post();
+  const int64_t id = QueryInt64("SELECT MAX(CDL_ID) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Sales});
+  EXPECT_EQ(Cells("SELECT CDL_DESI, CDL_UNI_IDCO, CDL_RANG, CDL_SCM_ID FROM TBLligcomde WHERE CDL_ID=%d", {id}),
+            (std::vector<std::string>{"RONDELLE", std::to_string(Piece), "4", std::to_string(Scm("VTE_CDE"))}));
+  EXPECT_EQ(Cell("CDL_TAX_IDTVA", id), std::to_string(vat));  // the article's, the header having none
+  EXPECT_DOUBLE_EQ(StrToFloat(Cell("CDL_PRIX", id)), 12.5);
+  EXPECT_DOUBLE_EQ(StrToFloat(Cell("CDL_TOTLIG", id)), 50);
+  ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", id));
+  f->TBLligcomde->Edit();
+  f->TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(6);
+  f->TBLligcomde->Post();
+  EXPECT_DOUBLE_EQ(StrToFloat(Cell("CDL_TOTLIG", id)), 75);
+  delete f;
+}
+
+TEST_F(OrderScreens, MarksBelongToTheirUser) {
+  Fixture();
+  Sql("UPDATE TBLligcomde SET CDL_SELUSR=2 WHERE CDL_ID=%d", {S[1]});  // another user's mark
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", S[1]));
+  f->DBR2DblClick(nullptr);
+  EXPECT_EQ(Cell("CDL_SELUSR", S[1]), "3");
+  f->DBR2DblClick(nullptr);
+  EXPECT_EQ(Cell("CDL_SELUSR", S[1]), "2");
+  f->DBR1DblClick(nullptr);
+  EXPECT_EQ(Cells("SELECT CDT_SELUSR FROM TBLtetcomde WHERE CDT_ID=%d", {Sales}).at(0), "1");
+  for (int pass = 0; pass < 2; ++pass) {
+    f->BTNligselallClick(nullptr);
+    EXPECT_EQ(Cell("CDL_SELUSR", S[0]), "1") << pass;
+    EXPECT_EQ(Cell("CDL_SELUSR", S[1]), "3") << pass;
+    EXPECT_EQ(Cell("CDL_SELUSR", S[2]), "1") << pass;
+  }
+  delete f;
+}
+
+TEST_F(OrderScreens, OneOFPerSelectedLineLinkedToItAndTheMarksCleared) {
+  Fixture();
+  std::vector<std::string> launched;
+  TMvServiceDouble<int64_t(int32_t, int32_t, int32_t, int32_t, double, double)> create(
+      OrderServices().CreateOFFromSalesLine,
+      [this](int32_t ArtId, int32_t, int32_t, int32_t, double Quantity, double) -> int64_t {
+        const std::string code = "OF" + std::to_string(ArtId);
+        return Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_ART_ID, CDL_SCM_ID, CDL_QTCOM) VALUES (%s, %d, %d, %g)",
+                   {code, ArtId, Scm("SOF_TET"), Quantity});
+      });
+  TMvServiceDouble<void(int64_t, const std::string&, std::string&, double)> launch(
+      OrderServices().LaunchOFFromEntry, [&launched](int64_t OfId, const std::string& Source, std::string& Result,
+                                                     double Quantity) {
+        launched.push_back(std::to_string(OfId) + " " + Source + " " + FloatToStr(Quantity));
+        Result = "RET=OK";
+      });
+  Sql("UPDATE TBLligcomde SET CDL_SELUSR=3 WHERE CDL_ID IN (%d, %d)", {S[0], S[2]});
+  Sql("UPDATE TBLligcomde SET CDL_SELUSR=2 WHERE CDL_ID=%d", {S[1]});
+  PAR_S.PutItem("OF_VTEIMP", "N");
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  f->BTNcreofClick(nullptr);
+  PAR_S.PutItem("OF_VTEIMP", "");
+  const int64_t of0 = StrToInt64(Cell("CDL_CDL_IDOF", S[0])), of2 = StrToInt64(Cell("CDL_CDL_IDOF", S[2]));
+  EXPECT_NE(of0, 0);
+  EXPECT_NE(of2, 0);
+  EXPECT_NE(of0, of2);
+  EXPECT_EQ(Cell("CDL_CODEOF", S[0]), "OF" + std::to_string(Vis));
+  EXPECT_EQ(Cell("CDL_CDL_IDOF", S[1]), "0");
+  EXPECT_EQ(Cell("CDL_SELUSR", S[0]), "0");  // every user's mark of the line
+  EXPECT_EQ(Cell("CDL_SELUSR", S[2]), "0");
+  EXPECT_EQ(Cell("CDL_SELUSR", S[1]), "2");  // another user's selection stays
+  EXPECT_EQ(launched, (std::vector<std::string>{std::to_string(of0) + " VTE 10", std::to_string(of2) + " VTE 8"}));
+  EXPECT_NE(std::find(Boxes.begin(), Boxes.end(), "Génération OF terminé"), Boxes.end());
+  // Nothing selected any more: nothing made.
+  EXPECT_TRUE(CreateOFsFromSelectedLines(UserSelectionBit, true).empty());
+}
+
+TEST_F(OrderScreens, OnlyADonePrintStampsThePrintedOFs) {
+  Fixture();
+  const int64_t of1 = Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID) VALUES (%s, %d)", {"OF0007", Scm("SOF_TET")});
+  const int64_t of2 = Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID) VALUES (%s, %d)", {"OF0009", Scm("SOF_TET")});
+  TFakeReports reports;
+  TFakeReports* fake = &reports;
+  const TReportRunner run = [fake](const std::string& Name, const std::string& Params) {
+    return fake->__OpenReport(Name, Params);
+  };
+  PAR_I.PutItem("USER_COLID", 42);
+  fake->Answer = ";ANNULE;";
+  EXPECT_FALSE(PrintCreatedOFs({of1, of2}, run));
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_COL_IDIMP<>0 OR CDL_DATIMP<>''", {}).at(0), "0");
+  fake->Answer = ";IMP;";
+  EXPECT_TRUE(PrintCreatedOFs({of1, of2}, run));
+  ASSERT_EQ(fake->Runs.size(), 2u);
+  EXPECT_EQ(fake->Runs[1], Format("RPFof01 <vScmORI>=%d;<vMinOF>=OF0007;<vMaxOF>=OF0009;", {Scm("SOF_TET")}));
+  for (const int64_t of : {of1, of2}) {
+    EXPECT_EQ(Cell("CDL_COL_IDIMP", of), "42");
+    EXPECT_EQ(Cell("CDL_DATIMP", of), FormatDateTime("yyyymmdd", Date()));
+    EXPECT_EQ(Cell("CDL_HEUREIMP", of).size(), 5u);
+  }
+  EXPECT_EQ(Cell("CDL_COL_IDIMP", S[0]), "0");
+}
+
+TEST_F(OrderScreens, TheOrderFeasibilityShowsTheShortLineAndGivesTheSameRowsTwice) {
+  Fixture();
+  // Each line's article made of one component; the third one has none in stock.
+  int64_t component[3];
+  const int64_t made[3] = {Vis, Ecrou, Rondelle};
+  const char* names[3] = {"C-VIS", "C-ECROU", "C-RONDELLE"};
+  for (int i = 0; i < 3; ++i) {
+    component[i] = Article(names[i], {.StockUnit = Piece, .SalesUnit = Piece});
+    Sql("UPDATE TBLarticle SET ART_TYPE=2, ART_CODEACTI=16 WHERE ART_ID=%d", {made[i]});
+    const int64_t header =
+        Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (%d, 1, '')", {made[i]});
+    Row("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+        "NOL_PCCHUTE, NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI) VALUES (%d, 1, "
+        "%d, 1, 0, %d, 0, 0, 0, 1, 1, 0, '')",
+        {header, component[i], Piece});
+    Sql("UPDATE TBLligcomde SET CDL_NOT_ID=%d, CDL_DATNEG='20300110' WHERE CDL_ID=%d", {header, S[i]});
+    if (i < 2) StockLine(component[i], 100);
+  }
+  // The article's availability: its requirement lines covered by its
+  // stock or short (the stock area's calculation reads site masks that the
+  // decomposition leaves empty).
+  std::vector<int64_t> calculated;
+  TMvServiceDouble<double(int64_t, bool, bool, double, bool)> availability(
+      OrderServices().CalcFeasibility, [this, &calculated](int64_t ArtId, bool, bool, double, bool) {
+        calculated.push_back(ArtId);
+        const double stock = QueryFloat("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d", {ArtId});
+        Sql("UPDATE TBLligcomde SET CDL_BSFAIS=CASE WHEN CDL_QTCOM<=%g THEN 1 ELSE 4 END WHERE CDL_ART_ID=%d AND "
+            "CDL_SCM_ID=%d",
+            {stock, ArtId, Scm("VTE_BES")});
+        return stock;
+      });
+  // Another order's requirement line stays.
+  const int64_t other = Order({.Code = "CV2", .Customer = Client});
+  const int64_t foreign = OrderLine(other, {.Article = component[2], .Movement = "VTE_BES", .Ordered = 1});
+  const auto needs = [this] {
+    return Sel(SqlFormat("SELECT CDL_ART_ID, CDL_QTCOM, CDL_CDL_IDOF FROM TBLligcomde WHERE CDL_SCM_ID=%d ORDER BY "
+                         "CDL_ART_ID, CDL_CDL_IDOF",
+                         {Scm("VTE_BES")}, deMySql)
+                   .Str());
+  };
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoToLine(*f->TBLtetcomde, "CDT_ID", Sales));
+  f->BTNfaiscdeClick(nullptr);
+  const tavtest::Rows first = needs();
+  EXPECT_EQ(first.size(), 4u);
+  f->BTNfaiscdeClick(nullptr);
+  EXPECT_EQ(needs(), first);
+  // Only this order's components were calculated, once per run.
+  EXPECT_EQ(calculated.size(), 6u);
+  EXPECT_EQ(std::count(calculated.begin(), calculated.end(), component[2]), 2);
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ID=%d", {foreign}).at(0), "1");
+  EXPECT_EQ(Cell("CDL_BSFAIS", S[0]), "1");  // covered
+  EXPECT_EQ(Cell("CDL_BSFAIS", S[1]), "1");
+  EXPECT_EQ(Cell("CDL_BSFAIS", S[2]), "4");  // short
+  delete f;
+}
+
+TEST_F(OrderScreens, AnOrderWithADeliveredLineIsKept) {
+  Fixture();
+  Sql("UPDATE TBLligcomde SET CDL_QTLIV=2 WHERE CDL_ID=%d", {S[1]});
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  try {
+    f->TBLtetcomde->Delete();
+  } catch (const EAbort&) {
+  }
+  EXPECT_NE(std::find(Boxes.begin(), Boxes.end(), "Suppression interdite"), Boxes.end());
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Sales}).at(0), "3");
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_ID=%d", {Sales}).at(0), "1");
+  delete f;
+}
+
+TEST_F(OrderScreens, APurchaseLineShowsItsReferenceAndClosingTheLastOpenOneClosesTheOrder) {
+  Fixture();
+  TFRMtetcmdach* f = OpenPurchases();
+  ASSERT_TRUE(f);
+  f->Show();
+  f->PGC1->SetActivePage(f->TABlignes);
+  ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", P[1]));
+  Application->ProcessMessages();
+  auto* references = dynamic_cast<TKwTable*>(f->FindComponent("TBLtiersart"));
+  ASSERT_TRUE(references);
+  EXPECT_EQ(references->Field("TIA_REFTIE")->GetAsString(), "FO-ECR-12");
+  AnswerYes();
+  f->LineMenuClick(1);
+  EXPECT_EQ(Cells("SELECT CDL_ETAT, CDL_QTSOL FROM TBLligcomde WHERE CDL_ID=%d", {P[1]}),
+            (std::vector<std::string>{std::to_string(ord::LineSOL), "6"}));
+  EXPECT_EQ(Cells("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {Purchase}).at(0),
+            std::to_string(ord::HeaderSoldee));
+  delete f;
+}
+
+TEST_F(OrderScreens, TheLineButtonsAndMenuOpenTheirScreensByName) {
+  Fixture();
+  std::vector<std::string> opened;
+  const TArticleFormOpener saved = ArticleFormOpener;
+  ArticleFormOpener = [&opened](const std::string& Name, const std::string& Params) -> TForm* {
+    opened.push_back(Name + " " + Params);
+    return nullptr;
+  };
+  struct TRestore {
+    TArticleFormOpener Saved;
+    ~TRestore() { ArticleFormOpener = Saved; }
+  } restore{saved};
+  const int64_t of = Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID) VALUES (%s, %d)", {"OF0001", Scm("SOF_TET")});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d, CDL_DATNEG='20300110', CDL_MID=77 WHERE CDL_ID=%d", {of, S[0]});
+  TFRMtetcmdvte* f = OpenSales();
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", S[0]));
+  EXPECT_TRUE(f->BTNof->Visible());
+  f->BTNofClick(nullptr);
+  f->BTNtstfaisClick(nullptr);
+  f->LineMenuClick(1);
+  f->LineMenuClick(5);
+  f->BTNcdetstfaisClick(nullptr);
+  ASSERT_EQ(opened.size(), 7u);
+  EXPECT_EQ(opened[0], Format("FRMof FrmFrom=VTE;Filter=(CDL_SCM_ID=%d) AND CDL_ID=%d", {Scm("SOF_TET"), of}));
+  EXPECT_EQ(opened[1],
+            Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;QtCom=10;DatNeg=10/01/2030;Appel=VTE;iMidORI=77", {Vis}));
+  EXPECT_EQ(opened[2], Format("FRMarticle Modal=True;Filter=ART_ID=%0:d;TypeArticle=ALL; SeekArtID=%0:d", {Vis}));
+  EXPECT_EQ(opened[3], Format("FRMoflist ClassName=FRMoflist_ART%d;Titre=Liste des OF en cours sur l'article VIS;"
+                              "Filter=CDL_SCM_ID=%d AND CDL_ART_ID=%d AND CDL_ETAT<>8",
+                              {Vis, Scm("SOF_TET"), Vis}));
+  // Every line, one window each, in rank order with the date as shown.
+  EXPECT_EQ(opened[4], Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;QtCom=10;DatNeg=10/01/2030;Appel=VTE", {Vis}));
+  EXPECT_EQ(opened[6].substr(0, 40), Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;", {Rondelle}).substr(0, 40));
+  delete f;
+}
+
+TEST_F(OrderScreens, AnUnknownSupplierCodeIsRefusedAndNothingPosted) {
+  Fixture();
+  const int64_t empty = Order({.Code = "CA2", .Kind = 4, .Customer = Supplier, .Invoiced = Supplier});
+  TFRMtetcmdach* f = OpenPurchases();
+  ASSERT_TRUE(f);
+  f->Show();
+  ASSERT_TRUE(GoToLine(*f->TBLtetcomde, "CDT_ID", empty));
+  Application->ProcessMessages();
+  ASSERT_TRUE(f->DBLtiers->Enabled());  // an order without lines
+  ASSERT_TRUE(f->TBLtetcomde->Edit());
+  std::string refusal;
+  try {
+    f->DBLtiers->SetText("NOPE");
+    f->DBLtiers->SetModified(true);
+    f->DBLtiers->UpdateData();
+    f->TBLtetcomde->Post();
+  } catch (const std::exception& E) {
+    refusal = E.what();
+  }
+  EXPECT_EQ(refusal, "'NOPE' n'est pas une valeur entière correcte pour le champ 'CDT_TIE_IDCDE'");
+  f->DBLtiers->SetModified(false);
+  f->TBLtetcomde->Cancel();
+  EXPECT_EQ(Cells("SELECT CDT_TIE_IDCDE FROM TBLtetcomde WHERE CDT_ID=%d", {empty}).at(0), std::to_string(Supplier));
+  delete f;
+}
+
+}  // namespace
