@@ -1,0 +1,28 @@
+// The weekly load grid's arithmetic: the week columns of a window (the
+// first starting on the window's first day, the others on Mondays, each
+// closed by its Sunday at 00:00, the week holding the window's end
+// included), the share of a load-plan row's hours lying in a week (a row
+// crossing a week boundary counts in each week for the share of its
+// duration inside it), and the value of a load cell: 0 without load and
+// capacity, 999 for load without capacity, else the percentage rounded
+// half to even.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/SysUtils.h"
+
+struct TLoadWeek {
+  TDateTime Start = 0;  // the column's first day, 00:00
+  TDateTime End = 0;    // the Sunday that closes it, 00:00
+  std::string Caption;  // WeekLabel of that Sunday
+};
+
+// The week columns from WindowStart to WindowEnd (whole days).
+std::vector<TLoadWeek> LoadWeeks(TDateTime WindowStart, TDateTime WindowEnd);
+// The hours of a row from Start to Finish worth Hours that fall in
+// [PeriodStart, PeriodEnd + 1 day): the Sunday closing a week belongs to it.
+double LoadShareIn(TDateTime Start, TDateTime Finish, double Hours, TDateTime PeriodStart, TDateTime PeriodEnd);
+// The progress value of a load cell.
+int LoadCellValue(double Load, double Capacity);
