@@ -139,6 +139,8 @@ class CalendarScreens : public mvtest::PlanningTest {
 };
 
 TEST_F(CalendarScreens, YearsAreCreatedCheckedAndDuplicatedThroughTheScreen) {
+  Exec("UPDATE TBLhorgroup SET HGR_DESI='Horaire standard' WHERE HGR_ID=1");
+  Exec("UPDATE TBLhorjour SET HJO_DESI='Journée normale'");
   auto* cal = dynamic_cast<TFRMhorgroup*>(OpenForm("FRMhorgroup", ""));
   ASSERT_NE(cal, nullptr);
   cal->Show();
@@ -209,6 +211,7 @@ TEST_F(CalendarScreens, YearsAreCreatedCheckedAndDuplicatedThroughTheScreen) {
   cal->DBR3DblClick(nullptr);
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0], "FRMhorjour|Modal=True;Seek=HJO_ID=" + hjo + ";Filter=HJO_HAN_ID=" + han + ";HanID=" + han);
+  EXPECT_EQ(cal->TBLhorjour->Field("HJO_CODE")->GetAsString(), "J");
   RenderToPng(cal, Shot("calendar-years-and-week-codes.png"));
   delete cal;
 }
