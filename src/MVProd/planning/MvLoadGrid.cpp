@@ -36,3 +36,25 @@ int LoadCellValue(double Load, double Capacity) {
   if (Capacity == 0) return Load == 0 ? 0 : 999;
   return static_cast<int>(std::nearbyint(Load / Capacity * 100));  // the default mode rounds halves to even
 }
+
+TSqlText LoadPoleFilter(const std::string& Selection) {
+  const std::string all = Trim(Selection);
+  if (all.empty() || all == "*") return TSqlText();
+  TSqlText list;
+  size_t from = 0;
+  while (from <= all.size()) {
+    const size_t to = std::min(all.find(';', from), all.size());
+    const std::string code = Trim(all.substr(from, to - from));
+    if (!code.empty()) list += list.Empty() ? SqlFormat("%s", {code}, SessionEngine) : SqlFormat(",%s", {code}, SessionEngine);
+    from = to + 1;
+  }
+  if (list.Empty()) return TSqlText();
+  return SqlFormat(" AND POP_CODE IN (%s)", {list}, SessionEngine);
+}
+
+TSqlText LoadSearchFilter(int Kind, const std::string& Text) {
+  static const char* const kColumns[] = {nullptr, "ART.ART_CODE", "CDL_CODE", "CMP.ART_CODE", "COL_CODE",
+                                         "CDL_CODEORI"};
+  if (Kind < 1 || Kind > 5 || Text.empty()) return TSqlText();
+  return SqlFormat(" AND %s=%s", {TSqlText::Trusted(kColumns[Kind]), Text}, SessionEngine);
+}

@@ -5,12 +5,14 @@
 // crossing a week boundary counts in each week for the share of its
 // duration inside it), and the value of a load cell: 0 without load and
 // capacity, 999 for load without capacity, else the percentage rounded
-// half to even.
+// half to even. And the grid's filter fragments, every value a literal of
+// the session's engine.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlText.h"
 #include "platform/rtl/SysUtils.h"
 
 struct TLoadWeek {
@@ -26,3 +28,11 @@ std::vector<TLoadWeek> LoadWeeks(TDateTime WindowStart, TDateTime WindowEnd);
 double LoadShareIn(TDateTime Start, TDateTime Finish, double Hours, TDateTime PeriodStart, TDateTime PeriodEnd);
 // The progress value of a load cell.
 int LoadCellValue(double Load, double Capacity);
+
+// " AND POP_CODE IN (...)" of a ";"-separated pole selection; empty for an
+// empty selection or "*" (all poles).
+TSqlText LoadPoleFilter(const std::string& Selection);
+// The search filter of kind 1 "Article", 2 "OF", 3 "Composant", 4
+// "Opérateur", 5 "Origine" with the text as typed; empty for kind 0, an
+// unknown kind or an empty text.
+TSqlText LoadSearchFilter(int Kind, const std::string& Text);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MVProd/planning/MvLoadGrid.h"
+#include "PlanningTest.h"
 #include "platform/rtl/DateUtils.h"
 
 namespace {
@@ -42,6 +43,37 @@ TEST(LoadGrid, CellValues) {
   } cases[] = {{0, 0, 0}, {5, 0, 999}, {0, 40, 0}, {20, 40, 50}, {50, 40, 125}, {0.125, 1, 12}, {0.135, 1, 14},
                {1, 3, 33}, {0.5, 100, 0}, {1.5, 100, 2}};
   for (const Case& c : cases) EXPECT_EQ(LoadCellValue(c.Load, c.Capacity), c.Value) << c.Load << "/" << c.Capacity;
+}
+
+// The filter fragments on the schema: all poles give no condition; a
+// search text holding a double quote matches literally.
+class LoadGridFilters : public mvtest::PlanningTest {};
+
+TEST_F(LoadGridFilters, AllPolesGiveNoConditionAndASearchTextMatchesLiterally) {
+  EXPECT_TRUE(LoadPoleFilter("*").Empty());
+  EXPECT_TRUE(LoadPoleFilter(" ").Empty());
+  EXPECT_TRUE(LoadSearchFilter(0, "X").Empty());
+  EXPECT_TRUE(LoadSearchFilter(2, "").Empty());
+  Exec("INSERT INTO TBLpoleprod (POP_ID, POP_CODE) VALUES (1, 'USI'), (2, 'MON'), (3, 'A\\'B')");
+  auto poles = [&](const std::string& Selection) {
+    std::string out;
+    for (const auto& r : Sel("SELECT POP_CODE FROM TBLpoleprod WHERE 1=1" + LoadPoleFilter(Selection).Str() +
+                             " ORDER BY POP_ID"))
+      out += r[0] + " ";
+    return out;
+  };
+  EXPECT_EQ(poles(";USI;MON"), "USI MON ");
+  EXPECT_EQ(poles(";A'B"), "A'B ");
+  EXPECT_EQ(poles("*"), "USI MON A'B ");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE) VALUES (1, 'OF\\\"1'), (2, 'OF2')");
+  auto ofs = [&](const std::string& Text) {
+    std::string out;
+    for (const auto& r : Sel("SELECT CDL_ID FROM TBLligcomde WHERE 1=1" + LoadSearchFilter(2, Text).Str()))
+      out += r[0] + " ";
+    return out;
+  };
+  EXPECT_EQ(ofs("OF\"1"), "1 ");
+  EXPECT_EQ(ofs("OF\" OR \"1\"=\"1"), "");
 }
 
 }  // namespace
