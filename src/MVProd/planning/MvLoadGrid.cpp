@@ -52,9 +52,10 @@ TSqlText LoadPoleFilter(const std::string& Selection) {
   return SqlFormat(" AND POP_CODE IN (%s)", {list}, SessionEngine);
 }
 
-TSqlText LoadSearchFilter(int Kind, const std::string& Text) {
+TSqlText LoadSearchFilter(int Kind, const std::string& Text, bool Extended) {
   static const char* const kColumns[] = {nullptr, "ART.ART_CODE", "CDL_CODE", "CMP.ART_CODE", "COL_CODE",
                                          "CDL_CODEORI"};
   if (Kind < 1 || Kind > 5 || Text.empty()) return TSqlText();
-  return SqlFormat(" AND %s=%s", {TSqlText::Trusted(kColumns[Kind]), Text}, SessionEngine);
+  const char* column = Extended && Kind == 1 ? "POSTE.PST_CODE" : kColumns[Kind];
+  return SqlFormat(" AND %s=%s", {TSqlText::Trusted(column), Text}, SessionEngine);
 }

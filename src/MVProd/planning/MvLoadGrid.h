@@ -34,5 +34,6 @@ int LoadCellValue(double Load, double Capacity);
 TSqlText LoadPoleFilter(const std::string& Selection);
 // The search filter of kind 1 "Article", 2 "OF", 3 "Composant", 4
 // "Opérateur", 5 "Origine" with the text as typed; empty for kind 0, an
-// unknown kind or an empty text.
-TSqlText LoadSearchFilter(int Kind, const std::string& Text);
+// unknown kind or an empty text. In the extended mode (Y2) kind 1 lists
+// post codes and compares the post "POSTE" of the statement.
+TSqlText LoadSearchFilter(int Kind, const std::string& Text, bool Extended = false);

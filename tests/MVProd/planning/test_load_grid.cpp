@@ -74,6 +74,10 @@ TEST_F(LoadGridFilters, AllPolesGiveNoConditionAndASearchTextMatchesLiterally) {
   };
   EXPECT_EQ(ofs("OF\"1"), "1 ");
   EXPECT_EQ(ofs("OF\" OR \"1\"=\"1"), "");
+  // Extended mode: item 1 compares the post code.
+  const int64_t post = PlanPost("PRESSE", mvtest::TPS, 1);
+  EXPECT_EQ(Sel("SELECT POSTE.PST_ID FROM TBLposte AS POSTE WHERE 1=1" + LoadSearchFilter(1, "PRESSE", true).Str())[0][0],
+            std::to_string(post));
 }
 
 }  // namespace
