@@ -9,6 +9,8 @@
 #include "MVProd/costing/MvCostSheetRules.h"
 #include "MVProd/costing/MvCostingLife.h"
 #include "MVProd/orders/UCODcdt.h"
+#include "MVProd/costing/MvOFCostPrice.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -96,6 +98,7 @@ TAV_DEFINE_COMPONENT(TFRMchiffrage, TKwBaseForm, m) {
   m.Method("FRMchiffrageShow", &TFRMchiffrage::FRMchiffrageShow);
   m.Method("BTN1Click", &TFRMchiffrage::BTN1Click);
   m.Method("DBR3DblClick", &TFRMchiffrage::DBR3DblClick);
+  m.Method("DBR1DblClick", &TFRMchiffrage::DBR1DblClick);
 }
 
 int64_t TFRMchiffrage::CostingId() const { return Num(TBLtetcomde, "CDT_ID"); }
@@ -114,6 +117,9 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
     if (p && p->ComponentCount() == 0) (new TKwLabel(p))->SetVisible(false);
   if (TBSvisu) TBSvisu->SetTabVisible(PAR_B["CHIFF_V22"]);
   TBLtetcomde->AfterScroll = [this](TKwCustomQuery*) { HeaderScrolled(); };
+  // The header, its head line, its records and the screen's values (or the
+  // coefficient's propagation) are kept together or not at all.
+  TBLtetcomde->PostInTransaction = true;
   // Kind, code, state "A chiffrer" and coefficient 1; the model chosen now only.
   TBLtetcomde->AfterInsert = [this](TKwCustomQuery* Q) {
     InitCostingHeader(*Q);
@@ -174,7 +180,70 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
     TKwField* f = Q->FieldByName("CDL_QTCOM");
     CheckHeadLineQuantity(f ? f->GetAsDouble() : 0);
   };
+  BindGrids();
   FActive = true;
+}
+
+void TFRMchiffrage::BindGrids() {
+  auto paint = [](TKwDbBrowse* Grid, TCanvas& Canvas, const TArrayString& Values, const TRowPaint& P) {
+    (void)Grid;
+    (void)Values;
+    Canvas.Brush().Style = bsClear;
+    if (P.Grey) Canvas.Font().SetColor(static_cast<TColor>(0x808080));
+    if (P.Italic) Canvas.Font().SetStyle({fsItalic});
+  };
+  auto at = [](TKwDbBrowse* Grid, const TArrayString& Values, const char* Column) {
+    const int i = Grid->ColIndex(Column);
+    return i >= 0 && i < static_cast<int>(Values.size()) ? Trim(Values[i]) : std::string();
+  };
+  DBR1->OnBrowsePaint = [this, paint, at](TObject*, TCanvas& Canvas, int, int, const TArrayString& Values) {
+    paint(DBR1, Canvas, Values,
+          ComponentRowPaint(at(DBR1, Values, "CDL_FACTURABLE"), at(DBR1, Values, "CDL_CMPMANU")));
+  };
+  DBR3->OnBrowsePaint = [this, paint, at](TObject*, TCanvas& Canvas, int, int, const TArrayString& Values) {
+    paint(DBR3, Canvas, Values, OperationRowPaint(at(DBR3, Values, "OFL_SELOP")));
+  };
+  DBR3->OnPopup = [this](TObject*, std::string& Items) {
+    TKwField* selop = TBLligof->FieldByName("OFL_SELOP");
+    Items = OperationMenu(selop ? Trim(selop->GetAsString()) : std::string(), PAR_B["OUVRIR_FIC"]);
+  };
+  DBR3->OnMenuItemClick = [this](TObject*, int Item) { DBR3MenuItemClick(Item); };
+  DBR3->OnKeyPress = [this](TObject*, char32_t& Key) {
+    if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR3DblClick(DBR3);
+  };
+}
+
+void TFRMchiffrage::DBR1DblClick(TObject*) {
+  const int64_t sub = Num(TBLligcmp, "CDL_CDT_IDCHF");
+  if (sub <= 0) return;
+  OpenListForm("FRMchiffrage", TBLtetcomde, "CDT_CODE", "Fiche de sous-chiffrage : %s",
+               Format("Seek=%d;Filter=CDT_TYPCDE=%d", {sub, static_cast<int64_t>(PAR_I["CHF"])}));
+}
+
+void TFRMchiffrage::DBR3MenuItemClick(int Item) {
+  const int64_t op = Num(TBLligof, "OFL_ID"), cdt = CostingId(), head = HeadLineId();
+  if (op == 0 || cdt == 0) return;
+  if (Item == 950) return DBR3DblClick(nullptr);
+  CheckOperationAllowed(cdt);
+  if (Item == 1) {
+    if (!SelectAlternativeOperation(cdt, op)) return;
+  } else if (Item == 2) {
+    // MsgYesNo answers false for "Oui".
+    if (Num(TBLtetcomde, "CDT_ETATCDE") == ENUetatcde()->GetIntVal("Proposé") &&
+        MsgYesNo("Attention, ce chiffrage a déjà été proposé :\rconfirmez-vous cette action"))
+      return;
+    OpenForm("FRMopligof", Format("Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d;From=CHF", {head, op, head}),
+             ';');
+    CalcCostingCostPrice("CDT", cdt);
+  } else if (Item == 3) {
+    OpenForm("FRMlistcompo", Format("Modal=True;Filter=CDL_OFL_ID=%d;Seek=OFL_ID=%d;CdlID=%d;From=CHF", {op, op, head}),
+             ';');
+    CalcCostingCostPrice("CDT", cdt);
+  } else {
+    return;
+  }
+  TBLtetcomde->Refresh();
+  TBLligof->Refresh();
 }
 
 void TFRMchiffrage::FRMchiffrageShow(TObject*) { HeaderScrolled(); }

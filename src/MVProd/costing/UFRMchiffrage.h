@@ -57,11 +57,18 @@ class TFRMchiffrage : public TKwBaseForm {
   // The operations grid's double-click: the current operation's "S" mark
   // toggled.
   void DBR3DblClick(TObject* Sender);
+  // The operations menu's item: 1 makes the operation the selected
+  // alternative of its number, 2 opens it and its times, 3 the components
+  // tied to it, 950 toggles its mark; each recalculates the cost price.
+  void DBR3MenuItemClick(int Item);
+  // A component priced by a sub-costing opens that costing's sheet.
+  void DBR1DblClick(TObject* Sender);
 
  private:
   int64_t CostingId() const;
   int64_t HeadLineId() const;
   void LoadComponents();
+  void BindGrids();
   // The list buttons of a built screen write the chosen code into the edit
   // of their row ("BTNListe%d"/"BtnListe%d" beside "Edit%d"); no choice
   // leaves the edit as it was.

@@ -12,6 +12,7 @@
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
 
@@ -126,6 +127,23 @@ TEST_F(CostingSheet, ANewCostingGetsItsHeadLineAndRecordsWhenSaved) {
   EXPECT_GT(Sheet->ScreenPanel()->ComponentCount(), 1) << "the screen built once saved";
 }
 
+TEST_F(CostingSheet, ANewCostingWhoseRecordsFailIsNotKept) {
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  TKwCustomQuery& h = *Sheet->TBLtetcomde;
+  const int64_t before = QueryInt64("SELECT COUNT(*) FROM TBLtetcomde", {});
+  const int64_t lines = QueryInt64("SELECT COUNT(*) FROM TBLligcomde", {});
+  h.Insert();
+  h.Field("CDT_TIE_IDCDE")->SetAsString(S(ThirdParty("CLI1")));
+  h.Field("CDT_MDC_ID")->SetAsString(S(Mdc));
+  // The records cannot be written: neither the header nor its head line stays.
+  Sql("RENAME TABLE TBLrenseigdat TO TBLrenseigdat_off", {});
+  EXPECT_ANY_THROW(h.Post());
+  Sql("RENAME TABLE TBLrenseigdat_off TO TBLrenseigdat", {});
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLtetcomde", {}), before);
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLligcomde", {}), lines);
+}
+
 TEST_F(CostingSheet, TheCoefficientQuestionAndTheReload) {
   PartnerArticles();  // the cost price reads the partner's article weights
   Sql("UPDATE TBLtetcomde SET CDT_TIE_IDCDE=%d WHERE CDT_ID=%d", {ThirdParty("CLI1"), First});
@@ -195,6 +213,37 @@ TEST_F(CostingSheet, TheOperationsMarkIsToggledByADoubleClick) {
   EXPECT_EQ(Sheet->TBLligof->Field("OFL_SELECT")->GetAsString(), "X");
   Sheet->DBR3DblClick(nullptr);
   EXPECT_EQ(QueryValue("SELECT OFL_SELECT FROM TBLligof WHERE OFL_ID=%d", {op}), "");
+}
+
+TEST_F(CostingSheet, TheOperationsMenuSelectsAnAlternative) {
+  PartnerArticles();  // the cost price reads the partner's article weights
+  auto op = [&](const char* Selected) {
+    return Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_SELOP, OFL_SELECT, OFL_DESI, OFL_SOC_ID, "
+               "OFL_SIT_ID) VALUES (%d, 10, %s, '', 'Découpe', 1, 1)",
+               {Head, std::string(Selected)});
+  };
+  const int64_t a = op("X"), b = op("");
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  Sheet->TBLtetcomde->Go(1);
+  ASSERT_EQ(Sheet->TBLligof->GetReccount(), 2);
+  std::string menu;
+  Sheet->TBLligof->Go(1);
+  const bool firstIsA = Sheet->TBLligof->Field("OFL_ID")->GetAsString() == S(a);
+  Sheet->TBLligof->Go(firstIsA ? 2 : 1);
+  ASSERT_EQ(Sheet->TBLligof->Field("OFL_ID")->GetAsString(), S(b));
+  Sheet->DBR3->OnPopup(nullptr, menu);
+  EXPECT_EQ(menu, "1=Sélectionner;2=Modifier;3=Liste Composants");
+  Sheet->DBR3MenuItemClick(1);
+  EXPECT_EQ(QueryValue("SELECT OFL_SELOP FROM TBLligof WHERE OFL_ID=%d", {b}), "X");
+  EXPECT_EQ(QueryValue("SELECT OFL_SELOP FROM TBLligof WHERE OFL_ID=%d", {a}), "");
+  // Refused on a transformed costing, nothing changed.
+  Sql("UPDATE TBLtetcomde SET CDT_ETATCDE=%d WHERE CDT_ID=%d",
+      {static_cast<int64_t>(ENUetatcde()->GetIntVal("Transformé")), First});
+  Sheet->TBLtetcomde->Refresh();
+  EXPECT_ANY_THROW(Sheet->DBR3MenuItemClick(1));
+  EXPECT_EQ(Boxes.back(), "Opération interdite sur ce chiffrage");
+  EXPECT_EQ(QueryValue("SELECT OFL_SELOP FROM TBLligof WHERE OFL_ID=%d", {b}), "X");
 }
 
 TEST_F(CostingSheet, ADuplicateAsksForTheEntriesAndCopiesTheAddresses) {
