@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "MVProd/articles/MvArticleVariants.h"
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/manufacturing/MvOFModel.h"
 #include "MVProd/manufacturing/MvOFOperations.h"
@@ -59,6 +60,7 @@ TOFLineExports& OFLineExports() {
 }
 
 TOFRecordRules::TOFRecordRules(TKwCustomQuery& Of) : FOf(Of) {
+  OpenVariants = [](int64_t Article, int64_t OfId) { OpenArticleVariants(Article, OfId, "OFC"); };
   FOf.PostInTransaction = true;
   FOf.BeforeInsert = [this](TKwCustomQuery*) { BeforeInsert(); };
   FOf.AfterInsert = [this](TKwCustomQuery*) { AfterInsert(); };
@@ -317,7 +319,7 @@ bool DeleteOFComponent(int64_t ComponentId) {
   TRows c(
       Sql("SELECT C.CDL_QTCOM, A.ART_CODE, O.CDL_CODE AS OFCODE, S.SOC_CODE FROM TBLligcomde C LEFT JOIN TBLarticle A "
           "ON A.ART_ID=C.CDL_ART_ID LEFT JOIN TBLligcomde O ON O.CDL_ID=C.CDL_CDL_IDOF LEFT JOIN TBLsociete S ON "
-          "S.SOC_ID=C.CDL_SOC_ID WHERE C.CDL_ID=%d",
+          "S.SOC_ID=O.CDL_SOC_ID WHERE C.CDL_ID=%d",
           {ComponentId}));
   if (c.Count() == 0) return false;
   const double quantity = c.Num(0, "CDL_QTCOM");

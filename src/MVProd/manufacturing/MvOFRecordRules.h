@@ -45,7 +45,8 @@ class TOFRecordRules {
   // The caller's table ("TabRefresh") refreshed after a post or deletion;
   // the screen's structure tables re-read after the structure changed.
   std::function<void()> RefreshCaller, RefreshStructure;
-  // The variant screen of Article for OF OfId in mode "OFC".
+  // The variant screen of Article for OF OfId in mode "OFC" (the articles'
+  // variant screen unless replaced).
   std::function<void(int64_t Article, int64_t OfId)> OpenVariants;
 
   void BeforeInsert();

@@ -45,9 +45,12 @@ class OFRecordRules : public ManufacturingTest {
  protected:
   void Open(int64_t Id) { FTable->OpenQuery(mfg::Sql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {Id})); }
   // A new OF of article Art typed in and posted; its id (0 when refused).
-  int64_t NewOf(int64_t Art, double Quantity, int64_t Supply = 16) {
+  // Chosen, when given, runs on the new row before its post (what the
+  // screen's lookups and option selection do).
+  int64_t NewOf(int64_t Art, double Quantity, int64_t Supply = 16, const std::function<void()>& Chosen = {}) {
     Open(0);
     FTable->Insert();
+    if (Chosen) Chosen();
     FTable->Field("CDL_ART_ID")->SetAsInt64(Art);
     FTable->Field("CDL_QTCOM")->SetAsDouble(Quantity);
     FTable->Field("CDL_TYPAPPRO")->SetAsInt64(Supply);
@@ -85,8 +88,14 @@ TEST_F(OFRecordRules, AQuantityIsCheckedAgainstWhatWasReceivedAndLaunched) {
   EXPECT_EQ(Refusal([&] { NewOf(art, 0); }), "Quantité incorrecte");
   EXPECT_EQ(Refusal([&] { NewOf(art, -1); }), "Quantité incorrecte");
   EXPECT_EQ(Refusal([&] { NewOf(0, 5); }), "Code Article Obligatoire");
+  std::vector<int64_t> variants;
+  FRules->OpenVariants = [&](int64_t Article, int64_t OfId) {
+    EXPECT_EQ(Article, art);
+    variants.push_back(OfId);
+  };
   const int64_t dec = NewOf(art, 0, 2048);
   EXPECT_GT(dec, 0) << "a variants OF may be saved without quantity";
+  EXPECT_EQ(variants, (std::vector<int64_t>{dec})) << "its variant screen opened for the new OF";
 
   const int64_t of = NewOf(art, 20);
   OfChild(of, "SOF_LCT", 6);
@@ -101,7 +110,12 @@ TEST_F(OFRecordRules, AQuantityIsCheckedAgainstWhatWasReceivedAndLaunched) {
 TEST_F(OFRecordRules, TheFirstSaveNumbersTheOfAndGivesItOneHeader) {
   const int64_t art = Article("PF");
   const int before = Count("TBLtetcomde", "1=1");
-  const int64_t of = NewOf(art, 5);
+  const int64_t group = Row("INSERT INTO TBLtetgroup (GPT_LIENID, GPT_PREFID) VALUES (77, 'OF_TMP')", {});
+  const int64_t of = NewOf(art, 5, 16, [&] { FRules->OptionGroup = 77; });
+  EXPECT_EQ(Lines(Format("SELECT GPT_LIENID=%d, GPT_PREFID FROM TBLtetgroup WHERE GPT_ID=%d", {of, group})),
+            (std::vector<std::string>{"1|OF_OPT"}))
+      << "the temporary option group chosen for the new row becomes the OF's";
+  EXPECT_EQ(Cell("SELECT CDL_OPTION FROM TBLligcomde WHERE CDL_ID=%d", {of}), "X");
   const std::string code = Cell("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {of});
   EXPECT_EQ(code.substr(0, 2), "OF");
   EXPECT_EQ(code.size(), 9u);
@@ -132,6 +146,24 @@ TEST_F(OFRecordRules, AListClosedBeforeThePostIsNoLongerRefreshed) {
   FRules->RefreshCaller = [handle] { EXPECT_FALSE(RefreshTarget(handle)); };
   EXPECT_GT(NewOf(art, 3), 0);
   EXPECT_FALSE(RefreshTarget(0));
+}
+
+TEST_F(OFRecordRules, ANewNeedDateOffersToMoveTheSameOriginAndFreezingClearsThePlanning) {
+  const int64_t art = Article("PF");
+  const int64_t of = NewOf(art, 10), other = NewOf(art, 10);
+  Sql("UPDATE TBLligcomde SET CDL_CODEORI='CV42' WHERE CDL_ID IN (%d, %d)", {of, other});
+  const int64_t op = Op(of, 10);
+  Sql("UPDATE TBLligof SET OFL_DEBPL='01/12/2026 08:00:00', OFL_MODIFPL='X' WHERE OFL_ID=%d", {op});
+  Open(of);
+  FTable->Edit();
+  FTable->Field("CDL_DATNEG")->SetAsDate(EncodeDate(2026, 12, 28));
+  FTable->Field("CDL_FIGE")->SetAsString("X");
+  AnswerNo();
+  FTable->Post();
+  EXPECT_EQ(Questions, (std::vector<std::string>{"Voulez-vous décaler les OF ayant comme origine CV42"}));
+  EXPECT_EQ(Cell("SELECT CDL_DATNEG FROM TBLligcomde WHERE CDL_ID=%d", {other}), "20261221") << "\"Non\" moves nothing";
+  EXPECT_EQ(Lines(Format("SELECT OFL_DEBPL, OFL_MODIFPL FROM TBLligof WHERE OFL_ID=%d", {op})),
+            (std::vector<std::string>{"|"}));
 }
 
 TEST_F(OFRecordRules, ARoutingChangeRebuildsTheOperationsAndKeepsTheComponents) {
@@ -242,8 +274,11 @@ TEST_F(OFRecordRules, AComponentMovedServedOrAssignedCannotBeDeleted) {
   const int64_t served = OfChild(of, "SOF_RES", 3, 1, 0, part);
   const int64_t moved = OfChild(of, "SOF_RES", 3, 0, 0, part);
   Sql("INSERT INTO TBLligmove (MVL_CDL_ID, MVL_ART_ID, MVL_QTCOM) VALUES (%d, %d, 1)", {moved, part});
+  const int64_t assigned = OfChild(of, "SOF_RES", 3, 0, 0, part);
+  Sql("INSERT INTO TBLstotemp (STT_CDL_ID, STT_ART_ID) VALUES (%d, %d)", {assigned, part});
   const int64_t free = OfChild(of, "SOF_RES", 3, 0, 0, part);
   EXPECT_EQ(Refusal([&] { DeleteOFComponent(served); }), "Suppression impossible : besoin déjà servi");
+  EXPECT_EQ(Refusal([&] { DeleteOFComponent(assigned); }), "Suppression impossible : affectation stock en cours");
   EXPECT_EQ(Refusal([&] { DeleteOFComponent(moved); }), "Suppression impossible : mouvements existants\n SOLDER LA LIGNE")
       << "moved even though nothing was served";
   AnswerNo();
