@@ -31,11 +31,7 @@ TKwRtEnuItem* ENUtypsegprx();
 
 using namespace mfg;
 
-namespace {
-
-// The ids of a movement-code parameter ("12", "(3,4,5)") as an IN list;
-// "0" when it holds none, so that the list matches nothing.
-TSqlText IdList(const std::string& Text) {
+TSqlText MovementCodeIds(const std::string& Text) {
   std::vector<TSqlText> ids;
   std::string digits;
   auto flush = [&] {
@@ -51,6 +47,9 @@ TSqlText IdList(const std::string& Text) {
   flush();
   return ids.empty() ? TSqlText("0") : SqlJoin(ids, ",");
 }
+
+namespace {
+
 
 TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) { return SqlDialect(SessionEngine).IfNull(Expr, Other); }
 TSqlText AsText(const TSqlText& Expr) { return SqlDialect(SessionEngine).CastText(Expr, 10); }
@@ -85,7 +84,7 @@ int64_t DestockMask(const TSwitches& S) {
   return ENUmetdestk()->GetIntVal("S") | (S.CountNotDestocked ? ENUmetdestk()->GetIntVal("N") : 0);
 }
 
-TSqlText Components() { return IdList(std::to_string(PAR_I["SOF_RES"])); }
+TSqlText Components() { return MovementCodeIds(std::to_string(PAR_I["SOF_RES"])); }
 
 // The OF's planned material: its component lines. A line priced by a
 // sub-costing counts in its article's family.
@@ -110,7 +109,7 @@ TSources OpenSources(int64_t Kind, int64_t Of, int64_t MetVal, const TSwitches& 
   const TSqlText postKind = AsText("PST.PST_TYPRES");
   if (Kind == ENUtypprt()->GetIntVal("REL")) {
     PriceOFMovements(Of, MetVal);
-    const TSqlText counted = IdList(PAR_S["SCM_PXREVIENT"]);
+    const TSqlText counted = MovementCodeIds(PAR_S["SCM_PXREVIENT"]);
     src.Material =
         S.PlannedMaterial
             ? Open(PlannedMaterialSql(Of, S, true), true)

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TavVcl/foundation/KwSqlText.h"
+
 class TKwCustomQuery;
 
 // Rebuilds the lines and results of cost-price header PrtId in one
@@ -35,3 +37,7 @@ void PriceOFMovements(int64_t OfId, int64_t MetVal);
 // TBLtetpr created or updated (quantity, article, the company's valuation
 // method) and calculated.
 void CalcCostingCostPrice(const std::string& Kind, int64_t Id);
+
+// The ids of a movement-code parameter ("12", "(3,4,5)") as an IN list;
+// "0" when it holds none, so that the list matches nothing.
+TSqlText MovementCodeIds(const std::string& Text);

@@ -24,24 +24,6 @@ using namespace mfg;
 
 namespace {
 
-// The ids of a movement-code parameter ("12", "(3,4,5)") as a list; "0"
-// when it holds none, so that it matches nothing.
-TSqlText RealCostIds(const std::string& Text) {
-  std::vector<TSqlText> ids;
-  std::string digits;
-  auto flush = [&] {
-    if (!digits.empty()) ids.push_back(SqlNumber(StrToInt64Def(digits, 0)));
-    digits.clear();
-  };
-  for (const char c : Text) {
-    if (std::isdigit(static_cast<unsigned char>(c)))
-      digits += c;
-    else
-      flush();
-  }
-  flush();
-  return ids.empty() ? TSqlText("0") : SqlJoin(ids, ",");
-}
 
 // Value × Num / Den; 0 when Den is 0.
 double RealCostScale(double Value, double Num, double Den) {
@@ -72,8 +54,8 @@ double RealCost(int64_t OfId, int64_t LctId, const std::string& Mode, bool Recal
   const bool countNotDestocked = GetParamSoc("PRT_METDESTK", "O") == "O";
   const int64_t notDestocked = ENUmetdestk()->GetIntVal("N");
   const int64_t mask = ENUmetdestk()->GetIntVal("S") | (countNotDestocked ? notDestocked : 0);
-  const TSqlText components = RealCostIds(PAR_S["SOF_RES"]);
-  const TSqlText counted = RealCostIds(PAR_S["SCM_PXREVIENT"]);
+  const TSqlText components = MovementCodeIds(PAR_S["SOF_RES"]);
+  const TSqlText counted = MovementCodeIds(PAR_S["SCM_PXREVIENT"]);
 
   // 4-5. Planned material.
   if (!keepPrices) PriceOFComponents(OfId, PAR_I["GP_SOCMETVAL"]);
