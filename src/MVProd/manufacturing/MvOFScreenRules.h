@@ -11,17 +11,17 @@
 #include <vector>
 
 struct TOFScreenFacts {
-  std::string State;   // CDL_ETATOF code: D, A, P, L, R, T, S, B …
-  std::string Supply;  // CDL_TYPAPPRO code: OGN, ORP, DEC, OAF, PCD …
+  std::string State{};   // CDL_ETATOF code: D, A, P, L, R, T, S, B …
+  std::string Supply{};  // CDL_TYPAPPRO code: OGN, ORP, DEC, OAF, PCD …
   int64_t PartnerLine = 0;  // CDL_CDL_MID
   int64_t Company = 1;      // CDL_SOC_ID
-  std::string CompanyCode;  // CDL_SOC_CODE
+  std::string CompanyCode{};  // CDL_SOC_CODE
   bool Option = false, MultiDim = false, SplitCost = false, MultiDimLabel = false;
   bool Inserting = false;
   int64_t OriginOf = 0;  // CDL_CDL_IDOFORI
   // "Caption" and "Code" of the opening parameters, the value of the field
   // Code names, and the caption the form had at creation.
-  std::string CaptionFormat, CodeField, CodeValue, FormCaption;
+  std::string CaptionFormat{}, CodeField{}, CodeValue{}, FormCaption{};
 };
 
 struct TOFScreenLayout {
