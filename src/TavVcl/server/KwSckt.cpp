@@ -315,12 +315,6 @@ void TKwClientSocket::ConnectionBroken(const std::string& Why) {
 
 int TKwClientSocket::SendMessage(const std::string& WaitText) { return Exchange(FRequest, FAnswer); }
 
-uint64_t TKwClientSocket::SentCount(int32_t Code) const {
-  std::lock_guard<std::recursive_mutex> g(FExchangeLock);
-  const auto it = FSent.find(Code);
-  return it == FSent.end() ? 0 : it->second;
-}
-
 namespace {
 std::atomic<uint64_t> GClientExchanges{0};
 }  // namespace
@@ -430,7 +424,6 @@ int TKwClientSocket::DoExchange(const TKwMessage& Request, TKwMessage& Answer) {
   // The answer a request sent ahead still owes comes before this one's.
   if (int r = DropAhead(s)) return r;
   if (int r = SendRequest(s, Request)) return r == KW_ERR_SENDFAILED ? ReleaseSocket(r) : r;
-  ++FSent[Request.Code()];
   return ReceiveAnswer(s, Answer, Request.Code());
 }
 

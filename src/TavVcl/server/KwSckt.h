@@ -9,7 +9,6 @@
 #include <deque>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -169,8 +168,6 @@ public:
   // result (0 success; otherwise the answer holds an error text), or one of
   // the KW_ERR_ numbers above. WaitText is what a wait window would show.
   int SendMessage(const std::string& WaitText = std::string());
-  // Requests of message Code this socket has sent (its round trips).
-  uint64_t SentCount(int32_t Code) const;
   int32_t ReadInteger() { return FAnswer.ReadInteger(); }
   int64_t ReadInt64() { return FAnswer.ReadInt64(); }
   uint64_t ReadID() { return FAnswer.ReadID(); }
@@ -240,8 +237,7 @@ private:
   bool FCompressed = false;
   bool FLastSentCompressed = false, FLastAnswerCompressed = false;
 
-  std::map<int32_t, uint64_t> FSent;  // under FExchangeLock
-  mutable std::recursive_mutex FExchangeLock;  // one exchange at a time (the lost-connection hook may Close)
+  std::recursive_mutex FExchangeLock;  // one exchange at a time (the lost-connection hook may Close)
   mutable std::mutex FStateLock;
   std::condition_variable FStateChanged;
   int FSocket = -1;

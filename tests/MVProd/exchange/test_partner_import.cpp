@@ -12,11 +12,9 @@
 #include "MVProd/exchange/MvPartnerImport.h"
 #include "MVProd/shell/MvParams.h"
 #include "PartnerTest.h"
-#include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
-#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
@@ -310,7 +308,7 @@ TEST_F(PartnerStockImport, ListedArticlesAloneAreReplacedAndUnmappedOnesKeepThei
 // The stock rows go to the server a hundred at a time: 250 source rows
 // cost three more round trips than one.
 TEST_F(PartnerStockImport, StockRowsAreWrittenAHundredAtATime) {
-  auto execs = [] { return FDesignSession->Client->SentCount(CS_QUERYEXEC); };
+  auto execs = [] { return ClientExchangeCount(); };
   Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, QUANTITE, OPEPUNET) VALUES (1, 501, 1, 5, 1)");
   uint64_t before = execs();
   EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
