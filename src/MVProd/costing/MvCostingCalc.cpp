@@ -17,8 +17,10 @@
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/gui/Controls.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -37,7 +39,7 @@ namespace {
 // The text of a blob column of one row, read through the blob store.
 std::string BlobText(const char* Table, const char* Key, int64_t Id, const char* Column) {
   TKwCustomQuery q(nullptr);
-  q.OpenQuery(TSqlText::Trusted(std::string("SELECT * FROM ") + Table + " WHERE " + Key + "=" + std::to_string(Id)));
+  q.OpenQuery(SqlFormat("SELECT * FROM %s WHERE %s=%d", {SqlIdent(Table), SqlIdent(Key), Id}, SessionEngine));
   return q.GetReccount() > 0 ? q.Field(Column)->GetAsString() : std::string();
 }
 

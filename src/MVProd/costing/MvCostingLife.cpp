@@ -14,6 +14,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -78,7 +79,7 @@ std::map<int64_t, int64_t> CopyRows(const TSqlText& Source, const std::string& T
   std::map<int64_t, int64_t> ids;
   TKwCustomQuery src(nullptr), dst(nullptr);
   src.OpenQuery(Source);
-  dst.OpenQuery(TSqlText::Trusted("SELECT * FROM " + Table + " WHERE " + Key + "=0"));
+  dst.OpenQuery(SqlFormat("SELECT * FROM %s WHERE %s=0", {SqlIdent(Table), SqlIdent(Key)}, SessionEngine));
   const int count = src.GetReccount();
   for (int row = 1; row <= count; ++row) {
     src.Go(row);

@@ -15,7 +15,9 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUbasenomenc();
@@ -46,7 +48,7 @@ const char kTransformDepth[] = "Plus de 10 niveaux : vérifiez vos sous-chiffrag
 int64_t TransformInsert(const std::string& Table, const std::string& Key,
                         const std::function<void(TKwCustomQuery&)>& Set) {
   TKwCustomQuery q(nullptr);
-  q.OpenQuery(TSqlText::Trusted("SELECT * FROM " + Table + " WHERE " + Key + "=0"));
+  q.OpenQuery(SqlFormat("SELECT * FROM %s WHERE %s=0", {SqlIdent(Table), SqlIdent(Key)}, SessionEngine));
   q.Insert();
   Set(q);
   q.Post();
@@ -62,7 +64,7 @@ std::vector<std::pair<int64_t, int64_t>> TransformCopy(const TSqlText& Source, c
   std::vector<std::pair<int64_t, int64_t>> ids;
   TKwCustomQuery src(nullptr), dst(nullptr);
   src.OpenQuery(Source);
-  dst.OpenQuery(TSqlText::Trusted("SELECT * FROM " + Table + " WHERE " + Key + "=0"));
+  dst.OpenQuery(SqlFormat("SELECT * FROM %s WHERE %s=0", {SqlIdent(Table), SqlIdent(Key)}, SessionEngine));
   const int count = src.GetReccount();
   for (int row = 1; row <= count; ++row) {
     src.Go(row);

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -94,7 +95,7 @@ int ImportCycle(int64_t Value) { return Value <= 0 ? 5000 : static_cast<int>(Val
 
 int64_t ImportInsertRow(const char* Table, const char* Key, const std::function<void(TKwCustomQuery&)>& Set) {
   TKwCustomQuery q(nullptr);
-  q.OpenQuery(TSqlText::Trusted(std::string("SELECT * FROM ") + Table + " WHERE " + Key + "=0"));
+  q.OpenQuery(SqlFormat("SELECT * FROM %s WHERE %s=0", {SqlIdent(Table), SqlIdent(Key)}, SessionEngine));
   q.Insert();
   Set(q);
   q.Post();
