@@ -3,7 +3,9 @@
 // direction, return flag, stock update, movement-number prefix, list filter
 // and shop-floor marks, as a database brought up to date by the version
 // migration has them (the transfer codes of V22, the shop-floor marks of
-// V18, the attendance code of V15). Business
+// V18, the attendance and master-schedule codes of V15, the costing sum
+// line of V20), and the net-requirements view of the codes the MRP
+// takes in. Business
 // code compares the identifiers that the client puts in PAR_I under each
 // code at login, never the codes, so the identifiers here are free, save
 // those that the demo plant's shop floor books under (SOF_TET 29, SOF_RES
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlText.h"
@@ -40,6 +43,8 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {6, "VTE_BES", "Besoin de vente", -1, false, false, ""},
     // Costing.
     {7, "CHF_RES", "Besoin de chiffrage", 0, false, false, ""},
+    {17, "CHF_TET", "Entête de chiffrage", 0, false, false, ""},
+    {18, "CHF_SUM", "Fiche de chiffrage somme", 0, false, false, ""},
     // Sub-contracting shipments.
     {8, "STE_CDE", "Envoi en sous-traitance", -1, false, false, ""},
     {9, "STE_REC", "Réception de sous-traitance", 1, false, true, "RST"},
@@ -77,23 +82,40 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {51, "CBN_BES", "CBN besoin", -1, false, false, ""},
     {52, "CBN_OF", "CBN proposition d'OF", 1, false, false, ""},
     {53, "CBN_ACH", "CBN proposition d'achat", 1, false, false, ""},
+    {54, "CBN_STA", "CBN proposition de sous-traitance", 1, false, false, ""},
+    {55, "CBN_STE", "CBN proposition envoi sous-traitance", 1, false, false, ""},
+    {162, "CBN_PDP", "Plan de production", 0, false, false, ""},
     // Stock.
     {60, "STK_PER", "Sortie de stock périmé", -1, false, true, "PER"},
     {61, "COL_PAL", "Mise en colis", 0, false, true, "PAL"},
     {62, "COL_SOR", "Sortie de colis", 0, false, true, "SOR"},
 };
 
+// The codes whose lines the net-requirements calculation takes in
+// (SCM_VUECBN): orders, OF headers and needs, sub-contracting, the
+// calculation's own proposals, needs and master-schedule lines.
+inline constexpr const char* kRereviruMrpViewCodes[] = {
+    "VTE_CDE", "VTE_BES", "SOF_TET", "SOF_RES", "ACH_CDE", "ACS_CDE", "ACS_RES", "STE_CDE",
+    "CBN_BES", "CBN_OF",  "CBN_ACH", "CBN_STA", "CBN_STE", "CBN_PDP"};
+
+inline bool RereviruMrpViewed(const char* Code) {
+  for (const char* C : kRereviruMrpViewCodes)
+    if (std::string_view(C) == Code) return true;
+  return false;
+}
+
 // The one INSERT that writes every code of kRereviruMovementCodes (MySQL).
 inline TSqlText RereviruMovementCodesInsert() {
   std::vector<TSqlText> rows;
   for (const TRereviruMovementCode& C : kRereviruMovementCodes)
     rows.push_back(
-        SqlFormat("(%d, %s, %s, %d, %s, %s, %s, %s, %s, %s)",
+        SqlFormat("(%d, %s, %s, %d, %s, %s, %s, %s, %s, %s, %s)",
                   {C.Id, C.Code, C.Caption, C.Direction, C.Return ? "X" : "", C.UpdatesStock ? "X" : "",
-                   C.Prefix, C.Filter, C.ShopFloor ? "X" : "", C.Presence ? "X" : ""},
+                   C.Prefix, C.Filter, C.ShopFloor ? "X" : "", C.Presence ? "X" : "",
+                   RereviruMrpViewed(C.Code) ? "X" : ""},
                   deMySql));
   return TSqlText(
              "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK, "
-             "SCM_MVTPFX, SCM_FILTRE, SCM_SAISAT, SCM_PRESENCE) VALUES ") +
+             "SCM_MVTPFX, SCM_FILTRE, SCM_SAISAT, SCM_PRESENCE, SCM_VUECBN) VALUES ") +
          SqlJoin(rows, ", ");
 }

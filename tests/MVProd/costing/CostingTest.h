@@ -78,9 +78,6 @@ class CostingTest : public BusinessTest {
   void SetUp() override {
     BusinessTest::SetUp();
     if (HasFatalFailure()) return;
-    // A new database has no codes for the costing head and sum lines yet.
-    Exec("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS) VALUES (900, 'CHF_TET', 'Entête de "
-         "chiffrage', 0), (901, 'CHF_SUM', 'Somme', 0)");
     LoadSysMvtCodes();
     SavedUi = CostingUi();
     CostingUi().ShowText = [this](const std::string& Caption, const std::string& Text) {

@@ -209,3 +209,20 @@ TEST_F(MrpArticle, APeggedMadeArticleCarriesItsNeedsOriginCode) {
   EXPECT_EQ(Cells("SELECT CDL_CBNIDF FROM TBLligcomde WHERE CDL_ID=%d", {first}).at(0), proposals[0][3]);
   EXPECT_EQ(Cells("SELECT CDL_CBNIDF FROM TBLligcomde WHERE CDL_ID=%d", {second}).at(0), proposals[1][3]);
 }
+
+namespace {
+
+// A new database's codes: the MRP views its orders, OFs, sub-contracting and
+// its own lines, and the costing and master-schedule codes exist.
+TEST_F(MrpArticle, ANewDatabaseNamesTheCodesTheMrpAndTheCostingUse) {
+  for (const char* Code : {"CHF_TET", "CHF_SUM", "CBN_STA", "CBN_STE", "CBN_PDP"})
+    EXPECT_NE(PAR_I[Code], 0) << Code;
+  EXPECT_EQ(PAR_I["CBN_PDP"], 162);
+  const std::string view = "," + PAR_S["SCM_VUECBN"].substr(1, PAR_S["SCM_VUECBN"].size() - 2) + ",";
+  for (const char* Code : {"VTE_CDE", "SOF_TET", "SOF_RES", "ACS_CDE", "ACS_RES", "CBN_OF", "CBN_STA", "CBN_PDP"})
+    EXPECT_NE(view.find("," + std::to_string(PAR_I[Code]) + ","), std::string::npos) << Code;
+  for (const char* Code : {"VTE_EXP", "SOF_REC", "CBN_STK", "CHF_TET"})
+    EXPECT_EQ(view.find("," + std::to_string(PAR_I[Code]) + ","), std::string::npos) << Code;
+}
+
+}  // namespace
