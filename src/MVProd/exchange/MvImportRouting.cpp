@@ -291,7 +291,10 @@ void ImportRoutingLines(TImportRun& Run, bool Replace) {
     for (int64_t id : touched) ids += (ids.empty() ? "" : ",") + std::to_string(id);
     log("Calcul des gammes " + ids);
     for (int64_t id : touched) {
-      const double eco = QueryFloat("SELECT GAT_QTECO FROM TBLtetgamme WHERE GAT_ID=%d", {id});
+      // A routing without a valuation quantity is valued for one, as the
+      // header import stores it: the valuation refuses a quantity of 0.
+      double eco = QueryFloat("SELECT GAT_QTECO FROM TBLtetgamme WHERE GAT_ID=%d", {id});
+      if (eco == 0) eco = 1;
       Valuate(Format("Mode=VGAM;GatID=%d;QtCom=%g;QtEco=%g;Level=%d;IDParent=%d", {id, eco, eco, 0, 0}));
     }
   }

@@ -189,8 +189,13 @@ TEST_F(RoutingLines, ModelLinesFillTheHolderOnceAndCopiesKeepTheModelsCoefficien
 TEST_F(RoutingLines, ReplacementDeletesEachRoutingsOperationsOnceAndAFailureLeavesNothing) {
   const int64_t old = Row("INSERT INTO TBLliggamme (GAL_GAT_ID, GAL_NUMOP, GAL_DESI) VALUES (%d, 10, %s)", {Velo, "old"});
   const int64_t oldTime = Row("INSERT INTO TBLtpsgamme (GAS_GAL_ID, GAS_TPPREV) VALUES (%d, 1)", {old});
+  Sql("UPDATE TBLtetgamme SET GAT_QTECO=0 WHERE GAT_ID=%d", {Velo});
   Import(TLine{}.Text() + TLine{.Art = "ROUE"}.Text() + TLine{.Key = "2"}.Text(), true);
   EXPECT_EQ(Log.back(), "Lig 4 : Importation terminée");
+  // A routing without a valuation quantity is valued for one.
+  EXPECT_NE(std::find(Valuations.begin(), Valuations.end(),
+                      "Mode=VGAM;GatID=" + std::to_string(Velo) + ";QtCom=1;QtEco=1;Level=0;IDParent=0"),
+            Valuations.end());
   EXPECT_EQ(Column("SELECT GAL_NUMOP FROM TBLliggamme WHERE GAL_GAT_ID=%d ORDER BY GAL_ID", {Velo}),
             Fields({"10", "10"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLliggamme WHERE GAL_ID=%d", {old}), 0);
