@@ -49,6 +49,7 @@ void TFRMimpgam::Loaded() {
   BTNchxtetgam->OnClick = [this](TObject* S) { BTNchxtetgamClick(S); };
   BTNchxliggam->OnClick = [this](TObject* S) { BTNchxliggamClick(S); };
   BTNimpgat->OnClick = [this](TObject* S) { BTNimpgatClick(S); };
+  BTNimpgal->OnClick = [this](TObject* S) { BTNimpgalClick(S); };
   BTNinfgat->OnClick = [this](TObject* S) { BTNinfgatClick(S); };
   BTNinfgal->OnClick = [this](TObject* S) { BTNinfgalClick(S); };
   FParentDicoName = "FrmF147C";
@@ -59,8 +60,6 @@ void TFRMimpgam::FRMimpgamCreate(TObject*) {
   ListLog = MakeImportLog(*this, PANlog);
   if (PAR_B["IMPORT_TAB"]) CHKtab->SetChecked(true);
   Cycle = ImportCycle(PAR_I["CYC_FREE"]);
-  // The routing-line import is not available yet.
-  BTNimpgal->SetEnabled(false);
 }
 
 void TFRMimpgam::BTNchxtetgamClick(TObject*) { ChooseImportFile(EDIficgat); }
@@ -89,10 +88,19 @@ void TFRMimpgam::BTNinfgalClick(TObject*) {
 }
 
 void TFRMimpgam::BTNimpgatClick(TObject*) {
-  TImportGuard guard(Running, {BTNimpgat});
+  TImportGuard guard(Running, {BTNimpgat, BTNimpgal});
   if (!guard) return;
   ListLog->Items()->Clear();
   TImportRun run = ImportRunOf(ListLog, EDIficgat, CHKtab, CHKgattitre);
   run.Cycle = Cycle;
   ImportRoutingHeaders(run);
+}
+
+void TFRMimpgam::BTNimpgalClick(TObject*) {
+  TImportGuard guard(Running, {BTNimpgat, BTNimpgal});
+  if (!guard) return;
+  ListLog->Items()->Clear();
+  ListLog->Repaint();
+  TImportRun run = ImportRunOf(ListLog, EDIficgal, CHKtab, CHKgaltitre);
+  ImportRoutingLines(run, CHKdelete->Checked());
 }

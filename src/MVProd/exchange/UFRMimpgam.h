@@ -1,8 +1,8 @@
 // The routing import screen "Importation des gammes" (FRMimpgam): a header
 // file and a line file, each with its chooser, its title-line box and its
 // "Importer" button, the separator choice (Tabulation first with
-// IMPORT_TAB) and the log list. The line import is not built yet: its
-// button stays disabled.
+// IMPORT_TAB) and the log list; the line import can first delete the
+// operations of each routing it names.
 #pragma once
 
 #include "TavVcl/session/KwBaseForm.h"
@@ -36,6 +36,7 @@ public:
   void BTNchxtetgamClick(TObject* Sender);
   void BTNchxliggamClick(TObject* Sender);
   void BTNimpgatClick(TObject* Sender);
+  void BTNimpgalClick(TObject* Sender);
   void BTNinfgatClick(TObject* Sender);
   void BTNinfgalClick(TObject* Sender);
 

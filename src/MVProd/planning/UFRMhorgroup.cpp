@@ -22,6 +22,9 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
+// The manufacturing rows' reading helpers (TRows, Sql).
+using namespace mfg;
+
 namespace {
 
 struct TFRMhorgroupRegistrar {

@@ -2,7 +2,8 @@
 // caption and identifier, the log list built in the result panel, the
 // separator that IMPORT_TAB does not change here, the writing cycle, an
 // import run from its button, and the buttons held disabled while an
-// import runs. Its picture goes to TAV_SHEET_DIR when set.
+// import runs; the routing, costing, OF and time screens run from their
+// buttons. Pictures go to TAV_SHEET_DIR when set.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,9 +12,14 @@
 #include <tuple>
 
 #include "MVProd/exchange/MvImportScreens.h"
+#include "MVProd/exchange/UFRMImprublist.h"
+#include "MVProd/exchange/UFRMImprubtab.h"
 #include "MVProd/exchange/UFRMchoixrep.h"
 #include "MVProd/exchange/UFRMimpgam.h"
 #include "MVProd/exchange/UFRMimpnom.h"
+#include "MVProd/exchange/UFRMimpof.h"
+#include "MVProd/exchange/UFRMimptps.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "PartnerTest.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -26,6 +32,23 @@
 #include "platform/gui/StdCtrls.h"
 
 namespace {
+
+std::vector<std::string> Items(TKwListBox* List) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < List->Items()->Count(); ++i) lines.push_back(List->Items()->Get(i));
+  return lines;
+}
+
+void Picture(TForm* Screen, int Height, const std::string& Name) {
+  Screen->SetBounds(40, 40, 550, Height);
+  Screen->Show();
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(Screen, shot);
+  tavtest::TempDir tmp;
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/" + Name);
+}
 
 class ImportScreen : public mvtest::PartnerTest {
  protected:
@@ -169,6 +192,127 @@ TEST_F(ImportScreen, TheRoutingScreenOpensOnTabulationWithImportTabAndImportsIts
   tavtest::TempDir tmp;
   const char* dir = std::getenv("TAV_SHEET_DIR");
   shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/exchange-import-routings.png");
+}
+
+TEST_F(ImportScreen, TheRoutingLineButtonImportsWithReplacement) {
+  const int64_t art = Article("VELO");
+  const int64_t gat = Row("INSERT INTO TBLtetgamme (GAT_ART_ID, GAT_INDICE, GAT_QTECO) VALUES (%d, 1, 1)", {art});
+  Row("INSERT INTO TBLliggamme (GAL_GAT_ID, GAL_NUMOP) VALUES (%d, 50)", {gat});
+  std::unique_ptr<TForm> g(OpenForm("FRMimpgam", ""));
+  auto* screen = dynamic_cast<TFRMimpgam*>(g.get());
+  ASSERT_TRUE(screen);
+  if (Application) Application->ProcessMessages();
+  EXPECT_TRUE(screen->BTNimpgal->Enabled());
+  EXPECT_FALSE(screen->CHKdelete->Checked());
+  const std::string path = Exchange.File("gal.txt");
+  std::ofstream(path, std::ios::binary) << "Titre\nVELO;1;;1;P;;Découpe;I;;1;90;MIN;;0;HC;0;0;0;;;\n";
+  screen->EDIficgal->SetText(path);
+  screen->CHKgaltitre->SetChecked(true);
+  screen->CHKdelete->SetChecked(true);
+  screen->BTNimpgal->Click();
+  const std::vector<std::string> log = Items(screen->ListLog);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "Lig 1 : Separateur ;");
+  EXPECT_EQ(log.back(), "Lig 3 : Importation terminée");
+  EXPECT_EQ(Cells("SELECT COUNT(*), MIN(GAL_NUMOP) FROM TBLliggamme WHERE GAL_GAT_ID=%d", {gat}),
+            std::vector<std::string>({"1", "10"}));
+  Picture(screen, 500, "exchange-import-routing-lines.png");
+}
+
+TEST_F(ImportScreen, TheCostingScreensAppendTheirReportsRunAfterRun) {
+  PAR_B.PutItem("IMPORT_TAB", true);
+  const std::string path = Exchange.File("tab.txt");
+  std::ofstream(path, std::ios::binary) << "Tarifs\nDIAM\nEPAIS;1;2\n10;1.5;2.5\n";
+  std::unique_ptr<TForm> t(OpenForm("FRMImprubtab", ""));
+  auto* table = dynamic_cast<TFRMImprubtab*>(t.get());
+  ASSERT_TRUE(table);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(table->Caption(), "Importation tableau");
+  EXPECT_EQ(table->FParentDicoName, "FrmB23BD");
+  EXPECT_EQ(table->ListLog->Parent(), table->PANlog);
+  EXPECT_TRUE(table->CHKpv->Checked());
+  table->EDIfic->SetText(path);
+  table->BTNimporttableau->Click();
+  const size_t first = Items(table->ListLog).size();
+  table->BTNimporttableau->Click();
+  const std::vector<std::string> log = Items(table->ListLog);
+  // The second run creates no heading value again.
+  ASSERT_EQ(log.size(), 2 * first - 2);
+  EXPECT_EQ(log.at(first), "Speparateur ;");
+  EXPECT_EQ(log.at(first - 2).rfind("INSERTION RTL", 0), 0u);
+  EXPECT_EQ(log.at(log.size() - 2).rfind("MAJ  RTL", 0), 0u);
+  Picture(table, 500, "exchange-import-costing-table.png");
+
+  std::unique_ptr<TForm> l(OpenForm("FRMImprublist", ""));
+  auto* list = dynamic_cast<TFRMImprublist*>(l.get());
+  ASSERT_TRUE(list);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(list->Caption(), "Importation Liste");
+  EXPECT_EQ(list->FParentDicoName, "Frm33204");
+  EXPECT_TRUE(list->CHKpv->Checked());
+  std::ofstream(path, std::ios::binary) << "Remises\nCLASSE;A;B\n1;2\n";
+  list->EDIfic->SetText(path);
+  list->BTNimportliste->Click();
+  EXPECT_EQ(Items(list->ListLog).back(), "Importation terminée");
+}
+
+TEST_F(ImportScreen, TheOFScreenShowsOnlyItsLastRunsReport) {
+  PAR_B.PutItem("IMPORT_TAB", true);
+  std::unique_ptr<TForm> o(OpenForm("FRMimpof", ""));
+  auto* screen = dynamic_cast<TFRMimpof*>(o.get());
+  ASSERT_TRUE(screen);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(screen->Caption(), "Importation des OF");
+  EXPECT_EQ(screen->FParentDicoName, "Frm0791A");
+  EXPECT_EQ(screen->ListLog->Parent(), screen->PANlog);
+  EXPECT_TRUE(screen->CHKtab->Checked());
+  screen->CHKpv->SetChecked(true);
+  const std::string path = Exchange.File("of.txt");
+  screen->EDIficof->SetText(path);
+  std::vector<std::string> runs[2];
+  for (auto& run : runs) {
+    // The import deletes a file that held an OF.
+    std::ofstream(path, std::ios::binary) << "E;INCONNU;1;01/03/2027\r\n";
+    screen->BTNimport->Click();
+    run = Items(screen->ListLog);
+  }
+  ASSERT_FALSE(runs[1].empty());
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_EQ(runs[1].back(), "*** Fin d'importation ***");
+  EXPECT_EQ(screen->ListLog->ItemIndex(), static_cast<int>(runs[1].size()) - 1);
+  Picture(screen, 350, "exchange-import-of.png");
+}
+
+TEST_F(ImportScreen, TheTimeScreenHandsItsFileToTheTimeImportAndKeepsEveryReport) {
+  PAR_B.PutItem("IMPORT_TAB", true);
+  std::unique_ptr<TForm> p(OpenForm("FRMimptps", ""));
+  auto* screen = dynamic_cast<TFRMimptps*>(p.get());
+  ASSERT_TRUE(screen);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(screen->Caption(), "Import temps OF");
+  EXPECT_EQ(screen->FParentDicoName, "FrmF6219");
+  EXPECT_TRUE(screen->CHKpv->Checked());
+  EXPECT_EQ(screen->Cycle, 0);
+  const std::string path = Exchange.File("tps.txt");
+  screen->EDIfic->SetText(path);
+  if (!ShellServices().ImportTimeCapture) {
+    screen->BTNvaltemps->Click();
+    screen->BTNvaltemps->Click();
+    EXPECT_EQ(Items(screen->ListLog),
+              std::vector<std::string>({"Import des temps non disponible", "Import des temps non disponible"}));
+  }
+  std::vector<std::string> calls;
+  auto saved = ShellServices().ImportTimeCapture.Fill(
+      [&](const std::string& File, const std::string& Sep, int32_t First, int32_t Cycle, int32_t Mode,
+          const std::string& LogFile, bool Archive) {
+        calls.push_back(File + "|" + Sep + "|" + std::to_string(First) + "|" + std::to_string(Cycle) + "|" +
+                        std::to_string(Mode) + "|" + LogFile + "|" + (Archive ? "archive" : "kept"));
+      });
+  screen->CHKtitre->SetChecked(true);
+  screen->BTNvaltemps->Click();
+  ShellServices().ImportTimeCapture.Fill(saved);
+  EXPECT_EQ(calls, std::vector<std::string>({path + "|;|1|0|0||kept"}));
+  Picture(screen, 500, "exchange-import-times.png");
 }
 
 }  // namespace

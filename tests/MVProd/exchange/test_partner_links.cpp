@@ -18,6 +18,7 @@
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvStructure.h"
+#include "MVProd/manufacturing/MvOFRecordRules.h"
 #include "PartnerTest.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "platform/rtl/DateUtils.h"
@@ -72,6 +73,16 @@ TEST_F(PartnerLinks, EachEntryPointSendsItsCallTextAndImportsWaitForTheLink) {
       {"MvExportSOF", [] { MvExportSOF("OF7", 9); }, "MV_Export",
        "Table=SOF~FicExp=" + f + "SOF7.txt~CdlIdOf=9~Separat=;", false},
       {"MvExportProduction", [date] { MvExportProduction("P1", "VIS", "S01", 3, date); }, "MV_Export",
+       "Table=FAB~FicExp=" + f +
+           "P1.txt~RefMvt=P1~ArtCompo=VIS~QtMvt=3~DatMou=19/12/2026~Etab=S01~Separat=;~SocCode=S01",
+       false},
+      // The OF rules' line hooks, filled by the exchange.
+      {"OFLineExports().Reservation", [date] { OFLineExports().Reservation("R1", "VIS", "S01", 2.5, date); },
+       "MV_Export",
+       "Table=RES~FicExp=" + f + "R1.txt~RefMvt=R1~ArtCompo=VIS~QtMvt=2.5~DatMou=19/12/2026~Separat=;~SocCode=S01",
+       false},
+      {"OFLineExports().Production", [date] { OFLineExports().Production("P1", "VIS", "S01", 3, date); },
+       "MV_Export",
        "Table=FAB~FicExp=" + f +
            "P1.txt~RefMvt=P1~ArtCompo=VIS~QtMvt=3~DatMou=19/12/2026~Etab=S01~Separat=;~SocCode=S01",
        false},

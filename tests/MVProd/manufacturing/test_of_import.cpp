@@ -188,32 +188,3 @@ TEST_F(OFImport, APieceThatFailsLeavesNoRowAndIsImportedOnceByTheNextRun) {
 }
 
 }  // namespace
-
-#include "MVProd/manufacturing/UFRMimpof.h"
-#include "TavVcl/controls/KwCheckBox.h"
-#include "TavVcl/controls/KwEdit.h"
-#include "TavVcl/controls/KwListBox.h"
-#include "platform/gui/Forms.h"
-
-namespace {
-
-TEST_F(OFImport, TheImportScreenShowsTheReportOfTheFileChosen) {
-  TDecomposeRecorder decompose;
-  const std::string file = Write("ecran.txt", "E;PF;3;01/03/2027\r\nCM;MP;1\r\nE;XX;1;01/03/2027\r\n");
-  auto* f = dynamic_cast<TFRMimpof*>(OpenForm("FRMimpof", ""));
-  ASSERT_TRUE(f);
-  f->Show();
-  EXPECT_TRUE(f->CHKtab->Checked()) << "a tab by default";
-  f->CHKtab->SetChecked(false);
-  f->EDIfile->SetText(file);
-  f->BTNimportClick(f);
-  const int lines = f->LSTreport->Items()->Count();
-  ASSERT_GT(lines, 0);
-  EXPECT_EQ(f->LSTreport->Items()->Get(lines - 1), "*** Fin d'importation ***");
-  EXPECT_EQ(f->LSTreport->ItemIndex(), lines - 1) << "the latest line in view";
-  EXPECT_EQ(OfCodes().size(), 1u);
-  RenderToPng(f, Shot("of-import-screen-report.png"));
-  delete f;
-}
-
-}  // namespace
