@@ -150,6 +150,10 @@ const TSqlText kPlant[] = {
     "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 40, 2, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 1000, "
     "2, " DEMO_TIE("F0001") ", 1, 1, " DEMO_UNIT ", 0.04, " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT
     ")",
+    // Their prices as an entered line has them: price, price quantity and
+    // unit, total.
+    "UPDATE TBLligcomde SET CDL_PRIX = CDL_PXNET, CDL_PXBRUT = CDL_PXNET, CDL_QTPRIX = CDL_QTCOM, CDL_UNI_IDPX = "
+    "CDL_UNI_IDCO, CDL_TOTLIG = CDL_QTCOM * CDL_PXNET WHERE CDL_CODE IN ('CV26-0087', 'CA26-0012')",
     // The locations, each the commercial product's depot of its number.
     "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MID, LOC_SOC_ID, LOC_SIT_ID, LOC_SITMS) VALUES "
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
