@@ -16,12 +16,14 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -412,6 +414,67 @@ TEST_F(OrderScreens, TheLineButtonsAndMenuOpenTheirScreensByName) {
   EXPECT_EQ(opened[4], Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;QtCom=10;DatNeg=10/01/2030;Appel=VTE", {Vis}));
   EXPECT_EQ(opened[6].substr(0, 40), Format("FRMtestfaisa Modal=True;Mode=Auto;ArtID=%d;", {Rondelle}).substr(0, 40));
   delete f;
+}
+
+TEST_F(OrderScreens, TheBrandButtonFollowsTheArticleAndOnlyAConfirmedPickerSetsTheBrand) {
+  Fixture();
+  const int64_t brand = Row("INSERT INTO TBLartmarque (ARM_CODE) VALUES (%s)", {"ROUGE"});
+  Sql("UPDATE TBLarticle SET ART_MARQ='X' WHERE ART_ID IN (%d, %d)", {Ecrou, Rondelle});
+  Sql("UPDATE TBLligcomde SET CDL_ARM_ID=%d WHERE CDL_ID=%d", {brand, P[2]});
+  // The picker answers as the test says.
+  TModalResult answer = mrCancel;
+  std::string asked;
+  const TArticleFormOpener saved = ArticleFormOpener;
+  std::unique_ptr<TKwBaseForm> picker;
+  ArticleFormOpener = [&](const std::string& Name, const std::string& Params) -> TForm* {
+    asked = Name + " " + Params;
+    picker.reset(new TKwBaseForm(nullptr));
+    picker->LstParams().Add("SelectedID=" + std::to_string(brand));
+    picker->SetModalResult(answer);
+    return picker.get();
+  };
+  struct TRestore {
+    TArticleFormOpener Saved;
+    ~TRestore() { ArticleFormOpener = Saved; }
+  } restore{saved};
+  std::unique_ptr<TFRMtetcmdach> f(OpenPurchases());
+  ASSERT_TRUE(f);
+  f->Show();
+  f->PGC1->SetActivePage(f->TABlignes);
+  // Visible for a brand-managed article; red once the line has a brand.
+  const struct {
+    int64_t Line;
+    bool Visible;
+    TColor Colour;
+  } cases[] = {{P[0], false, clBlack}, {P[1], true, clBlack}, {P[2], true, TColor(255)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", c.Line));
+    Application->ProcessMessages();
+    EXPECT_EQ(f->BTNmarque->Visible(), c.Visible);
+    EXPECT_EQ(f->BTNmarque->Font().Color(), c.Colour);
+  }
+  ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", P[1]));
+  f->BTNmarqueClick(nullptr);
+  EXPECT_EQ(asked, Format("FRMselmarque Modal=True;PrefID=ARTMQA;LienID=%d;SeekID=0", {Ecrou}));
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_ARM_ID")->GetAsInt64(), 0) << "a cancelled picker changes nothing";
+  answer = mrOk;
+  f->BTNmarqueClick(nullptr);
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_ARM_ID")->GetAsInt64(), brand);
+  f->TBLligcomde->Cancel();
+}
+
+TEST_F(OrderScreens, AReadOnlyOpeningLocksTheHeadersAndNamesItsContext) {
+  Fixture();
+  std::unique_ptr<TFRMtetcmdvte> f(dynamic_cast<TFRMtetcmdvte*>(
+      OpenForm("FRMtetcmdvte", "Modal=True;Visible=False;Filter=CDT_TYPCDE=2;ReadOnly=X;CaptionInfo=Client CLIA")));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Commandes de vente / Client CLIA");
+  EXPECT_TRUE(f->TBLtetcomde->ReadOnly);
+  std::unique_ptr<TFRMtetcmdvte> plain(OpenSales());
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->Caption(), "Commandes de vente");
+  EXPECT_FALSE(plain->TBLtetcomde->ReadOnly);
 }
 
 TEST_F(OrderScreens, AnUnknownSupplierCodeIsRefusedAndNothingPosted) {
