@@ -32,6 +32,8 @@ namespace {
 #define DEMO_ART(Code) "(SELECT ART_ID FROM TBLarticle WHERE ART_CODE = '" Code "')"
 #define DEMO_PST(Code) "(SELECT PST_ID FROM TBLposte WHERE PST_CODE = '" Code "')"
 #define DEMO_COL(Code) "(SELECT COL_ID FROM TBLcollaborat WHERE COL_CODE = '" Code "')"
+#define DEMO_TIE(Code) "(SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = '" Code "')"
+#define DEMO_CDT(Code) "(SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = '" Code "')"
 #define DEMO_TODAY "DATE_FORMAT(CURDATE(), '%Y%m%d')"
 #define DEMO_IN(Days) "DATE_FORMAT(CURDATE() + INTERVAL " #Days " DAY, '%Y%m%d')"
 
@@ -126,6 +128,32 @@ const TSqlText kPlant[] = {
     ", 1), "
     "(6, 'OF1002', 10, 1, 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 30, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(6, 'OF1002', 20, 2, 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 30, 1, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    // A supplier, and for the order screens a sales order of the customer
+    // and a purchase order of the supplier, two firm lines each.
+    "INSERT INTO TBLtiers (TIE_CODE, TIE_DESI, TIE_TYPE, TIE_MTIRID, TIE_SOC_ID, TIE_SIT_ID) VALUES "
+    "('F0001', 'Aciers du Rhône', 2, 2, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_TIE_IDCDE, CDT_TIE_IDFAC, CDT_DATCRE, CDT_REFCDE, "
+    "CDT_ETATCDE, CDT_SOC_ID, CDT_SIT_ID) VALUES "
+    "('CV26-0087', 2, " DEMO_TIE("C0001") ", " DEMO_TIE("C0001") ", " DEMO_TODAY ", 'Commande 4512', 1, " DEMO_SOC
+    ", " DEMO_SIT "), "
+    "('CA26-0012', 4, " DEMO_TIE("F0001") ", " DEMO_TIE("F0001") ", " DEMO_TODAY ", 'Appro. platines', 1, "
+    DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, CDL_DESI, CDL_QTCOM, "
+    "CDL_ETAT, CDL_TIE_ID, CDL_TRACAB, CDL_TYPEART, CDL_UNI_IDCO, CDL_PXNET, CDL_DATCRE, CDL_DATNEG, CDL_SOC_ID, "
+    "CDL_SIT_ID) VALUES "
+    "(" DEMO_CDT("CV26-0087") ", 'CV26-0087', 1, 1, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, "
+    DEMO_TIE("C0001") ", 1, 1, " DEMO_UNIT ", 42.5, " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT "), "
+    "(" DEMO_CDT("CV26-0087") ", 'CV26-0087', 1, 2, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 20, 2, "
+    DEMO_TIE("C0001") ", 1, 1, " DEMO_UNIT ", 18, " DEMO_TODAY ", " DEMO_IN(21) ", " DEMO_SOC ", " DEMO_SIT "), "
+    "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 40, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 100, 2, "
+    DEMO_TIE("F0001") ", 4, 1, " DEMO_UNIT ", 7.8, " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT "), "
+    "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 40, 2, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 1000, "
+    "2, " DEMO_TIE("F0001") ", 1, 1, " DEMO_UNIT ", 0.04, " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT
+    ")",
+    // Their prices as an entered line has them: price, price quantity and
+    // unit, total.
+    "UPDATE TBLligcomde SET CDL_PRIX = CDL_PXNET, CDL_PXBRUT = CDL_PXNET, CDL_QTPRIX = CDL_QTCOM, CDL_UNI_IDPX = "
+    "CDL_UNI_IDCO, CDL_TOTLIG = CDL_QTCOM * CDL_PXNET WHERE CDL_CODE IN ('CV26-0087', 'CA26-0012')",
     // The locations, each the commercial product's depot of its number.
     "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MID, LOC_SOC_ID, LOC_SIT_ID, LOC_SITMS) VALUES "
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
@@ -153,7 +181,7 @@ const TSqlText kCommercial[] = {
     "(7, 105, 2, 'L26-0412', 'S26-0001', 1), (8, 105, 2, 'L26-0412', 'S26-0002', 1)",
     "INSERT INTO ARTSERIE (ATSID, ATSNUMSERIE, ARTID) VALUES (1, 'S26-0001', 105), (2, 'S26-0002', 105)",
     "INSERT INTO ARTSERIE_P (ATSID, LIGNE, RANG, NIVEAU) VALUES (1, 'A', '1', '1'), (2, 'A', '1', '2')",
-    "INSERT INTO TIERS (TIRID, TIRCODE, TIRCIBLE1) VALUES (1, 'C0001', NULL)",
+    "INSERT INTO TIERS (TIRID, TIRCODE, TIRCIBLE1) VALUES (1, 'C0001', NULL), (2, 'F0001', NULL)",
 };
 
 #undef DEMO_SOC
@@ -162,6 +190,8 @@ const TSqlText kCommercial[] = {
 #undef DEMO_ART
 #undef DEMO_PST
 #undef DEMO_COL
+#undef DEMO_TIE
+#undef DEMO_CDT
 #undef DEMO_TODAY
 #undef DEMO_IN
 

@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvParams.h"
@@ -464,6 +465,10 @@ struct TPartnerLinkRegistrar {
     stock.MvImportPurchases.Fill(MvImportPurchases);
     stock.MvExportMovement.Fill(MvExportMovement);
     stock.MvMapOFFields.Fill(MvMapOFFields);
+    TMvOrderServices& orders = OrderServices();
+    orders.MvImportAffairs.Fill(MvImportAffairs);
+    orders.MvImportSales.Fill(MvImportSales);
+    orders.MvImportPurchases.Fill(MvImportPurchases);
   }
 } PartnerLinkRegistrar;
 

@@ -68,6 +68,15 @@ struct TMvOrderServices final : TMvServiceTable {
   TMvService<void(int64_t Operation, int64_t LaunchLine, const std::string& Finished, double Hours, double Quantity,
                   double Rejects, double Rate)>
       ApplyEntryToOFOperation{this, "ApplyEntryToOFOperation", TMvArea::Manufacturing};
+
+  // ---- exchange
+  // The order screens' refresh from the partner: its affairs (Purge "A"),
+  // and its sales or purchase documents (ArtIDs "T": all); each gives the
+  // partner's answer text.
+  TMvService<std::string(const std::string& Purge)> MvImportAffairs{this, "MvImportAffairs", TMvArea::Exchange};
+  TMvService<std::string(const std::string& ArtIDs)> MvImportSales{this, "MvImportSales", TMvArea::Exchange};
+  TMvService<std::string(const std::string& ArtIDs)> MvImportPurchases{this, "MvImportPurchases",
+                                                                       TMvArea::Exchange};
 };
 
 // The one table, made when the library loads.

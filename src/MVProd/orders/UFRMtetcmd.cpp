@@ -256,6 +256,7 @@ TAV_DEFINE_COMPONENT(TFRMtetcmd, TKwBaseForm, m) {
   m.Field("BTNrang", &TFRMtetcmd::BTNrang);
   m.Field("BTNniveau", &TFRMtetcmd::BTNniveau);
   m.Field("BTNmultidim", &TFRMtetcmd::BTNmultidim);
+  m.Field("DBLindice", &TFRMtetcmd::DBLindice);
   m.Method("BTNmultidimClick", &TFRMtetcmd::BTNmultidimClick);
   m.Method("BTNrangClick", &TFRMtetcmd::BTNrangClick);
   m.Method("BTNniveauClick", &TFRMtetcmd::BTNniveauClick);
@@ -358,6 +359,11 @@ void TFRMtetcmd::LineAfterPost() {
 
 void TFRMtetcmd::LineScrolled() {
   if (BTNmultidim) BTNmultidim->SetVisible(CellInt64(*TBLligcomde, "CDL_MDM_ID") != 0);
+  // The index lookup only for a line whose nomenclature has an index.
+  const bool index = TBLligcomde->Active && !TBLligcomde->IsEmpty() &&
+                     StrToIntDef(TBLligcomde->Field("CDL_NOT_INDICE")->GetAsString(), 0) != 0;
+  if (DBLindice) DBLindice->SetVisible(index);
+  if (auto* label = dynamic_cast<TControl*>(FindComponent("LABindice"))) label->SetVisible(index);
 }
 
 void TFRMtetcmd::BTNmultidimClick(TObject*) {
@@ -547,6 +553,9 @@ void TFRMtetcmdvte::Refresh(bool Message) {
     auto& s = ShellServices();
     if (s.MvImportArticles) s.MvImportArticles("", "D");
     if (s.MvImportThirdParties) s.MvImportThirdParties("A", "D");
+    auto& o = OrderServices();
+    if (o.MvImportAffairs) o.MvImportAffairs("A");
+    if (o.MvImportSales) o.MvImportSales("T");
   }
   if (Message) MsgOk("Actualisation terminée");
   ReadAgain(*TBLtetcomde, "CDT_ID");
@@ -559,6 +568,7 @@ TAV_DEFINE_COMPONENT(TFRMtetcmdach, TFRMtetcmd, m) {
   m.Field("BTNmarque", &TFRMtetcmdach::BTNmarque);
   m.Field("DBLaff", &TFRMtetcmdach::DBLaff);
   m.Field("DBLrub", &TFRMtetcmdach::DBLrub);
+  m.Field("BTNremises", &TFRMtetcmdach::BTNremises);
   m.Method("FRMtetcmdachCreate", &TFRMtetcmdach::FRMtetcmdachCreate);
   m.Method("DBR2DblClick", &TFRMtetcmdach::DBR2DblClick);
   m.Method("BTNmarqueClick", &TFRMtetcmdach::BTNmarqueClick);
@@ -574,6 +584,7 @@ void TFRMtetcmdach::FRMtetcmdachCreate(TObject*) {
   if (DBLaff) DBLaff->OpenParams = "Filter=ART_TYPE=8;TypeArticle=AFA";
   if (DBLrub) DBLrub->OpenParams = "Filter=ART_TYPE=256;TypeArticle=RUB";
   if (DBLtiers) DBLtiers->OpenParams = "Tiers=FO";
+  if (auto* billable = dynamic_cast<TKwCustomControl*>(FindComponent("DCBfacturable"))) billable->SetEditMode(emLock);
   DBR1->SetColDef(
       "0~Code~90~CDT_CODE~Date~52~CDT_DATCRE~Référence~98~CDT_REFCDE~Fournisseur~98~CDT_TIE_CODECDE~Etat~60~"
       "CDT_ETATCDE~Etablissement~100~CDT_SOC_CODE");
@@ -592,6 +603,9 @@ void TFRMtetcmdach::FRMtetcmdachCreate(TObject*) {
 
 void TFRMtetcmdach::LineScrolled() {
   TFRMtetcmd::LineScrolled();
+  const bool line = TBLligcomde->Active && !TBLligcomde->IsEmpty();
+  if (BTNniveau) BTNniveau->SetCaption("Niveau " + (line ? TBLligcomde->Field("CDL_NIVEAU")->GetAsString() : ""));
+  if (BTNremises) BTNremises->SetVisible(line && TBLligcomde->Field("CDL_REMIMP")->GetAsBoolean());
   if (!BTNmarque) return;
   BTNmarque->SetVisible(TBLligcomde->Active && !TBLligcomde->IsEmpty() &&
                         TBLligcomde->Field("CDL_ART_MARQ")->GetAsBoolean());
@@ -633,6 +647,7 @@ void TFRMtetcmdach::BTNsyncmvClick(TObject*) {
   {
     TKwCursorScope hourglass(crHourGlass);
     if (ShellServices().MvImportThirdParties) ShellServices().MvImportThirdParties("A", "D");
+    if (OrderServices().MvImportPurchases) OrderServices().MvImportPurchases("T");
   }
   ReadAgain(*TBLtetcomde, "CDT_ID");
 }

@@ -74,6 +74,7 @@ public:
   TKwButton* BTNrang = nullptr;
   TKwButton* BTNniveau = nullptr;
   TKwButton* BTNmultidim = nullptr;
+  TKwDbLookup* DBLindice = nullptr;
 
   void BTNrangClick(TObject* Sender);
   void BTNniveauClick(TObject* Sender);
@@ -85,7 +86,7 @@ protected:
   // Binds the shared events; Kind is the header's order kind.
   void SetUpOrderScreen(int64_t Kind);
   // The line's buttons after a scroll; the shared multi-dimension button
-  // first.
+  // and nomenclature-index lookup first.
   virtual void LineScrolled();
   int64_t CurrentOrder() const;
   std::string FSearch;
@@ -144,6 +145,7 @@ public:
   TKwButton* BTNmarque = nullptr;
   TKwDbLookup* DBLaff = nullptr;
   TKwDbLookup* DBLrub = nullptr;
+  TKwButton* BTNremises = nullptr;
 
   void FRMtetcmdachCreate(TObject* Sender);
   void DBR2DblClick(TObject* Sender);

@@ -96,13 +96,20 @@ int64_t BuildReopenList(int64_t ScmId, int64_t CdtId, int64_t CdlId, int64_t Mvl
   PutFloat(lil, "LIL_QTCOM", remaining + moved);
   PutFloat(lil, "LIL_QTLIV", moved);
   PutFloat(lil, "LIL_QTOLD", moved);
-  lil.Post();
-  const int64_t lilId = static_cast<int64_t>(lil.LastPostID);
-
   auto details = QueryExec(DSql(
       "SELECT MVS_STK_ID, MVS_QTCOM, MVS_LOC_ID, MVS_LOT_ID, MVS_LOT_IDSER, MVS_UNI_IDCO, MVS_DOCU, MVS_PRIX, "
       "MVS_POIDS, MVS_ART_IDCOLI, MVS_TIE_ID, MVS_ID, MVS_MDM_ID FROM TBLstkmove WHERE MVS_MVL_ID=%d ORDER BY MVS_ID",
       {MvlId}));
+  // A movement that moved stock is re-done as a tracked line even when its
+  // order line names no tracking: the by-differences validation moves
+  // stock only for tracked lines. The article's tracking, else bulk.
+  if (details->RowCount > 0 && IntOf(lil, "LIL_TRACAB") == 0) {
+    int64_t tracking = QueryInt64("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=%d", {IntOf(doc, "CDL_ART_ID")});
+    if (tracking == 0) tracking = EnuVal(ENUmettracab(), "VRAC");
+    PutInt(lil, "LIL_TRACAB", tracking);
+  }
+  lil.Post();
+  const int64_t lilId = static_cast<int64_t>(lil.LastPostID);
   TKwCustomQuery stt(nullptr);
   stt.OpenQuery(DSql("SELECT * FROM TBLstotemp WHERE STT_ID=0", {}));
   for (int r = 0; r < details->RowCount; ++r) {
@@ -178,6 +185,13 @@ int64_t FindOrBuildDraftList(int64_t ScmId, int64_t CdtId, int64_t CdlId, int64_
 std::string DraftListLockName(int64_t LitId) { return "{9B3C7D21-5E4A-4F08-A6C2-1D8E0F7B3A95}_" + std::to_string(LitId); }
 
 std::string DraftListLockedRefusal(const std::string& Holder) { return "Fiche en cours de modification par " + Holder; }
+
+std::string DraftDeltaText(const std::string& Cell) {
+  const std::string text = Trim(Cell);
+  const double value = StrToFloatDef(text, 0);
+  if (value == 0) return {};
+  return (value > 0 ? "Rendu " : "Sortie ") + text;
+}
 
 std::string FiscalPeriodRefusal(TDateTime Date) {
   if (!MvLinkActive) return {};

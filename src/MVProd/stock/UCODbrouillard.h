@@ -29,6 +29,10 @@ int64_t FindOrBuildDraftList(int64_t ScmId, int64_t CdtId, int64_t CdlId, int64_
 std::string DraftListLockName(int64_t LitId);
 // The refusal shown to a workstation that opens a list another one holds.
 std::string DraftListLockedRefusal(const std::string& Holder);
+// The Delta cell of a reopened list's pick (what the pick changes in the
+// movement): empty for 0, "Rendu " and the value when given back
+// (positive), "Sortie " and the value when taken out in addition.
+std::string DraftDeltaText(const std::string& Cell);
 
 // ---- validation
 

@@ -36,6 +36,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
@@ -129,6 +130,25 @@ void TFRMbrouillard::TempMdimClick() {
   TBLstotemp->Post();
 }
 
+void TFRMbrouillard::PickQuantityExit() {
+  if (!InEditModes(TBLstotemp->State)) return;
+  const double q = FloatOf(*TBLstotemp, "STT_QTCOM");
+  if (PAR_B[kWeightInGramsSwitch] && SameText(Trim(TextOf(*TBLliglistpre, "LIL_UNI_CODE")), "GRAMME"))
+    PutFloat(*TBLstotemp, "STT_POIDS", q);
+  if (FInMdim || q == FPickQtyOnEnter || !BTNmultidim->Visible()) return;
+  FPickQtyOnEnter = OpenMdimCalc(IntOf(*TBLstotemp, "STT_MDM_ID"), q);
+  PutFloat(*TBLstotemp, "STT_QTCOM", FPickQtyOnEnter);
+}
+
+void TFRMbrouillard::BulkQuantityExit() {
+  if (FInMdim || TBLliglistpre->IsEmpty() || !BTNmdim2->Visible()) return;
+  const double q = FloatOf(*TBLliglistpre, "LIL_QTLIV");
+  if (q == FBulkQtyOnEnter) return;
+  FBulkQtyOnEnter = OpenMdimCalc(IntOf(*TBLliglistpre, "LIL_MDM_ID"), q);
+  if (!InEditModes(TBLliglistpre->State)) TBLliglistpre->Edit();
+  PutFloat(*TBLliglistpre, "LIL_QTLIV", FBulkQtyOnEnter);
+}
+
 void TFRMbrouillard::TBLstotempAfterScroll() {
   if (!FShown) return;
   const bool mdim = !TBLstotemp->IsEmpty() && IntOf(*TBLstotemp, "STT_MDM_ID") != 0;
@@ -180,6 +200,9 @@ TAV_DEFINE_COMPONENT(TFRMbrouillard, TKwBaseForm, m) {
   m.Field("PANserie", &TFRMbrouillard::PANserie);
   m.Field("EDTqtser", &TFRMbrouillard::EDTqtser);
   m.Field("DEDquant", &TFRMbrouillard::DEDquant);
+  m.Field("DEDstt_qtcom", &TFRMbrouillard::DEDstt_qtcom);
+  m.Field("DEDlil_qtliv", &TFRMbrouillard::DEDlil_qtliv);
+  m.Field("DEDlil_qtliv2", &TFRMbrouillard::DEDlil_qtliv2);
   m.Field("DEDstt_docu", &TFRMbrouillard::DEDstt_docu);
   m.Field("DEDlil_qtreb", &TFRMbrouillard::DEDlil_qtreb);
   m.Field("DLKstt_loc_id", &TFRMbrouillard::DLKstt_loc_id);
@@ -294,10 +317,20 @@ void TFRMbrouillard::FRMbrouillardCreate(TObject*) {
              "STK_DATPER~~~~";
     DBR4->SetColDef(stock);
   }
-  if (FReopened)
+  if (FReopened) {
     DBR2->SetColDef("#7~0~Dépôt~60~STT_LOC_CODE~~~~~Lot~80~STT_LOT_NUM~~~~~N° série~80~STT_LOT_NUMSER~~~~~Quantité~70~"
                     "STT_QTCOM~~~~~Unité~45~STT_UNI_CODE~~~~~Delta~60~STT_DELTA~~~~");
-  else if (subReturn)
+    // A pick that changes the movement: its Delta in words, in red.
+    DBR2->OnGetData = [this](TObject*, int ACol, int, std::string& Value) {
+      if (ACol == DBR2->ColIndex("STT_DELTA")) Value = DraftDeltaText(Value);
+    };
+    DBR2->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+      const int delta = DBR2->ColIndex("STT_DELTA");
+      if (ACol == delta && delta >= 0 && delta < static_cast<int>(Values.size()) &&
+          StrToFloatDef(Trim(Values[delta]), 0) != 0)
+        Canvas.Font().SetColor(TColor(255));
+    };
+  } else if (subReturn)
     DBR2->SetColDef("#7~0~Document~90~STT_DOCU~~~~~Article~80~STT_ART_CODE~~~~~Quantité~90~STT_QTCOM~~~~~Unité~45~"
                     "STT_UNI_CODE~~~~");
   else
@@ -351,6 +384,20 @@ void TFRMbrouillard::FRMbrouillardCreate(TObject*) {
     PutFloat(*TBLliglistpre, "LIL_QTLIV", q);
     TBLliglistpre->Post();
   };
+  for (TKwDbEdit* pick : {DEDstt_qtcom, DEDquant}) {
+    if (!pick) continue;
+    pick->OnEnter = [this](TObject*) {
+      FPickQtyOnEnter = TBLstotemp->IsEmpty() ? 0 : FloatOf(*TBLstotemp, "STT_QTCOM");
+    };
+    pick->OnExit = [this](TObject*) { PickQuantityExit(); };
+  }
+  for (TKwDbEdit* bulk : {DEDlil_qtliv, DEDlil_qtliv2}) {
+    if (!bulk) continue;
+    bulk->OnEnter = [this](TObject*) {
+      FBulkQtyOnEnter = TBLliglistpre->IsEmpty() ? 0 : FloatOf(*TBLliglistpre, "LIL_QTLIV");
+    };
+    bulk->OnExit = [this](TObject*) { BulkQuantityExit(); };
+  }
   DLKstt_loc_id->OnAfterF4 = [this](TObject* Sender) { DLKstt_loc_idAfterF4(Sender); };
   DLKstt_lot_id->BeforeF4 = [this](TObject* Sender) { DLKstt_lot_idBeforeF4(Sender); };
   DLKstt_lot_idser->BeforeF4 = [this](TObject* Sender) { DLKstt_lot_idserBeforeF4(Sender); };

@@ -77,6 +77,9 @@ public:
   TKwPanel* PANserie = nullptr;
   TKwEdit* EDTqtser = nullptr;
   TKwDbEdit* DEDquant = nullptr;
+  TKwDbEdit* DEDstt_qtcom = nullptr;
+  TKwDbEdit* DEDlil_qtliv = nullptr;
+  TKwDbEdit* DEDlil_qtliv2 = nullptr;
   TKwDbEdit* DEDstt_docu = nullptr;
   TKwDbEdit* DEDlil_qtreb = nullptr;
   TKwDbLookup* DLKstt_loc_id = nullptr;
@@ -97,6 +100,11 @@ public:
   void TBLstotempAfterPost();
   void TBLstotempAfterInsert();
   void TBLstotempAfterScroll();
+  // Leaving a pick's quantity (exit and entry tabs): its weight under the
+  // gram switch, then the multi-dimension calculator when it changed.
+  void PickQuantityExit();
+  // Leaving a bulk line's quantity: the calculator when it changed.
+  void BulkQuantityExit();
   void BTNarchiveClick(TObject* Sender);
   void BTNvalidClick(TObject* Sender);
   void DBR1MenuItemClick(int Item);
@@ -143,6 +151,8 @@ private:
   bool FExit = false, FReturn = false, FReopened = false, FNegativeLinks = false;
   bool FConsAuto = false, FPcManu = false, FGrouped = false;
   bool FShown = false, FDone = false, FCloseAtOnce = false, FInMdim = false;
+  // The quantities when their edit was entered.
+  double FPickQtyOnEnter = 0, FBulkQtyOnEnter = 0;
   bool FLot = false, FLocation = false, FSerial = false;
   bool FLockHeld = false, FLockedElsewhere = false;
   double FOldTempQty = 0;

@@ -11,6 +11,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -88,8 +89,11 @@ void TFRMsaisieqt::FRMsaisieqtDataInit(TObject*) {
     SetClientSize(ClientWidth(), ClientHeight() - shrink);
   }
   // The user's own parameter row, the user as a literal; made with a state
-  // when the user has none yet (a row without one cannot be posted).
-  const std::string user = PAR_S["USER_ID"];
+  // when the user has none yet (a row without one cannot be posted). The
+  // login's name, the row the run time stands the table on: with another
+  // name the filter would hide that row and the run time would insert one
+  // it cannot post.
+  const std::string user = LOGIN_TAVUSER;
   if (QueryInt64("SELECT COUNT(*) FROM TBLparam WHERE PAR_USERNAME=%s", {user}) == 0)
     QueryExec(SqlFormat("INSERT INTO TBLparam (PAR_USERNAME, PAR_ETATSTK) VALUES (%s, %d)",
                         {user, EnuVal(ENUetatstk(), "DIS")}, SessionEngine));

@@ -16,12 +16,14 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -87,7 +89,10 @@ class OrderScreens : public mvtest::BusinessTest {
     return dynamic_cast<TFRMtetcmdvte*>(OpenForm("FRMtetcmdvte", "Modal=True;Visible=False;Filter=CDT_TYPCDE=2"));
   }
   TFRMtetcmdach* OpenPurchases() {
-    return dynamic_cast<TFRMtetcmdach*>(OpenForm("FRMtetcmdach", "Modal=True;Visible=False;Filter=CDT_TYPCDE=4"));
+    auto* f = dynamic_cast<TFRMtetcmdach*>(OpenForm("FRMtetcmdach", "Modal=True;Visible=False;Filter=CDT_TYPCDE=4"));
+    if (!f)
+      for (const std::string& b : Boxes) ADD_FAILURE() << b;
+    return f;
   }
   std::string Cell(const char* Column, int64_t CdlId) {
     return Cells("SELECT %s FROM TBLligcomde WHERE CDL_ID=%d", {TSqlText::Trusted(Column), CdlId}).at(0);
@@ -347,6 +352,33 @@ TEST_F(OrderScreens, APurchaseLineShowsItsReferenceAndClosingTheLastOpenOneClose
   delete f;
 }
 
+TEST_F(OrderScreens, ThePurchaseLinePageFollowsItsLine) {
+  Fixture();
+  const int64_t indexed = Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_INDICE) VALUES (%d, 3)", {Ecrou});
+  const int64_t plain = Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_INDICE) VALUES (%d, 0)", {Vis});
+  Sql("UPDATE TBLligcomde SET CDL_NIVEAU=0 WHERE CDL_CDT_ID=%d", {Purchase});
+  Sql("UPDATE TBLligcomde SET CDL_NIVEAU=2, CDL_REMIMP='X', CDL_NOT_ID=%d WHERE CDL_ID=%d", {indexed, P[1]});
+  Sql("UPDATE TBLligcomde SET CDL_NOT_ID=%d WHERE CDL_ID=%d", {plain, P[0]});
+  std::unique_ptr<TFRMtetcmdach> f(OpenPurchases());
+  ASSERT_TRUE(f);
+  f->Show();
+  f->PGC1->SetActivePage(f->TABlignes);
+  const struct {
+    int64_t Line;
+    const char* Level;
+    bool Discounts, Index;
+  } cases[] = {{P[1], "Niveau 2", true, true}, {P[0], "Niveau 0", false, false}, {P[2], "Niveau 0", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", c.Line));
+    Application->ProcessMessages();
+    EXPECT_EQ(f->BTNniveau->Caption(), c.Level);
+    EXPECT_EQ(f->BTNremises->Visible(), c.Discounts);
+    EXPECT_EQ(f->DBLindice->Visible(), c.Index);
+  }
+  EXPECT_EQ(Cells("SELECT CDL_NIVEAU FROM TBLligcomde WHERE CDL_ID=%d", {P[1]}).at(0), "2") << "nothing written";
+}
+
 TEST_F(OrderScreens, TheLineButtonsAndMenuOpenTheirScreensByName) {
   Fixture();
   std::vector<std::string> opened;
@@ -384,6 +416,67 @@ TEST_F(OrderScreens, TheLineButtonsAndMenuOpenTheirScreensByName) {
   delete f;
 }
 
+TEST_F(OrderScreens, TheBrandButtonFollowsTheArticleAndOnlyAConfirmedPickerSetsTheBrand) {
+  Fixture();
+  const int64_t brand = Row("INSERT INTO TBLartmarque (ARM_CODE) VALUES (%s)", {"ROUGE"});
+  Sql("UPDATE TBLarticle SET ART_MARQ='X' WHERE ART_ID IN (%d, %d)", {Ecrou, Rondelle});
+  Sql("UPDATE TBLligcomde SET CDL_ARM_ID=%d WHERE CDL_ID=%d", {brand, P[2]});
+  // The picker answers as the test says.
+  TModalResult answer = mrCancel;
+  std::string asked;
+  const TArticleFormOpener saved = ArticleFormOpener;
+  std::unique_ptr<TKwBaseForm> picker;
+  ArticleFormOpener = [&](const std::string& Name, const std::string& Params) -> TForm* {
+    asked = Name + " " + Params;
+    picker.reset(new TKwBaseForm(nullptr));
+    picker->LstParams().Add("SelectedID=" + std::to_string(brand));
+    picker->SetModalResult(answer);
+    return picker.get();
+  };
+  struct TRestore {
+    TArticleFormOpener Saved;
+    ~TRestore() { ArticleFormOpener = Saved; }
+  } restore{saved};
+  std::unique_ptr<TFRMtetcmdach> f(OpenPurchases());
+  ASSERT_TRUE(f);
+  f->Show();
+  f->PGC1->SetActivePage(f->TABlignes);
+  // Visible for a brand-managed article; red once the line has a brand.
+  const struct {
+    int64_t Line;
+    bool Visible;
+    TColor Colour;
+  } cases[] = {{P[0], false, clBlack}, {P[1], true, clBlack}, {P[2], true, TColor(255)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", c.Line));
+    Application->ProcessMessages();
+    EXPECT_EQ(f->BTNmarque->Visible(), c.Visible);
+    EXPECT_EQ(f->BTNmarque->Font().Color(), c.Colour);
+  }
+  ASSERT_TRUE(GoToLine(*f->TBLligcomde, "CDL_ID", P[1]));
+  f->BTNmarqueClick(nullptr);
+  EXPECT_EQ(asked, Format("FRMselmarque Modal=True;PrefID=ARTMQA;LienID=%d;SeekID=0", {Ecrou}));
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_ARM_ID")->GetAsInt64(), 0) << "a cancelled picker changes nothing";
+  answer = mrOk;
+  f->BTNmarqueClick(nullptr);
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_ARM_ID")->GetAsInt64(), brand);
+  f->TBLligcomde->Cancel();
+}
+
+TEST_F(OrderScreens, AReadOnlyOpeningLocksTheHeadersAndNamesItsContext) {
+  Fixture();
+  std::unique_ptr<TFRMtetcmdvte> f(dynamic_cast<TFRMtetcmdvte*>(
+      OpenForm("FRMtetcmdvte", "Modal=True;Visible=False;Filter=CDT_TYPCDE=2;ReadOnly=X;CaptionInfo=Client CLIA")));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Commandes de vente / Client CLIA");
+  EXPECT_TRUE(f->TBLtetcomde->ReadOnly);
+  std::unique_ptr<TFRMtetcmdvte> plain(OpenSales());
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->Caption(), "Commandes de vente");
+  EXPECT_FALSE(plain->TBLtetcomde->ReadOnly);
+}
+
 TEST_F(OrderScreens, AnUnknownSupplierCodeIsRefusedAndNothingPosted) {
   Fixture();
   const int64_t empty = Order({.Code = "CA2", .Kind = 4, .Customer = Supplier, .Invoiced = Supplier});
@@ -408,6 +501,78 @@ TEST_F(OrderScreens, AnUnknownSupplierCodeIsRefusedAndNothingPosted) {
   f->TBLtetcomde->Cancel();
   EXPECT_EQ(Cells("SELECT CDT_TIE_IDCDE FROM TBLtetcomde WHERE CDT_ID=%d", {empty}).at(0), std::to_string(Supplier));
   delete f;
+}
+
+TEST_F(OrderScreens, TheRefreshImportsFromThePartnerInTheScreensOrder) {
+  Fixture();
+  std::vector<std::string> calls;
+  TMvServiceDouble<void(const std::string&, const std::string&)> articles(
+      ShellServices().MvImportArticles,
+      [&](const std::string& A, const std::string& B) { calls.push_back("ART " + A + "," + B); });
+  TMvServiceDouble<void(const std::string&, const std::string&)> parties(
+      ShellServices().MvImportThirdParties,
+      [&](const std::string& A, const std::string& B) { calls.push_back("TIE " + A + "," + B); });
+  TMvServiceDouble<std::string(const std::string&)> affairs(OrderServices().MvImportAffairs,
+                                                            [&](const std::string& A) {
+                                                              calls.push_back("AFF " + A);
+                                                              return std::string("RET=OK");
+                                                            });
+  TMvServiceDouble<std::string(const std::string&)> sales(OrderServices().MvImportSales, [&](const std::string& A) {
+    calls.push_back("VTE " + A);
+    // A header the partner brings in shows after the refresh.
+    Order({.Code = "CV9", .Customer = Client, .Invoiced = Client});
+    return std::string("RET=OK");
+  });
+  TMvServiceDouble<std::string(const std::string&)> purchases(OrderServices().MvImportPurchases,
+                                                              [&](const std::string& A) {
+                                                                calls.push_back("ACH " + A);
+                                                                return std::string("RET=OK");
+                                                              });
+  std::unique_ptr<TFRMtetcmdvte> v(OpenSales());
+  ASSERT_TRUE(v);
+  const int before = v->TBLtetcomde->GetReccount();
+  Boxes.clear();
+  v->BTNsyncmvClick(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"ART ,D", "TIE A,D", "AFF A", "VTE T"}));
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Actualisation terminée"}));
+  EXPECT_EQ(v->TBLtetcomde->GetReccount(), before + 1);
+  v.reset();
+  calls.clear();
+  std::unique_ptr<TFRMtetcmdach> a(OpenPurchases());
+  ASSERT_TRUE(a);
+  Boxes.clear();
+  a->BTNsyncmvClick(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"TIE A,D", "ACH T"}));
+  EXPECT_TRUE(Boxes.empty()) << "the purchase refresh says nothing";
+}
+
+TEST_F(OrderScreens, OrderPreparationPrintsTheSelectedOrdersAndEndsTheirSelection) {
+  Fixture();
+  PAR_S.PutItem("USER_ID", "prep");
+  std::unique_ptr<TFRMtetcmdvte> f(OpenSales());
+  ASSERT_TRUE(f);
+  const auto rows = [&] {
+    return Cells("SELECT COUNT(*) FROM TBLimptmp WHERE YIM_USER=%s AND YIM_IMPRESS=%s AND YIM_TYPLIG=%s",
+                 {"prep", "NOM", "NOT"})
+        .at(0);
+  };
+  // Nothing selected by this user (another user's bit does not count).
+  Sql("UPDATE TBLtetcomde SET CDT_SELUSR=2 WHERE CDT_ID=%d", {Purchase});
+  Boxes.clear();
+  try {
+    f->HeaderMenuClick(1);
+  } catch (...) {
+  }
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Vous n'avez pas sélectionné de commandes"}));
+  EXPECT_EQ(rows(), "0");
+  // The sales order selected: one row per line, then the user's mark gone.
+  Sql("UPDATE TBLtetcomde SET CDT_SELUSR=3 WHERE CDT_ID=%d", {Sales});
+  Boxes.clear();
+  f->HeaderMenuClick(1);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(rows(), "3");
+  EXPECT_EQ(Cells("SELECT CDT_SELUSR FROM TBLtetcomde WHERE CDT_ID=%d", {Sales}).at(0), "2");
+  EXPECT_EQ(Cells("SELECT CDT_SELUSR FROM TBLtetcomde WHERE CDT_ID=%d", {Purchase}).at(0), "2");
 }
 
 }  // namespace

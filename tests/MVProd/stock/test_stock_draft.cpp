@@ -273,6 +273,38 @@ TEST_F(DraftEntry, AReceiptRefusesAMissingLotReferenceOrSerialAndAUsedSerialAndV
   EXPECT_FALSE(f->Done());
 }
 
+TEST_F(DraftEntry, AReceiptInGramsTakesItsWeightFromTheQuantityLeavingTheEdit) {
+  const int64_t grams = Unit("GRAMME");
+  const int64_t supplier = ThirdParty("FOU2", {.Type = 2});
+  const int64_t cdt = Order({.Code = "CA7", .Kind = 4, .Customer = supplier});
+  const int64_t loc = Depot("DG");
+  const int64_t art = Art("POUD", kByLocation);
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "ACH_CDE", .Ordered = 500});
+  Sql("UPDATE TBLligcomde SET CDL_UNI_IDCO=%d WHERE CDL_ID=%d", {grams, cdl});
+  const int64_t lit = PrepList("ACH_REC", cdt);
+  const int64_t lil = Line(lit, cdt, cdl, art, 500, kByLocation);
+  Sql("UPDATE TBLliglistpre SET LIL_LOC_ID=%d WHERE LIL_ID=%d", {loc, lil});
+  PAR_B.PutItem(kWeightInGramsSwitch, true);
+  std::unique_ptr<TFRMbrouillard> f(Open(lit));
+  ASSERT_TRUE(f);
+  f->FRMbrouillardShow(nullptr);
+  ASSERT_TRUE(f->TBLliglistpre->Seek("LIL_ID=%d", {lil}));
+  f->TBLliglistpreAfterScroll();
+  ASSERT_EQ(f->TBLliglistpre->Field("LIL_UNI_CODE")->GetAsString(), "GRAMME");
+  f->BTNplusClick(nullptr);
+  ASSERT_EQ(Count("SELECT COUNT(*) FROM TBLstotemp WHERE STT_LIL_ID=%d", {lil}), 1);
+  // Typed and posted without leaving the edit: no weight.
+  f->TBLstotemp->Edit();
+  f->TBLstotemp->Field("STT_QTCOM")->SetAsDouble(250);
+  EXPECT_EQ(Refusal([&] { f->TBLstotemp->Post(); }), "Poids obligatoire");
+  // Leaving the quantity gives the weight.
+  f->DEDquant->OnExit(nullptr);
+  EXPECT_EQ(f->TBLstotemp->Field("STT_POIDS")->GetAsDouble(), 250);
+  f->TBLstotemp->Post();
+  EXPECT_EQ(Num("SELECT STT_POIDS FROM TBLstotemp WHERE STT_LIL_ID=%d", {lil}), 250);
+  PAR_B.PutItem(kWeightInGramsSwitch, false);
+}
+
 TEST_F(DraftEntry, ThreeParcelsOfFourEnterThreeStockLines) {
   const int64_t loc = Depot("D1");
   const int64_t supplier = ThirdParty("FOU2", {.Type = 2});
@@ -318,42 +350,73 @@ TEST_F(DraftEntry, ThreeParcelsOfFourEnterThreeStockLines) {
 }
 
 TEST_F(DraftEntry, AReopenedMovementFromFiveToEightMovesThree) {
-  const int64_t art = Art("RE", kBulk);
-  const int64_t stk = Stk(art, 10, 0, "20240101");
-  const int64_t cdt = Order({.Code = "CV3"});
-  const int64_t cdl = OrderLine(cdt, {.Article = art, .Ordered = 20});
-  Sql("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_ID=%d", {kBulk, cdl});
-  // The first delivery of 5, validated.
-  const int64_t first = PrepList("VTE_EXP", cdt, cdl);
-  const int64_t lil = Line(first, cdt, cdl, art, 20, kBulk);
-  TempStockLine(first, lil, stk, art, 5);
-  Sql("UPDATE TBLliglistpre SET LIL_QTLIV=5 WHERE LIL_ID=%d", {lil});
-  ValidatePrepList(first);
-  DeletePrepListLines(first, "", false, false, true);
-  ASSERT_EQ(Num("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d", {art}), 5);
-  ASSERT_EQ(Num("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), 5);
-  const int64_t mvl = static_cast<int64_t>(Num("SELECT MAX(MVL_ID) FROM TBLligmove WHERE MVL_CDL_ID=%d", {cdl}));
+  // The order line's own tracking, or none: a movement that took stock is
+  // re-done from its stock detail either way.
+  const struct {
+    const char* Code;
+    int64_t OrderLineTracking;
+  } cases[] = {{"RE", kBulk}, {"RZ", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    const int64_t art = Art(c.Code, kBulk);
+    const int64_t stk = Stk(art, 10, 0, "20240101");
+    const int64_t cdt = Order({.Code = std::string("C") + c.Code});
+    const int64_t cdl = OrderLine(cdt, {.Article = art, .Ordered = 20});
+    Sql("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_ID=%d", {c.OrderLineTracking, cdl});
+    // The first delivery of 5, validated.
+    const int64_t first = PrepList("VTE_EXP", cdt, cdl);
+    const int64_t lil = Line(first, cdt, cdl, art, 20, kBulk);
+    TempStockLine(first, lil, stk, art, 5);
+    Sql("UPDATE TBLliglistpre SET LIL_QTLIV=5 WHERE LIL_ID=%d", {lil});
+    ValidatePrepList(first);
+    DeletePrepListLines(first, "", false, false, true);
+    ASSERT_EQ(Num("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d", {art}), 5);
+    ASSERT_EQ(Num("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), 5);
+    const int64_t mvl = static_cast<int64_t>(Num("SELECT MAX(MVL_ID) FROM TBLligmove WHERE MVL_CDL_ID=%d", {cdl}));
 
-  // The movement list reopens it with ids, no Filter.
-  std::unique_ptr<TFRMbrouillard> f(dynamic_cast<TFRMbrouillard*>(OpenForm(
-      "FRMbrouillard", "ScmID=%d;CdtID=%d;CdlID=%d;MvlID=%d", {Scm("VTE_EXP"), cdt, cdl, mvl})));
-  for (const std::string& b : Boxes) ADD_FAILURE() << b;
-  ASSERT_TRUE(f);
-  EXPECT_TRUE(f->Reopened());
-  f->FRMbrouillardShow(nullptr);
-  ASSERT_EQ(f->TBLstotemp->GetReccount(), 1);
-  EXPECT_EQ(f->TBLstotemp->Field("STT_QTCOM")->GetAsDouble(), 5);
-  f->TBLstotemp->Edit();
-  f->TBLstotemp->Field("STT_QTCOM")->SetAsDouble(8);
-  f->TBLstotemp->Post();
-  EXPECT_EQ(Num("SELECT LIL_QTLIV FROM TBLliglistpre WHERE LIL_LIT_ID=%d", {f->ListId()}), 8);
-  EXPECT_EQ(Num("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), 5);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLstotemp WHERE STT_LIT_ID=%d", {f->ListId()}), 1);
-  RenderToPng(f.get(), Shot("stock-draft-entry-reopened-movement.png"));
-  f->BTNvalidClick(nullptr);
-  EXPECT_TRUE(Questions.empty()) << "a reopened movement is validated without a question";
-  EXPECT_EQ(Num("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d", {art}), 2);
-  EXPECT_EQ(Num("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), 8);
+    // The movement list reopens it with ids, no Filter.
+    Boxes.clear();
+    std::unique_ptr<TFRMbrouillard> f(dynamic_cast<TFRMbrouillard*>(OpenForm(
+        "FRMbrouillard", "ScmID=%d;CdtID=%d;CdlID=%d;MvlID=%d", {Scm("VTE_EXP"), cdt, cdl, mvl})));
+    for (const std::string& b : Boxes) ADD_FAILURE() << b;
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->Reopened());
+    f->FRMbrouillardShow(nullptr);
+    ASSERT_EQ(f->TBLstotemp->GetReccount(), 1);
+    EXPECT_EQ(f->TBLstotemp->Field("STT_QTCOM")->GetAsDouble(), 5);
+    f->TBLstotemp->Edit();
+    f->TBLstotemp->Field("STT_QTCOM")->SetAsDouble(8);
+    f->TBLstotemp->Post();
+    EXPECT_EQ(Num("SELECT LIL_QTLIV FROM TBLliglistpre WHERE LIL_LIT_ID=%d", {f->ListId()}), 8);
+    EXPECT_EQ(Num("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), 5);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLstotemp WHERE STT_LIT_ID=%d", {f->ListId()}), 1);
+    // The grid tells what the pick changes: 3 more taken out.
+    const int delta = f->DBR2->ColIndex("STT_DELTA");
+    ASSERT_GE(delta, 0);
+    ASSERT_TRUE(f->DBR2->OnGetData);
+    std::string text = "-3";
+    f->DBR2->OnGetData(nullptr, delta, 1, text);
+    EXPECT_EQ(text, "Sortie -3");
+    if (c.OrderLineTracking != 0) RenderToPng(f.get(), Shot("stock-draft-entry-reopened-movement.png"));
+    Questions.clear();
+    f->BTNvalidClick(nullptr);
+    EXPECT_TRUE(Questions.empty()) << "a reopened movement is validated without a question";
+    EXPECT_EQ(Num("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d", {art}), 2);
+    EXPECT_EQ(Num("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), 8);
+    // The 3 moved again have their stock detail.
+    EXPECT_EQ(Num("SELECT SUM(ABS(MVS_QTCOM)) FROM TBLstkmove JOIN TBLligmove ON MVS_MVL_ID=MVL_ID WHERE "
+                  "MVL_CDL_ID=%d AND MVL_ID>%d",
+                  {cdl, mvl}),
+              3);
+  }
+}
+
+TEST(DraftDelta, APickThatChangesTheMovementSaysHow) {
+  const struct {
+    const char* Cell;
+    const char* Text;
+  } cases[] = {{"0", ""}, {"", ""}, {" 0.0", ""}, {"2", "Rendu 2"}, {"-3", "Sortie -3"}};
+  for (const auto& c : cases) EXPECT_EQ(DraftDeltaText(c.Cell), c.Text) << c.Cell;
 }
 
 TEST_F(DraftEntry, AbandonRemovesTheListHoldKeepsItAndAnotherWorkstationIsRefused) {

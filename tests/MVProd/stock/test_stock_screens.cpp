@@ -391,6 +391,29 @@ TEST_F(StockScreens, TheQuantityDialogCountsParcelsAndRefusesTooMuch) {
   EXPECT_TRUE(close);
 }
 
+TEST_F(StockScreens, TheQuantityDialogKeepsTheLoginsRowWhateverTheUserParameterSays) {
+  // A user parameter other than the login (as when the user record is not
+  // read): the dialog still works on the login's row and closes cleanly.
+  PAR_S.PutItem("USER_ID", "autre");
+  Sql("DELETE FROM TBLparam WHERE PAR_USERNAME IN (%s, %s)", {LOGIN_TAVUSER, "autre"});
+  {
+    std::unique_ptr<TFRMsaisieqt> f(Open<TFRMsaisieqt>(
+        "FRMsaisieqt", "Modal=True;Visible=False;Unite=PCE;QtColi=4;LilQtCom=12;ListItems=1^2;ArtIDCOLI=0"));
+    for (const std::string& b : Boxes) ADD_FAILURE() << b;
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->TBLparam->Field("PAR_USERNAME")->GetAsString(), LOGIN_TAVUSER);
+    EXPECT_EQ(f->Values().Quantity, 12);
+    f->SetModalResult(mrOk);
+    bool close = false;
+    f->FRMsaisieqtCloseQuery(nullptr, close);
+    EXPECT_TRUE(close);
+  }
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLparam WHERE PAR_USERNAME=%s", {LOGIN_TAVUSER}).at(0), "1");
+  EXPECT_EQ(Cells("SELECT PAR_ETATSTK FROM TBLparam WHERE PAR_USERNAME=%s", {LOGIN_TAVUSER}).at(0), "1");
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLparam WHERE PAR_USERNAME=%s", {"autre"}).at(0), "0");
+  PAR_S.PutItem("USER_ID", LOGIN_TAVUSER);
+}
+
 class ManualScreen : public StockScreens {
  protected:
   int64_t Code(const std::string& Code, int Direction) {
