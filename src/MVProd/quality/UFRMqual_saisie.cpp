@@ -1,12 +1,16 @@
 // The non-quality entry screen (UFRMqual_saisie.h).
 #include "MVProd/quality/UFRMqual_saisie.h"
 
+#include "MVProd/articles/UCODart.h"
+#include "MVProd/shell/MvDialogs.h"
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUetatligof();
@@ -46,6 +50,12 @@ void TFRMqual_saisie::Setup() {
          "Décision~110~QUA_QDC_CODE",
          ofView);
   if (TKwDbEdit* article = EditOf("QUA_ART_ID")) article->SetEnabled(false);
+  BTNmultidim = new TKwButton(this);
+  BTNmultidim->SetParent(Nav->Parent());
+  BTNmultidim->SetBounds(Nav->Left() + Nav->Width() + 12, Nav->Top(), 190, 24);
+  BTNmultidim->SetCaption("Saisie des multidimensions");
+  BTNmultidim->SetVisible(FOrigin.MdmID != 0);
+  BTNmultidim->OnClick = [this](TObject* Sender) { BTNmultidimClick(Sender); };
   if (TKwDbEdit* quantity = EditOf("QUA_QTCOM"); quantity && ofView) quantity->SetReadOnly(true);
   Table->AfterInsert = [this](TKwCustomQuery* Q) { PresetNonQualityEntry(*Q, FOrigin); };
   // Sticky over the posts of the screen: the opener reads it once, after.
@@ -64,4 +74,16 @@ void TFRMqual_saisie::Setup() {
       CanClose = false;
       MsgError(refusal);
     };
+}
+
+void TFRMqual_saisie::BTNmultidimClick(TObject*) {
+  if (FOrigin.MdmID == 0 || !Table->Active || (Table->IsEmpty() && !InEditModes(Table->State))) return;
+  if (InEditModes(Table->State)) Table->Post();
+  PAR_B.PutItem("MDM_MROK", false);
+  OpenArticleForm("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
+                                        {Table->Field("QUA_QTCOM")->GetAsDouble(), FOrigin.MdmID}));
+  if (!PAR_B["MDM_MROK"]) return;
+  if (!Table->Edit()) return;
+  Table->Field("QUA_QTCOM")->SetAsDouble(MdimCalcResult);
+  Table->Post();
 }
