@@ -120,6 +120,38 @@ TEST_F(QualityRefScreens, AMeasureTypeHasNoChoiceList) {
   delete f;
 }
 
+TEST_F(QualityRefScreens, ATypeOpenedFromAListShowsItsRowAndRefreshesTheListWhileItLives) {
+  Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)", {});
+  const int64_t bore = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Alésage', 2)", {});
+  auto* list = Open<TFRMctoselect>("FRMctoselect");
+  ASSERT_TRUE(list);
+  auto* f = dynamic_cast<TFRMcttypop*>(
+      OpenForm("FRMcttypop", Format("Modal=True;Visible=False;TabRefresh=%d;Seek=%d;Caption=Fiche type de contrôle : %%s;"
+                                    "Code=CTO_DESI1",
+                                    {FormParamHandle(list->Table), bore})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Fiche type de contrôle : Alésage");
+  EXPECT_EQ(f->Table->Field("CTO_ID")->GetAsString(), std::to_string(bore));
+  auto listed = [&] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= list->Table->GetReccount(); ++i) {
+      list->Table->Go(i);
+      out.push_back(list->Table->Field("CTO_DESI1")->GetAsString());
+    }
+    return out;
+  };
+  ASSERT_TRUE(f->Table->Edit());
+  f->Table->Field("CTO_DESI1")->SetAsString("Alésage D12");
+  f->Table->Post();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Alésage D12", "Aspect"}));  // by label
+  // The list closed: its handle is stale and the post goes on.
+  delete list;
+  ASSERT_TRUE(f->Table->Edit());
+  f->Table->Field("CTO_DESI1")->SetAsString("Alésage");
+  EXPECT_NO_THROW(f->Table->Post());
+  delete f;
+}
+
 TEST_F(QualityRefScreens, TheRoutingListFiltersByStatusBitAndReturnsTheRowAsALookup) {
   EXPECT_EQ(ControlRoutingStatusFilter(0), "");
   EXPECT_EQ(ControlRoutingStatusFilter(2), "CGT_STATUT & 2 >0");
