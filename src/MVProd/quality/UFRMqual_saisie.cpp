@@ -3,6 +3,7 @@
 
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -43,6 +44,7 @@ void TFRMqual_saisie::Setup() {
   FOrigin.EtatOF = num("EtatOF");
   FOrigin.From = UpperCase(Trim(ParamString("From")));
   PAR_B.PutItem("QUAL_CHANGED", false);
+  if (PAR_B["DEBUG"]) ReportMissingOrigins();
   const bool ofView = FOrigin.From == "OF", launchView = FOrigin.From == "LCT";
   Layout({"Article :|QUA_ART_ID|120|0|QUA_ART_CODE", "Quantité :|QUA_QTCOM|90|0", "Défaut :|QUA_QDF_ID|110|1|QUA_QDF_CODE",
           "Cause :|QUA_QCA_ID|110|1|QUA_QCA_CODE", "Décision :|QUA_QDC_ID|110|1|QUA_QDC_CODE"},
@@ -86,4 +88,19 @@ void TFRMqual_saisie::BTNmultidimClick(TObject*) {
   if (!Table->Edit()) return;
   Table->Field("QUA_QTCOM")->SetAsDouble(MdimCalcResult);
   Table->Post();
+}
+
+// With DEBUG on, an origin row that is missing or doubled is reported;
+// the screen opens anyway.
+void TFRMqual_saisie::ReportMissingOrigins() const {
+  auto count = [](TSqlFragment Sql, int64_t Id) { return QueryInt64(Sql, {Id}); };
+  if (FOrigin.ZatID != 0 || FOrigin.OfaID != 0) {
+    const int64_t n = FOrigin.ZatID != 0 ? count("SELECT COUNT(*) FROM TBLresat WHERE ZAT_ID=%d", FOrigin.ZatID)
+                                         : count("SELECT COUNT(*) FROM TBLsaisieof WHERE OFA_ID=%d", FOrigin.OfaID);
+    if (n != 1) MsgOk("DEBUG : TBLqualiteAfterInsert -> TTofa.Reccount <> 1");
+  }
+  if (FOrigin.LilID != 0 && count("SELECT COUNT(*) FROM TBLliglistpre WHERE LIL_ID=%d", FOrigin.LilID) != 1)
+    MsgOk("DEBUG : TBLqualiteAfterInsert -> TTlil.Reccount <> 1");
+  if (FOrigin.MvlID != 0 && count("SELECT COUNT(*) FROM TBLligmove WHERE MVL_ID=%d", FOrigin.MvlID) != 1)
+    MsgOk("DEBUG : TBLqualiteAfterInsert -> TTmvl.Reccount <> 1");
 }

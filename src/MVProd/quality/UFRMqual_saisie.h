@@ -27,5 +27,6 @@ protected:
   void Setup() override;
 
 private:
+  void ReportMissingOrigins() const;
   TNonQualityOrigin FOrigin;
 };

@@ -346,6 +346,31 @@ TEST_F(QualityRefScreens, TheTypeLookupListReturnsTheChosenType) {
   delete f;
 }
 
+TEST_F(QualityRefScreens, WithDebugOnAMissingOriginIsReportedAndTheScreenOpens) {
+  const int64_t mvl = RowOf("INSERT INTO TBLligmove (MVL_ART_ID) VALUES (0)");
+  PAR_B.PutItem("DEBUG", true);
+  const struct {
+    std::string Params;
+    std::vector<std::string> Boxes;
+  } cases[] = {
+      {"OfaID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTofa.Reccount <> 1"}},
+      {"ZatID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTofa.Reccount <> 1"}},
+      {"LilID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTlil.Reccount <> 1"}},
+      {"MvlID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTmvl.Reccount <> 1"}},
+      {Format("MvlID=%d", {mvl}), {}},
+  };
+  for (const auto& c : cases) {
+    Boxes.clear();
+    auto* f = dynamic_cast<TFRMqual_saisie*>(
+        OpenForm("FRMqual_saisie", "Modal=True;Visible=False;Filter=QUA_ID=0;" + c.Params));
+    EXPECT_TRUE(f) << c.Params;
+    EXPECT_EQ(Boxes, c.Boxes) << c.Params;
+    delete f;
+  }
+  PAR_B.PutItem("DEBUG", false);
+  Boxes.clear();
+}
+
 TEST_F(QualityRefScreens, TheMultiDimensionButtonPostsTheEntryAndTakesTheCalculatedQuantity) {
   const int64_t art = RowOf("INSERT INTO TBLarticle (ART_CODE) VALUES ('TOLE')");
   const int64_t mvl = RowOf(Format("INSERT INTO TBLligmove (MVL_ART_ID) VALUES (%d)", {art}));
