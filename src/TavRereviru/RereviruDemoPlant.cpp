@@ -159,6 +159,23 @@ const TSqlText kPlant[] = {
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('ATELIER', 'Bord de ligne atelier', 2, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('EXPE', 'Quai d''expédition', 3, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    // Quality: the machined plate is inspected against an active control
+    // routing of three pieces a lot, on its bore diameter; a cause and a
+    // scrap decision for non-quality entries.
+    "INSERT INTO TBLcttypop (CTO_ID, CTO_DESI1, CTO_TYPE, CTO_SOC_ID, CTO_SIT_ID) VALUES "
+    "(1, 'Diamètre', 2, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT, CGT_SOC_ID, CGT_SIT_ID) "
+    "VALUES (1, 'GC-PLQ', 'A', 1, 1, 3, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLctgamlig (CGL_CGT_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1, CGL_COTENOM, CGL_COTEMIN, CGL_COTEMAX, "
+    "CGL_REPPLAN, CGL_SOC_ID, CGL_SIT_ID) VALUES "
+    "(1, 10, 1, 'Diamètre d''alésage', 12, 11.95, 12.05, 'A1', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLregqualite (RQU_ID, RQU_CODE, RQU_DESI, RQU_CGT_ID, RQU_SOC_ID, RQU_SIT_ID) VALUES "
+    "(1, 'RQ-PLQ', 'Contrôle des platines usinées', 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "UPDATE TBLarticle SET ART_RQU_ID = 1 WHERE ART_CODE = 'PLQ-USI'",
+    "INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI, QCA_SOC_ID, QCA_SIT_ID) VALUES "
+    "('USURE', 'Usure outil', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI, QDC_REBUT, QDC_SOC_ID, QDC_SIT_ID) VALUES "
+    "('REB', 'Rebut', 'X', " DEMO_SOC ", " DEMO_SIT ")",
 };
 
 // The stand-in of the commercial product: the demo's articles under the

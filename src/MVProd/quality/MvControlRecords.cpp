@@ -246,10 +246,13 @@ std::vector<TMeasureRow> ControlLineMeasures(int64_t LineId) {
   auto q = QueryExec(CtlSql("SELECT CRM_ID, CRM_DATMES, CRM_HEUMES, CRM_MESURE, CRM_NOTES FROM TBLctrelmes WHERE "
                          "CRM_CRL_ID=%d ORDER BY CRM_NUMPCE, CRM_ID",
                          {LineId}));
-  for (int r = 0; r < q->RowCount; ++r)
-    out.push_back({Cell64(*q, "CRM_ID", r), FormatYmdText(Trim(q->Column("CRM_DATMES", r)->AsString())),
+  for (int r = 0; r < q->RowCount; ++r) {
+    // A piece not measured yet has no date.
+    const std::string ymd = Trim(q->Column("CRM_DATMES", r)->AsString());
+    out.push_back({Cell64(*q, "CRM_ID", r), ymd.empty() ? std::string() : FormatYmdText(ymd),
                    q->Column("CRM_HEUMES", r)->AsString(), q->Column("CRM_MESURE", r)->AsString(),
                    q->Column("CRM_NOTES", r)->AsString()});
+  }
   return out;
 }
 

@@ -118,10 +118,14 @@ void PresetNonQualityEntry(TKwCustomQuery& Entry, const TNonQualityOrigin& O) {
   }
 }
 
+bool NonQualityPostChanges(TKwCustomQuery& Entry) {
+  return StrToFloatDef(OldText(Entry, "QUA_QTCOM"), 0) != Entry.Field("QUA_QTCOM")->GetAsDouble() ||
+         StrToInt64Def(OldText(Entry, "QUA_QDC_ID"), 0) !=
+             StrToInt64Def(Trim(Entry.Field("QUA_QDC_ID")->GetAsString()), 0);
+}
+
 bool PrepareNonQualityPost(TKwCustomQuery& Entry, const TNonQualityOrigin& O) {
-  const bool changed =
-      StrToFloatDef(OldText(Entry, "QUA_QTCOM"), 0) != Entry.Field("QUA_QTCOM")->GetAsDouble() ||
-      StrToInt64Def(OldText(Entry, "QUA_QDC_ID"), 0) != StrToInt64Def(Trim(Entry.Field("QUA_QDC_ID")->GetAsString()), 0);
+  const bool changed = NonQualityPostChanges(Entry);
   int64_t of = O.CdlIDOF;
   // An entry of a preparation line keeps the line's OF when the opener
   // gives none.
@@ -143,12 +147,12 @@ std::string LaunchNonQualityRefusal(int64_t CdlIDLct) {
                 {total, scrap});
 }
 
-TSqlText NonQualityCondition(const TNonQualityCriteria& C) {
+TSqlText NonQualityCondition(const TNonQualityCriteria& C, const TNonQualityColumns& Col) {
   std::vector<TSqlText> parts;
-  RangeCondition(parts, "QUA_CDL_CODEOF", C.Of1, C.Of2);
-  RangeCondition(parts, "QUA_TIE_CODE", C.Supplier1, C.Supplier2);
-  RangeCondition(parts, "QUA_ART_CODE", C.Article1, C.Article2);
-  RangeCondition(parts, "QUA_DATCRE", C.Date1 != 0 ? FormatDateTime("yyyymmdd", C.Date1) : std::string(),
+  RangeCondition(parts, Col.Of, C.Of1, C.Of2);
+  RangeCondition(parts, Col.Supplier, C.Supplier1, C.Supplier2);
+  RangeCondition(parts, Col.Article, C.Article1, C.Article2);
+  RangeCondition(parts, Col.Date, C.Date1 != 0 ? FormatDateTime("yyyymmdd", C.Date1) : std::string(),
                  C.Date2 != 0 ? FormatDateTime("yyyymmdd", C.Date2) : std::string());
   TSqlText out;
   for (size_t i = 0; i < parts.size(); ++i)

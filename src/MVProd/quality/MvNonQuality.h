@@ -41,9 +41,20 @@ struct TNonQualityCriteria {
   std::string Of1, Of2, Supplier1, Supplier2, Article1, Article2;
   TDateTime Date1 = 0, Date2 = 0;
 };
+// The columns the criteria compare: the statement's lookup names, or the
+// expressions of its joins where those names cannot be used in a WHERE
+// clause. Constant texts.
+struct TNonQualityColumns {
+  const char* Of = "QUA_CDL_CODEOF";
+  const char* Supplier = "QUA_TIE_CODE";
+  const char* Article = "QUA_ART_CODE";
+  const char* Date = "QUA_DATCRE";
+};
 // The conditions joined by AND, the bounds as literals; empty without any
 // criterion (every entry is shown).
-TSqlText NonQualityCondition(const TNonQualityCriteria& Criteria);
+TSqlText NonQualityCondition(const TNonQualityCriteria& Criteria, const TNonQualityColumns& Columns = {});
+// Whether the post of Entry (TBLqualite) changes its quantity or decision.
+bool NonQualityPostChanges(TKwCustomQuery& Entry);
 
 // The OF whose entries changed in the follow-up, each once, in order.
 class TChangedOFs {

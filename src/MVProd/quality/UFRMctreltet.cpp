@@ -1,12 +1,13 @@
 // The control record screen (UFRMctreltet.h).
 #include "MVProd/quality/UFRMctreltet.h"
 
-#include <cstdlib>
-
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvSysLists.h"
+#include "MVProd/shell/UFRMdoclien.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -14,9 +15,10 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/AdvGrids.h"
 #include "platform/gui/Graphics.h"
-#include "platform/gui/Grids.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -34,7 +36,7 @@ struct TFRMctreltetRegistrar {
 constexpr int kColId = 0, kColDate = 1, kColTime = 2, kColMeasure = 3, kColResult = 4, kColNotes = 5;
 
 int64_t RecInt(TKwCustomQuery& Q, const char* Column) {
-  return Q.Active && !Q.IsEmpty() ? StrToInt64Def(Trim(Q.Field(Column)->GetAsString()), 0) : 0;
+  return Q.Active && (!Q.IsEmpty() || InEditModes(Q.State)) ? StrToInt64Def(Trim(Q.Field(Column)->GetAsString()), 0) : 0;
 }
 
 }  // namespace
@@ -45,6 +47,8 @@ TAV_DEFINE_COMPONENT(TFRMctreltet, TKwBaseForm, m) {
   m.Field("PANhead", &TFRMctreltet::PANhead);
   m.Field("PANmes", &TFRMctreltet::PANmes);
   m.Field("DBRlig", &TFRMctreltet::DBRlig);
+  m.Field("TABdocuments", &TFRMctreltet::TABdocuments);
+  m.Method("BTNresultatClick", &TFRMctreltet::BTNresultatClick);
   m.Method("FRMctreltetCreate", &TFRMctreltet::FRMctreltetCreate);
 }
 
@@ -59,20 +63,50 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
                    {{"N° relevé :", "CRT_NUMRC", 100, 0},
                     {"Article :", "CRT_ART_ID", 120, 0, "CRT_ART_CODE"},
                     {"Gamme :", "CRT_CGT_ID", 120, 0, "CRT_CGT_CODE"},
-                    {"Qté lot :", "CRT_QTLOT", 70, 1},
-                    {"Du relevé :", "CRT_QTREL", 70, 1},
-                    {"Qté controlée :", "CRT_QTCTR", 70, 1},
-                    {"Statut :", "CRT_STAT", 60, 2},
-                    {"Résultat :", "CRT_RESULTAT", 60, 2}},
+                    {"Révision :", "CRT_CGT_REVIS", 50, 0},
+                    {"OF :", "CRT_CDL_IDOF", 100, 1, "CRT_CDL_CODEOF"},
+                    {"Opération :", "CRT_OFL_ID", 60, 1, "CRT_OFL_OPER"},
+                    {"Contrôleur :", "CRT_COL_IDR", 160, 1, "CRT_COL_DESI"},
+                    {"Qté lot :", "CRT_QTLOT", 70, 2},
+                    {"Du relevé :", "CRT_QTREL", 70, 2},
+                    {"Qté controlée :", "CRT_QTCTR", 70, 2},
+                    {"Statut :", "CRT_STAT", 110, 3},
+                    {"Résultat :", "CRT_RESULTAT", 110, 3}},
                    "<>~+~++~-~=", false, "");
-  // Leaving "Du relevé" after a change: the sample size of the routing.
+  PANhead->SetHeight(layout.Top->Height());
   for (TKwDbEdit* edit : layout.Edits) {
-    if (edit->DataField() != "CRT_QTREL") continue;
-    edit->OnExit = [this](TObject*) { QuantityLeft(); };
+    const std::string field = edit->DataField();
+    auto* lookup = dynamic_cast<TKwDbLookup*>(edit);
+    if (field == "CRT_QTREL") {
+      // Leaving "Du relevé" after a change: the sample size of the routing.
+      edit->OnExit = [this](TObject*) { QuantityLeft(); };
+    } else if (field == "CRT_CGT_REVIS") {
+      edit->SetEnabled(false);
+    } else if (field == "CRT_STAT" || field == "CRT_RESULTAT") {
+      // Status and result chosen among their enumeration's values.
+      auto* choice = new TKwDbEnum(this);
+      choice->SetParent(edit->Parent());
+      choice->SetBounds(edit->Left(), edit->Top(), edit->Width(), edit->Height());
+      choice->SetDataSource(TBLctreltet);
+      choice->SetDataField(field);
+      edit->SetVisible(false);
+    } else if (lookup && field == "CRT_CGT_ID") {
+      lookup->OpenParams = "Filter=CGT_STATUT=1";
+    } else if (lookup && field == "CRT_CDL_IDOF") {
+      lookup->OpenParams = PAR_S["OF_SAISISSABLE"];
+    } else if (lookup && field == "CRT_COL_IDR") {
+      // Controllers: operators without third party and without login.
+      lookup->OpenParams = "Filter=COL_TIE_ID=0 AND (COL_LOGNAME IS NULL OR COL_LOGNAME='')";
+    } else if (lookup && field == "CRT_ART_ID") {
+      lookup->OnAfterF4 = [this](TObject*) { ArticleChosen(); };
+    } else if (lookup && field == "CRT_OFL_ID") {
+      DBLoper = lookup;
+      lookup->BeforeF4 = [this](TObject*) { OperationLookup(); };
+    }
   }
-  DBRlig->SetColDef("0~Opération~70~CRL_NUMOP~Libellé~220~CRL_DESI1~Cote mini~80~CRL_COTEMIN~Cote nomi~80~"
+  DBRlig->SetColDef("0~Opération~70~CRL_NUMOP~Type~120~CRL_CTO_DESI1~Libellé~220~CRL_DESI1~Cote mini~80~CRL_COTEMIN~Cote nomi~80~"
                     "CRL_COTENOM~Cote maxi~80~CRL_COTEMAX~Repère plan~100~CRL_REPPLAN");
-  SGmesures = new TStringGrid(this);
+  SGmesures = new TAdvStringGrid(this);
   SGmesures->SetParent(PANmes);
   SGmesures->SetAlign(alClient);
   SGmesures->SetColCount(6);
@@ -93,29 +127,20 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
     CanSelect = Row > 0;
     (void)Col;
   };
-  SGmesures->OnSetEditText = [this](TObject*, int Col, int Row, const std::string& Value) {
-    if (!MeasureGridCanEdit(Col, Row)) return;
-    MeasureEditDone(Col, Row, Value);
+  // A measure is a choice of the attribute's list or a decimal; the cells
+  // that may not be edited open no editor.
+  SGmesures->OnGetEditorType = [this](TObject*, int Col, int Row, TAdvEditorType& Editor) {
+    if (Col != kColMeasure || !MeasureGridCanEdit(Col, Row)) return;
+    if (FLists.Choices.empty()) {
+      Editor = edFloat;
+      return;
+    }
+    Editor = edComboList;
+    for (const auto& choice : FLists.Choices) SGmesures->AddComboString(choice.first);
   };
-  // The deviation as a bar over a range of 100 either side of the middle.
-  SGmesures->OnDrawCell = [this](TObject*, int Col, int Row, TRect Rect, TGridDrawState) {
-    if (Col != kColResult || Row == 0) return;
-    const std::string text = SGmesures->Cells(Col, Row);
-    if (text.empty()) return;
-    const int deviation = StrToIntDef(text, 0);
-    TCanvas& canvas = SGmesures->Canvas();
-    canvas.Brush().Color = clWhite;
-    canvas.FillRect(Rect);
-    const int middle = (Rect.Left + Rect.Right) / 2;
-    const int half = (Rect.Right - Rect.Left) / 2 - 2;
-    const int length = std::min(std::abs(deviation), 100) * half / 100;
-    const bool bad = FLists.Choices.empty() ? (deviation > 100 || deviation < -100) : deviation < 0;
-    canvas.Brush().Color = bad ? clRed : clGreen;
-    if (length > 0)
-      canvas.FillRect(deviation < 0 ? TRect{middle - length, Rect.Top + 3, middle, Rect.Bottom - 3}
-                                    : TRect{middle, Rect.Top + 3, middle + length, Rect.Bottom - 3});
+  SGmesures->OnEditingDone = [this](TObject*, int Col, int Row, const std::string& Value) {
+    if (MeasureGridCanEdit(Col, Row)) MeasureEditDone(Col, Row, Value);
   };
-
   TBLctreltet->AfterInsert = [this](TKwCustomQuery* Q) {
     InitNewControlRecord(*Q);
     SGmesures->SetRowCount(2);
@@ -136,6 +161,8 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
   TBLctreltet->BeforeDelete = [](TKwCustomQuery* Q) { CheckRecordNotUsed(*Q); };
   TBLctreltet->AfterScroll = [this](TKwCustomQuery*) { RecordChanged(); };
   TBLctrellig->AfterScroll = [this](TKwCustomQuery*) { FillMeasureGrid(); };
+  // The record's documents, under its own prefix.
+  AttachDocLinks(TABdocuments, TBLctreltet, "CRT_ID", "CRT");
   if (!seek.empty()) TBLctreltet->Seek("CRT_ID=%d", {StrToInt64Def(seek, 0)});
   const std::string caption = ParamString("Caption"), code = ParamString("Code");
   if (!caption.empty() && !code.empty() && !TBLctreltet->IsEmpty()) {
@@ -146,6 +173,26 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
     }
   }
   RecordChanged();
+}
+
+void TFRMctreltet::BTNresultatClick(TObject*) {
+  if (RecordId() == 0) return;
+  CalcControlRecordResult(RecordId());
+  if (!InEditModes(TBLctreltet->State)) TBLctreltet->Refresh();
+}
+
+void TFRMctreltet::ArticleChosen() {
+  if (!InEditModes(TBLctreltet->State)) return;
+  TBLctreltet->Field("CRT_CGT_ID")->SetAsInt64(GetArticleControlRouting(RecInt(*TBLctreltet, "CRT_ART_ID")));
+}
+
+void TFRMctreltet::OperationLookup() {
+  const int64_t of = RecInt(*TBLctreltet, "CRT_CDL_IDOF");
+  if (of == 0) {
+    MsgError("L'OF doit être renseigné");
+    Abort();
+  }
+  DBLoper->OpenParams = Format("Filter=OFL_CDL_IDOF=%d", {of});
 }
 
 void TFRMctreltet::QuantityLeft() {
@@ -159,6 +206,7 @@ void TFRMctreltet::QuantityLeft() {
 void TFRMctreltet::RecordChanged() {
   FQuantityShown = TBLctreltet->Active && !TBLctreltet->IsEmpty() ? TBLctreltet->Field("CRT_QTREL")->GetAsDouble() : 0;
   TBLctreltet->SetReadOnly(RecInt(*TBLctreltet, "CRT_STAT") == ENUcrtstat()->GetIntVal("S"));
+  if (DBLoper) DBLoper->SetEnabled(RecInt(*TBLctreltet, "CRT_CDL_IDOF") != 0);
   FillMeasureGrid();
 }
 
@@ -169,17 +217,31 @@ void TFRMctreltet::FillMeasureGrid() {
   const std::vector<TMeasureRow> rows = line != 0 ? ControlLineMeasures(line) : std::vector<TMeasureRow>{};
   SGmesures->SetRowCount(std::max<int>(2, static_cast<int>(rows.size()) + 1));
   for (int c = 0; c < 6; ++c) SGmesures->SetCells(c, 1, "");
+  SGmesures->ClearBarCells();
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
     SGmesures->SetCells(kColId, r, std::to_string(rows[i].Id));
     SGmesures->SetCells(kColDate, r, rows[i].Date);
     SGmesures->SetCells(kColTime, r, rows[i].Time);
     SGmesures->SetCells(kColMeasure, r, rows[i].Measure);
-    SGmesures->SetCells(kColResult, r,
-                        rows[i].Measure.empty() ? std::string() : std::to_string(MeasureDeviation(rows[i].Measure, FLists)));
     SGmesures->SetCells(kColNotes, r, rows[i].Notes);
+    ShowDeviation(r);
   }
   SGmesures->Invalidate();
+}
+
+// The deviation as a bar over a range of 100 either side of the middle:
+// red outside the band or for a bad choice, green otherwise.
+void TFRMctreltet::ShowDeviation(int Row) {
+  const std::string measure = SGmesures->Cells(kColMeasure, Row);
+  if (measure.empty()) {
+    SGmesures->SetCells(kColResult, Row, "");
+    SGmesures->RemoveBarCell(kColResult, Row);
+    return;
+  }
+  const int deviation = MeasureDeviation(measure, FLists);
+  SGmesures->SetCells(kColResult, Row, std::to_string(deviation));
+  SGmesures->SetBarCell(kColResult, Row, deviation, 100, MeasureConforms(measure, FLists) ? clGreen : clRed);
 }
 
 bool TFRMctreltet::MeasureGridCanEdit(int Col, int Row) const {
@@ -190,7 +252,7 @@ bool TFRMctreltet::MeasureGridCanEdit(int Col, int Row) const {
 void TFRMctreltet::MeasureEditDone(int Col, int Row, const std::string& Text) {
   SGmesures->SetCells(Col, Row, Text);
   if (Col == kColMeasure) {
-    SGmesures->SetCells(kColResult, Row, Text.empty() ? std::string() : std::to_string(MeasureDeviation(Text, FLists)));
+    ShowDeviation(Row);
     SGmesures->SetCells(kColDate, Row, FormatDateTime("dd/mm/yyyy", Date()));
     SGmesures->SetCells(kColTime, Row, FormatDateTime("hh:nn:ss", Now()));
   }

@@ -14,9 +14,11 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwDbBrowse;
+class TKwDbLookup;
 class TKwPanel;
 class TKwTable;
-class TStringGrid;
+class TKwTabSheet;
+class TAdvStringGrid;
 
 class TFRMctreltet : public TKwBaseForm {
   TAV_PERSISTENT(TFRMctreltet)
@@ -28,9 +30,12 @@ public:
   TKwPanel* PANhead = nullptr;
   TKwPanel* PANmes = nullptr;
   TKwDbBrowse* DBRlig = nullptr;
-  TStringGrid* SGmesures = nullptr;
+  TAdvStringGrid* SGmesures = nullptr;
+  TKwTabSheet* TABdocuments = nullptr;
 
   void FRMctreltetCreate(TObject* Sender);
+  // Debug's "Resultat": the record judged again.
+  void BTNresultatClick(TObject* Sender);
   // Refills the lists and the grid from the current line.
   void FillMeasureGrid();
   // Whether the cell may be edited: Mesure and Observations of data rows,
@@ -43,8 +48,15 @@ public:
   // routing's sample size ("Gamme non active" leaves it).
   void QuantityLeft();
   const TControlLineLists& Lists() const { return FLists; }
+  // The article chosen through its lookup brings its control routing.
+  void ArticleChosen();
+  // Before the operation lookup opens: refused without OF, else only the
+  // OF's operations.
+  void OperationLookup();
+  TKwDbLookup* DBLoper = nullptr;
 
 private:
+  void ShowDeviation(int Row);
   void RecordChanged();
   int64_t RecordId() const;
   TControlLineLists FLists;

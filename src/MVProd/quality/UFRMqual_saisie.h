@@ -10,15 +10,23 @@
 #include "MVProd/orders/UFRMtiesref.h"
 #include "MVProd/quality/MvNonQuality.h"
 
+class TKwButton;
+
 class TFRMqual_saisie : public TFRMtiesRef {
   TAV_PERSISTENT(TFRMqual_saisie)
 public:
   explicit TFRMqual_saisie(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
   const TNonQualityOrigin& Origin() const { return FOrigin; }
+  // "Saisie des multidimensions", shown only with a multi-dimension model:
+  // the entry posted, its quantity worked out by the calculator and posted
+  // again on OK.
+  TKwButton* BTNmultidim = nullptr;
+  void BTNmultidimClick(TObject* Sender);
 
 protected:
   void Setup() override;
 
 private:
+  void ReportMissingOrigins() const;
   TNonQualityOrigin FOrigin;
 };

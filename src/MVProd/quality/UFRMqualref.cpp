@@ -1,6 +1,7 @@
 // The quality reference screens (UFRMqualref.h).
 #include "MVProd/quality/UFRMqualref.h"
 
+#include "MVProd/shell/MvDialogs.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "platform/gui/Forms.h"
@@ -9,6 +10,7 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUctrltyp();
@@ -67,8 +69,33 @@ void TFRMcttypop::Setup() {
     }
   };
   Table->AfterScroll = [this](TKwCustomQuery*) { ShowChoiceList(); };
-  Table->AfterPost = [this](TKwCustomQuery*) { ShowChoiceList(); };
+  Table->AfterPost = [this](TKwCustomQuery*) {
+    ShowChoiceList();
+    RefreshCaller();
+  };
+  Table->AfterDelete = [this](TKwCustomQuery*) { RefreshCaller(); };
+  // Opened from a list: its table (by handle), the type to show, the caption.
+  FTabRefresh = StrToInt64Def(Trim(ParamString("TabRefresh")), 0);
+  if (const int64_t seek = StrToInt64Def(Trim(ParamString("Seek")), 0); seek != 0) Table->Seek("CTO_ID=%d", {seek});
+  const std::string caption = ParamString("Caption"), code = ParamString("Code");
+  if (!caption.empty() && !code.empty() && !Table->IsEmpty()) {
+    try {
+      SetCaption(Format(caption, {Table->Field(code)->GetAsString()}));
+    } catch (const std::exception&) {
+      // An unknown column or a caption without "%s" keeps the form's caption.
+    }
+  }
   ShowChoiceList();
+}
+
+void TFRMcttypop::RefreshCaller() {
+  auto* table = dynamic_cast<TKwTable*>(FormParamObject(FTabRefresh));
+  if (!table || table == Table || table->State != dsBrowse) return;
+  try {
+    table->Refresh();
+  } catch (...) {
+    // The list's refresh never makes a post or a delete fail.
+  }
 }
 
 void TFRMcttypop::ShowChoiceList() {

@@ -7,6 +7,8 @@
 // utilisé").
 #pragma once
 
+#include <cstdint>
+
 #include "MVProd/orders/UFRMtiesref.h"
 
 class TFRMqualcause : public TFRMtiesRef {
@@ -36,6 +38,12 @@ public:
 
 protected:
   void Setup() override;
+
+private:
+  // The list that opened the screen (TabRefresh, a form parameter handle)
+  // is refreshed after a post or a deletion; a freed one is ignored.
+  void RefreshCaller();
+  int64_t FTabRefresh = 0;
 };
 
 class TFRMctoselect : public TFRMtiesRef {

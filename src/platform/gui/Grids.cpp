@@ -641,6 +641,7 @@ void TCustomGrid::SetEditorMode(bool value) {
 void TCustomGrid::ShowEditor() {
   if (FEditing || !CanEditShow()) return;
   ScrollIntoView(FCurrent.X, FCurrent.Y);
+  if (ShowCellEditor(FCurrent.X, FCurrent.Y)) return;
   FEditOriginal = GetEditText(FCurrent.X, FCurrent.Y);
   FEdit = Utf8ToU32(FEditOriginal);
   FEditCaret = FEdit.size();
@@ -658,6 +659,7 @@ void TCustomGrid::HideEditor() {
   if (!FEditing) return;
   FEditing = false;
   Invalidate();
+  EditorClosed(FCurrent.X, FCurrent.Y, EditText() != FEditOriginal);
 }
 
 void TCustomGrid::CancelEdit() {
@@ -791,7 +793,7 @@ void TCustomGrid::KeyPress(char32_t& Key) {
       FEdit.erase(--FEditCaret, 1);
       EditChanged();
     }
-  } else if (Key >= U' ') {
+  } else if (Key >= U' ' && EditKeyAccepted(FCurrent.X, FCurrent.Y, Key)) {
     FEdit.insert(FEditCaret++, 1, Key);
     EditChanged();
   }

@@ -182,6 +182,14 @@ protected:
   virtual void TopLeftChanged();
   virtual bool CanEditShow() const;
   virtual bool CanEditModify() { return true; }
+  // An editor of a derived grid for the cell, opened in place of the
+  // drawn one: true when it took the edit.
+  virtual bool ShowCellEditor(int ACol, int ARow) { return false; }
+  // Whether a typed character enters the drawn editor's text.
+  virtual bool EditKeyAccepted(int ACol, int ARow, char32_t Key) { return true; }
+  // The drawn editor closed, keeping its text; Changed when it differs from
+  // the text it opened with.
+  virtual void EditorClosed(int ACol, int ARow, bool Changed) {}
   virtual std::string GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const std::string& Value);
   // Contents follow row/column moves and size changes.

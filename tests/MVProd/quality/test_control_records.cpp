@@ -215,6 +215,7 @@ TEST_F(ControlRecords, TheResultFollowsEverySavedMeasure) {
   const TControlLineLists lists = ControlLineLists(crl);
   std::vector<TMeasureRow> rows = ControlLineMeasures(crl);
   ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0].Date, "");  // not measured yet: no date
   // An empty row is not saved and leaves the record new.
   EXPECT_FALSE(SaveControlMeasure(crt, rows[0], lists));
   EXPECT_EQ(Int("SELECT CRT_STAT FROM TBLctreltet WHERE CRT_ID=%d", {crt}), New);

@@ -5,23 +5,32 @@
 
 #include "../business/BusinessTest.h"
 #include "../shell/ShellDico.h"
+#include "MVProd/articles/UCODart.h"
 #include "MVProd/quality/UFRMctgamtetlist.h"
 #include "MVProd/quality/UFRMctreltet.h"
 #include "MVProd/quality/UFRMqual_saisie.h"
 #include "MVProd/quality/UFRMqualref.h"
+#include "MVProd/quality/UFRMsuivinq.h"
 #include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/AdvGrids.h"
 #include "platform/gui/Grids.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -111,6 +120,38 @@ TEST_F(QualityRefScreens, AMeasureTypeHasNoChoiceList) {
   delete f;
 }
 
+TEST_F(QualityRefScreens, ATypeOpenedFromAListShowsItsRowAndRefreshesTheListWhileItLives) {
+  Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)", {});
+  const int64_t bore = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Alésage', 2)", {});
+  auto* list = Open<TFRMctoselect>("FRMctoselect");
+  ASSERT_TRUE(list);
+  auto* f = dynamic_cast<TFRMcttypop*>(
+      OpenForm("FRMcttypop", Format("Modal=True;Visible=False;TabRefresh=%d;Seek=%d;Caption=Fiche type de contrôle : %%s;"
+                                    "Code=CTO_DESI1",
+                                    {FormParamHandle(list->Table), bore})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Fiche type de contrôle : Alésage");
+  EXPECT_EQ(f->Table->Field("CTO_ID")->GetAsString(), std::to_string(bore));
+  auto listed = [&] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= list->Table->GetReccount(); ++i) {
+      list->Table->Go(i);
+      out.push_back(list->Table->Field("CTO_DESI1")->GetAsString());
+    }
+    return out;
+  };
+  ASSERT_TRUE(f->Table->Edit());
+  f->Table->Field("CTO_DESI1")->SetAsString("Alésage D12");
+  f->Table->Post();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Alésage D12", "Aspect"}));  // by label
+  // The list closed: its handle is stale and the post goes on.
+  delete list;
+  ASSERT_TRUE(f->Table->Edit());
+  f->Table->Field("CTO_DESI1")->SetAsString("Alésage");
+  EXPECT_NO_THROW(f->Table->Post());
+  delete f;
+}
+
 TEST_F(QualityRefScreens, TheRoutingListFiltersByStatusBitAndReturnsTheRowAsALookup) {
   EXPECT_EQ(ControlRoutingStatusFilter(0), "");
   EXPECT_EQ(ControlRoutingStatusFilter(2), "CGT_STATUT & 2 >0");
@@ -140,6 +181,93 @@ TEST_F(QualityRefScreens, TheRoutingListFiltersByStatusBitAndReturnsTheRowAsALoo
   EXPECT_EQ(picker->ModalResult(), mrOk);
   EXPECT_EQ(picker->TBLctgamtet->Field("CGT_CODE")->GetAsString(), chosen);
   delete picker;
+}
+
+TEST_F(QualityRefScreens, AnAttributeIsMeasuredByAChoiceOfItsListAndJudgedByItsSign) {
+  const int64_t cgt = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES ('GA', 1, 1, 1)", {});
+  const int64_t aspect = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE, CTO_ENT_ID) VALUES ('Aspect', 1, 77)", {});
+  Row("INSERT INTO TBLenumeres (ENU_ENT_ID, ENU_DESI1, ENU_INT1, ENU_RANG) VALUES (77, 'Rayé', -1, 2), "
+      "(77, 'Bon', 0, 1)",
+      {});
+  Row("INSERT INTO TBLctgamlig (CGL_CGT_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1) VALUES (%d, 20, %d, 'Aspect')",
+      {cgt, aspect});
+  const int64_t crt = Row("INSERT INTO TBLctreltet (CRT_NUMRC, CRT_CGT_ID, CRT_QTCTR, CRT_STAT, CRT_RESULTAT) VALUES "
+                          "('RC0000002', %d, 1, 1, 1)",
+                          {cgt});
+  {
+    auto header = Table("SELECT * FROM TBLctreltet WHERE CRT_ID=%d", {crt});
+    CreateControlRecordLines(*header);
+  }
+  auto* f = dynamic_cast<TFRMctreltet*>(OpenForm("FRMctreltet", Format("Modal=True;Visible=False;Seek=%d", {crt})));
+  ASSERT_TRUE(f);
+  TAdvStringGrid& g = *f->SGmesures;
+  TAdvEditorType e = edNormal;
+  g.ClearComboString();
+  g.OnGetEditorType(&g, 3, 1, e);
+  EXPECT_EQ(e, edComboList);
+  EXPECT_EQ(g.ComboStrings(), (std::vector<std::string>{"Bon", "Rayé"}));  // by rank
+  const struct {
+    const char* Choice;
+    const char* Deviation;
+    const char* Result;
+  } cases[] = {{"Rayé", "-1", "4"}, {"Bon", "0", "2"}};
+  for (const auto& c : cases) {
+    g.OnEditingDone(&g, 3, 1, c.Choice);
+    EXPECT_EQ(g.Cells(4, 1), c.Deviation) << c.Choice;
+    EXPECT_TRUE(g.HasBarCell(4, 1));
+    EXPECT_EQ(Cells("SELECT CRT_RESULTAT FROM TBLctreltet WHERE CRT_ID=%d", {crt}),
+              std::vector<std::string>{c.Result})
+        << c.Choice;
+  }
+  delete f;
+}
+
+TEST_F(QualityRefScreens, TheRecordHeadersLookupsOfferActiveRoutingsOpenOfsControllersAndTheOfsOperations) {
+  const int64_t cgt = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES "
+                          "('GC1', 'B', 1, 1, 4)",
+                          {});
+  const int64_t rule = Row("INSERT INTO TBLregqualite (RQU_CODE, RQU_CGT_ID) VALUES ('R1', %d)", {cgt});
+  const int64_t art = Row("INSERT INTO TBLarticle (ART_CODE, ART_RQU_ID) VALUES ('PIGNON', %d)", {rule});
+  const int64_t of = Row("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF7')", {});
+  PAR_S.PutItem("OF_SAISISSABLE", "Filter=CDL_SCM_ID=3 AND CDL_ETATOF<>4");
+  auto* f = Open<TFRMctreltet>("FRMctreltet");
+  ASSERT_TRUE(f);
+  auto lookup = [&](const char* Field) -> TKwDbLookup* {
+    for (int i = 0; i < f->ComponentCount(); ++i)
+      if (auto* l = dynamic_cast<TKwDbLookup*>(f->Components(i)); l && l->DataField() == Field) return l;
+    ADD_FAILURE() << Field;
+    return nullptr;
+  };
+  const struct {
+    const char* Field;
+    const char* Params;
+  } filters[] = {{"CRT_CGT_ID", "Filter=CGT_STATUT=1"},
+                 {"CRT_CDL_IDOF", "Filter=CDL_SCM_ID=3 AND CDL_ETATOF<>4"},
+                 {"CRT_COL_IDR", "Filter=COL_TIE_ID=0 AND (COL_LOGNAME IS NULL OR COL_LOGNAME='')"}};
+  for (const auto& c : filters)
+    if (TKwDbLookup* l = lookup(c.Field)) EXPECT_EQ(l->OpenParams, c.Params) << c.Field;
+  TKwTable& h = *f->TBLctreltet;
+  h.Insert();
+  // The article brings the active routing of its rule.
+  h.Field("CRT_ART_ID")->SetAsInt64(art);
+  f->ArticleChosen();
+  EXPECT_EQ(h.Field("CRT_CGT_ID")->GetAsString(), std::to_string(cgt));
+  // No operation without an OF; with one, only its operations.
+  ASSERT_TRUE(f->DBLoper);
+  Boxes.clear();
+  EXPECT_THROW(f->OperationLookup(), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"L'OF doit être renseigné"});
+  h.Field("CRT_CDL_IDOF")->SetAsInt64(of);
+  EXPECT_NO_THROW(f->OperationLookup());
+  EXPECT_EQ(f->DBLoper->OpenParams, Format("Filter=OFL_CDL_IDOF=%d", {of}));
+  h.Field("CRT_QTCTR")->SetAsDouble(0);
+  EXPECT_THROW(h.Post(), EAbort);  // the first post reserves the record's number
+  EXPECT_NO_THROW(h.Post());
+  EXPECT_TRUE(f->DBLoper->Enabled());
+  EXPECT_EQ(Trim(h.Field("CRT_CGT_REVIS")->GetAsString()), "B");
+  f->Show();
+  RenderToPng(f, Shot("control-record-header-lookups.png"));
+  delete f;
 }
 
 TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord) {
@@ -173,6 +301,19 @@ TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord)
   EXPECT_EQ(Cells("SELECT CRT_STAT, CRT_RESULTAT FROM TBLctreltet WHERE CRT_ID=%d", {crt}),
             (std::vector<std::string>{"2", "4"}));
   EXPECT_EQ(Cells("SELECT CRM_NOTES FROM TBLctrelmes WHERE CRM_NUMPCE=2", {}), std::vector<std::string>{"bavure"});
+  // The measure cell of a measured line edits a decimal; the deviation is a
+  // bar. Only measures and notes of data rows open an editor.
+  TAdvStringGrid& g = *f->SGmesures;
+  auto editor = [&](int Col, int Row) {
+    TAdvEditorType e = edNormal;
+    g.ClearComboString();
+    g.OnGetEditorType(&g, Col, Row, e);
+    return e;
+  };
+  EXPECT_EQ(editor(3, 1), edFloat);
+  EXPECT_EQ(editor(5, 1), edNormal);
+  EXPECT_TRUE(g.HasBarCell(4, 1));
+  EXPECT_TRUE(g.HasBarCell(4, 4));
   // A changed quantity of the record gives the routing's sample size (Simple: 4).
   f->TBLctreltet->Edit();
   f->TBLctreltet->Field("CRT_QTREL")->SetAsDouble(100);
@@ -205,6 +346,64 @@ TEST_F(QualityRefScreens, TheTypeLookupListReturnsTheChosenType) {
   delete f;
 }
 
+TEST_F(QualityRefScreens, WithDebugOnAMissingOriginIsReportedAndTheScreenOpens) {
+  const int64_t mvl = RowOf("INSERT INTO TBLligmove (MVL_ART_ID) VALUES (0)");
+  PAR_B.PutItem("DEBUG", true);
+  const struct {
+    std::string Params;
+    std::vector<std::string> Boxes;
+  } cases[] = {
+      {"OfaID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTofa.Reccount <> 1"}},
+      {"ZatID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTofa.Reccount <> 1"}},
+      {"LilID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTlil.Reccount <> 1"}},
+      {"MvlID=987654", {"DEBUG : TBLqualiteAfterInsert -> TTmvl.Reccount <> 1"}},
+      {Format("MvlID=%d", {mvl}), {}},
+  };
+  for (const auto& c : cases) {
+    Boxes.clear();
+    auto* f = dynamic_cast<TFRMqual_saisie*>(
+        OpenForm("FRMqual_saisie", "Modal=True;Visible=False;Filter=QUA_ID=0;" + c.Params));
+    EXPECT_TRUE(f) << c.Params;
+    EXPECT_EQ(Boxes, c.Boxes) << c.Params;
+    delete f;
+  }
+  PAR_B.PutItem("DEBUG", false);
+  Boxes.clear();
+}
+
+TEST_F(QualityRefScreens, TheMultiDimensionButtonPostsTheEntryAndTakesTheCalculatedQuantity) {
+  const int64_t art = RowOf("INSERT INTO TBLarticle (ART_CODE) VALUES ('TOLE')");
+  const int64_t mvl = RowOf(Format("INSERT INTO TBLligmove (MVL_ART_ID) VALUES (%d)", {art}));
+  std::vector<std::string> opened;
+  double quantity = 7.5;
+  bool ok = true;
+  ArticleFormOpener = [&](const std::string& Name, const std::string& Params) -> TForm* {
+    opened.push_back(Name + " " + Params);
+    // The calculator's answer, as it leaves it when it closes.
+    PAR_B.PutItem("MDM_MROK", ok);
+    MdimCalcResult = quantity;
+    return nullptr;
+  };
+  auto* f = dynamic_cast<TFRMqual_saisie*>(
+      OpenForm("FRMqual_saisie", Format("Modal=True;Visible=False;MvlID=%d;MdmID=5;Filter=QUA_MVL_ID=%d", {mvl, mvl})));
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->Table->Inserting());
+  EXPECT_TRUE(f->BTNmultidim->Visible());
+  EXPECT_EQ(f->BTNmultidim->Caption(), "Saisie des multidimensions");
+  f->Table->Field("QUA_QTCOM")->SetAsDouble(2);
+  f->BTNmultidimClick(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"FRMgetmdim3 Modal=True;Visible=False;QtCom=2;MdmID=5;Mode=EDIT"});
+  EXPECT_EQ(Cells("SELECT QUA_QTCOM FROM TBLqualite WHERE QUA_MVL_ID=%d", {mvl}), std::vector<std::string>{"7.5"});
+  EXPECT_TRUE(PAR_B["QUAL_CHANGED"]);
+  // Cancelled: the posted quantity stays.
+  ok = false;
+  quantity = 9;
+  f->BTNmultidimClick(nullptr);
+  EXPECT_EQ(Cells("SELECT QUA_QTCOM FROM TBLqualite WHERE QUA_MVL_ID=%d", {mvl}), std::vector<std::string>{"7.5"});
+  ArticleFormOpener = nullptr;
+  delete f;
+}
+
 TEST_F(QualityRefScreens, TheEntryScreenPresetsItsOriginLocksTheOfViewAndChecksTheLaunch) {
   const int64_t art = RowOf("INSERT INTO TBLarticle (ART_CODE) VALUES ('CP')");
   const int64_t of = RowOf("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF1')");
@@ -216,6 +415,7 @@ TEST_F(QualityRefScreens, TheEntryScreenPresetsItsOriginLocksTheOfViewAndChecksT
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Caption(), "Saisie de la non qualité");
   ASSERT_TRUE(f->Table->Inserting());
+  EXPECT_FALSE(f->BTNmultidim->Visible());  // no multi-dimension model
   EXPECT_EQ(f->Table->Field("QUA_ART_ID")->GetAsString(), std::to_string(art));
   f->Table->Field("QUA_QTCOM")->SetAsDouble(2);
   f->Table->Post();
@@ -252,6 +452,104 @@ TEST_F(QualityRefScreens, TheEntryScreenPresetsItsOriginLocksTheOfViewAndChecksT
   ASSERT_TRUE(view);
   EXPECT_TRUE(view->Table->ReadOnly);
   delete view;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QualityRefScreens, TheFollowUpSelectsByItsRangesAndQueuesOneRecalculationPerChangedOf) {
+  const int64_t scrap = RowOf("INSERT INTO TBLqualdecis (QDC_CODE, QDC_REBUT) VALUES ('REB', 'X')");
+  const int64_t rework = RowOf("INSERT INTO TBLqualdecis (QDC_CODE, QDC_REBUT) VALUES ('RET', '')");
+  const int64_t a = RowOf("INSERT INTO TBLarticle (ART_CODE) VALUES ('A')");
+  const int64_t b = RowOf("INSERT INTO TBLarticle (ART_CODE) VALUES ('B')");
+  const int64_t of1 = RowOf("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF1')");
+  const int64_t of2 = RowOf("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF2')");
+  const int64_t of3 = RowOf("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF3')");
+  auto entry = [&](int64_t Of, int64_t Art, const char* Date, int64_t Decision) {
+    return RowOf(Format("INSERT INTO TBLqualite (QUA_CDL_IDOF, QUA_ART_ID, QUA_DATCRE, QUA_QTCOM, QUA_QDC_ID) VALUES "
+                        "(%d, %d, '%s', 1, %d)",
+                        {Of, Art, Date, Decision}));
+  };
+  const int64_t e1 = entry(of1, a, "20261201", scrap), e2 = entry(of2, b, "20261202", rework),
+                e3 = entry(of2, a, "20261203", 0), e4 = entry(of2, b, "20261204", 0);
+  entry(of3, a, "20261205", 0);
+  PAR_S.PutItem("USER_ID", "U0001");
+  PAR_I.PutItem("SchedulerInterval", 0);
+  SchedulerClock = [] { return EncodeDateTime(2026, 12, 18, 8, 5, 0, 0); };
+  SetSchedulerProc([](const std::string&, const std::string&) {}, {"NQ CHANGE"});
+
+  auto* f = Open<TFRMsuivinq>("FRMsuivinq");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Suivi des défaut");
+  EXPECT_FALSE(f->Applied());
+  EXPECT_TRUE(f->BTNappliquer->Enabled());
+  TKwTable& p = *f->TBLparam;
+  TKwTable& q = *f->TBLqualite;
+  auto ids = [&] {
+    std::vector<int64_t> out;
+    for (int i = 1; i <= q.GetReccount(); ++i) {
+      q.Go(i);
+      out.push_back(StrToInt64Def(q.Field("QUA_ID")->GetAsString(), 0));
+    }
+    q.Go(1);
+    return out;
+  };
+  auto criteria = [&](const char* Of1, int64_t Id1, const char* Of2, int64_t Id2, TDateTime Date1) {
+    ASSERT_TRUE(p.Edit());
+    EXPECT_FALSE(f->Applied());  // editing a criterion hides the results
+    EXPECT_TRUE(f->BTNappliquer->Enabled());
+    p.Field("PAR_CDL_IDOF1")->SetAsInt64(Id1);
+    p.Field("PAR_CDL_CODEOF1")->SetAsString(Of1);
+    p.Field("PAR_CDL_IDOF2")->SetAsInt64(Id2);
+    p.Field("PAR_CDL_CODEOF2")->SetAsString(Of2);
+    if (Date1 != 0)
+      p.Field("PAR_DATE1")->SetAsDateTime(Date1);
+    else
+      p.Field("PAR_DATE1")->SetAsString("");
+    f->BTNappliquerClick(nullptr);
+    EXPECT_TRUE(f->Applied());
+    EXPECT_FALSE(f->BTNappliquer->Enabled());
+  };
+  using V = std::vector<int64_t>;
+  // "OF2" to "OF1" selects as "OF1" to "OF2", by date; the first is a scrap.
+  criteria("OF2", of2, "OF1", of1, 0);
+  EXPECT_EQ(ids(), (V{e1, e2, e3, e4}));
+  EXPECT_TRUE(f->CHKrebut->Checked());
+  q.Go(2);
+  EXPECT_FALSE(f->CHKrebut->Checked());
+  f->Show();
+  RenderToPng(f, Shot("non-quality-follow-up.png"));
+  // One date bound: that day alone.
+  criteria("", 0, "", 0, EncodeDate(2026, 12, 3));
+  EXPECT_EQ(ids(), (V{e3}));
+  // Kept for the user: the next criteria start from the posted row.
+  EXPECT_EQ(QueryCount("TBLparam", SqlFormat("PAR_USERNAME=%s", {LOGIN_TAVUSER}, SessionEngine)), 1);
+  criteria("OF2", of2, "", 0, 0);
+  EXPECT_EQ(ids(), (V{e2, e3, e4}));
+  // Three entries of OF2 changed (quantity, decision, quantity), one cause
+  // change that counts for nothing.
+  const int64_t cause = RowOf("INSERT INTO TBLqualcause (QCA_CODE, QCA_DESI) VALUES ('USURE', 'Usure')");
+  const struct {
+    int Row;
+    const char* Column;
+    int64_t Value;
+  } edits[] = {{1, "QUA_QTCOM", 3}, {2, "QUA_QDC_ID", scrap}, {3, "QUA_QTCOM", 2}, {1, "QUA_QCA_ID", cause}};
+  for (const auto& e : edits) {
+    q.Go(e.Row);
+    ASSERT_TRUE(q.Edit());
+    q.Field(e.Column)->SetAsString(std::to_string(e.Value));
+    q.Post();
+  }
+  q.Go(2);
+  EXPECT_TRUE(f->CHKrebut->Checked());
+  EXPECT_EQ(f->ChangedOFs().Items(), (V{of2}));
+  EXPECT_EQ(Sel("SELECT TSK_ID FROM TBLtask"), tavtest::Rows{});
+  delete f;
+  EXPECT_EQ(Sel("SELECT TSK_ACTION, TSK_PARAM, TSK_DATDEB FROM TBLtask ORDER BY TSK_ID"),
+            (tavtest::Rows{{"NQ CHANGE", Format("CdlIDOF=%d", {of2}), "20261218080503"}}));
+  SetSchedulerProc(nullptr);
+  SchedulerClock = nullptr;
 }
 
 }  // namespace

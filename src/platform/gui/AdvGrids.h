@@ -1,0 +1,72 @@
+// The advanced string grid: a string grid whose cells choose their editor
+// (the drawn text editor, a decimal editor that takes only a number's
+// characters, or a drop-down list of choices over the cell), that reports
+// the end of an edit once, moves the editor down on Enter, and draws signed
+// bar cells: a value over a range either side of the cell's middle, in the
+// cell's colour.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gui/Grids.h"
+
+class TComboBox;
+
+enum TAdvEditorType { edNormal, edFloat, edComboList };
+
+using TGetEditorTypeEvent = std::function<void(TObject* Sender, int ACol, int ARow, TAdvEditorType& Editor)>;
+// The editor closed on a changed value (the cell holds it).
+using TEditingDoneEvent = std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
+
+class TAdvStringGrid : public TStringGrid {
+  TAV_PERSISTENT(TAdvStringGrid)
+public:
+  explicit TAdvStringGrid(TComponent* AOwner);
+
+  // Asked as the editor of a cell opens; the default is edNormal. For
+  // edComboList the handler fills the choices (ClearComboString,
+  // AddComboString).
+  TGetEditorTypeEvent OnGetEditorType;
+  TEditingDoneEvent OnEditingDone;
+  void ClearComboString() { FComboItems.clear(); }
+  void AddComboString(const std::string& Item) { FComboItems.push_back(Item); }
+  const std::vector<std::string>& ComboStrings() const { return FComboItems; }
+  // Enter closes the editor and opens it on the cell below.
+  bool EnterMovesDown = true;
+
+  // The open drop-down editor (nullptr while none is shown).
+  TComboBox* ComboEditor() const;
+  // Takes choice Index of the open drop-down into its cell and closes it.
+  void ChooseComboItem(int Index);
+
+  // A bar cell: Value drawn from the middle, to the right when positive,
+  // as a share of Range (beyond it, the full half), in Color.
+  void SetBarCell(int ACol, int ARow, double Value, double Range, TColor Color);
+  void RemoveBarCell(int ACol, int ARow);
+  bool HasBarCell(int ACol, int ARow) const;
+  void ClearBarCells() { FBars.clear(); }
+
+  void KeyPress(char32_t& Key) override;
+
+protected:
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  bool ShowCellEditor(int ACol, int ARow) override;
+  bool EditKeyAccepted(int ACol, int ARow, char32_t Key) override;
+  void EditorClosed(int ACol, int ARow, bool Changed) override;
+
+private:
+  struct TBar {
+    double Value = 0, Range = 100;
+    TColor Color = clGreen;
+  };
+  TAdvEditorType EditorOf(int ACol, int ARow);
+  void CloseCombo();
+  std::vector<std::string> FComboItems;
+  TComboBox* FCombo = nullptr;
+  TGridCoord FComboCell{-1, -1};
+  std::map<std::pair<int, int>, TBar> FBars;
+};

@@ -1,0 +1,133 @@
+// Advanced string grid: the editor each cell chooses (decimal, drop-down
+// list), the end of an edit reported once, Enter moving down, and signed
+// bar cells.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/AdvGrids.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace {
+
+struct AdvGridTest : ::testing::Test {
+  std::unique_ptr<TWinControl> form;
+  TAdvStringGrid* grid = nullptr;
+  std::vector<std::string> done;
+  void SetUp() override {
+    Application->Initialize();
+    form = std::make_unique<TWinControl>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    grid = new TAdvStringGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetBorderStyle(bsNone);
+    grid->SetScrollBars(ssNone);
+    grid->SetBounds(0, 0, 361, 150);
+    grid->SetColCount(3);
+    grid->SetRowCount(4);
+    grid->SetDefaultColWidth(120);
+    grid->SetDefaultRowHeight(24);
+    TGridOptions o = grid->Options();
+    o.Include(goEditing);
+    grid->SetOptions(o);
+    // Column 1 decimal, column 2 a choice.
+    grid->OnGetEditorType = [this](TObject*, int c, int, TAdvEditorType& e) {
+      if (c == 1) e = edFloat;
+      if (c == 2) {
+        e = edComboList;
+        grid->AddComboString("Bon");
+        grid->AddComboString("Rayé");
+      }
+    };
+    grid->OnEditingDone = [this](TObject*, int c, int r, const std::string& v) {
+      done.push_back(std::to_string(c) + std::to_string(r) + "=" + v);
+    };
+    form->Show();
+    grid->SetFocus();
+  }
+};
+
+TEST_F(AdvGridTest, ADecimalCellTakesOnlyNumbersAndEnterReportsOnceAndMovesDown) {
+  grid->SetCol(1);
+  grid->SetRow(1);
+  SimulateText("1a2,b5");
+  EXPECT_EQ(grid->EditText(), "12,5");
+  SimulateKey(VK_RETURN, {}, U'\r');
+  EXPECT_EQ(grid->Cells(1, 1), "12,5");
+  EXPECT_EQ(done, std::vector<std::string>{"11=12,5"});
+  // The editor went on to the cell below; closing it unchanged reports nothing.
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_TRUE(grid->EditorMode());
+  SimulateKey(VK_RETURN, {}, U'\r');
+  EXPECT_EQ(done.size(), 1u);
+  // Escape drops a typed value without a report.
+  grid->SetRow(1);
+  SimulateKey(VK_F2);
+  SimulateText("9");
+  SimulateKey(VK_ESCAPE);
+  EXPECT_EQ(grid->Cells(1, 1), "12,5");
+  EXPECT_EQ(done.size(), 1u);
+}
+
+TEST_F(AdvGridTest, AChoiceCellOpensItsListOverTheCellAndTakesTheChosenItem) {
+  grid->SetCol(2);
+  grid->SetRow(1);
+  grid->SetCells(2, 1, "Bon");
+  SimulateKey(VK_F2);
+  EXPECT_FALSE(grid->EditorMode());  // not the drawn editor
+  TComboBox* combo = grid->ComboEditor();
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->Items().Count(), 2);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  const TRect cell = grid->CellRect(2, 1);
+  EXPECT_EQ(combo->Left(), cell.Left);
+  EXPECT_EQ(combo->Top(), cell.Top);
+  grid->ChooseComboItem(1);
+  EXPECT_FALSE(grid->ComboEditor());
+  EXPECT_EQ(grid->Cells(2, 1), "Rayé");
+  EXPECT_EQ(done, std::vector<std::string>{"21=Rayé"});
+  // The same choice again changes nothing.
+  SimulateKey(VK_F2);
+  ASSERT_TRUE(grid->ComboEditor());
+  grid->ChooseComboItem(1);
+  EXPECT_EQ(done.size(), 1u);
+}
+
+TEST_F(AdvGridTest, BarCellsGrowFromTheMiddleByTheirSignInTheirColour) {
+  const struct {
+    double Value;
+    TColor Color;
+    bool Right;
+  } bars[] = {{50, clGreen, true}, {-150, clRed, false}, {0, clGreen, true}};
+  for (int r = 1; r <= 3; ++r) {
+    grid->SetBarCell(1, r, bars[r - 1].Value, 100, bars[r - 1].Color);
+  }
+  EXPECT_TRUE(grid->HasBarCell(1, 1));
+  TBitmap shot;
+  PaintTo(grid, shot);
+  for (int r = 1; r <= 3; ++r) {
+    const TRect rc = grid->CellRect(1, r);
+    const int middle = (rc.Left + rc.Right) / 2, y = (rc.Top + rc.Bottom) / 2;
+    const TColor right = shot.Canvas().Pixel(middle + 10, y), left = shot.Canvas().Pixel(middle - 10, y);
+    if (bars[r - 1].Value == 0) {
+      EXPECT_EQ(right, clWhite);
+      EXPECT_EQ(left, clWhite);
+    } else {
+      EXPECT_EQ(bars[r - 1].Right ? right : left, bars[r - 1].Color) << r;
+      EXPECT_EQ(bars[r - 1].Right ? left : right, clWhite) << r;
+    }
+  }
+  // 50 of 100 reaches half the way to the right edge; -150 the whole left half.
+  const TRect rc = grid->CellRect(1, 1);
+  const int y = (rc.Top + rc.Bottom) / 2;
+  EXPECT_EQ(shot.Canvas().Pixel(rc.Right - 10, y), clWhite);
+  const TRect rc2 = grid->CellRect(1, 2);
+  EXPECT_EQ(shot.Canvas().Pixel(rc2.Left + 4, (rc2.Top + rc2.Bottom) / 2), clRed);
+  grid->RemoveBarCell(1, 1);
+  EXPECT_FALSE(grid->HasBarCell(1, 1));
+}
+
+}  // namespace
