@@ -11,6 +11,7 @@
 
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/entry/KwFrDataSet.h"
+#include "TavReport2/inspector/KwInspectorDock.h"
 #include "TavVcl/analysis/KwSelDb.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/server/KwDicoObjects.h"
@@ -161,6 +162,8 @@ void TFastReportDsgn::BtnSelDBClick(TObject*) {
     d->ManualSql = false;
     d->SetName(Trim(e.Text));
   }
+  // The inspector may show a data set about to go.
+  if (!old.empty()) KwToolWindowsForget(*this);
   for (TfrxTavDataSet* d : old) {
     FSelectedObjects->Remove(d);
     FObjects->Remove(d);
