@@ -131,6 +131,10 @@ const TSqlText kPlant[] = {
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('ATELIER', 'Bord de ligne atelier', 2, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('EXPE', 'Quai d''expédition', 3, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    // A print definition of the OF screen, so that the print definitions
+    // screen has a report to open in the report designer.
+    "INSERT INTO TBLimpress (IMP_FRM, IMP_RANG, IMP_DESI, IMP_RPT, IMP_PARAMS, IMP_CHPREF) VALUES "
+    "('FRMof', 1, 'Liste des OF', 'RPFlistof1', '', 'GRP_ID')",
 };
 
 // The stand-in of the commercial product: the demo's articles under the
