@@ -448,6 +448,13 @@ TEST_F(ReportPipes, TheDatabaseSelectorBuildsTheReportsDataSetsFromTheChosenTabl
   EXPECT_EQ(d.FSelectedObjects->Get(0), of);
   EXPECT_TRUE(d.FModified);
   EXPECT_TRUE(w.Boxes.empty());
+  // The data tree offers their fields.
+  ASSERT_TRUE(d.FDataTree);
+  TTreeNode* first = d.FDataTree->TvData->Items()->GetFirstNode();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Text(), "OF");
+  ASSERT_EQ(first->Count(), 2);
+  EXPECT_EQ(first->Item(0)->Text(), "POF_CODE");
 
   // A second run starts from the main data set's selection. A hand-placed
   // data set and an edited SQL text: the warning first; "Non" stops it.

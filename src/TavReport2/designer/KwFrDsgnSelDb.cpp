@@ -184,4 +184,6 @@ void TFastReportDsgn::BtnSelDBClick(TObject*) {
   SetModified(true);
   for (TfrxTavDataSet* d : ReportDataSets(*FReport)) d->Close();
   OpenPipes();
+  // The data tree lists the new data sets' fields, ready to be dragged.
+  KwToolWindowsReload(*this);
 }
