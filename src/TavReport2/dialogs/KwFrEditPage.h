@@ -4,6 +4,7 @@
 // OK into that page and into the page of every subreport placed on it.
 // Papers and trays are those of a printer (the report library's current
 // one); its first paper is the custom size (256), typed sizes select it.
+// The form description is TPageEditorForm.txt beside this unit.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@ class TCheckBox;
 class TComboBox;
 class TEdit;
 class TFastReportDsgn;
+class TLabel;
 class TMemo;
 class TPageControl;
 class TRadioButton;
@@ -23,6 +25,7 @@ class TfrxPrinter;
 class TfrxReportPage;
 
 class TPageEditorForm : public TForm {
+  TAV_PERSISTENT(TPageEditorForm)
 public:
   TPageEditorForm(TFastReportDsgn* Designer, TfrxPrinter& Printer);
   ~TPageEditorForm() override;
@@ -41,6 +44,8 @@ public:
   TMemo* ColumnPositionsM;
   TCheckBox *PrintOnPrevCB, *MirrorMarginsCB, *EndlessHeightCB;
   TComboBox* DuplexCB;
+  // The unit after each length.
+  TLabel *LbWidthUnit, *LbHeightUnit, *LbMarginLeftUnit, *LbMarginRightUnit, *LbColumnWidthUnit;
 
   // Fills the controls from the designer's active page.
   void FormShow();
