@@ -1147,7 +1147,10 @@ TEST(DesignerCommands, ThePageDialogShowsComputesAndAppliesToThePageAndItsSubrep
     // A paper chosen, then the orientation: the printer's sizes of that paper.
     f.SizeCB->SetItemIndex(printer.PaperIndex(9));
     f.SizeCBClick();
+    EXPECT_TRUE(f.PortraitImg->Visible());
     f.LandscapeRB->SetChecked(true);
+    EXPECT_TRUE(f.LandscapeImg->Visible());
+    EXPECT_FALSE(f.PortraitImg->Visible());
     EXPECT_NEAR(num(f.WidthE), 29.7, 1e-6);
     EXPECT_NEAR(num(f.HeightE), 21, 1e-6);
     // A typed size selects the custom paper, whose width stays the width.

@@ -4,6 +4,8 @@
 
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPrint.h"
@@ -25,7 +27,8 @@ const char* UnitText(uint8_t Units) {
 const bool kPageEditorClasses = [] {
   RegisterClasses({&TLabel::StaticClass(), &TEdit::StaticClass(), &TButton::StaticClass(),
                    &TComboBox::StaticClass(), &TPageControl::StaticClass(), &TTabSheet::StaticClass(),
-                   &TCheckBox::StaticClass(), &TRadioButton::StaticClass(), &TMemo::StaticClass()});
+                   &TCheckBox::StaticClass(), &TRadioButton::StaticClass(), &TMemo::StaticClass(),
+                   &TImage::StaticClass()});
   return true;
 }();
 }  // namespace
@@ -36,7 +39,7 @@ TAV_DEFINE_ABSTRACT(TPageEditorForm, TForm, m) {
   F(PortraitRB); F(LandscapeRB); F(MarginLeftE); F(MarginTopE); F(MarginRightE); F(MarginBottomE); F(Tray1CB);
   F(Tray2CB); F(ColumnsNumberE); F(ColumnsUpB); F(ColumnsDownB); F(ColumnWidthE); F(ColumnPositionsM);
   F(PrintOnPrevCB); F(MirrorMarginsCB); F(EndlessHeightCB); F(DuplexCB); F(LbWidthUnit); F(LbHeightUnit);
-  F(LbMarginLeftUnit); F(LbMarginRightUnit); F(LbColumnWidthUnit);
+  F(LbMarginLeftUnit); F(LbMarginRightUnit); F(LbColumnWidthUnit); F(PortraitImg); F(LandscapeImg);
 #undef F
 }
 
@@ -48,9 +51,30 @@ TPageEditorForm::TPageEditorForm(TFastReportDsgn* Designer, TfrxPrinter& Printer
   for (TLabel* l : {LbWidthUnit, LbHeightUnit, LbMarginLeftUnit, LbMarginRightUnit, LbColumnWidthUnit})
     l->SetCaption(unit);
   for (const char* d : {"Par défaut", "Vertical", "Horizontal", "Simple"}) DuplexCB->Items().Add(d);
+  // The two page pictures: a sheet with a folded corner and three lines.
+  for (TImage* i : {PortraitImg, LandscapeImg}) {
+    const int w = i->Width(), h = i->Height();
+    TBitmap b(w, h);
+    TCanvas& c = b.Canvas();
+    c.SetBrushColor(clBtnFace);
+    c.FillRect(TRect{0, 0, w, h});
+    c.Pen().Color = clBlack;
+    c.SetBrushColor(clWhite);
+    c.Rectangle(0, 0, w - 1, h - 1);
+    c.Pen().Color = clGray;
+    for (int y = 6; y < h - 6; y += 5) {
+      c.MoveTo(4, y);
+      c.LineTo(w - 5, y);
+    }
+    i->Picture().Assign(&b);
+  }
 
   SizeCB->OnChange = [this](TObject*) { SizeCBClick(); };
-  for (TRadioButton* r : {PortraitRB, LandscapeRB}) r->OnClick = [this](TObject*) { SizeCBClick(); };
+  for (TRadioButton* r : {PortraitRB, LandscapeRB})
+    r->OnClick = [this](TObject*) {
+      ShowOrientation();
+      SizeCBClick();
+    };
   for (TEdit* e : {WidthE, HeightE}) e->OnChange = [this](TObject*) { WidthEChange(); };
   ColumnsUpB->OnClick = [this](TObject*) {
     SetColumns(Columns() + 1);
@@ -108,7 +132,13 @@ void TPageEditorForm::FormShow() {
   MirrorMarginsCB->SetChecked(p->MirrorMargins);
   EndlessHeightCB->SetChecked(p->EndlessHeight);
   DuplexCB->SetItemIndex(static_cast<int>(p->Duplex));
+  ShowOrientation();
   FUpdating = false;
+}
+
+void TPageEditorForm::ShowOrientation() {
+  PortraitImg->SetVisible(PortraitRB->Checked());
+  LandscapeImg->SetVisible(!PortraitRB->Checked());
 }
 
 void TPageEditorForm::SizeCBClick() {

@@ -16,6 +16,7 @@ class TCheckBox;
 class TComboBox;
 class TEdit;
 class TFastReportDsgn;
+class TImage;
 class TLabel;
 class TMemo;
 class TPageControl;
@@ -36,6 +37,8 @@ public:
   TComboBox* SizeCB;
   TEdit *WidthE, *HeightE;
   TRadioButton *PortraitRB, *LandscapeRB;
+  // An upright and a lying page; the one of the checked orientation shows.
+  TImage *PortraitImg, *LandscapeImg;
   TEdit *MarginLeftE, *MarginTopE, *MarginRightE, *MarginBottomE;
   TComboBox *Tray1CB, *Tray2CB;
   TEdit* ColumnsNumberE;
@@ -51,6 +54,8 @@ public:
   void FormShow();
   // A paper or an orientation chosen: the printer's sizes of that paper.
   void SizeCBClick();
+  // The picture of the checked orientation shown.
+  void ShowOrientation();
   // A width or height typed: the first paper (the custom size).
   void WidthEChange();
   // The column count changed: equal columns across the printable width.
