@@ -176,6 +176,10 @@ const TSqlText kPlant[] = {
     "('USURE', 'Usure outil', " DEMO_SOC ", " DEMO_SIT ")",
     "INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI, QDC_REBUT, QDC_SOC_ID, QDC_SIT_ID) VALUES "
     "('REB', 'Rebut', 'X', " DEMO_SOC ", " DEMO_SIT ")",
+    // A print definition of the OF screen, so that the print definitions
+    // screen has a report to open in the report designer.
+    "INSERT INTO TBLimpress (IMP_FRM, IMP_RANG, IMP_DESI, IMP_RPT, IMP_PARAMS, IMP_CHPREF) VALUES "
+    "('FRMof', 1, 'Liste des OF', 'RPFlistof1', '', 'GRP_ID')",
 };
 
 // The stand-in of the commercial product: the demo's articles under the

@@ -345,6 +345,23 @@ TEST(InspectorWindow, TheRowsFollowTheSelectionAndTheCurrentRowComesBackByKey) {
   EXPECT_FALSE(t.Grid().FEditor->Visible());
 }
 
+// Emptying the report (a new report, a report loaded) leaves the inspector
+// nothing of the freed objects: its object field and list are painted
+// before the new report's selection reaches it.
+TEST(InspectorWindow, ANewReportLeavesTheInspectorNoFreedObject) {
+  TDesigner t;
+  TfrxMemoView* a = t.Memo(10);
+  t.Select({a});
+  ASSERT_EQ(t.Inspector().FObjectEdit->ShownText(), "Memo1  (TfrxMemoView)");
+  t.D.FreeReport();
+  EXPECT_TRUE(t.Inspector().FSelection.empty());
+  EXPECT_TRUE(t.Inspector().TKwInspectorContext::FControls.empty());
+  EXPECT_EQ(t.Inspector().FObjectEdit->ShownText(), "");
+  t.Paint();
+  t.D.NewReport();
+  t.Paint();
+}
+
 TEST(DataTree, VariablesAreAddedModifiedRefusedWhenTakenAndDeleted) {
   TDesigner t;
   TKwDataTreeForm& tree = *t.D.FDataTree;

@@ -17,6 +17,7 @@
 #include "TestDb.h"
 #include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwFrSearchForm.h"
 #include "TavReport2/designer/KwSplitter.h"
 #include "TavReport2/dialogs/KwFrEditPage.h"
 #include "TavReport2/entry/KwFrDataSet.h"
@@ -909,6 +910,35 @@ TEST(DesignerCommands, PasteRulesForSingletonsPageKindsNamesAndTheClickedPoint) 
 
 // ---- find and replace -------------------------------------------------------------------------------------
 
+// The search dialog from its form description: the replacement row only
+// for a replacement (the rows below move up without it), the request shown
+// and read back.
+TEST(DesignerCommands, TheSearchDialogShowsAndReadsTheRequest) {
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    TFrSearchForm f;
+    TFrSearchRequest r{"Total", "Somme", replace, true, false};
+    f.Prepare(r);
+    EXPECT_EQ(f.Caption(), replace ? "Remplacer" : "Rechercher");
+    EXPECT_EQ(f.EdReplace->Visible(), replace);
+    EXPECT_EQ(f.LbReplace->Visible(), replace);
+    EXPECT_EQ(f.CbMatchCase->Top(), replace ? 70 : 40);
+    EXPECT_EQ(f.ClientHeight(), replace ? 150 : 120);
+    EXPECT_LT(f.BtOk->Top() + f.BtOk->Height(), f.ClientHeight());
+    EXPECT_EQ(f.EdFind->Text(), "Total");
+    EXPECT_TRUE(f.CbMatchCase->Checked());
+    EXPECT_FALSE(f.CbFromTop->Checked());
+    f.EdFind->SetText("Net");
+    f.EdReplace->SetText("Brut");
+    f.CbFromTop->SetChecked(true);
+    TFrSearchRequest back{"", "", replace, false, false};
+    f.Read(back);
+    EXPECT_EQ(back.Text, "Net");
+    EXPECT_EQ(back.Replacement, replace ? "Brut" : "");
+    EXPECT_TRUE(back.MatchCase && back.FromTop);
+  }
+}
+
 TEST(DesignerCommands, FindAndReplaceOverTheTextsAndTheScript) {
   TWindow w;
   TfrxMemoView* m4 = w.Memo(w.Master, 300);
@@ -1093,6 +1123,11 @@ TEST(DesignerCommands, ThePageDialogShowsComputesAndAppliesToThePageAndItsSubrep
   auto num = [](const TEdit* E) { return frxStrToFloat(E->Text()); };
   {
     TPageEditorForm f(w.D, printer);
+    // Built from its form description, the lengths in the designer's unit.
+    EXPECT_EQ(f.Caption(), "Mise en page");
+    EXPECT_EQ(f.TabSheet3->Caption(), "Autres options");
+    EXPECT_EQ(f.LbColumnWidthUnit->Caption(), "cm");
+    EXPECT_EQ(f.DuplexCB->Items().Count(), 4);
     f.FormShow();
     EXPECT_EQ(f.SizeCB->ItemIndex(), 0);  // the custom size
     EXPECT_EQ(f.Tray1CB->ItemIndex(), printer.BinIndex(frxAutoBin));
@@ -1112,7 +1147,10 @@ TEST(DesignerCommands, ThePageDialogShowsComputesAndAppliesToThePageAndItsSubrep
     // A paper chosen, then the orientation: the printer's sizes of that paper.
     f.SizeCB->SetItemIndex(printer.PaperIndex(9));
     f.SizeCBClick();
+    EXPECT_TRUE(f.PortraitImg->Visible());
     f.LandscapeRB->SetChecked(true);
+    EXPECT_TRUE(f.LandscapeImg->Visible());
+    EXPECT_FALSE(f.PortraitImg->Visible());
     EXPECT_NEAR(num(f.WidthE), 29.7, 1e-6);
     EXPECT_NEAR(num(f.HeightE), 21, 1e-6);
     // A typed size selects the custom paper, whose width stays the width.

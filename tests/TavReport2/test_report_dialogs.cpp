@@ -55,8 +55,8 @@ TEST(DesignerDialogs, ADialogTakesItsPanelAndComesBackWhereItWasLeft) {
   TFastReportDsgn d;
   TFrBaseDlg* f = CreateDialog("Variable", {&d});
   EXPECT_EQ(f->Caption(), "Variable");
-  EXPECT_EQ(f->Width(), 321);
-  EXPECT_EQ(f->Height(), 121);
+  EXPECT_EQ(f->ClientWidth(), 321);
+  EXPECT_EQ(f->ClientHeight(), 121);
   EXPECT_EQ(f->FDesigner, &d);
   EXPECT_EQ(f->PanVariable->Parent(), f);
   EXPECT_EQ(f->PanVariable->Caption(), "");

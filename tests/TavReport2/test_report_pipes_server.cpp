@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "../TavVcl/session/SessionServer.h"
 #include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/dialogs/KwDlgSelect2.h"
+#include "TavVcl/analysis/KwSelDb.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -278,6 +280,268 @@ TEST_F(ReportPipes, TheDataTreeListsMastersBeforeDetailsAndReadsEachTableOnce) {
   EXPECT_EQ(TKwDataTreeForm::NodeData(nodes.GetFirstNode()->Item(0))->Width, 0);  // no canvas
   tree.ClearTvData();
   EXPECT_EQ(nodes.Count(), 0);
+}
+
+// ---- the database selector command ----
+
+// The dictionary's two tables of the fixture (OP's CLE a computed link to
+// its OF), the run time's dictionary while it lives, and a designer window
+// on a new report showing its data page, whose table dialog chooses
+// TBLpipeof and whose selector answers with Items and the text Chosen.
+struct TSelDbWindow {
+  TKwDictionary Dico;
+  TKwDictionary* Saved = ::Dico;
+  TKwTblObject *Of = nullptr, *Op = nullptr;
+  std::unique_ptr<TFastReportDsgn> D;
+  int TableDialogs = 0;
+  bool TableAnswer = true;
+  std::vector<TTableInfo> Items;
+  std::string Chosen = "OF:2~:2CODE~ID:1OP:2POP_POF_ID~POF_ID;~:2DESI~POF_ID";
+  bool SelectorAnswer = true;
+  std::string AskedSelection, AskedTable;
+  std::vector<std::string> Boxes;
+  std::deque<int> Buttons;
+  TDialogHooks SavedHooks;
+  TSelDbWindow() {
+    Of = Table("Tbl00A01", "TBLpipeof", "POF_", {"ID", "CODE", "QTE"});
+    Op = Table("Tbl00A02", "TBLpipeop", "POP_", {"ID", "POF_ID", "DESI", "CLE"});
+    TKwDbColumn* cle = Op->ColByName("CLE");
+    cle->Calculated = true;
+    cle->Expression = "POP_???_ID";
+    ::Dico = &Dico;
+    TDialogHooks hooks = DialogHooks();
+    hooks.MessageBox = [this](const TMessageBoxRequest& R) {
+      Boxes.push_back(R.Text);
+      if (Buttons.empty()) return R.CancelButton >= 0 ? R.CancelButton : 0;
+      const int b = Buttons.front();
+      Buttons.pop_front();
+      return b;
+    };
+    SavedHooks = SetDialogHooks(hooks);
+    D = std::make_unique<TFastReportDsgn>();
+    D->NewReport();
+    D->ReloadPages(0);
+    D->FSelectTableDialog = [this] {
+      ++TableDialogs;
+      D->FMainTableName = "TBLpipeof";
+      return TableAnswer;
+    };
+    D->FRunSelector = [this](TFSelDb& S) {
+      AskedSelection = S.Selector.Selection;
+      AskedTable = S.Selector.MainTableId;
+      if (!SelectorAnswer) return false;
+      S.Selector.Tables.clear();
+      for (const TTableInfo& i : Items) S.Selector.Tables.push_back(std::make_unique<TTableInfo>(i));
+      S.Selector.Selection = Chosen;
+      return true;
+    };
+  }
+  ~TSelDbWindow() {
+    D.reset();
+    SetDialogHooks(SavedHooks);
+    ::Dico = Saved;
+  }
+  TKwTblObject* Table(const char* Key, const char* Name, const char* Prefix, std::initializer_list<const char*> Cols) {
+    auto t = std::make_unique<TKwTblObject>(&Dico);
+    TKwDicoHeader h;
+    h.Kind = dcTable;
+    h.Key = Key;
+    h.Name = Name;
+    t->SetHeader(h);
+    t->SetString(2, Prefix);
+    for (const char* c : Cols) t->NewColumn(c)->FieldType = ftChar;
+    t->SetLoaded(true);
+    return static_cast<TKwTblObject*>(Dico.AddObject(std::move(t)));
+  }
+  static TTableInfo Item(const std::string& Name, int Level, const std::string& Ref, const std::string& Table,
+                         std::vector<std::string> Fields, const std::string& MasterField = "",
+                         const std::string& DetailField = "") {
+    TTableInfo i;
+    i.Text = std::string(size_t(5 * Level), ' ') + Name;
+    i.Level = Level;
+    i.Ref = Ref;
+    i.TableId = Table;
+    i.Fields = std::move(Fields);
+    i.MasterField = MasterField;
+    i.DetailField = DetailField;
+    return i;
+  }
+  TfrxTavDataSet* Set(const std::string& Name) const {
+    for (int i = 0; i < D->FReport->DataSets()->Count(); ++i)
+      if (auto* s = dynamic_cast<TfrxTavDataSet*>(D->FReport->DataSets()->Items(i)->DataSet()); s && s->Name() == Name)
+        return s;
+    return nullptr;
+  }
+  std::string Names() const {
+    std::string r;
+    for (int i = 0; i < D->FReport->DataSets()->Count(); ++i)
+      r += (r.empty() ? "" : ",") + D->FReport->DataSets()->Items(i)->DataSet()->Name();
+    return r;
+  }
+  static std::string Place(const TfrxComponent* C) {
+    return std::to_string(int(C->Left())) + "," + std::to_string(int(C->Top()));
+  }
+};
+
+TEST(DesignerSelDb, TheMasterOfAnItemIsTheNearestEarlierLessDeepOne) {
+  const std::vector<int> depths{0, 1, 2, 1, 2, 3};
+  struct TCase {
+    int Index, Depth, Master;
+  };
+  for (const TCase c : {TCase{1, 1, 0}, {2, 2, 1}, {3, 1, 0}, {4, 2, 3}, {5, 3, 4}, {0, 1, -1}, {4, 1, 0}})
+    EXPECT_EQ(FrMasterEntryIndex(depths, c.Index, c.Depth), c.Master) << c.Index << "/" << c.Depth;
+  EXPECT_EQ(FrSelDbInitialSelection("TBLpipeof"), "TBLpipeof:2~:2ID");
+}
+
+TEST_F(ReportPipes, TheDatabaseSelectorBuildsTheReportsDataSetsFromTheChosenTables) {
+  TSelDbWindow w;
+  TFastReportDsgn& d = *w.D;
+  // Without a main data set the table dialog comes first; cancelling it,
+  // or the selector, changes nothing.
+  w.TableAnswer = false;
+  d.BtnSelDBClick(nullptr);
+  EXPECT_EQ(w.TableDialogs, 1);
+  EXPECT_EQ(w.AskedSelection, "");
+  w.TableAnswer = true;
+  w.SelectorAnswer = false;
+  d.BtnSelDBClick(nullptr);
+  EXPECT_EQ(w.AskedSelection, "TBLpipeof:2~:2ID");
+  EXPECT_EQ(w.AskedTable, "Tbl00A01");
+  EXPECT_EQ(w.Names(), "");
+  EXPECT_FALSE(d.FModified);
+
+  // The main table, a detail by its link column (the master's prefix put
+  // for "???_") and one by a computed link column.
+  w.SelectorAnswer = true;
+  w.Items = {TSelDbWindow::Item("OF", 0, "~", "Tbl00A01", {"POF_CODE", "POF_ID"}),
+             TSelDbWindow::Item("OP", 1, "POP_POF_ID~POF_ID;~", "Tbl00A02", {"POP_DESI", "POP_POF_ID"}, "POF_ID",
+                                "POP_???_ID"),
+             TSelDbWindow::Item("OPCLE ", 1, "POP_CLE~POF_ID;~", "Tbl00A02", {"POP_DESI"}, "POF_ID", "POP_CLE")};
+  d.BtnSelDBClick(nullptr);
+  ASSERT_EQ(w.Names(), "OF,OP,OPCLE");
+  TfrxTavDataSet *of = w.Set("OF"), *op = w.Set("OP"), *cle = w.Set("OPCLE");
+  struct TSql {
+    TfrxTavDataSet* Set;
+    const char* Text;
+    const char* Key;
+    TfrxTavDataSet* Master;
+    const char* Place;
+  };
+  for (const TSql& c : {TSql{of, "SELECT TBLpipeof.POF_CODE, TBLpipeof.POF_ID\nFROM TBLpipeof\n", "~", nullptr, "35,13"},
+                        TSql{op, "SELECT TBLpipeop.POP_DESI, TBLpipeop.POP_POF_ID\nFROM TBLpipeop\nWHERE POP_POF_ID=POF_ID\n",
+                             "POP_POF_ID~POF_ID;~", of, "130,13"},
+                        TSql{cle, "SELECT TBLpipeop.POP_DESI\nFROM TBLpipeop\nWHERE POP_POF_ID=POF_ID\n",
+                             "POP_CLE~POF_ID;~", of, "225,13"}}) {
+    EXPECT_EQ(StringReplace(c.Set->Sql()->Text(), "\r\n", "\n", {rfReplaceAll}), c.Text) << c.Set->Name();
+    EXPECT_EQ(c.Set->MasterFields, c.Key);
+    EXPECT_EQ(c.Set->Master(), c.Master);
+    EXPECT_EQ(TSelDbWindow::Place(c.Set), c.Place);
+    EXPECT_EQ(c.Set->Parent(), d.FDataPage);
+    EXPECT_FALSE(c.Set->ManualSql || c.Set->ManualTable);
+    EXPECT_TRUE(c.Set->GetActive()) << c.Set->Name();
+  }
+  EXPECT_EQ(of->Selection, w.Chosen);
+  EXPECT_EQ(of->SelFileName, "Tbl00A01");
+  EXPECT_EQ(d.MainDataSet(), of);
+  EXPECT_EQ(of->Fields()->Count(), 2);
+  ASSERT_EQ(d.SelectedCount(), 1);
+  EXPECT_EQ(d.FSelectedObjects->Get(0), of);
+  EXPECT_TRUE(d.FModified);
+  EXPECT_TRUE(w.Boxes.empty());
+  // The data tree offers their fields.
+  ASSERT_TRUE(d.FDataTree);
+  TTreeNode* first = d.FDataTree->TvData->Items()->GetFirstNode();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Text(), "OF");
+  ASSERT_EQ(first->Count(), 2);
+  EXPECT_EQ(first->Item(0)->Text(), "POF_CODE");
+
+  // A second run starts from the main data set's selection. A hand-placed
+  // data set and an edited SQL text: the warning first; "Non" stops it.
+  TfrxTavDataSet* hand = d.NewPipe(TfrxRect{600, 300, 600, 300});
+  hand->SetName("MANUEL");
+  hand->ManualTable = true;
+  hand->MasterFields = "POP_ID~POF_ID;~";
+  hand->Sql()->SetText("SELECT POP_ID FROM TBLpipeop");
+  op->ManualSql = true;
+  op->SetLeft(400);
+  of->SetName("OFS");
+  of->SelFileName = "TBLpipeof.hv";  // the name of a file: matched without its extension
+  w.AskedSelection.clear();
+  w.Buttons = {1};
+  d.BtnSelDBClick(nullptr);
+  ASSERT_EQ(w.Boxes.size(), 1u);
+  EXPECT_EQ(w.Boxes[0],
+            "ATTENTION :\nLes requêtes SQL des tables suivantes ont été modifiées manuellement:\nOP\n\nSi vous utilisez "
+            "le sélecteur DB vous perdrez le paramétrage manuel.\nVous continuez ?");
+  EXPECT_EQ(w.AskedSelection, "");
+  EXPECT_EQ(w.Names(), "OFS,OP,OPCLE,MANUEL");
+  EXPECT_EQ(of->SelFileName, "Tbl00A01");
+  EXPECT_TRUE(op->ManualSql);
+
+  // "Oui": OPCLE, no longer chosen, is freed; OP keeps its place and takes
+  // its new SQL and name; the item of the hand-placed one's key is
+  // skipped; an item whose table the dictionary lacks gets a data set at
+  // the next place, without SQL or name.
+  w.Buttons = {0};
+  w.Chosen = "OF:2~:2CODE~ID";
+  w.Items = {TSelDbWindow::Item("OF", 0, "~", "Tbl00A01", {"POF_CODE", "POF_ID"}),
+             TSelDbWindow::Item("OPS", 1, "POP_POF_ID~POF_ID;~", "Tbl00A02", {"POP_DESI"}, "POF_ID", "POP_POF_ID"),
+             TSelDbWindow::Item("NON", 1, "POP_ID~POF_ID;~", "Tbl00A02", {"POP_DESI"}, "POF_ID", "POP_ID"),
+             TSelDbWindow::Item("PERDU", 1, "PRD_POF_ID~POF_ID;~", "Tbl0FFFF", {"PRD_X"}, "POF_ID", "PRD_POF_ID")};
+  d.BtnSelDBClick(nullptr);
+  EXPECT_EQ(w.AskedSelection, "OF:2~:2CODE~ID:1OP:2POP_POF_ID~POF_ID;~:2DESI~POF_ID");
+  EXPECT_EQ(w.AskedTable, "Tbl00A01");
+  EXPECT_EQ(w.Set("OPCLE"), nullptr);
+  EXPECT_EQ(w.Set("OF"), of);
+  EXPECT_EQ(w.Set("OPS"), op);
+  EXPECT_EQ(TSelDbWindow::Place(op), "400,13");
+  EXPECT_FALSE(op->ManualSql);
+  EXPECT_EQ(StringReplace(op->Sql()->Text(), "\r\n", "\n", {rfReplaceAll}),
+            "SELECT TBLpipeop.POP_DESI\nFROM TBLpipeop\nWHERE POP_POF_ID=POF_ID\n");
+  EXPECT_EQ(hand->Name(), "MANUEL");
+  EXPECT_EQ(TSelDbWindow::Place(hand), "600,300");
+  EXPECT_EQ(StringReplace(hand->Sql()->Text(), "\r\n", "\n", {rfReplaceAll}), "SELECT POP_ID FROM TBLpipeop\n");
+  EXPECT_EQ(hand->Master(), nullptr);
+  TfrxTavDataSet* lost = nullptr;
+  for (int i = 0; i < d.FReport->DataSets()->Count(); ++i)
+    if (auto* s = dynamic_cast<TfrxTavDataSet*>(d.FReport->DataSets()->Items(i)->DataSet());
+        s && s->MasterFields == "PRD_POF_ID~POF_ID;~")
+      lost = s;
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(TSelDbWindow::Place(lost), "35,13");  // each run starts again at the first place
+  EXPECT_EQ(lost->Sql()->Count(), 0);
+  EXPECT_EQ(lost->Name().rfind("_a_z_e_", 0), std::string::npos);
+  EXPECT_EQ(of->Selection, "OF:2~:2CODE~ID");
+  EXPECT_TRUE(of->GetActive() && op->GetActive());
+
+  // A main data set whose table left the dictionary: the message, nothing changed.
+  of->SelFileName = "TBLdisparu";
+  const std::string names = w.Names();
+  try {
+    d.BtnSelDBClick(nullptr);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Source de donnée non trouvé : \"TBLdisparu\"");
+  }
+  EXPECT_EQ(w.Names(), names);
+  EXPECT_EQ(of->SelFileName, "TBLdisparu");
+}
+
+TEST_F(ReportPipes, SixNewDataSetsOfOneRunComeFiveToARow) {
+  TSelDbWindow w;
+  w.Items = {TSelDbWindow::Item("OF", 0, "~", "Tbl00A01", {"POF_CODE", "POF_ID"})};
+  for (int i = 1; i <= 5; ++i)
+    w.Items.push_back(TSelDbWindow::Item("OP" + std::to_string(i), 1, "POP_POF_ID~POF_ID;" + std::to_string(i),
+                                         "Tbl00A02", {"POP_DESI"}, "POF_ID", "POP_POF_ID"));
+  w.D->BtnSelDBClick(nullptr);
+  std::string places;
+  for (const char* n : {"OF", "OP1", "OP2", "OP3", "OP4", "OP5"}) {
+    ASSERT_TRUE(w.Set(n)) << n;
+    places += TSelDbWindow::Place(w.Set(n)) + " ";
+  }
+  EXPECT_EQ(places, "35,13 130,13 225,13 320,13 415,13 35,73 ");
+  EXPECT_EQ(w.Set("OP5")->Master(), w.Set("OF"));
 }
 
 }  // namespace

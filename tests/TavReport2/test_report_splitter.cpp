@@ -1,9 +1,13 @@
 // The report package's splitter bar: sizes within the limits, snapping,
 // collapsing and restoring through the grip, the far edge of right- and
-// bottom-aligned controls, Escape during a drag.
+// bottom-aligned controls, Escape during a drag; the bars over the help
+// areas of the inspector and of the data tree.
 #include <gtest/gtest.h>
 
+#include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwSplitter.h"
+#include "TavReport2/inspector/KwInspector.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -126,6 +130,39 @@ TEST(DesignerSplitter, LineStylesApplyOnReleaseAndEscapeEndsTheDrag) {
   EXPECT_FALSE(edit->OnKeyDown);  // its own handler (none) given back
   SimulateMouseUp(b.Bar, mbLeft, 31, 5);
   EXPECT_EQ(b.Panel->Width(), 160);
+}
+
+// The bar over each tool window's help area: dragged up by 30, the help
+// panel grows by 30 and keeps its bottom edge; a click on the grip collapses it.
+TEST(DesignerSplitter, TheInspectorAndTheDataTreeResizeTheirHelpAreas) {
+  TKwInspector inspector(nullptr);
+  TKwDataTreeForm tree(nullptr);
+  struct TCase {
+    TForm* Form;
+    TKwSplitter* Bar;
+    TPanel* Help;
+  };
+  for (const TCase& c : {TCase{&inspector, inspector.Splitter, inspector.Panel2}, {&tree, tree.Splitter, tree.Panel1}}) {
+    SCOPED_TRACE(c.Form->ClassName());
+    c.Form->SetBounds(0, 0, 240, 500);
+    c.Form->Show();
+    if (c.Form == &tree) tree.PageControl1->SetActivePage(tree.TabSheet1);
+    ASSERT_TRUE(c.Bar);
+    EXPECT_EQ(c.Bar->Control(), c.Help);
+    EXPECT_EQ(c.Bar->Align(), alBottom);
+    EXPECT_LE(c.Bar->Top() + c.Bar->Height(), c.Help->Top());
+    const int height = c.Help->Height(), bottom = c.Help->Top() + c.Help->Height();
+    SimulateMouseDown(c.Bar, mbLeft, 5, 2);
+    SimulateMouseMove(c.Bar, 5, 2 - 30, {ssLeft});
+    SimulateMouseUp(c.Bar, mbLeft, 5, 2 - 30);
+    EXPECT_EQ(c.Help->Height(), height + 30);
+    EXPECT_EQ(c.Help->Top() + c.Help->Height(), bottom);
+    const TRect grip = c.Bar->GripRect();
+    const int gx = (grip.Left + grip.Right) / 2, gy = (grip.Top + grip.Bottom) / 2;
+    SimulateMouseDown(c.Bar, mbLeft, gx, gy);
+    SimulateMouseUp(c.Bar, mbLeft, gx, gy);
+    EXPECT_EQ(c.Help->Height(), 0);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwSplitter.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwCtrls.h"
@@ -173,13 +174,15 @@ TKwDataTreeForm::TKwDataTreeForm(TComponent* AOwner) : TForm(AOwner) {
   KwCheckBox2->SetBounds(6, 19, 15, 17);
   KwCheckBox2->SetCaptionPos(cpRight);
   KwCheckBox2->SetCaption("Création titre");
-  auto* splitter = new TSplitter(this);
-  splitter->SetParent(TabSheet1);
-  splitter->SetAlign(alBottom);
-  splitter->SetHeight(6);
-  splitter->SetColor(clBtnFace);
-  splitter->SetResizeStyle(rsUpdate);
-  splitter->SetTop(Panel1->Top() - 6);
+  // The bar over the help area: dragging it resizes the help panel.
+  Splitter = new TKwSplitter(this);
+  Splitter->SetParent(TabSheet1);
+  Splitter->SetAlign(alBottom);
+  Splitter->SetHeight(6);
+  Splitter->SetColor(clBtnFace);
+  Splitter->ResizeStyle = rsUpdate;
+  Splitter->SetTop(Panel1->Top() - 6);
+  Splitter->SetControl(Panel1);
   TvData = new TTreeView(this);
   TvData->SetParent(TabSheet1);
   TvData->SetAlign(alClient);

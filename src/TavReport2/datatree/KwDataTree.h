@@ -20,6 +20,7 @@ class TCustomTreeView;
 class TFastReportDsgn;
 class TKwCheckBox;
 class TKwDbColumn;
+class TKwSplitter;
 class TKwTblObject;
 class TLabel;
 class TMenuItem;
@@ -57,6 +58,7 @@ public:
   TTabSheet* TabSheet2;
   TTreeView* TvVar;
   TPanel* Panel1;
+  TKwSplitter* Splitter;  // over the help panel Panel1
   TLabel *Label1, *Label2;
   TPanel* PanCheckBoxes;
   TKwCheckBox *KwCheckBox1, *KwCheckBox2;

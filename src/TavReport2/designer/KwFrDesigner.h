@@ -315,6 +315,15 @@ bool FrSearchDialog(TFrSearchRequest& Request);
 std::string FrTextNotFound(const std::string& Text);
 std::string FrReplaceQuestion(const std::string& Text);
 
+// The database selector command's texts and its master look-up: the first
+// selection of a table (itself as main table with its field ID), the
+// warning before hand-written SQL is rebuilt (Names joined by ", "), and
+// the index of the master of item Index of the selector's table list (the
+// nearest earlier item less deep than Depth; -1).
+std::string FrSelDbInitialSelection(const std::string& TableName);
+std::string FrSelDbManualWarning(const std::string& Names);
+int FrMasterEntryIndex(const std::vector<int>& Depths, int Index, int Depth);
+
 class TFastReportDsgn : public TForm {
   TAV_PERSISTENT(TFastReportDsgn)
 public:
@@ -708,6 +717,15 @@ public:
   // The page settings dialog of the active page: true when confirmed; empty
   // until its unit fills it.
   std::function<bool()> FPageSettingsDialog;
+
+  // ---- the database selector command (KwFrDsgnSelDb.cpp) ----
+  // The report's main data set is MainDataSet() (one call, below).
+  // The "SelectTbl" dialog, which writes FMainTableName: true when
+  // confirmed; empty until its unit fills it (the command then stops).
+  std::function<bool()> FSelectTableDialog;
+  // Shows the selector FSelDb and answers whether it was confirmed (tests
+  // answer it); FSelDb's InitSelector unless set.
+  std::function<bool(TFSelDb& Selector)> FRunSelector;
 
   // ---- tool bars, grid, zoom box, status bar (KwFrDsgnToolBars.cpp) ----
   void ToolBtnClick(TObject* Sender);

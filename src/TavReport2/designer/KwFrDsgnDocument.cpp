@@ -107,6 +107,8 @@ void TFastReportDsgn::FreeReport() {
   if (!FReport) return;
   FObjects->Clear();
   FSelectedObjects->Clear();
+  // The inspector paints its objects until the new selection reaches it.
+  KwToolWindowsForget(*this);
   if (FWorkspace) FWorkspace->SetPage(nullptr);
   if (FBands) FBands->Clear();
   FPage = nullptr;

@@ -1,8 +1,10 @@
 // Find and replace in the designer: over the text objects of the page
 // shown, or over the script on the "Code" tab.
+#include <initializer_list>
 #include <memory>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwFrSearchForm.h"
 #include "platform/gui/Actions.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Dialogs.h"
@@ -16,62 +18,53 @@
 std::string FrTextNotFound(const std::string& Text) { return "Le texte '" + Text + "' est introuvable."; }
 std::string FrReplaceQuestion(const std::string& Text) { return "Remplacer cette occurrence de '" + Text + "' ?"; }
 
-bool FrSearchDialog(TFrSearchRequest& Request) {
-  TForm f(nullptr);
-  f.SetCaption(Request.Replace ? "Remplacer" : "Rechercher");
-  f.SetBorderStyle(bsDialog);
-  f.SetPosition(poScreenCenter);
-  const int height = Request.Replace ? 150 : 120;
-  f.SetClientSize(360, height);
-  auto label = [&](const char* Caption, int Top) {
-    auto* l = new TLabel(&f);
-    l->SetParent(&f);
-    l->SetCaption(Caption);
-    l->SetBounds(10, Top + 3, 100, 16);
-  };
-  auto edit = [&](const std::string& Text, int Top) {
-    auto* e = new TEdit(&f);
-    e->SetParent(&f);
-    e->SetBounds(110, Top, 240, 22);
-    e->SetText(Text);
-    return e;
-  };
-  label("Rechercher :", 10);
-  TEdit* find = edit(Request.Text, 10);
-  TEdit* replacement = nullptr;
-  int top = 40;
-  if (Request.Replace) {
-    label("Remplacer par :", top);
-    replacement = edit(Request.Replacement, top);
-    top += 30;
+namespace {
+const bool kSearchFormClasses = [] {
+  RegisterClasses({&TLabel::StaticClass(), &TEdit::StaticClass(), &TCheckBox::StaticClass(), &TButton::StaticClass()});
+  return true;
+}();
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFrSearchForm, TForm, m) {
+#define F(N) m.Field(#N, &TFrSearchForm::N)
+  F(LbFind); F(LbReplace); F(EdFind); F(EdReplace); F(CbMatchCase); F(CbFromTop); F(BtOk); F(BtCancel);
+#undef F
+}
+
+TFrSearchForm::TFrSearchForm(TComponent* AOwner) : TForm(AOwner) { (void)kSearchFormClasses; }
+
+TFrSearchForm::~TFrSearchForm() = default;
+
+void TFrSearchForm::Prepare(const TFrSearchRequest& Request) {
+  SetCaption(Request.Replace ? "Remplacer" : "Rechercher");
+  LbReplace->SetVisible(Request.Replace);
+  EdReplace->SetVisible(Request.Replace);
+  // Without the replacement row, what lies below it moves up by its height.
+  const int shift = Request.Replace ? 0 : EdReplace->Top() - EdFind->Top();
+  if (shift) {
+    for (TControl* c : std::initializer_list<TControl*>{CbMatchCase, CbFromTop, BtOk, BtCancel})
+      c->SetTop(c->Top() - shift);
+    SetClientSize(ClientWidth(), ClientHeight() - shift);
   }
-  auto check = [&](const char* Caption, bool Value) {
-    auto* c = new TCheckBox(&f);
-    c->SetParent(&f);
-    c->SetCaption(Caption);
-    c->SetBounds(10, top, 200, 20);
-    c->SetChecked(Value);
-    top += 22;
-    return c;
-  };
-  TCheckBox* matchCase = check("Respecter la casse", Request.MatchCase);
-  TCheckBox* fromTop = check("Depuis le début", Request.FromTop);
-  auto button = [&](const char* Caption, int Left, TModalResult Result) {
-    auto* b = new TButton(&f);
-    b->SetParent(&f);
-    b->SetCaption(Caption);
-    b->SetBounds(Left, height - 32, 80, 25);
-    b->SetModalResult(Result);
-    return b;
-  };
-  button("OK", 180, mrOk)->SetDefault(true);
-  button("Annuler", 270, mrCancel)->SetCancel(true);
-  f.SetActiveControl(find);
+  EdFind->SetText(Request.Text);
+  EdReplace->SetText(Request.Replacement);
+  CbMatchCase->SetChecked(Request.MatchCase);
+  CbFromTop->SetChecked(Request.FromTop);
+  SetActiveControl(EdFind);
+}
+
+void TFrSearchForm::Read(TFrSearchRequest& Request) const {
+  Request.Text = EdFind->Text();
+  if (Request.Replace) Request.Replacement = EdReplace->Text();
+  Request.MatchCase = CbMatchCase->Checked();
+  Request.FromTop = CbFromTop->Checked();
+}
+
+bool FrSearchDialog(TFrSearchRequest& Request) {
+  TFrSearchForm f;
+  f.Prepare(Request);
   if (f.ShowModal() != mrOk) return false;
-  Request.Text = find->Text();
-  if (replacement) Request.Replacement = replacement->Text();
-  Request.MatchCase = matchCase->Checked();
-  Request.FromTop = fromTop->Checked();
+  f.Read(Request);
   return true;
 }
 

@@ -286,10 +286,6 @@ TFastReportDsgn::TFastReportDsgn(TComponent* AOwner) : TForm(AOwner) {
 
 TFastReportDsgn::~TFastReportDsgn() { FormDestroy(this); }
 
-void TFastReportDsgn::BtnSelDBClick(TObject*) {
-  // The database selector command: its own unit takes the click.
-}
-
 void TFastReportDsgn::KeyProcEnter(TObject*) {}
 
 void TFastReportDsgn::FormCreate(TObject*) {

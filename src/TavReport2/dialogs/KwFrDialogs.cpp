@@ -582,7 +582,8 @@ TFrBaseDlg* CreateDialog(const std::string& Name, const std::vector<TObject*>& A
   panel->SetCaption("");
   f.FPanel = panel;
   f.FPanelParent = panel->Parent();
-  f.SetBounds(f.Left(), f.Top(), panel->Width(), panel->Height());
+  // The panel's size is the client area's: the frame and the caption come on top.
+  f.SetClientSize(panel->Width(), panel->Height());
   f.SetPosition(poScreenCenter);
   for (const TFrDialogPlace& p : Places())
     if (p.Panel == panel->Name()) {

@@ -4,6 +4,8 @@
 
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPrint.h"
@@ -12,16 +14,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-template <class T>
-T* Make(TPageEditorForm* Owner, TWinControl* Parent, int Left, int Top, int Width, int Height,
-        const std::string& Caption = {}) {
-  auto* c = new T(Owner);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  if (!Caption.empty()) c->SetCaption(Caption);
-  return c;
-}
-
 const char* UnitText(uint8_t Units) {
   switch (Units) {
     case 0: return "cm";
@@ -31,86 +23,58 @@ const char* UnitText(uint8_t Units) {
     default: return "";
   }
 }
+
+const bool kPageEditorClasses = [] {
+  RegisterClasses({&TLabel::StaticClass(), &TEdit::StaticClass(), &TButton::StaticClass(),
+                   &TComboBox::StaticClass(), &TPageControl::StaticClass(), &TTabSheet::StaticClass(),
+                   &TCheckBox::StaticClass(), &TRadioButton::StaticClass(), &TMemo::StaticClass(),
+                   &TImage::StaticClass()});
+  return true;
+}();
 }  // namespace
+
+TAV_DEFINE_ABSTRACT(TPageEditorForm, TForm, m) {
+#define F(N) m.Field(#N, &TPageEditorForm::N)
+  F(OKB); F(CancelB); F(PageControl1); F(TabSheet1); F(TabSheet3); F(SizeCB); F(WidthE); F(HeightE);
+  F(PortraitRB); F(LandscapeRB); F(MarginLeftE); F(MarginTopE); F(MarginRightE); F(MarginBottomE); F(Tray1CB);
+  F(Tray2CB); F(ColumnsNumberE); F(ColumnsUpB); F(ColumnsDownB); F(ColumnWidthE); F(ColumnPositionsM);
+  F(PrintOnPrevCB); F(MirrorMarginsCB); F(EndlessHeightCB); F(DuplexCB); F(LbWidthUnit); F(LbHeightUnit);
+  F(LbMarginLeftUnit); F(LbMarginRightUnit); F(LbColumnWidthUnit); F(PortraitImg); F(LandscapeImg);
+#undef F
+}
 
 TPageEditorForm::TPageEditorForm(TFastReportDsgn* Designer, TfrxPrinter& Printer)
     : TForm(Designer), FDesigner(Designer), FPrinter(Printer) {
-  SetCaption("Mise en page");
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  SetClientSize(307, 410);
-  OKB = Make<TButton>(this, this, 144, 380, 75, 25, "OK");
-  OKB->SetDefault(true);
-  OKB->SetModalResult(mrOk);
-  CancelB = Make<TButton>(this, this, 226, 380, 75, 25, "Annuler");
-  CancelB->SetCancel(true);
-  CancelB->SetModalResult(mrCancel);
-  PageControl1 = Make<TPageControl>(this, this, 8, 8, 293, 357);
-  TabSheet1 = new TTabSheet(this);
-  TabSheet1->SetCaption("Papier");
-  TabSheet1->SetPageControl(PageControl1);
-  TabSheet3 = new TTabSheet(this);
-  TabSheet3->SetCaption("Autres options");
-  TabSheet3->SetPageControl(PageControl1);
+  (void)kPageEditorClasses;
+  // The lengths are shown in the designer's unit.
   const std::string unit = UnitText(Designer ? Designer->FUnits : 0);
-  auto label = [&](TWinControl* Parent, int Left, int Top, const std::string& Text) {
-    Make<TLabel>(this, Parent, Left, Top + 3, 90, 16, Text);
-  };
-  auto edit = [&](TWinControl* Parent, int Left, int Top, bool WithUnit = true) {
-    auto* e = Make<TEdit>(this, Parent, Left, Top, 60, 21);
-    if (WithUnit) Make<TLabel>(this, Parent, Left + 64, Top + 3, 40, 16, unit);
-    return e;
-  };
-  // "Papier": size, orientation, margins, trays.
-  label(TabSheet1, 8, 4, "Taille");
-  SizeCB = Make<TComboBox>(this, TabSheet1, 8, 22, 260, 21);
-  SizeCB->SetStyle(csDropDownList);
-  label(TabSheet1, 8, 50, "Largeur");
-  WidthE = edit(TabSheet1, 70, 50);
-  label(TabSheet1, 8, 76, "Hauteur");
-  HeightE = edit(TabSheet1, 70, 76);
-  label(TabSheet1, 8, 108, "Orientation");
-  PortraitRB = Make<TRadioButton>(this, TabSheet1, 20, 126, 100, 18, "Portrait");
-  LandscapeRB = Make<TRadioButton>(this, TabSheet1, 20, 146, 100, 18, "Paysage");
-  label(TabSheet1, 8, 176, "Marges");
-  label(TabSheet1, 8, 194, "Gauche");
-  MarginLeftE = edit(TabSheet1, 60, 194);
-  label(TabSheet1, 168, 194, "Haut");
-  MarginTopE = edit(TabSheet1, 205, 194, false);
-  label(TabSheet1, 8, 220, "Droite");
-  MarginRightE = edit(TabSheet1, 60, 220);
-  label(TabSheet1, 168, 220, "Bas");
-  MarginBottomE = edit(TabSheet1, 205, 220, false);
-  label(TabSheet1, 8, 252, "Bacs");
-  label(TabSheet1, 8, 272, "Première page");
-  Tray1CB = Make<TComboBox>(this, TabSheet1, 110, 272, 160, 21);
-  Tray1CB->SetStyle(csDropDownList);
-  label(TabSheet1, 8, 298, "Autres pages");
-  Tray2CB = Make<TComboBox>(this, TabSheet1, 110, 298, 160, 21);
-  Tray2CB->SetStyle(csDropDownList);
-  // "Autres options": columns and the rest.
-  label(TabSheet3, 8, 4, "Colonnes");
-  label(TabSheet3, 8, 24, "Nombre");
-  ColumnsNumberE = Make<TEdit>(this, TabSheet3, 80, 24, 40, 21);
-  ColumnsNumberE->SetReadOnly(true);
-  ColumnsNumberE->SetText("0");
-  ColumnsUpB = Make<TButton>(this, TabSheet3, 122, 24, 18, 11, "+");
-  ColumnsDownB = Make<TButton>(this, TabSheet3, 122, 35, 18, 10, "-");
-  label(TabSheet3, 8, 50, "Largeur");
-  ColumnWidthE = edit(TabSheet3, 80, 50);
-  label(TabSheet3, 8, 76, "Positions");
-  ColumnPositionsM = Make<TMemo>(this, TabSheet3, 80, 76, 190, 70);
-  label(TabSheet3, 8, 156, "Autre");
-  PrintOnPrevCB = Make<TCheckBox>(this, TabSheet3, 8, 176, 260, 18, "Imprimer sur la page précédente");
-  MirrorMarginsCB = Make<TCheckBox>(this, TabSheet3, 8, 198, 260, 18, "Marges en miroir");
-  EndlessHeightCB = Make<TCheckBox>(this, TabSheet3, 8, 220, 260, 18, "Hauteur de page illimitée");
-  label(TabSheet3, 8, 246, "Recto verso");
-  DuplexCB = Make<TComboBox>(this, TabSheet3, 110, 246, 160, 21);
-  DuplexCB->SetStyle(csDropDownList);
+  for (TLabel* l : {LbWidthUnit, LbHeightUnit, LbMarginLeftUnit, LbMarginRightUnit, LbColumnWidthUnit})
+    l->SetCaption(unit);
   for (const char* d : {"Par défaut", "Vertical", "Horizontal", "Simple"}) DuplexCB->Items().Add(d);
+  // The two page pictures: a sheet with a folded corner and three lines.
+  for (TImage* i : {PortraitImg, LandscapeImg}) {
+    const int w = i->Width(), h = i->Height();
+    TBitmap b(w, h);
+    TCanvas& c = b.Canvas();
+    c.SetBrushColor(clBtnFace);
+    c.FillRect(TRect{0, 0, w, h});
+    c.Pen().Color = clBlack;
+    c.SetBrushColor(clWhite);
+    c.Rectangle(0, 0, w - 1, h - 1);
+    c.Pen().Color = clGray;
+    for (int y = 6; y < h - 6; y += 5) {
+      c.MoveTo(4, y);
+      c.LineTo(w - 5, y);
+    }
+    i->Picture().Assign(&b);
+  }
 
   SizeCB->OnChange = [this](TObject*) { SizeCBClick(); };
-  for (TRadioButton* r : {PortraitRB, LandscapeRB}) r->OnClick = [this](TObject*) { SizeCBClick(); };
+  for (TRadioButton* r : {PortraitRB, LandscapeRB})
+    r->OnClick = [this](TObject*) {
+      ShowOrientation();
+      SizeCBClick();
+    };
   for (TEdit* e : {WidthE, HeightE}) e->OnChange = [this](TObject*) { WidthEChange(); };
   ColumnsUpB->OnClick = [this](TObject*) {
     SetColumns(Columns() + 1);
@@ -168,7 +132,13 @@ void TPageEditorForm::FormShow() {
   MirrorMarginsCB->SetChecked(p->MirrorMargins);
   EndlessHeightCB->SetChecked(p->EndlessHeight);
   DuplexCB->SetItemIndex(static_cast<int>(p->Duplex));
+  ShowOrientation();
   FUpdating = false;
+}
+
+void TPageEditorForm::ShowOrientation() {
+  PortraitImg->SetVisible(PortraitRB->Checked());
+  LandscapeImg->SetVisible(!PortraitRB->Checked());
 }
 
 void TPageEditorForm::SizeCBClick() {

@@ -4,6 +4,7 @@
 // OK into that page and into the page of every subreport placed on it.
 // Papers and trays are those of a printer (the report library's current
 // one); its first paper is the custom size (256), typed sizes select it.
+// The form description is TPageEditorForm.txt beside this unit.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,8 @@ class TCheckBox;
 class TComboBox;
 class TEdit;
 class TFastReportDsgn;
+class TImage;
+class TLabel;
 class TMemo;
 class TPageControl;
 class TRadioButton;
@@ -23,6 +26,7 @@ class TfrxPrinter;
 class TfrxReportPage;
 
 class TPageEditorForm : public TForm {
+  TAV_PERSISTENT(TPageEditorForm)
 public:
   TPageEditorForm(TFastReportDsgn* Designer, TfrxPrinter& Printer);
   ~TPageEditorForm() override;
@@ -33,6 +37,8 @@ public:
   TComboBox* SizeCB;
   TEdit *WidthE, *HeightE;
   TRadioButton *PortraitRB, *LandscapeRB;
+  // An upright and a lying page; the one of the checked orientation shows.
+  TImage *PortraitImg, *LandscapeImg;
   TEdit *MarginLeftE, *MarginTopE, *MarginRightE, *MarginBottomE;
   TComboBox *Tray1CB, *Tray2CB;
   TEdit* ColumnsNumberE;
@@ -41,11 +47,15 @@ public:
   TMemo* ColumnPositionsM;
   TCheckBox *PrintOnPrevCB, *MirrorMarginsCB, *EndlessHeightCB;
   TComboBox* DuplexCB;
+  // The unit after each length.
+  TLabel *LbWidthUnit, *LbHeightUnit, *LbMarginLeftUnit, *LbMarginRightUnit, *LbColumnWidthUnit;
 
   // Fills the controls from the designer's active page.
   void FormShow();
   // A paper or an orientation chosen: the printer's sizes of that paper.
   void SizeCBClick();
+  // The picture of the checked orientation shown.
+  void ShowOrientation();
   // A width or height typed: the first paper (the custom size).
   void WidthEChange();
   // The column count changed: equal columns across the printable width.

@@ -255,6 +255,8 @@ void KwConnectDialogs(TFastReportDsgn& Designer) {
   Designer.FObjectDialog = [d](const std::string& Name, TfrxComponent* Object) { ExecuteDialog(Name, {d, Object}); };
   // A new data band asks for its data set.
   Designer.FDataSetDialog = [d](TfrxBand* Band) { ExecuteDialog("DataSet", {d, Band}); };
+  // The database selector's main table, when the report has none.
+  Designer.FSelectTableDialog = [d] { return ExecuteDialog("SelectTbl", {d}); };
   // The page settings of the active page, with the current printer's papers and trays.
   Designer.FPageSettingsDialog = [d] {
     TPageEditorForm f(d, frxPrinters().Printer());

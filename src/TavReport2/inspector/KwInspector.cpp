@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/designer/KwSplitter.h"
 #include "TavReport2/inspector/KwInspectorCatalogue.h"
 #include "TavReport2/inspector/KwInspectorDrawer.h"
 #include "TavReport2/inspector/KwInspectorObjects.h"
@@ -86,12 +87,14 @@ TKwInspector::TKwInspector(TComponent* AOwner) : TForm(AOwner) {
   Panel3 = NewPanel(this, alTop, 2);
   NewPanel(this, alTop, 1)->SetColor(clBtnShadow);  // the bevel under the pages
 
-  auto* splitter = new TSplitter(this);
-  splitter->SetParent(this);
-  splitter->SetAlign(alBottom);
-  splitter->SetHeight(6);
-  splitter->SetColor(clBtnFace);
-  splitter->SetResizeStyle(rsUpdate);
+  // The bar over the help area: dragging it resizes the help panel.
+  Splitter = new TKwSplitter(this);
+  Splitter->SetParent(this);
+  Splitter->SetAlign(alBottom);
+  Splitter->SetHeight(6);
+  Splitter->SetColor(clBtnFace);
+  Splitter->ResizeStyle = rsUpdate;
+  Splitter->SetControl(Panel2);
   NewPanel(this, alBottom, 2)->SetColor(clBtnShadow);  // the bevel over the help
 
   FArrowGlyph = std::make_unique<TBitmap>(7, 4);

@@ -21,6 +21,7 @@
 class TBitmap;
 class TFastReportDsgn;
 class TKwDrawer;
+class TKwSplitter;
 class TKwObjectEdit;
 class TKwObjList;
 class TLabel;
@@ -49,6 +50,7 @@ public:
   TPageControl* PageControl1;
   TTabSheet *TabSheet1, *TabSheet2;
   TPanel *Panel1, *Panel2, *Panel3, *Panel4;
+  TKwSplitter* Splitter;  // over the help panel Panel2
 
   TFastReportDsgn* FDesigner = nullptr;
   std::unique_ptr<TBitmap> FArrowGlyph;
