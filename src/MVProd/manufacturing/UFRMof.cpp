@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "MVProd/manufacturing/MvOFCommands.h"
+#include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
+#include "MVProd/manufacturing/MvOFReceipt.h"
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/manufacturing/MvOFRecordRules.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/manufacturing/MvOFScreenRules.h"
 #include "MVProd/orders/MvOrderServices.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvDialogs.h"
@@ -454,6 +458,7 @@ void TFRMof::FRMofCreate(TObject*) {
   BTNmodcompo->OnClick = [this](TObject*) { ChangeComponent(); };
   BTNdelcompo->OnClick = [this](TObject*) { DeleteComponent(); };
   BindCoProducts();
+  BindCommands();
 
   // ---- opening parameters
   if (readOnly) {
@@ -499,6 +504,97 @@ void TFRMof::ArticleChosen() {
   ApplyOFArticle(*TBLligcomde);
   BTNmultidim->SetVisible(IntField(TBLligcomde, "CDL_MDM_ID") != 0);
   DLKcdl_gat_id->Invalidate();
+}
+
+void TFRMof::PostOf() {
+  if (InEditModes(TBLligcomde->State)) TBLligcomde->Post();
+}
+
+void TFRMof::BindCommands() {
+  BTNlct->OnClick = [this](TObject*) { LaunchClick(); };
+  BTNrcpt->OnClick = [this](TObject*) { ReceiptClick(); };
+  BTNmanquant->OnClick = [this](TObject*) {
+    PostOf();
+    const std::string state = EnumCode(ENUetatligof(), IntField(TBLligcomde, "CDL_ETATOF"));
+    if (state == "D" || state == "A" || state == "P") MsgAbort(Td("OF non lancé"));
+    const int64_t launch = QueryInt(
+        "SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d AND CDL_ETAT<>%d AND CDL_QTCOM>0 "
+        "ORDER BY CDL_ID LIMIT 1",
+        {OfId(), PAR_I["SOF_LCT"], ENUetatligcd()->GetIntVal("SOL")});
+    ConsumeOFComponents(OfId(), launch);
+    RefreshOf();
+  };
+  BTNoption->OnClick = [this](TObject*) {
+    std::unique_ptr<TForm> f(OpenForm("FRMvoiropt", Format("Modal=True;LienID=%d;PrefID=OF_OPT", {OfId()})));
+    if (f) f->ShowModal();
+  };
+  BTNaddtemps->OnClick = [this](TObject*) {
+    std::unique_ptr<TForm> f(OpenForm("FRMopligof", Format("Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d",
+                                                           {OfId(), IntField(TBLligof, "OFL_ID"), OfId()})));
+    if (f) f->ShowModal();
+    RefreshOf();
+  };
+  BTNdellien->OnClick = [this](TObject*) {
+    if (MsgYesNo(Td("Confirmez-vous la suppression du lien de cette OF avec l'OF d'Origine"))) return;
+    if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();
+    TBLligcomde->Field("CDL_CDL_IDOFORI")->SetAsInt64(0);
+    TBLligcomde->Post();
+  };
+  DBRoflance->OnPopup = [this](TObject*, std::string& Items) {
+    Items = LaunchMenuText(HasRow(TBLlance) ? TBLlance->Field("CDL_QTLIV")->GetAsDouble() : 0);
+  };
+  DBRoflance->OnMenuItemClick = [this](TObject*, int Item) {
+    if (Item == 3) {
+      DeleteLaunch();
+    } else if (Item == 4 && StockServices().CalcOFRealCost) {
+      MsgOk(Format(Td("Prix de revient réel du lot %g"),
+                   {StockServices().CalcOFRealCost(OfId(), IntField(TBLlance, "CDL_ID"), "")}));
+    }
+  };
+  DBRofmvts->OnPopup = [this](TObject*, std::string& Items) {
+    Items = LaunchMovementMenuText(IntField(TBLlancemvt, "MVL_SCM_ID"), TextField(TBLlancemvt, "MVL_TYPLIG"));
+  };
+  DBRofmvts->OnMenuItemClick = [this](TObject*, int Item) {
+    const int64_t movement = IntField(TBLlancemvt, "MVL_ID");
+    if (movement == 0) return;
+    if (Item == 1) {
+      std::unique_ptr<TForm> f(OpenForm("FRMstkmove", Format("Modal=true;Filter=MVS_MVL_ID=%d", {movement})));
+      if (f) f->ShowModal();
+    } else if (Item == 2 && CancelOFReceipt(OfId(), movement)) {
+      RefreshOf();
+    }
+  };
+  DBR3->OnDblClick = [this](TObject*) {
+    const int64_t operation = IntField(TBLligof, "OFL_ID");
+    if (operation == 0) return;
+    std::unique_ptr<TForm> f(OpenForm("FRMvoirsaisof", Format("Modal=True;OflID=%d", {operation})));
+    if (f) f->ShowModal();
+  };
+}
+
+void TFRMof::RefreshOf() {
+  if (TBLligcomde->State == dsBrowse) TBLligcomde->Refresh();
+  RefreshStructure();
+}
+
+void TFRMof::LaunchClick() {
+  PostOf();
+  LaunchOF(OfId());
+  RefreshOf();
+}
+
+void TFRMof::ReceiptClick() {
+  PostOf();
+  const int64_t of = OfId();
+  CheckOFReceivable(of);
+  if (!OrderServices().CheckRestriction(PAR_I["SOF_REC"], IntField(TBLligcomde, "CDL_ART_ID"), "ART")) return;
+  const int64_t launch = ChooseReceiptLaunch(of, PGC1->ActivePage() == TBS4, IntField(TBLlance, "CDL_ID"));
+  ReceiveOFFromScreen(of, launch);
+  RefreshOf();
+}
+
+void TFRMof::DeleteLaunch() {
+  if (DeleteOFLaunch(OfId(), IntField(TBLlance, "CDL_ID"))) RefreshOf();
 }
 
 void TFRMof::BindCoProducts() {

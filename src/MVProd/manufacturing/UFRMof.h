@@ -107,6 +107,13 @@ class TFRMof : public TKwBaseForm {
   void AddComponent();
   void ChangeComponent();
   void DeleteComponent();
+  // The commands: "Lancement", "Réception" (on the only launch, or the one
+  // chosen on tab "Suivi"), "Suppression" of the current launch.
+  void LaunchClick();
+  void ReceiptClick();
+  void DeleteLaunch();
+  // The OF row and its structure read again.
+  void RefreshOf();
   // The caller's table ("TabRefresh") refreshed when still there and browsing.
   void RefreshCaller();
   // The component, launch, operation and co-product tables read again.
@@ -118,6 +125,8 @@ class TFRMof : public TKwBaseForm {
   void ApplyLayout(const TOFScreenLayout& L);
   void MakeCreatedTables();
   void BindCoProducts();
+  void BindCommands();
+  void PostOf();
   void ArticleChosen();
   void NomenclatureChoice(TKwDbLookup& Lookup, const char* Column);
   std::unique_ptr<TOFRecordRules> FRules;
