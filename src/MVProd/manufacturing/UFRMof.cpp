@@ -393,12 +393,15 @@ void TFRMof::FRMofCreate(TObject*) {
   auto afterInsert = TBLligcomde->AfterInsert;
   TBLligcomde->AfterInsert = [this, afterInsert](TKwCustomQuery* Q) {
     if (afterInsert) afterInsert(Q);
+    // The option selection of the new OF (FRMselopt) leaves its group here.
+    PAR_I.PutItem("OF_GPT_JETON", 0);
     ScrollRules();
   };
   // A new OF stays listed under the opener's condition.
   auto beforePost = TBLligcomde->BeforePost;
   TBLligcomde->BeforePost = [this, beforePost](TKwCustomQuery* Q) {
     FPostingNew = Q->Inserting();
+    if (FPostingNew && PAR_I["OF_GPT_JETON"] != 0) FRules->OptionGroup = PAR_I["OF_GPT_JETON"];
     if (beforePost) beforePost(Q);
   };
   auto afterPost = TBLligcomde->AfterPost;

@@ -126,6 +126,9 @@ TEST_F(OFScreen, AnOfTypedInIsCheckedNumberedOnceAndRefreshesItsCaller) {
   of->Field("CDL_DATNEG")->SetAsDate(EncodeDate(2026, 12, 21));
   EXPECT_EQ(Refusal([&] { of->Post(); }), "Quantité incorrecte");
   of->Field("CDL_QTCOM")->SetAsDouble(20);
+  // The options chosen for the new OF (the option selection's group).
+  const int64_t group = Row("INSERT INTO TBLtetgroup (GPT_LIENID, GPT_PREFID) VALUES (91, 'OF_TMP')", {});
+  PAR_I.PutItem("OF_GPT_JETON", 91);
   const int before = Count("TBLtetcomde", "1=1");
   of->Post();
   const int64_t id = static_cast<int64_t>(of->LastPostID);
@@ -134,6 +137,10 @@ TEST_F(OFScreen, AnOfTypedInIsCheckedNumberedOnceAndRefreshesItsCaller) {
   EXPECT_EQ(code.substr(0, 2), "OF");
   EXPECT_EQ(Count("TBLtetcomde", "1=1"), before + 1);
   EXPECT_TRUE(f->OFAlreadySaved());
+  EXPECT_EQ(Lines(Format("SELECT GPT_LIENID=%d, GPT_PREFID FROM TBLtetgroup WHERE GPT_ID=%d", {id, group})),
+            (std::vector<std::string>{"1|OF_OPT"}));
+  EXPECT_EQ(Cell("SELECT CDL_OPTION FROM TBLligcomde WHERE CDL_ID=%d", {id}), "X");
+  PAR_I.PutItem("OF_GPT_JETON", 0);
 
   // Launched 6 + 4: 10 goes, 9.99 is refused; a second save makes no header.
   OfChild(id, "SOF_LCT", 6);
