@@ -20,6 +20,11 @@ struct TOFScreenHooks {
   // The "Charges" tab: the load-plan rows of OF OfId in its latest
   // simulation as the bars of Plan (planning).
   std::function<void(TKwPlan& Plan, int64_t OfId)> DescribePlanCharges;
+  // The establishment check of an article chosen on the screen (Kind "ART",
+  // the article, the user's establishment MV_ETAB_USR): false, after its
+  // message, for another establishment's article (exchange); left empty,
+  // every article passes.
+  std::function<bool(const std::string& Kind, int64_t Id, int64_t Company)> CheckArticleCompany;
 };
 
 inline TOFScreenHooks& OFScreenHooks() {

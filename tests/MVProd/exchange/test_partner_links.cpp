@@ -15,6 +15,7 @@
 
 #include "MVProd/exchange/MvPartnerCommon.h"
 #include "MVProd/exchange/MvPartnerLinks.h"
+#include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvStructure.h"
@@ -389,6 +390,9 @@ TEST_F(PartnerLinks, AnArticleOfAnotherCompanyIsRefused) {
   EXPECT_FALSE(CheckArticleCompany("ART", art, 2));
   EXPECT_EQ(Boxes, std::vector<std::string>{"Cet article n'appartient pas à votre établissement"});
   EXPECT_FALSE(CheckArticleCompany("TIE", art, 2));
+  // The OF record screen's article choices check through it.
+  ASSERT_TRUE(OFScreenHooks().CheckArticleCompany);
+  EXPECT_FALSE(OFScreenHooks().CheckArticleCompany("ART", art, 2));
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// The OF record screen's launch and receipt commands on fixture OFs, boxes
+// answered by the fixture: the launch a receipt goes on (chosen on tab
+// "Suivi"), the launch and movement menus, a launch deleted or cancelled
+// and the OF back to declared when its launches cancel out.
+#include <gtest/gtest.h>
+
+#include "../shell/ShellDico.h"
+#include "MVProd/manufacturing/MvOFCommands.h"
+#include "MVProd/manufacturing/UFRMof.h"
+#include "MVProd/shell/MvActions.h"
+#include "ManufacturingTest.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+using namespace mvtest;
+
+class OFCommands : public ManufacturingTest {
+ protected:
+  // The lot check reads the links of the client dictionary.
+  void SetUp() override {
+    ManufacturingTest::SetUp();
+    if (HasFatalFailure()) return;
+    LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+  }
+  void TearDown() override {
+    ReloadDico("RAZ");
+    LaunchDicoHook = nullptr;
+    ManufacturingTest::TearDown();
+  }
+  std::unique_ptr<TFRMof> OpenOf(int64_t Of) {
+    auto* f = dynamic_cast<TFRMof*>(OpenForm("FRMof", Format("Filter=CDL_ID=%d", {Of})));
+    if (f) f->Show();
+    return std::unique_ptr<TFRMof>(f);
+  }
+  int64_t Launch(int64_t Of, double Quantity) { return OfChild(Of, "SOF_LCT", Quantity); }
+  int64_t State(int64_t Of) { return IntCell("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {Of}); }
+};
+
+TEST_F(OFCommands, AReceiptGoesOnTheOnlyLaunchOrOnTheOneChosenOnTabSuivi) {
+  TListRecorder recorder;
+  const int64_t art = Article("PF");
+  const int64_t of = Of(art, {.Ordered = 10, .State = states::L});
+  Launch(of, 4);
+  const int64_t picked = Launch(of, 6);
+  std::unique_ptr<TFRMof> f = OpenOf(of);
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetActivePage(f->TBS3);
+  EXPECT_EQ(Refusal([&] { f->ReceiptClick(); }),
+            "Sélectionnez l'onglet suivi et le lancement sur lequel vous souhaitez faire votre réception");
+  EXPECT_TRUE(recorder.Lists.empty());
+  f->PGC1->SetActivePage(f->TBS4);
+  ASSERT_TRUE(f->TBLlance->Seek("L.CDL_ID=%d", {picked}));
+  f->ReceiptClick();
+  ASSERT_FALSE(recorder.Lines.empty());
+  EXPECT_EQ(recorder.Lines.back(), picked);
+
+  // The refusals by state.
+  struct {
+    int64_t State;
+    const char* Refusal;
+  } refused[] = {{states::S, "Réception impossible, OF soldé"},
+                 {states::D, "Réception impossible, OF non lancé"},
+                 {states::T, "Réception impossible, OF terminé"}};
+  for (const auto& r : refused) {
+    Sql("UPDATE TBLligcomde SET CDL_ETATOF=%d WHERE CDL_ID=%d", {r.State, of});
+    EXPECT_EQ(Refusal([&] { CheckOFReceivable(of); }), r.Refusal);
+  }
+}
+
+TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
+  EXPECT_EQ(LaunchMenuText(0), "3=Suppression|DIS=;4=Prix de revient");
+  EXPECT_EQ(LaunchMenuText(2), "3=Suppression|DIS=X;4=Prix de revient");
+  const int64_t rec = PAR_I["SOF_REC"], ret = PAR_I["SOF_RET"];
+  EXPECT_EQ(LaunchMovementMenuText(rec, ""), "1=Détail|DIS=;2=Annulation|DIS=");
+  EXPECT_EQ(LaunchMovementMenuText(rec, "A"), "1=Détail|DIS=;2=Annulation|DIS=X") << "a cancelled receipt";
+  EXPECT_EQ(LaunchMovementMenuText(ret, ""), "1=Détail|DIS=;2=Annulation|DIS=X") << "not a receipt";
+}
+
+TEST_F(OFCommands, ALaunchIsDeletedOrCancelledAndTheOfFollowsItsLaunches) {
+  const int64_t art = Article("PF", {.Tracking = 4});
+  // 5 and -5 cancel out: back to D; with 2.5 left the OF stays launched.
+  const int64_t a = Of(art, {.State = states::L});
+  Launch(a, -5);
+  const int64_t five = Launch(a, 5), half = Launch(a, 2.5);
+  AnswerYes();
+  EXPECT_TRUE(DeleteOFLaunch(a, half));
+  EXPECT_EQ(State(a), states::D);
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ID=" + std::to_string(half)), 0);
+  Sql("UPDATE TBLligcomde SET CDL_ETATOF=%d WHERE CDL_ID=%d", {states::L, a});
+  Launch(a, 2.5);
+  AnswerYes();
+  EXPECT_TRUE(DeleteOFLaunch(a, five));
+  EXPECT_EQ(State(a), states::L);
+
+  // "Non" deletes nothing; a counter-line is refused; receipts left refuse.
+  const int64_t b = Of(art, {.State = states::L});
+  const int64_t kept = Launch(b, 3);
+  AnswerNo();
+  EXPECT_FALSE(DeleteOFLaunch(b, kept));
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ID=" + std::to_string(kept)), 1);
+  EXPECT_EQ(Refusal([&] { DeleteOFLaunch(b, Launch(b, -1)); }), "Ce lancement a déjà été annulé");
+  Row("INSERT INTO TBLligmove (MVL_CDL_IDLCT, MVL_SCM_ID, MVL_QTCOM, MVL_TYPLIG) VALUES (%d, %d, 3, '')",
+      {kept, PAR_I["SOF_REC"]});
+  EXPECT_EQ(Refusal([&] { DeleteOFLaunch(b, kept); }),
+            "Il reste des réceptions sur ce lancement : annulation interdite");
+
+  // A launch with consumptions but no receipt is cancelled after the
+  // question: a counter-line, nothing deleted.
+  const int64_t c = Of(art, {.State = states::L});
+  const int64_t consumed = Launch(c, 4);
+  Row("INSERT INTO TBLligmove (MVL_CDL_IDLCT, MVL_CDL_ID, MVL_SCM_ID, MVL_QTCOM, MVL_TYPLIG) VALUES (%d, %d, %d, 4, "
+      "'')",
+      {consumed, consumed, PAR_I["SOF_CSTK"]});
+  AnswerYes();
+  EXPECT_TRUE(DeleteOFLaunch(c, consumed));
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ID=" + std::to_string(consumed)), 1) << "cancelled, not deleted";
+  EXPECT_EQ(Lines(Format("SELECT SUM(CDL_QTCOM) FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d",
+                         {c, PAR_I["SOF_LCT"]})),
+            (std::vector<std::string>{"0"}));
+  EXPECT_EQ(State(c), states::D);
+
+  // The lot of a deleted launch goes only when nothing else refers to it.
+  const int64_t d = Of(art, {.State = states::L});
+  const int64_t lotted = Launch(d, 2), other = Launch(d, 2);
+  const int64_t lot = Row("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_JETON) VALUES (%d, 'L1', 1, 0)",
+                          {art});
+  Sql("UPDATE TBLligcomde SET CDL_LOT_ID=%d WHERE CDL_ID IN (%d, %d)", {lot, lotted, other});
+  AnswerYes();
+  AnswerYes();
+  EXPECT_TRUE(DeleteOFLaunch(d, lotted));
+  EXPECT_EQ(Count("TBLlot", "LOT_ID=" + std::to_string(lot)), 1) << "the other launch still carries it";
+  AnswerYes();
+  AnswerYes();
+  EXPECT_TRUE(DeleteOFLaunch(d, other));
+  EXPECT_EQ(Count("TBLlot", "LOT_ID=" + std::to_string(lot)), 0);
+}
+
+}  // namespace
