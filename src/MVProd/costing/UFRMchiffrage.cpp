@@ -743,6 +743,8 @@ void TFRMchiffrage::HeaderScrolled() {
   for (TControl* c :
        std::initializer_list<TControl*>{DEDprt_pvacc, DLKcdt_tie_idcde, DEDcdl_qtcom, PANprt, DEDcdt_coefch})
     if (c) c->SetEnabled(!r.Locked);
+  for (const char* name : {"DLKcdt_chg_id", "PANadr", "PANadrlv"})
+    if (auto* c = dynamic_cast<TControl*>(FindComponent(name))) c->SetEnabled(!r.Locked);
   // A locked costing's components and operations are read-only.
   FLocked = r.Locked;
   TBLligof->ReadOnly = r.Locked;

@@ -19,6 +19,7 @@
 #include "MVProd/costing/MvCostSheetLines.h"
 
 TKwRtEnuItem* ENUetatcde();
+TKwRtEnuItem* ENUcrittyp();
 
 namespace {
 
@@ -370,6 +371,17 @@ TEST_F(CostingSheet, AComponentLineIsManualAndASubCostingPricesItAndIsTakenOnSav
   EXPECT_EQ(Sel(SqlFormat("SELECT CDL_FACTURABLE, CDL_IMPRIM FROM TBLligcomde WHERE CDL_ID=%d", {line}, deMySql).Str()),
             (tavtest::Rows{{"X", "X"}}));
 
+  // An article chosen on a new line: its designation, the sub-costing lookup closed.
+  const int64_t vis = Article("VIS", {.Label = "Vis inox"});
+  l.Insert();
+  l.Field("CDL_ART_ID")->SetAsString(S(vis));
+  Sheet->DLKcdl_art_id->AfterF4(nullptr);
+  EXPECT_EQ(l.Field("CDL_DESI")->GetAsString(), "Vis inox");
+  EXPECT_TRUE(Sheet->DLKcdl_art_id->Enabled());
+  EXPECT_FALSE(Sheet->DLKcdl_cdt_idchf->Enabled());
+  EXPECT_TRUE(Sheet->DEDcdl_prix->Enabled());
+  l.Cancel();
+
   // A sum line: price, quantity and coefficient closed.
   ASSERT_TRUE(l.Seek("CDL_ID=%d", {total}));
   EXPECT_FALSE(Sheet->DEDcdl_prix->Enabled() || Sheet->DEDcdl_qtcom1->Enabled() || Sheet->DEDcdl_coefch->Enabled());
@@ -497,6 +509,58 @@ TEST_F(CostingSheet, TheAcceptedPricePricesTheHeadLineAndThePrintTakesTheCosting
   BeforePrintHook = saved;
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0], "RPFchiffrage1|<vCdtID>=" + S(First));
+}
+
+TEST_F(CostingSheet, TheTabbedScreenIsBuiltOnItsTabSavedAndCancelled) {
+  PAR_B.PutItem("CHIFF_V22", true);
+  const int64_t v22 = Model("V22"), tab = Tab(v22, 1);
+  Sql("UPDATE TBLmodchif SET MDC_ETAT=1 WHERE MDC_ID=%d", {v22});
+  Sql("UPDATE TBLmodongl SET MDG_CODE='ONG1', MDG_DESI='Dimensions', MDG_NBCOL=1, MDG_NBLIG=1 WHERE MDG_ID=%d", {tab});
+  const int64_t item = Item("C2", {.Tab = tab, .Rank = 1});
+  Sql("UPDATE TBLrenseig SET RSG_COLPOS=1, RSG_LIGPOS=1, RSG_NBCOL=1, RSG_NBLIG=1, RSG_DESI1='Tôle' WHERE RSG_ID=%d",
+      {item});
+  const int64_t rub = Rubric("EP", {.Item = item, .Rank = 1});
+  Sql("UPDATE TBLrubriques SET RUB_CAPTION='Epaisseur', RUB_TYP2=%d, RUB_LIGPOS=1, RUB_COLPOS=1, RUB_MDC_ID=%d WHERE "
+      "RUB_ID=%d",
+      {ENUcrittyp()->GetIntVal("F"), v22, rub});
+  Sql("UPDATE TBLtetcomde SET CDT_MDC_ID=%d WHERE CDT_ID=%d", {v22, First});
+  Exec("DELETE FROM TBLrenseigdat");
+  CreateCostingRecords(First);
+  const int64_t rsd = QueryInt64("SELECT RSD_ID FROM TBLrenseigdat WHERE RSD_CDT_ID=%d AND RSD_RUB_ID=%d", {First, rub});
+  ASSERT_NE(rsd, 0);
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr);
+  Sheet->SetBounds(0, 0, 1000, 700);
+  Sheet->TBLtetcomde->Go(1);
+  // The single column is not used; the tabbed screen waits for its tab.
+  EXPECT_FALSE(dynamic_cast<TControl*>(Sheet->FindComponent("PAN4"))->Visible());
+  EXPECT_EQ(Sheet->PANv22->ComponentCount(), 1) << "the placeholder alone";
+  Sheet->PGC1->SetActivePage(Sheet->TBSvisu);
+  Sheet->RefreshV22Screen();
+  std::function<TKwEdit*(TComponent*)> find = [&](TComponent* Owner) -> TKwEdit* {
+    for (int i = 0; i < Owner->ComponentCount(); ++i) {
+      if (auto* e = dynamic_cast<TKwEdit*>(Owner->Components(i)); e && e->Tag() == rsd) return e;
+      if (TKwEdit* in = find(Owner->Components(i))) return in;
+    }
+    return nullptr;
+  };
+  TKwEdit* edit = find(Sheet->PANv22);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(static_cast<bool>(edit->OnExit)) << "the exit rule is bound";
+  RenderToPng(Sheet, Shot("costing-sheet-tabbed-information.png"));
+  edit->SetText("7.5");
+  Sheet->BTNsavecritClick(nullptr);
+  EXPECT_EQ(QueryValue("SELECT RSD_VALEUR FROM TBLrenseigdat WHERE RSD_ID=%d", {rsd}), "7.5");
+  edit->SetText("9");
+  Sheet->BTNannulcritClick(nullptr);
+  edit = find(Sheet->PANv22);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Text(), "7.5");
+  // "Recharger": the records made again after Yes, the entry emptied.
+  AnswerYes();
+  Sheet->BTN4Click(nullptr);
+  EXPECT_EQ(Questions.back(), "Attention, vous allez écraser tous les renseignements saisis.\rvoulez-vous continuer?");
+  EXPECT_EQ(QueryValue("SELECT COALESCE(MAX(RSD_VALEUR),'') FROM TBLrenseigdat WHERE RSD_CDT_ID=%d", {First}), "");
 }
 
 }  // namespace
