@@ -164,6 +164,9 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
       TKwField* f = TBLtetpr->FieldByName("PRT_DATCAL");
       Value = f ? CostDateText(Trim(f->GetAsString())) : std::string();
     };
+  TBLtetpr->AfterScroll = [this](TKwCustomQuery*) {
+    if (DBE1) DBE1->UpdateText();
+  };
   // The accepted selling price saved: the after-calculation formula, then
   // the head line priced at it.
   TBLtetpr->AfterPost = [this](TKwCustomQuery* Q) {
@@ -195,7 +198,11 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
   if (auto* pan4 = dynamic_cast<TControl*>(FindComponent("PAN4"))) pan4->SetVisible(!PAR_B["CHIFF_V22"]);
   FNames = std::make_unique<TStringList>();
   FValues = std::make_unique<TStringList>();
-  if (PGC1) PGC1->OnChanged = [this](TObject*) { RefreshV22Screen(); };
+  if (PGC1)
+    PGC1->OnChanged = [this](TObject*) {
+      RefreshV22Screen();
+      if (DBE1) DBE1->UpdateText();
+    };
   TBLtetcomde->AfterScroll = [this](TKwCustomQuery*) { HeaderScrolled(); };
   // The header, its head line, its records and the screen's values (or the
   // coefficient's propagation) are kept together or not at all.
@@ -529,13 +536,15 @@ void TFRMchiffrage::BindGrids() {
   };
   DBR3->OnBrowsePaint = [this, paint, at](TObject*, TCanvas& Canvas, int Col, int, const TArrayString& Values) {
     paint(DBR3, Canvas, Values, OperationRowPaint(at(DBR3, Values, "OFL_SELOP")));
-    // The user's mark from the row's OFL_SELECT (a hidden column), not one query per cell.
-    if (Col != DBR3->ColIndex("OFL_ID") || at(DBR3, Values, "OFL_SELECT") != "X") return;
+    // The "S" column shows the user's mark, from the row's OFL_SELECT (a
+    // hidden column), not one query per cell; never the id itself.
+    if (Col != DBR3->ColIndex("OFL_ID")) return;
     TRect r = DBR3->PaintRect;
     Canvas.FillRect(r);
     r.Right -= 1;
     r.Bottom -= 1;
-    if (FCheckImage && !FCheckImage->Empty()) Canvas.StretchDraw(r, *FCheckImage);
+    if (at(DBR3, Values, "OFL_SELECT") == "X" && FCheckImage && !FCheckImage->Empty())
+      Canvas.StretchDraw(r, *FCheckImage);
     DBR3->CellPainted = true;
   };
   DBR3->OnPopup = [this](TObject*, std::string& Items) {
@@ -764,4 +773,5 @@ void TFRMchiffrage::HeaderScrolled() {
       RefreshV22Screen();
   }
   LoadComponents();
+  if (DBE1) DBE1->UpdateText();
 }
