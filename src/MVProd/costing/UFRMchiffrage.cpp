@@ -668,6 +668,8 @@ void TFRMchiffrage::BindListButtons(TComponent* Owner, const TStringList* Values
 void TFRMchiffrage::DBR3DblClick(TObject*) {
   const int64_t op = Num(TBLligof, "OFL_ID");
   if (op == 0) return;
+  // A caller that opened the sheet to pick one operation gets it.
+  if (!FMultiSelect && Modal()) SetModalResult(mrOk);
   ToggleOperationMark(op);
   TBLligof->ReRead();
 }

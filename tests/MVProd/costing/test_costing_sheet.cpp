@@ -15,6 +15,8 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/rtl/SysUtils.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtReports.h"
 #include "MVProd/costing/MvCostSheetLines.h"
 
@@ -483,9 +485,9 @@ TEST_F(CostingSheet, ADeletedCostingTakesWhatHangsOnItOrNothing) {
 }
 
 TEST_F(CostingSheet, TheAcceptedPricePricesTheHeadLineAndThePrintTakesTheCosting) {
-  Row("INSERT INTO TBLtetpr (PRT_CDL_IDOF, PRT_VALEUR, PRT_PVACC, PRT_DATCAL, PRT_SOC_ID, PRT_SIT_ID) VALUES (%d, 30, "
-      "40, '20261219230507', 1, 1)",
-      {Head});
+  const int64_t prt = Row("INSERT INTO TBLtetpr (PRT_CDL_IDOF, PRT_VALEUR, PRT_PVACC, PRT_QTECO, PRT_DATCAL, PRT_SOC_ID, "
+                          "PRT_SIT_ID) VALUES (%d, 30, 40, 3, '20261219230507', 1, 1)",
+                          {Head});
   Sql("UPDATE TBLtetcomde SET CDT_TIE_IDCDE=%d WHERE CDT_ID=%d", {ThirdParty("CLI1"), First});
   Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
   ASSERT_NE(Sheet, nullptr);
@@ -501,12 +503,22 @@ TEST_F(CostingSheet, TheAcceptedPricePricesTheHeadLineAndThePrintTakesTheCosting
                           deMySql)
                     .Str()),
             (tavtest::Rows{{"45", "45", "3", "135"}}));
+  // The margins computed from the cost price; none for a cost price of 0.
+  Sheet->TBLtetcomde->Refresh();
+  TKwTable& pr = *Sheet->TBLtetpr;
+  for (const auto& [column, value] : std::initializer_list<std::pair<const char*, double>>{
+           {"PRT_CAACC", 135}, {"PRT_MGEACC", 45}, {"PRT_MGEACCU", 15}, {"PRT_MGEPC", 50}, {"PRT_VALEURT", 90}})
+    EXPECT_DOUBLE_EQ(pr.Field(column)->GetAsDouble(), value) << column;
+  Sql("UPDATE TBLtetpr SET PRT_VALEUR=0 WHERE PRT_ID=%d", {prt});
+  Sheet->TBLtetcomde->Refresh();
+  EXPECT_EQ(pr.Field("PRT_MGEPC")->GetAsDouble(), 0) << "no division by a cost price of 0";
 
   std::vector<std::string> printed;
   const auto saved = BeforePrintHook;
   BeforePrintHook = [&](const std::string& Report, std::string& Params) { printed.push_back(Report + "|" + Params); };
   Sheet->BTNimpClick(nullptr);
   BeforePrintHook = saved;
+  UnloadTavReports();  // the package the print loaded goes before the process ends
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0], "RPFchiffrage1|<vCdtID>=" + S(First));
 }
