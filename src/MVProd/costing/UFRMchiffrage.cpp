@@ -190,6 +190,18 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
   FScreenPanel->SetBounds(0, 0, SBscreen->ClientWidth(), 40);
   FScreenPanel->SetAnchors({akLeft, akTop, akRight});
   FScreenPanel->SetBevelOuter(bvNone);
+  // Entering the entries puts the header into editing, the screen kept as it is.
+  FScreenPanel->OnEnter = [this](TObject*) {
+    if (TBLtetcomde->State != dsBrowse || TBLtetcomde->IsEmpty()) return;
+    FActive = false;
+    try {
+      TBLtetcomde->Edit();
+    } catch (...) {
+      FActive = true;
+      throw;
+    }
+    FActive = true;
+  };
   // The builders keep a container's first component: a placeholder in each.
   for (TKwPanel* p : {FScreenPanel, PANv22})
     if (p && p->ComponentCount() == 0) (new TKwLabel(p))->SetVisible(false);

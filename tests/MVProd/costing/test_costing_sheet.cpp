@@ -575,4 +575,24 @@ TEST_F(CostingSheet, TheTabbedScreenIsBuiltOnItsTabSavedAndCancelled) {
   EXPECT_EQ(QueryValue("SELECT COALESCE(MAX(RSD_VALEUR),'') FROM TBLrenseigdat WHERE RSD_CDT_ID=%d", {First}), "");
 }
 
+TEST_F(CostingSheet, TheOpenerPositionsAndTitlesTheSheetAndEnteringTheScreenEditsTheHeader) {
+  Sheet = dynamic_cast<TFRMchiffrage*>(
+      OpenForm("FRMchiffrage",
+               "MonoInstance=false;Caption=Fiche de chiffrage : %s;Code=CDT_CODE;Seek=" + S(Second) +
+                   ";Filter=CDT_TYPCDE=8192",
+               ';'));
+  ASSERT_NE(Sheet, nullptr);
+  EXPECT_EQ(Sheet->TBLtetcomde->Field("CDT_ID")->GetAsString(), S(Second));
+  EXPECT_EQ(Sheet->Caption(), "Fiche de chiffrage : CH0002");
+  Sheet->TBLtetcomde->Go(1);
+  EXPECT_EQ(Sheet->Caption(), "Fiche de chiffrage : CH0001");
+  const int built = Sheet->ScreenPanel()->ComponentCount();
+  ASSERT_GT(built, 1);
+  ASSERT_TRUE(Sheet->ScreenPanel()->OnEnter);
+  Sheet->ScreenPanel()->OnEnter(Sheet->ScreenPanel());
+  EXPECT_EQ(Sheet->TBLtetcomde->State, dsEdit);
+  EXPECT_EQ(Sheet->ScreenPanel()->ComponentCount(), built) << "the entries stay on screen";
+  Sheet->TBLtetcomde->Cancel();
+}
+
 }  // namespace
