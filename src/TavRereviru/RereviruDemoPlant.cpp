@@ -180,6 +180,56 @@ const TSqlText kPlant[] = {
     // screen has a report to open in the report designer.
     "INSERT INTO TBLimpress (IMP_FRM, IMP_RANG, IMP_DESI, IMP_RPT, IMP_PARAMS, IMP_CHPREF) VALUES "
     "('FRMof', 1, 'Liste des OF', 'RPFlistof1', '', 'GRP_ID')",
+    // A costing model with one information item, and a costing on it for the
+    // customer: its head line (900), components (7) and their sum (901),
+    // alternative operations with their times, its cost price and entries.
+    "INSERT INTO TBLmodchif (MDC_CODE, MDC_DESI1, MDC_ETAT, MDC_ART_ID, MDC_SOC_ID, MDC_SIT_ID) VALUES "
+    "('SUPPORT', 'Support mécano-soudé', 1, " DEMO_ART("ASM-001") ", " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLrenseig (RSG_CODE, RSG_DESI1, RSG_SOC_ID, RSG_SIT_ID) VALUES "
+    "('DIM', 'Dimensions', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLrubriques (RUB_CODE, RUB_DESI1, RUB_CAPTION, RUB_TYPE, RUB_SOC_ID, RUB_SIT_ID) VALUES "
+    "('LG', 'Longueur', 'Longueur (mm)', 'F', " DEMO_SOC ", " DEMO_SIT "), "
+    "('EP', 'Epaisseur', 'Epaisseur (mm)', 'F', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLmodrens (MDR_MDC_ID, MDR_RSG_ID, MDR_RANG, MDR_SOC_ID, MDR_SIT_ID) VALUES "
+    "((SELECT MDC_ID FROM TBLmodchif WHERE MDC_CODE = 'SUPPORT'), (SELECT RSG_ID FROM TBLrenseig WHERE RSG_CODE = "
+    "'DIM'), 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLrenseigrub (RRB_RSG_ID, RRB_RUB_ID, RRB_RANG, RRB_SOC_ID, RRB_SIT_ID) SELECT RSG_ID, RUB_ID, "
+    "CASE RUB_CODE WHEN 'LG' THEN 1 ELSE 2 END, " DEMO_SOC ", " DEMO_SIT " FROM TBLrenseig, TBLrubriques WHERE "
+    "RSG_CODE = 'DIM' AND RUB_CODE IN ('LG', 'EP')",
+    "INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_TIE_IDCDE, CDT_TIE_IDFAC, CDT_MDC_ID, CDT_ETATCDE, "
+    "CDT_COEFCH, CDT_DATCRE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, CDT_SITMS) VALUES ('CH0001', 8192, "
+    "(SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = 'C0001'), (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = "
+    "'C0001'), (SELECT MDC_ID FROM TBLmodchif WHERE MDC_CODE = 'SUPPORT'), 8, 1, " DEMO_TODAY ", "
+    "'Consultation 2026-14', " DEMO_SOC ", " DEMO_SIT ", 1)",
+    "INSERT INTO TBLligcomde (CDL_ID, CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_CDL_IDPAR, CDL_CDL_IDOF, CDL_ART_ID, "
+    "CDL_DESI, CDL_QTCOM, CDL_RANG, CDL_PRIX, CDL_QTPRIX, CDL_PXNET, CDL_TOTLIG, CDL_COEFCH, CDL_CMPMANU, "
+    "CDL_FACTURABLE, CDL_IMPRIM, CDL_CDL_IDSUMCHF, CDL_UNI_IDCO, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS) VALUES "
+    "(20, (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 'CH0001', 900, 0, 0, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 0, 0, 0, 0, 0, 1, '', '', '', 0, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT ", 1),"
+    "(21, (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 'CH0001', 7, 20, 20, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 1, 10, 18.5, 1, 18.5, 18.5, 1, '', '', '', 24, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT ", 1),"
+    "(22, (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 'CH0001', 7, 20, 20, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 4, 20, 0.12, 4, 0.12, 0.48, 1, '', '', '', 24, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT ", 1),"
+    "(23, (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 'CH0001', 7, 20, 20, " DEMO_ART("ECR-M6") ", 'Écrou M6', 4, 30, 0.05, 4, 0.05, 0.2, 1, 'X', 'X', 'X', 24, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT ", 1),"
+    "(24, (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 'CH0001', 901, 20, 20, 0, 'Total matière', 0, 100, 0, 0, 0, 19.18, 1, '', '', '', 0, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT ", 1)",
+    "INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_RANG, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, "
+    "OFL_QTCOM, OFL_COEF, OFL_TPPREV, OFL_HTEUR, OFL_SELOP, OFL_SELECT, OFL_SOC_ID, OFL_SIT_ID, OFL_SITMS) VALUES "
+    "(20, 'CH0001', 10, 1, 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 50, 1, 1.5, 45, 'X', 'X', " DEMO_SOC ", "
+    DEMO_SIT ", 1), "
+    "(20, 'CH0001', 20, 2, 'Usinage 5 axes', " DEMO_PST("CN01") ", " DEMO_UNIT ", 50, 1, 4, 260, 'X', '', " DEMO_SOC
+    ", " DEMO_SIT ", 1), "
+    "(20, 'CH0001', 20, 3, 'Usinage conventionnel', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 50, 1, 6, 210, '', '', "
+    DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(20, 'CH0001', 30, 4, 'Montage', " DEMO_PST("MONT") ", " DEMO_UNIT ", 50, 1, 2.5, 80, 'X', '', " DEMO_SOC ", "
+    DEMO_SIT ", 1)",
+    "INSERT INTO TBLligoftps (OFS_OFL_ID, OFS_PST_ID, OFS_RANG, OFS_NOMBRE, OFS_DESI, OFS_TYPOP, OFS_TPPREV, "
+    "OFS_QTCYCLE, OFS_CDL_IDOF, OFS_SOC_ID, OFS_SIT_ID, OFS_SITMS) SELECT OFL_ID, OFL_PST_ID, 1, 1, 'Réglage', 1, "
+    "0.5, 1, 20, " DEMO_SOC ", " DEMO_SIT ", 1 FROM TBLligof WHERE OFL_CDL_IDOF = 20 AND OFL_RANG = 2",
+    "INSERT INTO TBLligoftps (OFS_OFL_ID, OFS_PST_ID, OFS_RANG, OFS_NOMBRE, OFS_DESI, OFS_TYPOP, OFS_TPPREV, "
+    "OFS_QTCYCLE, OFS_CDL_IDOF, OFS_SOC_ID, OFS_SIT_ID, OFS_SITMS) SELECT OFL_ID, OFL_PST_ID, 2, 1, 'Usinage', 2, "
+    "3.5, 10, 20, " DEMO_SOC ", " DEMO_SIT ", 1 FROM TBLligof WHERE OFL_CDL_IDOF = 20 AND OFL_RANG = 2",
+    "INSERT INTO TBLtetpr (PRT_CDL_IDOF, PRT_VALEUR, PRT_PVACC, PRT_DATCAL, PRT_TPSTOT, PRT_SOC_ID, PRT_SIT_ID, "
+    "PRT_SITMS) VALUES (20, 12.4, 16.5, '20261219101500', 14, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    "INSERT INTO TBLrenseigdat (RSD_CDT_ID, RSD_CDL_ID, RSD_RSG_ID, RSD_RUB_ID, RSD_VALEUR, RSD_NUMRSG, RSD_TOTRSG, "
+    "RSD_ORDRE, RSD_SOC_ID, RSD_SIT_ID) SELECT (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 20, RRB_RSG_ID, RRB_RUB_ID, CASE RRB_RANG WHEN 1 THEN '1200' "
+    "ELSE '8' END, 1, 1, RRB_RANG, " DEMO_SOC ", " DEMO_SIT " FROM TBLrenseigrub",
 };
 
 // The stand-in of the commercial product: the demo's articles under the

@@ -9,7 +9,8 @@
 // code compares the identifiers that the client puts in PAR_I under each
 // code at login, never the codes, so the identifiers here are free, save
 // those that the demo plant's shop floor books under (SOF_TET 29, SOF_RES
-// 30, SOF_LCT 32, ATE_FAB 125, ATE_PRE 161). The host writes these rows
+// 30, SOF_LCT 32, ATE_FAB 125, ATE_PRE 161) and its costing (CHF_TET 900,
+// CHF_SUM 901). The host writes these rows
 // into a database it creates; the business tests load the same rows.
 #pragma once
 
@@ -43,8 +44,8 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {6, "VTE_BES", "Besoin de vente", -1, false, false, ""},
     // Costing.
     {7, "CHF_RES", "Besoin de chiffrage", 0, false, false, ""},
-    {17, "CHF_TET", "Entête de chiffrage", 0, false, false, ""},
-    {18, "CHF_SUM", "Fiche de chiffrage somme", 0, false, false, ""},
+    {900, "CHF_TET", "Entête de chiffrage", 0, false, false, ""},
+    {901, "CHF_SUM", "Fiche de chiffrage somme", 0, false, false, ""},
     // Sub-contracting shipments.
     {8, "STE_CDE", "Envoi en sous-traitance", -1, false, false, ""},
     {9, "STE_REC", "Réception de sous-traitance", 1, false, true, "RST"},

@@ -89,10 +89,13 @@ bool SelectAlternativeOperation(int64_t CdtId, int64_t OflId) {
     return false;
   auto op = QueryExec("SELECT OFL_CDL_IDOF, OFL_OPER FROM TBLligof WHERE OFL_ID=%d", {OflId});
   if (op->RowCount == 0) return false;
+  // The choice stands only with the cost price it gives.
+  TKwTransaction transaction(*FDesignSession);
   QueryExec("UPDATE TBLligof SET OFL_SELOP=CASE WHEN OFL_ID=%d THEN %s ELSE %s END WHERE OFL_CDL_IDOF=%d AND "
             "OFL_OPER=%d",
             {OflId, "X", "", StrToInt64Def(op->GetValues(0, 0), 0), StrToInt64Def(op->GetValues(1, 0), 0)});
   CalcCostingCostPrice("CDT", CdtId);
+  transaction.Commit();
   return true;
 }
 

@@ -43,8 +43,8 @@ void AttachSubCosting(int64_t CdtId, int64_t SubCdtId);
 // "Refusé".
 void CheckOperationAllowed(int64_t CdtId);
 // Operation OflId becomes the selected one of its number on its head line
-// and the costing's cost price is recalculated; on a proposed costing the
-// user confirms first. False when not confirmed.
+// and the costing's cost price is recalculated, both in one transaction; on
+// a proposed costing the user confirms first. False when not confirmed.
 bool SelectAlternativeOperation(int64_t CdtId, int64_t OflId);
 // The user's mark of operation OflId toggled.
 void ToggleOperationMark(int64_t OflId);

@@ -1,6 +1,7 @@
 // The costing sheet's rules.
 #include "MVProd/costing/MvCostSheetRules.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -51,4 +52,21 @@ TSheetRules CostingSheetRules(const std::string& CostingMode, const std::string&
   r.Locked = CostingLocked(State);
   if (r.Locked && r.Decline.Visible) r.Decline.Enabled = false;
   return r;
+}
+
+std::string CostingProposalMenu(const std::string& CostingMode) {
+  if (CostingMode == "ALL") return "1=Commande;2=Devis;3=Offre";
+  if (CostingMode == "CD") return "1=Commande;2=Devis";
+  return "";
+}
+
+std::string CostingTransformMenu(const std::string& CostingMode) {
+  return CostingMode == "ALL" ? "1=Nomenclature + Gamme;2=OF" : "";
+}
+
+std::string CostDateText(const std::string& Stored) {
+  if (Stored.size() != 14 || !std::all_of(Stored.begin(), Stored.end(), [](char C) { return C >= '0' && C <= '9'; }))
+    return "";
+  return Stored.substr(6, 2) + "/" + Stored.substr(4, 2) + "/" + Stored.substr(0, 4) + " " + Stored.substr(8, 2) + ":" +
+         Stored.substr(10, 2);
 }

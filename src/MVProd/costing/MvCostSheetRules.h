@@ -34,3 +34,11 @@ struct TSheetRules {
 // "Proposé", "Transformé", "A transformer", "Refusé" or "Soldée".
 bool CostingLocked(const std::string& State);
 TSheetRules CostingSheetRules(const std::string& CostingMode, const std::string& State, bool SubCosting);
+
+// The drop-down items of the proposal and transformation buttons by the
+// costing mode; empty: a plain button.
+std::string CostingProposalMenu(const std::string& CostingMode);
+std::string CostingTransformMenu(const std::string& CostingMode);
+// A cost price's calculation date, stored as "YYYYMMDDHHNNSS", as
+// "DD/MM/YYYY HH:NN"; empty when it is not one.
+std::string CostDateText(const std::string& Stored);

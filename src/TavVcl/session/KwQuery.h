@@ -283,6 +283,11 @@ public:
   // them fails, or the post is refused, nothing of it is kept and the
   // query reads its rows again.
   bool PostInTransaction = false;
+  // The delete runs in one transaction of the session with its
+  // before-delete handler's writes: when the handler raises or the server
+  // refuses the delete, nothing of either is kept. The after-delete handler
+  // runs once it is committed.
+  bool DeleteInTransaction = false;
 
   // True when the row is (or already was) in an edit mode; False when the
   // query cannot edit or its before-insert handler refused the row.

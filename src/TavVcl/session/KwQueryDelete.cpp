@@ -68,7 +68,9 @@ void TKwCustomQuery::InternalDelete() {
     PendingQuestion.clear();
     if (MsgYesNo(question)) return;  // false is the answer Yes
   }
-  DoBeforeDelete();
+  std::unique_ptr<TKwTransaction> transaction;
+  if (DeleteInTransaction && Session && Session->Client) transaction = std::make_unique<TKwTransaction>(*Session);
+  DoBeforeDelete();  // raising: the transaction's destructor undoes the handler's writes
 
   std::vector<TKwField*> ranges, blobs;
   for (int i = 0; i < Fields.Count(); ++i) {
@@ -112,6 +114,7 @@ void TKwCustomQuery::InternalDelete() {
     WriteQueryDeleteRequest(c->Request(), rq);
     if (c->SendMessage() != 0) return;  // the server reports its own error; the row stays
   }
+  if (transaction) transaction->Commit();
 
   // The rows after the deleted one move up.
   const int row = CurrentRow;

@@ -92,6 +92,16 @@ TEST_F(CostSheetLines, SelectingAnAlternativeUnmarksTheOthersOfItsNumber) {
   }
 }
 
+TEST_F(CostSheetLines, AChoiceWhoseCostPriceFailsIsNotKept) {
+  const int64_t cdt = Costing(Mdc), head = HeadLine(cdt, 2);
+  SetState(cdt, "Calculé");
+  Op(head, 10, "X");
+  const int64_t b = Op(head, 10, "");
+  Exec("DROP TABLE ARTICLES");  // the cost price cannot be calculated
+  EXPECT_ANY_THROW(SelectAlternativeOperation(cdt, b));
+  EXPECT_EQ(Selected(head), "10:X,10:");
+}
+
 TEST_F(CostSheetLines, TheMarkToggledTwiceIsAsBefore) {
   const int64_t cdt = Costing(Mdc), head = HeadLine(cdt, 1), op = Op(head, 10, "X");
   auto mark = [&] { return QueryValue("SELECT OFL_SELECT FROM TBLligof WHERE OFL_ID=%d", {op}); };

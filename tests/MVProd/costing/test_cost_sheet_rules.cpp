@@ -83,4 +83,21 @@ TEST(CostingSheetRules, ASubCostingHidesTheSellingSideAndTheNextCostingShowsItAg
               next.Decline.Visible && next.Validity.Visible);
 }
 
+TEST(CostingSheetRules, TheModeGivesTheMenusAndTheCalculationDateItsForm) {
+  struct Case {
+    const char* Mode;
+    const char* Proposal;
+    const char* Transform;
+  };
+  for (const Case& c : {Case{"ALL", "1=Commande;2=Devis;3=Offre", "1=Nomenclature + Gamme;2=OF"},
+                        Case{"CD", "1=Commande;2=Devis", ""}, Case{"D", "", ""}, Case{"N", "", ""},
+                        Case{"FAB", "", ""}, Case{"", "", ""}}) {
+    EXPECT_EQ(CostingProposalMenu(c.Mode), c.Proposal) << c.Mode;
+    EXPECT_EQ(CostingTransformMenu(c.Mode), c.Transform) << c.Mode;
+  }
+  for (const auto& [stored, shown] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"20261219230507", "19/12/2026 23:05"}, {"", ""}, {"2026121923", ""}, {"2026121923050x", ""}})
+    EXPECT_EQ(CostDateText(stored), shown) << stored;
+}
+
 }  // namespace

@@ -214,9 +214,10 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
 }
 
 TEST_F(ReportRun, EveryReportOfTheDictionaryRunsOnTheSchema) {
-  for (const char* name : {"RPFof01", "RPFlistof1", "RPFimpdevis", "RPFarcomde", "RPFetiqstock"}) {
+  for (const char* name : {"RPFof01", "RPFlistof1", "RPFimpdevis", "RPFarcomde", "RPFetiqstock", "RPFchiffrage1"}) {
     const std::string pdf = Out.File(std::string(name) + ".pdf");
-    EXPECT_EQ(OpenReport(name, "<vUser>=jdupont;<vTde_Ctde>=D1;<vTotalHT>=0;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
+    EXPECT_EQ(OpenReport(name, "<vUser>=jdupont;<vTde_Ctde>=D1;<vTotalHT>=0;<vCdtID>=1;AutoPdf=True;PdfFileName=" + pdf),
+              ";PDF;")
         << name << " " << FastReportParamsOut->Values("Error");
   }
   EXPECT_NE(PdfText(Out.File("RPFlistof1.pdf")).find("OF-0002"), std::string::npos);

@@ -1,7 +1,8 @@
 // Posting against the application server in this process and the embedded
 // MariaDB server: a row inserted, read back, edited and read back again,
 // with its user stamp and system columns filled by the post, its text blob
-// stored and its numbering column given by the server.
+// stored and its numbering column given by the server; a delete kept
+// together with its before-delete handler's writes, or neither.
 #include <gtest/gtest.h>
 
 #include "FixedClock.h"
@@ -10,6 +11,7 @@
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -98,6 +100,46 @@ TEST_F(PostOnServer, InsertEditAndReadBack) {
   }
   PAR_S.PutItem("USER_STAMP", "");
   PAR_S.PutItem("USER_CODE", "");
+}
+
+TEST_F(PostOnServer, ADeleteInTransactionKeepsItsHandlersWritesOnlyWithTheRow) {
+  Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE VARCHAR(30)) ENGINE=InnoDB");
+  Exec("CREATE TABLE TBLligart (LGA_ID INT AUTO_INCREMENT PRIMARY KEY, LGA_ART_ID INT, LGA_TXT VARCHAR(30), "
+       "FOREIGN KEY (LGA_ART_ID) REFERENCES TBLarticle (ART_ID)) ENGINE=InnoDB");
+  struct Case {
+    const char* Name;
+    bool InTransaction, Referenced, HandlerRaises;
+    bool RowGone, NoteKept;
+  };
+  const Case cases[] = {
+      {"deleted", true, false, false, true, true},
+      {"refused by the server", true, true, false, false, false},
+      {"handler raises", true, false, true, false, false},
+      {"refused, no transaction", false, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("DELETE FROM TBLligart");
+    Exec("DELETE FROM TBLarticle");
+    Exec("INSERT INTO TBLarticle (ART_CODE) VALUES ('A1')");
+    const std::string id = One(TSqlText::Trusted("SELECT MAX(ART_ID) FROM TBLarticle"));
+    if (c.Referenced) Exec("INSERT INTO TBLligart (LGA_ART_ID, LGA_TXT) VALUES (" + id + ", 'lien')");
+    TKwCustomQuery q(nullptr);
+    ASSERT_EQ(q.OpenQuery(TSqlText::Trusted("SELECT ART_ID, ART_CODE FROM TBLarticle")), 0);
+    ASSERT_EQ(q.RecCount, 1);
+    q.DeleteInTransaction = c.InTransaction;
+    q.BeforeDelete = [&c](TKwCustomQuery*) {
+      QueryExec(TSqlText::Trusted("INSERT INTO TBLligart (LGA_TXT) VALUES ('note')"));
+      if (c.HandlerRaises) throw std::runtime_error("refusé");
+    };
+    if (c.HandlerRaises)
+      EXPECT_ANY_THROW(q.Delete());
+    else
+      q.Delete();
+    EXPECT_EQ(One(TSqlText::Trusted("SELECT COUNT(*) FROM TBLarticle")), c.RowGone ? "0" : "1");
+    EXPECT_EQ(One(TSqlText::Trusted("SELECT COUNT(*) FROM TBLligart WHERE LGA_TXT='note'")), c.NoteKept ? "1" : "0");
+    EXPECT_EQ(Session->TransactionDepth(), 0);
+  }
 }
 
 }  // namespace
