@@ -1,0 +1,378 @@
+// The load-planning board on a fixture simulation, driven through its
+// controls: week columns from a Wednesday with the window's last week,
+// cells of 999 and 0, "Non affecté" in operator mode, a row crossing a
+// weekend shared between its weeks, the pole and search filters, the lost
+// selection, rights forcing read-only; the planner's zoom and settings,
+// the settings stored per user and read back, a move and a resize calling
+// the re-plan and coming back on the same cell, a locked bar.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "LoadTest.h"
+#include "MVProd/articles/UCODart.h"
+#include "MVProd/planning/MvLoadGrid.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/planning/UPlanCharge.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwListBox.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "platform/gui/AdvGrid.h"
+#include "platform/gui/Planner.h"
+#include "platform/gui/RadioGroup.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+class LoadBoard : public mvtest::LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    PAR_I.PutItem("USER_COLID", 7);
+    PAR_I.PutItem("USER_GROUP", 3);
+    PAR_S.PutItem("PCT_ID", "1");
+    PAR_S.PutItem("GP_SITDESI", "Usine");
+    Exec("INSERT INTO TBLpoleprod (POP_ID, POP_CODE) VALUES (1, 'USI'), (2, 'MON')");
+    Exec("INSERT INTO TBLplantete (PCT_ID, PCT_DATDEB) VALUES (1, '20261216')");  // a Wednesday
+    Presse = PlanPost("PRESSE", mvtest::TPS, 1);
+    Sans = PlanPost("SANS", mvtest::TPS, 1, 0, 0, 2);  // calendar group without years
+    Sql("UPDATE TBLposte SET PST_POP_ID=1, PST_DESI='Presse', PST_COULEUR=255 WHERE PST_ID=%d", {Presse});
+    Sql("UPDATE TBLposte SET PST_POP_ID=2, PST_DESI='Tour' WHERE PST_ID=%d", {FPost});
+    Sql("UPDATE TBLposte SET PST_POP_ID=2, PST_DESI='Sans calendrier' WHERE PST_ID=%d", {Sans});
+    Operator = Row("INSERT INTO TBLcollaborat (COL_CODE, COL_NOM, COL_PRENOM, COL_PST_ID) VALUES ('OP1', 'Martin', "
+                   "'Paul', %d)",
+                   {Presse});
+    Of1 = MakeOf({{.Oper = 10, .Hours = 4, .Post = Presse}});
+    Op1 = Ids[10];
+    Of2 = MakeOf({{.Oper = 10, .Hours = 10}});
+    Op2 = Ids[10];
+    Of3 = MakeOf({{.Oper = 10, .Hours = 3, .Post = Sans}});
+    // Thursday 17/12 08:00-12:00 on PRESSE by OP1; Saturday 26/12 08:00 to Monday 28/12 08:00 on TOUR;
+    // Tuesday 22/12 on the post without calendar.
+    Load(Presse, Operator, Of1, Op1, At(2026, 12, 17, 8), At(2026, 12, 17, 12), 4);
+    Load(FPost, 0, Of2, Op2, At(2026, 12, 26, 8), At(2026, 12, 28, 8), 10);
+    Load(Sans, 0, Of3, Ids[10], At(2026, 12, 22, 8), At(2026, 12, 22, 11), 3);
+    FSavedReplan = BoardReplan();
+    BoardReplan() = [this](int32_t OfId, int32_t SimId, bool Forward, TDateTime Start, TDateTime End, bool Backward,
+                           bool Supply, bool Tooling, const std::string& Caller, int32_t OflId, bool Keep) {
+      Replans.push_back(Format("%d %d %s %s %g %s %s %s %s %d %s",
+                               {OfId, SimId, Forward ? "fwd" : "-", FormatDateTime("dd/mm hh:nn", Start), End,
+                                Backward ? "bwd" : "-", Supply ? "sup" : "-", Tooling ? "tool" : "-", Caller, OflId,
+                                Keep ? "keep" : "-"}));
+      return SimId;
+    };
+    ArticleFormOpener = [this](const std::string& Name, const std::string& Params) -> TForm* {
+      Opened.push_back(Name + "|" + Params);
+      return nullptr;
+    };
+  }
+  void TearDown() override {
+    BoardReplan() = FSavedReplan;
+    ArticleFormOpener = nullptr;
+    PAR_S.PutItem("PCT_ID", "");
+    LoadTest::TearDown();
+  }
+  int64_t Load(int64_t Post, int64_t Col, int64_t Of, int64_t Ofl, TDateTime From, TDateTime To, double Hours,
+               const char* Type = "MAC") {
+    return Row("INSERT INTO TBLplancharge (PCG_PCT_ID, PCG_PST_ID, PCG_COL_ID, PCG_CDL_IDOF, PCG_OFL_ID, PCG_DATDEB, "
+               "PCG_DATFIN, PCG_HTOT, PCG_TYPRES, PCG_RANG, PCG_ORDRE) VALUES (1, %d, %d, %d, %d, %g, %g, %g, %s, 10, 1)",
+               {Post, Col, Of, Ofl, From, To, Hours, std::string(Type)});
+  }
+  std::unique_ptr<TFRMmvcharge> Board() {
+    auto b = std::make_unique<TFRMmvcharge>(nullptr);
+    b->SetBounds(0, 0, 1280, 800);
+    b->Show();
+    return b;
+  }
+  static std::string RowCaptions(TFRMmvcharge& B) {
+    std::string out;
+    for (int r = 1; r < B.SGCharge->RowCount(); ++r)
+      if (B.SGCharge->RowHeights(r) > 0) out += B.SGCharge->Cells(0, r) + "|";
+    return out;
+  }
+  static std::string Values(TFRMmvcharge& B, int Row) {
+    std::string out;
+    for (int c = 1; c < B.SGCharge->ColCount(); ++c) out += std::to_string(B.SGCharge->Progress(c, Row)) + " ";
+    return out;
+  }
+  static void DblClickCell(TFRMmvcharge& B, int Col, int Row) {
+    const TRect r = B.SGCharge->CellRect(Col, Row);
+    SimulateDblClick(B.SGCharge, r.Left + 4, r.Top + 4);
+  }
+  int64_t Presse = 0, Sans = 0, Operator = 0, Of1 = 0, Of2 = 0, Of3 = 0, Op1 = 0, Op2 = 0;
+  std::vector<std::string> Replans, Opened;
+  TBoardReplan FSavedReplan;
+};
+
+TEST_F(LoadBoard, TheGridHasTheWeeksOfTheWindowAndTheLoadOfEachResource) {
+  auto b = Board();
+  // From Wednesday 16/12 with the default horizon of 15 days: 16-20/12, then Mondays, the week of 31/12 shown.
+  ASSERT_EQ(b->SGCharge->ColCount(), 4);
+  EXPECT_EQ(b->SGCharge->Cells(1, 0), "26/51");
+  EXPECT_EQ(b->SGCharge->Cells(0, 0), "Postes / Semaines");
+  EXPECT_EQ(RowCaptions(*b), "PRESSE Presse|SANS Sans calendrier|TOUR Tour|");
+  // PRESSE: 4 hours of 3 days of 8.0333 hours = 17 %; then no load.
+  EXPECT_EQ(Values(*b, 1), "17 0 0 ");
+  // No calendar: load without capacity 999, neither 0.
+  EXPECT_EQ(Values(*b, 2), "0 999 0 ");
+  // Saturday 08:00 to Monday 08:00: 40/48 of 10 hours in its week (8.33 of 40.17), 8/48 in the next (1.67 of 40.17).
+  EXPECT_EQ(Values(*b, 3), "0 21 4 ");
+  auto* cell = dynamic_cast<TDataCHG*>(b->SGCharge->Objects(2, 3));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_DOUBLE_EQ(cell->Load, 8.33);
+  EXPECT_DOUBLE_EQ(cell->Capacity, 40.17);
+  EXPECT_EQ(cell->OFList, std::to_string(Of2));
+  EXPECT_EQ(cell->PeriodStart, At(2026, 12, 21));
+  EXPECT_EQ(cell->PeriodEnd, At(2026, 12, 27));
+  // A cell's right click tells its numbers.
+  b->SGChargeRightClickCell(nullptr, 3, 2);
+  EXPECT_EQ(Boxes.back(), "Chg. 8.33 /Cap. 40.17");
+
+  // Operator mode: OP1 and one row "Non affecté" for the rows without operator.
+  b->CbAffichage->SetItemIndex(1);
+  EXPECT_EQ(RowCaptions(*b), "Non affecté|OP1 Paul Martin|");
+  EXPECT_EQ(Values(*b, 1), "0 999 999 ");  // operator 0 has no calendar
+  b->CbAffichage->SetItemIndex(0);
+
+  // A simulation without rows in the window: the week headers and no resource row.
+  b->PlDtPic1->SetText("01/06/2027");
+  b->PlDtPic1Change(nullptr);
+  b->PlDtPic1Exit(nullptr);
+  EXPECT_EQ(RowCaptions(*b), "");
+  EXPECT_EQ(b->SGCharge->ColCount(), 4);
+}
+
+TEST_F(LoadBoard, PolesSearchAndTheCellOfThePlanner) {
+  auto b = Board();
+  // Every pole checked: "*" and no condition; MON unchecked leaves the posts of USI.
+  ASSERT_EQ(b->ClbPop->Items()->Count(), 2);
+  EXPECT_EQ(b->PoleSelection, "*");
+  EXPECT_TRUE(b->PoleFilter.Empty());
+  b->ClbPop->SetChecked(b->ClbPop->Items()->IndexOf("MON"), false);
+  b->ClbPopClickCheck(nullptr);
+  EXPECT_TRUE(b->BtnValFiltr->Visible());
+  b->BtnValFiltrClick(nullptr);
+  EXPECT_EQ(b->PoleSelection, ";USI");
+  EXPECT_EQ(RowCaptions(*b), "PRESSE Presse|");
+  b->ClbPop->SetChecked(b->ClbPop->Items()->IndexOf("MON"), true);
+  b->BtnValFiltrClick(nullptr);
+  EXPECT_EQ(b->PoleSelection, "*");
+
+  // Search by OF: the list holds the simulation's OF codes; a text with a double quote matches literally.
+  b->rgTypFilt->SetItemIndex(2);
+  EXPECT_EQ(b->cbRechLst->Items()->Count(), 3);
+  const std::string of2 = QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {Of2});
+  b->cbRechLst->SetText(of2 + "\" OR \"1\"=\"1");
+  b->cbRechLstExit(nullptr);
+  EXPECT_EQ(RowCaptions(*b), "");
+  b->cbRechLst->SetText(of2);
+  b->cbRechLstExit(nullptr);
+  EXPECT_EQ(RowCaptions(*b), "TOUR Tour|");
+  EXPECT_TRUE(b->lbFltTitre->Visible());
+  EXPECT_EQ(b->lbFltTitre->Caption().rfind("Filtre sur OF " + of2 + " ", 0), 0u);
+  b->rgTypFilt->SetItemIndex(0);
+  EXPECT_FALSE(b->lbFltTitre->Visible());
+  EXPECT_EQ(RowCaptions(*b), "PRESSE Presse|SANS Sans calendrier|TOUR Tour|");
+
+  // A cell shows the planner over its OF and moves the reference date to its week.
+  EXPECT_FALSE(b->DbPl1->Visible());
+  DblClickCell(*b, 2, 3);
+  EXPECT_TRUE(b->DbPl1->Visible());
+  EXPECT_EQ(b->PlannerFilter.Str(), "PCG_CDL_IDOF IN (" + std::to_string(Of2) + ")");
+  EXPECT_EQ(b->PlDtPic1->GetText(), "21/12/2026");
+  ASSERT_EQ(b->DbPl1->PositionCount(), 1);
+  EXPECT_NE(b->DbPl1->PositionName(0).find("<b>PIECE"), std::string::npos);
+  ASSERT_EQ(b->DbPl1->Items().size(), 1u);
+  EXPECT_EQ(b->DbPl1->Items()[0]->Caption, "Tour");
+  EXPECT_EQ(b->DbPl1->Items()[0]->Text, (std::vector<std::string>{"Début 26/12/26 08:00", "Fin 28/12/26 08:00"}));
+  // An empty cell filters on nothing; a header shows every OF.
+  DblClickCell(*b, 2, 1);
+  EXPECT_EQ(b->PlannerFilter.Str(), "PCG_ID=0");
+  EXPECT_EQ(b->DbPl1->PositionCount(), 0);
+  DblClickCell(*b, 0, 0);
+  EXPECT_EQ(b->PlannerFilter.Str(), "1=1");
+  EXPECT_EQ(b->DbPl1->PositionCount(), 3);
+
+  // The selected cell no longer in the filter: the message, and the planner hidden.
+  DblClickCell(*b, 1, 1);
+  b->SGCharge->SetCol(1);
+  b->SGCharge->SetRow(1);
+  b->rgTypFilt->SetItemIndex(2);
+  b->cbRechLst->SetText(of2);
+  b->cbRechLstExit(nullptr);
+  EXPECT_EQ(Boxes.back(), "La case sélectionnée n'est plus dans les critères de filtre");
+  EXPECT_FALSE(b->DbPl1->Visible());
+}
+
+TEST_F(LoadBoard, RightsOfTypeTwoForceReadOnlyWithoutPopup) {
+  PAR_B.PutItem("Y2", true);
+  {
+    auto b = Board();
+    EXPECT_FALSE(b->ForcedReadOnly);
+    b->CBReadOnly->SetChecked(false);
+    EXPECT_EQ(b->DbPl1->ItemPopup(), b->ItemPopUpMenu_Y2());
+    EXPECT_TRUE(b->CBVisuPhaseY2->Visible());
+    EXPECT_FALSE(b->ClbPop->Visible());
+  }
+  Exec("INSERT INTO TBLdrfic (DRF_DRG_ID, DRF_OBJET, DRF_TYPE) VALUES (3, 'Planning', 2)");
+  auto b = Board();
+  EXPECT_TRUE(b->ForcedReadOnly);
+  EXPECT_TRUE(b->ReadOnly);
+  EXPECT_FALSE(b->CBReadOnly->Visible());
+  EXPECT_NE(b->Caption().find(" ** LECTURE SEULE **"), std::string::npos);
+  EXPECT_EQ(b->DbPl1->ItemPopup(), nullptr);
+  DblClickCell(*b, 0, 0);
+  ASSERT_FALSE(b->DbPl1->Items().empty());
+  for (const auto& bar : b->DbPl1->Items()) EXPECT_TRUE(bar->FixedPos && bar->FixedSize && bar->ReadOnly);
+  // Outside the extended mode, unchecking gives no popup either.
+  PAR_B.PutItem("Y2", false);
+  Exec("DELETE FROM TBLdrfic");
+  auto plain = Board();
+  plain->CBReadOnly->SetChecked(false);
+  EXPECT_FALSE(plain->ReadOnly);
+  EXPECT_EQ(plain->DbPl1->ItemPopup(), nullptr);
+}
+
+TEST_F(LoadBoard, ZoomAndPlannerSettings) {
+  struct Case {
+    const char *Unit, *Begin, *End, *Height, *Scale;
+    int DisplayUnit, HiddenStart, HiddenEnd, PositionWidth, DisplayScale, DisplayEnd;
+  } cases[] = {
+      {"0", "7", "19", "90", "20", 60, 7, 5, 90, 20, 31 * 24},
+      {"2000", "0", "0", "40", "20", 60, 0, 0, 40, 20, 31 * 24},
+      {"120", "7", "30", "5", "0", 120, 3, 0, 80, 1, 31 * 12},
+      {"abc", "-1", "x", "", "", 120, 0, 0, 40, 20, 31 * 12},
+      {"30", "8", "6", "12", "3", 30, 16, 0, 12, 3, 31 * 48},
+  };
+  for (const Case& c : cases) {
+    const TPlannerSettings s = ReadPlannerSettings(c.Unit, c.Begin, c.End, c.Height, c.Scale, "31");
+    EXPECT_EQ(s.DisplayUnit, c.DisplayUnit) << c.Unit;
+    EXPECT_EQ(s.HiddenStart, c.HiddenStart) << c.Unit;
+    EXPECT_EQ(s.HiddenEnd, c.HiddenEnd) << c.Unit;
+    EXPECT_EQ(s.PositionWidth, c.PositionWidth) << c.Unit;
+    EXPECT_EQ(s.DisplayScale, c.DisplayScale) << c.Unit;
+    EXPECT_EQ(s.DisplayEnd, c.DisplayEnd) << c.Unit;
+  }
+  auto b = Board();
+  DblClickCell(*b, 0, 0);
+  ASSERT_TRUE(b->DbPl1->Visible());
+  struct Zoom {
+    const char* Text;
+    int Scale, Unit, Font;
+  } zooms[] = {{"x 0.5", 1, 60, 5}, {"x 1", 3, 60, 8}, {"x 2", 6, 60, 8}, {"x 3", 20, 60, 8}, {"x 4", 20, 30, 8}};
+  for (const Zoom& z : zooms) {
+    b->CbZoom->SetText(z.Text);
+    b->CbZoomChange(nullptr);
+    EXPECT_EQ(b->DbPl1->DisplayScale(), z.Scale) << z.Text;
+    EXPECT_EQ(b->DbPl1->DisplayUnit(), z.Unit) << z.Text;
+    EXPECT_EQ(b->DbPl1->SidebarFontSize(), z.Font) << z.Text;
+    EXPECT_EQ(b->DbPl1->HiddenStartCells(), 0) << z.Text;
+  }
+  // "Perso" applies the panel: 7 to 19 hides 7 and 5 cells of a 60-minute unit.
+  b->EdDisplayUnit->SetText("0");
+  b->edTimeLineNVUBegin->SetText("7");
+  b->edTimeLineNVUEnd->SetText("19");
+  b->CbZoom->SetText("Perso");
+  b->CbZoomChange(nullptr);
+  EXPECT_TRUE(b->btnparamZoom->Visible());
+  EXPECT_EQ(b->DbPl1->DisplayUnit(), 60);
+  EXPECT_EQ(b->DbPl1->HiddenStartCells(), 7);
+  EXPECT_EQ(b->DbPl1->HiddenEndCells(), 5);
+  EXPECT_EQ(b->DbPl1->VisibleCellsPerDay(), 12);
+}
+
+TEST_F(LoadBoard, ANewUsersDefaultsAndTheEightKeysStoredAndReadBack) {
+  {
+    auto b = Board();
+    EXPECT_EQ(b->EdtHorizon->GetText(), "15");
+    EXPECT_EQ(b->CbZoom->GetText(), "x 1");
+    EXPECT_EQ(b->EDPositionWidth->GetText(), "90");
+    EXPECT_EQ(b->EdDisplayUnit->GetText(), "60");
+    EXPECT_EQ(b->eddisplayscale->GetText(), "20");
+    EXPECT_EQ(b->edTimeLineNVUBegin->GetText(), "0");
+    EXPECT_EQ(b->edTimeLineNVUEnd->GetText(), "0");
+    EXPECT_TRUE(b->CBRotateOnTop->Checked());
+    b->EdtHorizon->SetText("30");
+    b->CbZoom->SetText("x 2");
+    b->EDPositionWidth->SetText("60");
+    b->EdDisplayUnit->SetText("30");
+    b->eddisplayscale->SetText("12");
+    b->edTimeLineNVUBegin->SetText("6");
+    b->edTimeLineNVUEnd->SetText("20");
+    b->CBRotateOnTop->SetChecked(false);
+    b->BTNValidReglageClick(nullptr);
+  }
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLcolparam WHERE COP_USER='7' AND COP_COL_ID=7 AND COP_KEY='PLANNING'")[0][0],
+            "8");
+  EXPECT_EQ(Sel("SELECT COP_VAL1 FROM TBLcolparam WHERE COP_USER='7' AND COP_TYPE='DATV'")[0][0], "N");
+  auto b = Board();
+  EXPECT_EQ(b->EdtHorizon->GetText(), "30");
+  EXPECT_EQ(b->CbZoom->GetText(), "x 2");
+  EXPECT_EQ(b->EDPositionWidth->GetText(), "60");
+  EXPECT_EQ(b->EdDisplayUnit->GetText(), "30");
+  EXPECT_EQ(b->eddisplayscale->GetText(), "12");
+  EXPECT_EQ(b->edTimeLineNVUBegin->GetText(), "6");
+  EXPECT_EQ(b->edTimeLineNVUEnd->GetText(), "20");
+  EXPECT_FALSE(b->CBRotateOnTop->Checked());
+  // The horizon read back sets the window: 16/12 + 30 days.
+  EXPECT_EQ(b->WindowEnd, At(2027, 1, 15));
+  // Cancelling the panel reads the six planner keys again.
+  b->EdDisplayUnit->SetText("999");
+  b->BTNCancelREglageClick(nullptr);
+  EXPECT_EQ(b->EdDisplayUnit->GetText(), "30");
+}
+
+TEST_F(LoadBoard, AMoveOrAResizeReplansTheOFAndComesBackOnTheSameCell) {
+  // Two time lines of 2 and 6 hours on TOUR's operation.
+  Sql("UPDATE TBLligoftps SET OFS_TPPREV=2, OFS_TPINI=2 WHERE OFS_OFL_ID=%d", {Op2});
+  Sql("INSERT INTO TBLligoftps (OFS_OFL_ID, OFS_PST_ID, OFS_TPPREV, OFS_TPINI, OFS_RANG) VALUES (%d, %d, 6, 6, 2)",
+      {Op2, FPost});
+  auto b = Board();
+  b->CBReadOnly->SetChecked(false);
+  DblClickCell(*b, 2, 3);
+  ASSERT_EQ(b->DbPl1->Items().size(), 1u);
+  TPlannerItem* bar = b->DbPl1->Items()[0].get();
+  EXPECT_FALSE(bar->FixedPos);
+
+  // Moved to Tuesday 29/12 09:00: the re-plan of that OF from that operation, then the same cell again.
+  ASSERT_TRUE(b->DbPl1->MoveItem(*bar, At(2026, 12, 29, 9)));
+  ASSERT_EQ(Replans.size(), 1u);
+  EXPECT_EQ(Replans[0], Format("%d 1 fwd 29/12 09:00 0 - - - MvPlanning %d -", {Of2, Op2}));
+  EXPECT_TRUE(b->DbPl1->Visible());
+  EXPECT_EQ(b->SGCharge->Cells(b->LastCol, 0), "26/52");
+  EXPECT_EQ(b->SGCharge->Cells(0, b->LastRow), "TOUR Tour");
+  EXPECT_EQ(b->PlannerFilter.Str(), "PCG_CDL_IDOF IN (" + std::to_string(Of2) + ")");
+  EXPECT_EQ(b->PlDtPic1->GetText(), "21/12/2026");
+  EXPECT_EQ(b->DbPl1->Items().size(), 1u);
+
+  // Resized over Monday 21/12 08:00 to Wednesday 23/12 17:00: three days of 8 hours, 24 hours spread 1:3.
+  bar = b->DbPl1->Items()[0].get();
+  ASSERT_TRUE(b->DbPl1->SizeItem(*bar, At(2026, 12, 21, 8), At(2026, 12, 23, 17)));
+  EXPECT_EQ(Sel("SELECT OFS_TPPREV, OFS_TPINI FROM TBLligoftps WHERE OFS_OFL_ID=" + std::to_string(Op2) +
+                " ORDER BY OFS_RANG"),
+            (std::vector<std::vector<std::string>>{{"6", "6"}, {"18", "18"}}));
+  EXPECT_EQ(Sel("SELECT OFL_TPPREV FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2))[0][0], "24");
+  EXPECT_NEAR(std::stod(Sel("SELECT PCG_DATDEB FROM TBLplancharge WHERE PCG_OFL_ID=" + std::to_string(Op2))[0][0]),
+              At(2026, 12, 21, 8), 1e-6);
+  EXPECT_NEAR(std::stod(Sel("SELECT PCG_DATFIN FROM TBLplancharge WHERE PCG_OFL_ID=" + std::to_string(Op2))[0][0]),
+              At(2026, 12, 23, 17), 1e-6);
+  ASSERT_EQ(Replans.size(), 2u);
+  EXPECT_EQ(Replans[1], Format("%d 1 fwd 21/12 08:00 0 - - - MvPlanning %d -", {Of2, Op2}));
+
+  // A double click opens the OF.
+  b->DbPl1ItemDblClick(nullptr, b->DbPl1->Items()[0].get());
+  EXPECT_EQ(Opened.back(), Format("FRMof|Filter=CDL_ID=%d ; Modal=true", {Of2}));
+
+  // Read-only again: the bar is locked and nothing is re-planned.
+  b->CBReadOnly->SetChecked(true);
+  bar = b->DbPl1->Items()[0].get();
+  EXPECT_FALSE(b->DbPl1->MoveItem(*bar, At(2026, 12, 30, 9)));
+  EXPECT_FALSE(b->DbPl1->SizeItem(*bar, At(2026, 12, 21, 8), At(2026, 12, 30, 17)));
+  EXPECT_EQ(Replans.size(), 2u);
+}
+
+}  // namespace
