@@ -475,8 +475,12 @@ void TPlanner::Paint() {
     const bool dayStart = cell % per == 0;
     if (dayStart && k < cells) {
       const TDateTime day = TimeOfCell(cell);
+      // The longest heading that fits the day: with its name, the date, the day's number.
+      const int room = per * FDisplayScale - 4;
       std::string label = FormatDateTime(FDateFormat.empty() ? "dd/mm/yy" : FDateFormat, day);
-      if (FShowDayName) label = FormatDateTime("ddd", day) + " " + label;
+      if (FShowDayName && c.TextWidth(FormatDateTime("ddd", day) + " " + label) <= room)
+        label = FormatDateTime("ddd", day) + " " + label;
+      if (c.TextWidth(label) > room) label = FormatDateTime("dd", day);
       c.Brush().Style = bsClear;
       c.TextRect(TRect{x + 2, top + 2, x + per * FDisplayScale, top + 18}, x + 2, top + 2, label);
       c.Brush().Style = bsSolid;

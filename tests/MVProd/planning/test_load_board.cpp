@@ -7,11 +7,14 @@
 // the re-plan and coming back on the same cell, a locked bar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "LoadTest.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/planning/MvLoadGrid.h"
+#include "MVProd/planning/MvPlanCalendar.h"
+#include "TavVcl/foundation/KwNumbers.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/planning/UPlanCharge.h"
 #include "TavVcl/controls/KwCheckBox.h"
@@ -21,6 +24,8 @@
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "platform/gui/AdvGrid.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Planner.h"
 #include "platform/gui/RadioGroup.h"
 #include "platform/rtl/Format.h"
@@ -128,6 +133,13 @@ TEST_F(LoadBoard, TheGridHasTheWeeksOfTheWindowAndTheLoadOfEachResource) {
   EXPECT_EQ(cell->OFList, std::to_string(Of2));
   EXPECT_EQ(cell->PeriodStart, At(2026, 12, 21));
   EXPECT_EQ(cell->PeriodEnd, At(2026, 12, 27));
+  // The capacities read once per refresh are those of the resource's own reading.
+  for (int r = 1; r < b->SGCharge->RowCount(); ++r)
+    for (int c = 1; c < b->SGCharge->ColCount(); ++c) {
+      auto* d = dynamic_cast<TDataCHG*>(b->SGCharge->Objects(c, r));
+      ASSERT_NE(d, nullptr);
+      EXPECT_DOUBLE_EQ(d->Capacity, RoundNum(ResourceCapacity(d->ResourceId, "PST", d->PeriodStart, d->PeriodEnd + 1), 2));
+    }
   // A cell's right click tells its numbers.
   b->SGChargeRightClickCell(nullptr, 3, 2);
   EXPECT_EQ(Boxes.back(), "Chg. 8.33 /Cap. 40.17");
@@ -373,6 +385,92 @@ TEST_F(LoadBoard, AMoveOrAResizeReplansTheOFAndComesBackOnTheSameCell) {
   EXPECT_FALSE(b->DbPl1->MoveItem(*bar, At(2026, 12, 30, 9)));
   EXPECT_FALSE(b->DbPl1->SizeItem(*bar, At(2026, 12, 21, 8), At(2026, 12, 30, 17)));
   EXPECT_EQ(Replans.size(), 2u);
+}
+
+TEST_F(LoadBoard, AnOFLateOnItsAcceptedDateSaysItsDelay) {
+  Sql("UPDATE TBLligcomde SET CDL_FINPL=%g, CDL_DATNEG='20261224', CDL_CODEORI='CDE7' WHERE CDL_ID=%d",
+      {At(2026, 12, 28, 8), Of2});
+  auto b = Board();
+  DblClickCell(*b, 2, 3);
+  ASSERT_EQ(b->DbPl1->PositionCount(), 1);
+  const std::string name = b->DbPl1->PositionName(0);
+  EXPECT_NE(name.find("<FONT color=\"cldefault\" size=11 bgcolor=\"clRED\"> 4 J DE RETARD </FONT>"), std::string::npos)
+      << name;
+  EXPECT_NE(name.find(" Fin 28/12/26  Accept. 24/12/2026</FONT>"), std::string::npos) << name;
+  EXPECT_NE(name.find("Cde CDE7"), std::string::npos) << name;
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS")) {
+    DblClickCell(*b, 0, 0);
+    RenderToPng(b.get(), std::string(shots) + "/load-board-grid-and-planner.png");
+  }
+}
+
+TEST_F(LoadBoard, ThePhaseViewAndThePopupOfTheExtendedMode) {
+  PAR_B.PutItem("Y2", true);
+  Load(Presse, Operator, Of1, Op1, At(2026, 12, 17, 8), At(2026, 12, 17, 12), 4, "PHA");
+  Sql("UPDATE TBLplancharge SET PCG_RANG=10010, PCG_CODEPHASE=5001 WHERE PCG_TYPRES='PHA'", {});
+  Sql("UPDATE TBLligof SET OFL_DESI='Emboutir' WHERE OFL_ID=%d", {Op1});
+  auto b = Board();
+  b->CBReadOnly->SetChecked(false);
+  // Normal view of the extended mode: the operator as caption, a bar without operator in red.
+  DblClickCell(*b, 0, 0);
+  bool red = false;
+  for (const auto& bar : b->DbPl1->Items()) {
+    if (bar->Id == 0) continue;
+    if (QueryInt("SELECT PCG_COL_ID FROM TBLplancharge WHERE PCG_ID=%d", {bar->Id}) == 0) red = red || bar->Color == clRed;
+    else EXPECT_EQ(bar->Caption, "OP1 Martin Paul");
+  }
+  EXPECT_TRUE(red);
+
+  // The popup: the manual constraint set once, then refused; no re-plan follows it.
+  TPlannerItem* bar = nullptr;
+  for (const auto& i : b->DbPl1->Items())
+    if (QueryInt("SELECT PCG_OFL_ID FROM TBLplancharge WHERE PCG_ID=%d", {i->Id}) == Op1) bar = i.get();
+  ASSERT_NE(bar, nullptr);
+  b->DbPl1ItemPopupPrepare(nullptr, b->ItemPopUpMenu_Y2(), bar);
+  EXPECT_TRUE(b->ManualConstraintItem()->Enabled());
+  b->Mettrelopration1Click(nullptr);
+  EXPECT_EQ(Sel("SELECT OFL_CONTRAINTE, OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op1)),
+            (std::vector<std::vector<std::string>>{{"16", "X"}}));
+  b->DbPl1ItemPopupPrepare(nullptr, b->ItemPopUpMenu_Y2(), bar);
+  EXPECT_FALSE(b->ManualConstraintItem()->Enabled());
+  EXPECT_TRUE(Replans.empty());
+  // The planned-time edit: a re-plan from the operation's earliest row only when the edit raised its flag.
+  b->ModiftempsplanifY2Click(nullptr);
+  EXPECT_EQ(Opened.back(), Format("FRMofltps_Y2|Filter=OFL_ID=%d;Modal=true;From=Planning;PST_ID=%d;AppelF4=X",
+                                  {Op1, Presse}));
+  EXPECT_TRUE(Replans.empty());
+  ArticleFormOpener = [this](const std::string& Name, const std::string& Params) -> TForm* {
+    Opened.push_back(Name + "|" + Params);
+    PAR_B.PutItem("lModif_Y2", true);
+    return nullptr;
+  };
+  for (const auto& i : b->DbPl1->Items())
+    if (QueryInt("SELECT PCG_OFL_ID FROM TBLplancharge WHERE PCG_ID=%d", {i->Id}) == Op1)
+      b->DbPl1ItemPopupPrepare(nullptr, b->ItemPopUpMenu_Y2(), i.get());
+  b->ModiftempsplanifY2Click(nullptr);
+  ASSERT_EQ(Replans.size(), 1u);
+  EXPECT_EQ(Replans[0], Format("%d 1 fwd 17/12 08:00 0 - - - MvPlanning %d -", {Of1, Op1}));
+
+  // The phase view: one row per OF and phase, day columns, the bar's line of text; a move starts at midnight.
+  b->CBVisuPhaseY2->SetChecked(true);
+  EXPECT_TRUE(b->PhaseView);
+  EXPECT_EQ(b->DbPl1->Mode(), plDayPeriod);
+  EXPECT_FALSE(b->PanEquip->Visible());
+  b->cbVisuChargeY2->SetChecked(true);
+  EXPECT_TRUE(b->PanEquip->Visible());
+  ASSERT_EQ(b->DbPl1->PositionCount(), 1);
+  EXPECT_NE(b->DbPl1->PositionName(0).find(" Phase 100 <b>PIECE"), std::string::npos) << b->DbPl1->PositionName(0);
+  ASSERT_EQ(b->DbPl1->Items().size(), 1u);
+  bar = b->DbPl1->Items()[0].get();
+  EXPECT_EQ(bar->Caption, "");
+  EXPECT_EQ(bar->Text, std::vector<std::string>{"1.0010: Emboutir du 17/12/26 au 17/12/26 par: OP1: Martin Paul "});
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(b.get(), std::string(shots) + "/load-board-phase-view.png");
+  Replans.clear();
+  ASSERT_TRUE(b->DbPl1->MoveItem(*bar, At(2026, 12, 18, 14)));
+  ASSERT_EQ(Replans.size(), 1u);
+  EXPECT_EQ(Replans[0], Format("%d 1 fwd 18/12 00:00 0 - - - MvPlanning %d -", {Of1, Op1}));
+  PAR_B.PutItem("lModif_Y2", false);
 }
 
 }  // namespace
