@@ -406,6 +406,13 @@ void TFRMmvcharge::FormCreate(TObject*) {
     rgTypFilt->Items().Put(1, "Famille ressource");
     rgTypFilt->Items().Put(4, "Ressource");
   }
+  SyncLabels();
+}
+
+void TFRMmvcharge::SyncLabels() {
+  for (TControl* c : std::initializer_list<TControl*>{CBReadOnly, cbPriseEnCompteDatePL, CBVisuPhaseY2, cbVisuChargeY2,
+                                                      CBRotateOnTop})
+    if (auto* label = dynamic_cast<TControl*>(FindComponent("LAB" + c->Name()))) label->SetVisible(c->Visible());
 }
 
 void TFRMmvcharge::FormShow(TObject*) {
@@ -735,6 +742,7 @@ void TFRMmvcharge::CBVisuPhaseY2Click(TObject*) {
   PhaseView = CBVisuPhaseY2->Checked();
   cbVisuChargeY2->SetVisible(PhaseView);
   cbVisuChargeY2->SetChecked(!PhaseView);
+  SyncLabels();
   PanEquip->SetVisible(cbVisuChargeY2->Checked());
   if (CbAffichage->ItemIndex() == 0) {
     CbAffichage->SetItemIndex(1);

@@ -177,6 +177,8 @@ class TFRMmvcharge : public TForm {
  private:
   struct TPlanRow;
   void ListResources();
+  // The labels of the check boxes follow their boxes' visibility.
+  void SyncLabels();
   void BuildDateFilter();
   double Horizon(double Default) const;
   void ClearGrid();

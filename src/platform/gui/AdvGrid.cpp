@@ -66,6 +66,7 @@ void TAdvStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
     c.FillRect(TRect{bar.Left + 1, bar.Top + 1, bar.Left + 1 + width, bar.Bottom - 1});
   }
   c.Brush().Style = bsClear;
+  c.Font().SetColor(clBlack);
   TRect text = bar;
   c.DrawText(std::to_string(it->second.Value) + "%", text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   c.Brush().Style = bsSolid;

@@ -16,7 +16,15 @@
 #include "MVProd/planning/MvPlanCalendar.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/planning/UFRMplanshow.h"
 #include "MVProd/planning/UPlanCharge.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -471,6 +479,89 @@ TEST_F(LoadBoard, ThePhaseViewAndThePopupOfTheExtendedMode) {
   ASSERT_EQ(Replans.size(), 1u);
   EXPECT_EQ(Replans[0], Format("%d 1 fwd 18/12 00:00 0 - - - MvPlanning %d -", {Of1, Op1}));
   PAR_B.PutItem("lModif_Y2", false);
+}
+
+// The simulations screen on the same fixture: "Calcul", "MAJ des OF", the
+// deletion of a simulation, the "Planning" tab hosting the board.
+class PlanShow : public LoadBoard {
+ protected:
+  std::unique_ptr<TFRMplanshow> Screen(const std::string& Params = "") {
+    std::unique_ptr<TFRMplanshow> s(dynamic_cast<TFRMplanshow*>(OpenForm("FRMplanshow", Params)));
+    if (s) s->Show();
+    return s;
+  }
+  std::string OfDates(int64_t Of) {
+    const auto r = Sel("SELECT CDL_DATPLD, CDL_DATPLF, CDL_DATNEG FROM TBLligcomde WHERE CDL_ID=" + std::to_string(Of));
+    return r[0][0] + " " + r[0][1] + " " + r[0][2];
+  }
+};
+
+TEST_F(PlanShow, CalculAsksThenComputesTheSelectedSimulation) {
+  auto s = Screen();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->BTNexcel->MenuItems(), "1=Modèle 1;2=Modèle 2");
+  Answers = {false};
+  s->BTNcalcClick(nullptr);
+  EXPECT_TRUE(Replans.empty());
+  Answers = {true};
+  s->BTNcalcClick(nullptr);
+  ASSERT_EQ(Replans.size(), 1u);
+  EXPECT_EQ(Replans[0], "0 1 - 16/12 00:00 0 - - -  0 keep");
+  EXPECT_EQ(Boxes.back(), "Calcul terminé");
+  EXPECT_EQ(Questions.back(), "Confirmez-vous le calcul de charge ?");
+  // DRG "X": the export button has no menu.
+  s.reset();
+  auto plain = Screen("DRG=X");
+  EXPECT_EQ(plain->BTNexcel->MenuItems(), "");
+}
+
+TEST_F(PlanShow, MajDesOFWritesTheOFDatesAndTheMarkedOperationsOnly) {
+  // OF1 gets a second, marked row on Friday; OF2's row is not marked.
+  Load(Presse, Operator, Of1, Op1, At(2026, 12, 18, 13), At(2026, 12, 18, 17), 4);
+  Exec("UPDATE TBLplancharge SET PCG_MODIF='X' WHERE PCG_OFL_ID=" + std::to_string(Op1) + " AND PCG_DATDEB>" +
+       std::to_string(At(2026, 12, 18)));
+  const std::string need2 = OfDates(Of2).substr(OfDates(Of2).rfind(' ') + 1);
+  auto s = Screen();
+  Answers = {false};
+  s->BTNmajofClick(nullptr);
+  EXPECT_EQ(Sel("SELECT CDL_DATPLD FROM TBLligcomde WHERE CDL_ID=" + std::to_string(Of1))[0][0], "");
+  Answers = {true};
+  s->BTNmajofClick(nullptr);
+  EXPECT_EQ(OfDates(Of1).substr(0, 17), "20261217 20261218");
+  EXPECT_EQ(OfDates(Of2), "20261226 20261228 " + need2);  // the need date kept without CHG_MAJDELAI "O"
+  EXPECT_NEAR(std::stod(Sel("SELECT CDL_DEBPL FROM TBLligcomde WHERE CDL_ID=" + std::to_string(Of1))[0][0]),
+              At(2026, 12, 17, 8), 1e-6);
+  EXPECT_EQ(Sel("SELECT OFL_DEBPL, OFL_FINPL, OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op1)),
+            (std::vector<std::vector<std::string>>{{"18/12/2026 13:00:00", "18/12/2026 17:00:00", "X"}}));
+  EXPECT_EQ(Sel("SELECT OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2))[0][0], "");
+  Exec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_ID, PSO_VALDEF) VALUES ('CHG_MAJDELAI', 1, 'O')");
+  TFRMplanshow::UpdateOFs(1);
+  EXPECT_EQ(OfDates(Of2), "20261226 20261228 20261228");
+}
+
+TEST_F(PlanShow, ThePlanningTabHostsABoardFreedOnLeavingAndADeletionTakesTheLoadItems) {
+  auto s = Screen();
+  EXPECT_EQ(s->Board(), nullptr);
+  s->PGC1->SetActivePage(s->TABplanning);
+  ASSERT_NE(s->Board(), nullptr);
+  EXPECT_EQ(s->Board()->PanFRM->Parent(), s->PANplanning);
+  EXPECT_EQ(s->Board()->SimId, 1);
+  EXPECT_EQ(RowCaptions(*s->Board()), "PRESSE Presse|SANS Sans calendrier|TOUR Tour|");
+  EXPECT_FALSE(s->BTNcalc->Visible());
+  EXPECT_TRUE(s->TBLplantete->ReadOnly);
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(s.get(), std::string(shots) + "/load-simulations-planning-tab.png");
+  s->PGC1->SetActivePage(s->TABliste);
+  EXPECT_EQ(s->Board(), nullptr);
+  EXPECT_TRUE(s->BTNcalc->Visible());
+  EXPECT_FALSE(s->TBLplantete->ReadOnly);
+  s->PGC1->SetActivePage(s->TABplanning);
+  EXPECT_NE(s->Board(), nullptr);
+  s->PGC1->SetActivePage(s->TABliste);
+  // A deleted simulation takes its load items.
+  s->TBLplantete->Delete();
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLplancharge")[0][0], "0");
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLplantete")[0][0], "0");
 }
 
 }  // namespace
