@@ -23,6 +23,8 @@
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/controls/KwCheckBox.h"
@@ -458,6 +460,34 @@ TEST_F(LoadBoard, ThePhaseViewAndThePopupOfTheExtendedMode) {
   b->ModiftempsplanifY2Click(nullptr);
   ASSERT_EQ(Replans.size(), 1u);
   EXPECT_EQ(Replans[0], Format("%d 1 fwd 17/12 08:00 0 - - - MvPlanning %d -", {Of1, Op1}));
+
+  // Another operator chosen in the picker: the operation takes them, marked hand-planned, and is re-planned.
+  const int64_t other = Row("INSERT INTO TBLcollaborat (COL_CODE, COL_NOM, COL_PRENOM, COL_PST_ID) VALUES ('OP2', "
+                            "'Durand', 'Lise', %d)",
+                            {Presse});
+  ArticleFormOpener = [this, other](const std::string& Name, const std::string& Params) -> TForm* {
+    Opened.push_back(Name + "|" + Params);
+    auto* picker = new TForm(nullptr);
+    auto* table = new TKwCustomQuery(picker);
+    table->SetName("TBLcollaborat");
+    table->OpenQuery(SqlFormat("SELECT COL_ID FROM TBLcollaborat WHERE COL_ID=%d", {other}, SessionEngine));
+    picker->SetModalResult(mrOk);
+    return picker;
+  };
+  Replans.clear();
+  b->AffecterRessourceY2Click(nullptr);
+  EXPECT_EQ(Opened.back(), Format("FRMoperateurs_Y2|Filter=COL_PST_ID IN(0,%0:d) ; Modal=true;From=Planning;"
+                                  "PST_ID=%0:d;AppelF4=X",
+                                  {Presse}));
+  EXPECT_EQ(Sel("SELECT OFL_COL_ID, OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op1)),
+            (std::vector<std::vector<std::string>>{{std::to_string(other), "X"}}));
+  ASSERT_EQ(Replans.size(), 1u);
+  EXPECT_EQ(Replans[0], Format("%d 1 fwd 17/12 08:00 0 - - - MvPlanning %d -", {Of1, Op1}));
+  ArticleFormOpener = [this](const std::string& Name, const std::string& Params) -> TForm* {
+    Opened.push_back(Name + "|" + Params);
+    return nullptr;
+  };
+  Replans.clear();
 
   // The phase view: one row per OF and phase, day columns, the bar's line of text; a move starts at midnight.
   b->CBVisuPhaseY2->SetChecked(true);
