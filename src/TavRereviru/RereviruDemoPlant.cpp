@@ -154,6 +154,26 @@ const TSqlText kPlant[] = {
     // unit, total.
     "UPDATE TBLligcomde SET CDL_PRIX = CDL_PXNET, CDL_PXBRUT = CDL_PXNET, CDL_QTPRIX = CDL_QTCOM, CDL_UNI_IDPX = "
     "CDL_UNI_IDCO, CDL_TOTLIG = CDL_QTCOM * CDL_PXNET WHERE CDL_CODE IN ('CV26-0087', 'CA26-0012')",
+    // A calendar for the work centres (Monday to Friday, 08:00-12:00 and
+    // 13:00-17:00, this year and the next) and one load simulation of the
+    // two OFs from today, for the planning screens.
+    "INSERT INTO TBLhorgroup (HGR_CODE, HGR_DESI) VALUES ('STD', 'Horaire standard')",
+    "INSERT INTO TBLhoran (HAN_HGR_ID, HAN_ANNEE, HAN_SEM1) VALUES "
+    "((SELECT HGR_ID FROM TBLhorgroup WHERE HGR_CODE = 'STD'), YEAR(CURDATE()), 'JJJJJ--'), "
+    "((SELECT HGR_ID FROM TBLhorgroup WHERE HGR_CODE = 'STD'), YEAR(CURDATE()) + 1, 'JJJJJ--')",
+    "INSERT INTO TBLhorjour (HJO_HAN_ID, HJO_CODE, HJO_DESI, HJO_THD1, HJO_THF1, HJO_THD2, HJO_THF2) "
+    "SELECT HAN_ID, 'J', 'Journée normale', '0800', '1200', '1300', '1700' FROM TBLhoran",
+    "UPDATE TBLposte SET PST_HGR_ID = (SELECT HGR_ID FROM TBLhorgroup WHERE HGR_CODE = 'STD'), PST_ACTIF = 'X', "
+    "PST_COULEUR = CASE PST_CODE WHEN 'SCIE' THEN 15128749 WHEN 'CN01' THEN 11393254 WHEN 'MONT' THEN 13828050 "
+    "ELSE 14211288 END",
+    "INSERT INTO TBLplantete (PCT_ID, PCT_DATCRE, PCT_DATDEB, PCT_DATFIN, PCT_PLUSTOT, PCT_SOC_ID, PCT_SIT_ID, "
+    "PCT_SITMS) VALUES (1, " DEMO_TODAY ", " DEMO_TODAY ", " DEMO_IN(30) ", 'X', " DEMO_SOC ", " DEMO_SIT ", 1)",
+    "INSERT INTO TBLplancharge (PCG_PCT_ID, PCG_CDL_IDOF, PCG_OFL_ID, PCG_PST_ID, PCG_COL_ID, PCG_DATDEB, "
+    "PCG_DATFIN, PCG_HTOT, PCG_TYPRES, PCG_RANG, PCG_ORDRE) "
+    "SELECT 1, OFL_CDL_IDOF, OFL_ID, OFL_PST_ID, COALESCE((SELECT MIN(COL_ID) FROM TBLcollaborat WHERE "
+    "COL_PST_ID = OFL_PST_ID), 0), DATEDIFF(CURDATE(), '1899-12-30') + OFL_RANG + OFL_CDL_IDOF / 3 + 8 / 24, "
+    "DATEDIFF(CURDATE(), '1899-12-30') + OFL_RANG + OFL_CDL_IDOF / 3 + 16 / 24, 7, 'MAC', OFL_OPER, 1 "
+    "FROM TBLligof",
     // The locations, each the commercial product's depot of its number.
     "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MID, LOC_SOC_ID, LOC_SIT_ID, LOC_SITMS) VALUES "
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "

@@ -3,7 +3,10 @@
 // characters, or a drop-down list of choices over the cell), that reports
 // the end of an edit once, moves the editor down on Enter, and draws signed
 // bar cells: a value over a range either side of the cell's middle, in the
-// cell's colour.
+// cell's colour. Cells may also be progress cells (a value drawn as a bar
+// over its range with the value written on it, a value beyond the range
+// filling the cell); the grid clears its texts, objects and progress cells
+// at once and reports double and right clicks with the cell clicked.
 #pragma once
 
 #include <functional>
@@ -21,6 +24,13 @@ enum TAdvEditorType { edNormal, edFloat, edComboList };
 using TGetEditorTypeEvent = std::function<void(TObject* Sender, int ACol, int ARow, TAdvEditorType& Editor)>;
 // The editor closed on a changed value (the cell holds it).
 using TEditingDoneEvent = std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
+
+// A cell event: the row first, then the column.
+using TClickCellEvent = std::function<void(TObject* Sender, int ARow, int ACol)>;
+
+struct TProgressCell {
+  int Value = 0, Min = 0, Max = 100;
+};
 
 class TAdvStringGrid : public TStringGrid {
   TAV_PERSISTENT(TAdvStringGrid)
@@ -50,10 +60,31 @@ public:
   bool HasBarCell(int ACol, int ARow) const;
   void ClearBarCells() { FBars.clear(); }
 
+  // Makes the cell a progress cell (or changes its value); Max <= Min
+  // draws an empty bar.
+  void AddProgress(int ACol, int ARow, int Value, int Min = 0, int Max = 100);
+  void RemoveProgress(int ACol, int ARow);
+  bool IsProgress(int ACol, int ARow) const;
+  // The progress cell's value; 0 for another cell.
+  int Progress(int ACol, int ARow) const;
+  // Every text, object, progress and bar cell gone; the sizes stay.
+  void Clear();
+  // The filled share of a progress cell, 0 to 1.
+  static double ProgressShare(const TProgressCell& Cell);
+
+  TColor ProgressColor() const { return FProgressColor; }
+  void SetProgressColor(TColor value) { FProgressColor = value; Invalidate(); }
+
+  TClickCellEvent OnDblClickCell;
+  TClickCellEvent OnRightClickCell;
+
   void KeyPress(char32_t& Key) override;
+  void DblClick() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void SizeChanged(int OldColCount, int OldRowCount) override;
   bool ShowCellEditor(int ACol, int ARow) override;
   bool EditKeyAccepted(int ACol, int ARow, char32_t Key) override;
   void EditorClosed(int ACol, int ARow, bool Changed) override;
@@ -68,5 +99,9 @@ private:
   std::vector<std::string> FComboItems;
   TComboBox* FCombo = nullptr;
   TGridCoord FComboCell{-1, -1};
+  void DrawProgressCell(const TProgressCell& Cell, const TRect& ARect);
   std::map<std::pair<int, int>, TBar> FBars;
+  std::map<std::pair<int, int>, TProgressCell> FProgress;  // (col, row)
+  TGridCoord FLastDown{-1, -1};
+  TColor FProgressColor = 0x00D08040;
 };
