@@ -16,6 +16,7 @@
 #include "MVProd/planning/MvPlanCalendar.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/planning/UFRMofltps_Y2.h"
 #include "MVProd/planning/UFRMplanshow.h"
 #include "MVProd/planning/UPlanCharge.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -592,6 +593,61 @@ TEST_F(PlanShow, ThePlanningTabHostsABoardFreedOnLeavingAndADeletionTakesTheLoad
   s->TBLplantete->Delete();
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLplancharge")[0][0], "0");
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLplantete")[0][0], "0");
+}
+
+// The planned-time edit: lines of 2, 3 and 4 hours, the second set to 5.
+class PlannedTimeEdit : public LoadBoard {
+ protected:
+  void SetUp() override {
+    LoadBoard::SetUp();
+    if (HasFatalFailure()) return;
+    Tour2 = PlanPost("TOUR2", mvtest::TPS, 1);
+    Sql("UPDATE TBLligoftps SET OFS_TPPREV=2, OFS_TPINI=2, OFS_RANG=1 WHERE OFS_OFL_ID=%d", {Op2});
+    Sql("INSERT INTO TBLligoftps (OFS_OFL_ID, OFS_PST_ID, OFS_TPPREV, OFS_TPINI, OFS_RANG) VALUES (%d, %d, 3, 3, 2), "
+        "(%d, %d, 4, 4, 3)",
+        {Op2, Tour2, Op2, Presse});
+  }
+  std::unique_ptr<TFRMofltps_Y2> Edit(int64_t Post) {
+    std::unique_ptr<TFRMofltps_Y2> f(dynamic_cast<TFRMofltps_Y2*>(
+        OpenForm("FRMofltps_Y2", Format("Filter=OFL_ID=%d;From=Planning;PST_ID=%d;AppelF4=X", {Op2, Post}))));
+    if (f) f->Show();
+    return f;
+  }
+  int64_t Tour2 = 0;
+};
+
+TEST_F(PlannedTimeEdit, ASavedLineSetsTheOperationsTimeBeforeTheScreenCloses) {
+  PAR_B.PutItem("lModif_Y2", true);
+  auto f = Edit(Tour2);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(PAR_B["lModif_Y2"]);
+  EXPECT_EQ(f->TBLligoftps->Field("OFS_RANG")->GetAsInteger(), 2);
+  f->TBLligoftps->Edit();
+  f->TBLligoftps->Field("OFS_TPINI")->SetAsDouble(5);
+  f->TBLligoftps->Post();
+  // Written while the screen is still open: the board's recalculation reads them.
+  EXPECT_TRUE(PAR_B["lModif_Y2"]);
+  EXPECT_EQ(Sel("SELECT OFL_TPPREV, OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2)),
+            (std::vector<std::vector<std::string>>{{"11", "X"}}));
+  EXPECT_EQ(Sel("SELECT OFS_TPPREV FROM TBLligoftps WHERE OFS_RANG=2 AND OFS_OFL_ID=" + std::to_string(Op2))[0][0],
+            "5");
+  f.reset();
+  EXPECT_EQ(Sel("SELECT OFL_TPPREV FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2))[0][0], "11");
+}
+
+TEST_F(PlannedTimeEdit, ClosedWithoutSavingOrOnAnUnknownPost) {
+  {
+    auto f = Edit(Presse);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->TBLligoftps->Field("OFS_RANG")->GetAsInteger(), 3);
+  }
+  EXPECT_FALSE(PAR_B["lModif_Y2"]);
+  EXPECT_EQ(Sel("SELECT OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2))[0][0], "");
+  auto f = Edit(999999);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->TBLligoftps->Field("OFS_RANG")->GetAsInteger(), 1);
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(f.get(), std::string(shots) + "/planned-time-edit.png");
 }
 
 }  // namespace
