@@ -17,12 +17,14 @@
 #include "TavVcl/foundation/KwNumbers.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/planning/UFRMofltps_Y2.h"
+#include "MVProd/planning/UFRMplancalc.h"
 #include "MVProd/planning/UFRMplanshow.h"
 #include "MVProd/planning/UPlanCharge.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
@@ -648,6 +650,31 @@ TEST_F(PlannedTimeEdit, ClosedWithoutSavingOrOnAnUnknownPost) {
   EXPECT_EQ(f->TBLligoftps->Field("OFS_RANG")->GetAsInteger(), 1);
   if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
     RenderToPng(f.get(), std::string(shots) + "/planned-time-edit.png");
+}
+
+TEST_F(PlanShow, TheSimulationDialogStoresItsOptionsThenComputesANewSimulation) {
+  // The logged-in user's row (the dialog's table stands on it).
+  Sql("INSERT INTO TBLparam (PAR_USERNAME, PAR_DATE1, PAR_DATPLC, PAR_TOTPLC, PAR_TARPLC) VALUES (%s, '20261221', "
+      "'20270131', 'X', '')",
+      {LOGIN_TAVUSER});
+  std::unique_ptr<TFRMplancalc> d(dynamic_cast<TFRMplancalc*>(OpenForm("FRMplancalc", "")));
+  ASSERT_NE(d, nullptr);
+  d->Show();
+  ASSERT_EQ(d->TBLparam->Field("PAR_USERNAME")->GetAsString(), LOGIN_TAVUSER);
+  d->TBLparam->Edit();
+  d->TBLparam->Field("PAR_TARPLC")->SetAsBoolean(true);
+  d->BTN1Click(nullptr);
+  ASSERT_EQ(Replans.size(), 1u);
+  EXPECT_EQ(Replans[0], "0 0 fwd 21/12 00:00 " + Format("%g", {At(2027, 1, 31)}) + " bwd - -  0 keep");
+  EXPECT_EQ(Boxes.back(), "Calcul de charge terminé");
+  EXPECT_EQ(Sel("SELECT PAR_TARPLC FROM TBLparam")[0][0], "X");
+  // Closing drops what was not saved.
+  d->TBLparam->Edit();
+  d->TBLparam->Field("PAR_TOTPLC")->SetAsBoolean(false);
+  bool close = true;
+  d->FRMplancalcCloseQuery(nullptr, close);
+  d.reset();
+  EXPECT_EQ(Sel("SELECT PAR_TOTPLC FROM TBLparam")[0][0], "X");
 }
 
 }  // namespace
