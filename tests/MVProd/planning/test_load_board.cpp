@@ -18,6 +18,8 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/planning/UFRMofltps_Y2.h"
 #include "MVProd/planning/UFRMplancalc.h"
+#include "MVProd/planning/UFRMplanpst.h"
+#include "TavVcl/analysis/KwChart.h"
 #include "MVProd/planning/UFRMplanshow.h"
 #include "MVProd/planning/UPlanCharge.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -675,6 +677,63 @@ TEST_F(PlanShow, TheSimulationDialogStoresItsOptionsThenComputesANewSimulation) 
   d->FRMplancalcCloseQuery(nullptr, close);
   d.reset();
   EXPECT_EQ(Sel("SELECT PAR_TOTPLC FROM TBLparam")[0][0], "X");
+}
+
+TEST(LoadChart, PeriodsOfAGeometry) {
+  const TDateTime wednesday = EncodeDateTime(2026, 12, 16, 8, 0, 0, 0);
+  struct Case {
+    const char* Geometry;
+    std::vector<std::string> Periods;  // "start-end label"
+  } cases[] = {
+      // Day bars for Wednesday and Thursday, then the week from its Monday.
+      {"JJS", {"16/12-17/12 16/12/26", "17/12-18/12 17/12/26", "14/12-21/12 Semaine 51"}},
+      {"SM", {"14/12-21/12 Semaine 51", "01/12-01/01 " + FormatDateTime("mmm yy", EncodeDate(2026, 12, 1))}},
+      {"TT", {"01/10-01/01 Timestre 4/2026", "01/01-01/04 Timestre 1/2027"}},
+      {"MJ", {"01/12-01/01 " + FormatDateTime("mmm yy", EncodeDate(2026, 12, 1)), "01/01-02/01 01/01/27"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const TLoadPeriod& p : LoadPeriods(c.Geometry, wednesday))
+      got.push_back(FormatDateTime("dd/mm", p.Start) + "-" + FormatDateTime("dd/mm", p.End) + " " + p.Label);
+    EXPECT_EQ(got, c.Periods) << c.Geometry;
+  }
+  EXPECT_TRUE(LoadPeriods("", wednesday).empty());
+}
+
+TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
+  Sql("UPDATE TBLposte SET PST_NOMBRE=3 WHERE PST_ID=%d", {Presse});
+  Sql("INSERT INTO TBLparam (PAR_USERNAME) VALUES (%s)", {LOGIN_TAVUSER});
+  std::unique_ptr<TFRMplanpst> f(dynamic_cast<TFRMplanpst*>(OpenForm("FRMplanpst", "")));
+  ASSERT_NE(f, nullptr);
+  f->Show();
+  // Nothing chosen: the two aborts.
+  EXPECT_THROW(f->BTN1Click(nullptr), EAbort);
+  EXPECT_EQ(Warnings.back(), "Sélectionnez un poste");
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_PST_ID1")->SetAsInteger(Presse);
+  EXPECT_THROW(f->BTN1Click(nullptr), EAbort);
+  EXPECT_EQ(Warnings.back(), "Sélectionnez une simulation");
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_PCT_ID1")->SetAsInteger(1);
+  f->EDIparts->SetText("jjs");
+  f->BTN1Click(nullptr);
+  EXPECT_TRUE(f->CHTplan->Visible());
+  auto* load = f->LoadSeries();
+  auto* capacity = f->CapacitySeries();
+  ASSERT_EQ(load->Count(), 3);
+  EXPECT_EQ(load->Label(0), "17/12/26");
+  EXPECT_EQ(load->Label(2), "Semaine 51");
+  EXPECT_DOUBLE_EQ(load->Value(0), 4);
+  EXPECT_DOUBLE_EQ(load->Value(1), 0);
+  EXPECT_DOUBLE_EQ(load->Value(2), 4);
+  // Three machines: three times the calendar's 8.0333 hours a day.
+  EXPECT_DOUBLE_EQ(capacity->Value(0), 24.1);
+  EXPECT_DOUBLE_EQ(capacity->Value(2), 120.5);
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(f.get(), std::string(shots) + "/load-chart-of-a-post.png");
+  // A post without load in the simulation: no chart.
+  f->Build(1, static_cast<int32_t>(FPost) + 1000, "JJ");
+  EXPECT_FALSE(f->CHTplan->Visible());
 }
 
 }  // namespace
