@@ -18,7 +18,9 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/planning/UFRMofltps_Y2.h"
 #include "MVProd/planning/UFRMplancalc.h"
+#include "MVProd/planning/UFRMplancol.h"
 #include "MVProd/planning/UFRMplanpst.h"
+#include "platform/gui/Grids.h"
 #include "TavVcl/analysis/KwChart.h"
 #include "MVProd/planning/UFRMplanshow.h"
 #include "MVProd/planning/UPlanCharge.h"
@@ -734,6 +736,84 @@ TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
   // A post without load in the simulation: no chart.
   f->Build(1, static_cast<int32_t>(FPost) + 1000, "JJ");
   EXPECT_FALSE(f->CHTplan->Visible());
+}
+
+TEST(OperatorLoad, PeriodBounds) {
+  struct Case {
+    char Letter;
+    const char *Start, *End, *Heading;
+  } cases[] = {{'J', "16/12/2026", "17/12/2026", "16/12"},
+               {'S', "14/12/2026", "21/12/2026", "S 51"},
+               {'M', "01/12/2026", "01/01/2027", ""},
+               {'T', "01/10/2026", "01/01/2027", "T 4/2026"},
+               {'X', "01/10/2026", "01/01/2027", "T 4/2026"}};
+  for (const Case& c : cases) {
+    TDateTime d = EncodeDateTime(2026, 12, 16, 10, 0, 0, 0), start = 0, end = 0;
+    std::string heading;
+    TFRMplancol::PeriodBounds(c.Letter, d, start, end, heading);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", start), c.Start) << c.Letter;
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", end), c.End) << c.Letter;
+    EXPECT_EQ(d, end) << c.Letter;
+    EXPECT_EQ(heading, *c.Heading ? std::string(c.Heading) : FormatDateTime("mmm", start)) << c.Letter;
+  }
+  // Red when the load rounded to one decimal exceeds the capacity rounded likewise.
+  EXPECT_TRUE(TFRMplancol::OverCapacity(8.1, 8.0333));
+  EXPECT_FALSE(TFRMplancol::OverCapacity(8.04, 8.0333));
+  EXPECT_FALSE(TFRMplancol::OverCapacity(0, 0));
+}
+
+TEST_F(PlanShow, TheOperatorGridComparesLoadAndCapacityPerPeriod) {
+  Load(Presse, Operator, Of1, Op1, At(2026, 12, 18, 8), At(2026, 12, 18, 17), 8.1);
+  Load(Presse, Operator, Of1, Op1, At(2026, 12, 21, 8), At(2026, 12, 21, 17), 8.04);
+  const int64_t early = Row("INSERT INTO TBLcollaborat (COL_CODE, COL_NOM, COL_PRENOM, COL_PST_ID) VALUES ('OP0', "
+                            "'Avant', 'Léa', %d)",
+                            {Presse});
+  Load(Presse, early, Of2, Op2, At(2026, 12, 10, 8), At(2026, 12, 10, 12), 4);
+  Sql("INSERT INTO TBLparam (PAR_USERNAME, PAR_DATE1, PAR_PCT_ID1, PAR_ECRAN) VALUES (%s, '20261216', 1, 'jjj')",
+      {LOGIN_TAVUSER});
+  std::unique_ptr<TFRMplancol> f(dynamic_cast<TFRMplancol*>(OpenForm("FRMplancol", "")));
+  ASSERT_NE(f, nullptr);
+  f->Show();
+  EXPECT_FALSE(f->Operators->Visible());
+  f->BTNapplicClick(nullptr);
+  ASSERT_TRUE(f->Operators->Visible());
+  ASSERT_EQ(f->Operators->ColCount(), 8);
+  ASSERT_EQ(f->Operators->RowCount(), 3);
+  EXPECT_EQ(f->Operators->Rows(0), (std::vector<std::string>{"Code", "Collaborateur", "17/12", "Chg", "18/12", "Chg",
+                                                            "19/12", "Chg"}));
+  // The operator with load only before the date is listed at 0,0.
+  EXPECT_EQ(f->Operators->Rows(1), (std::vector<std::string>{"OP0", "Léa Avant", "8.0", "0.0", "8.0", "0.0", "0.0",
+                                                            "0.0"}));
+  EXPECT_EQ(f->Operators->Rows(2), (std::vector<std::string>{"OP1", "Paul Martin", "8.0", "4.0", "8.0", "8.1", "0.0",
+                                                            "0.0"}));
+  auto* over = dynamic_cast<TDataSg*>(f->Operators->Objects(5, 2));
+  ASSERT_NE(over, nullptr);
+  EXPECT_TRUE(TFRMplancol::OverCapacity(over->Load, over->Capacity));
+  // A new geometry resizes the grid; 8.04 against 8.0333 is not red.
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_ECRAN")->SetAsString("jjjjjj");
+  f->BTNapplicClick(nullptr);
+  EXPECT_EQ(f->Operators->ColCount(), 14);
+  auto* equal = dynamic_cast<TDataSg*>(f->Operators->Objects(11, 2));
+  ASSERT_NE(equal, nullptr);
+  EXPECT_NEAR(equal->Load, 8.04, 1e-9);
+  EXPECT_FALSE(TFRMplancol::OverCapacity(equal->Load, equal->Capacity));
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(f.get(), std::string(shots) + "/load-per-operator.png");
+  // A cell's detail, then its operation opened and the grids filled again.
+  f->SelectOperatorCell(3, 2);
+  EXPECT_EQ(f->Detail->RowCount(), 2);
+  EXPECT_EQ(f->Detail->Cells(2, 1), "");
+  EXPECT_EQ(f->Detail->Cells(3, 1), "4.0");  // the user's decimal separator
+  EXPECT_EQ(f->Detail->Cells(4, 1), "17/12/2026 08:00:00");
+  f->OpenDetailOperation(1);
+  EXPECT_EQ(Opened.back(), Format("FRMopligof|Modal=true;filter=OFL_ID=%d;From=CHG;PctID=1", {Op1}));
+  EXPECT_EQ(f->Operators->ColCount(), 14);
+  // No operator load from the date on.
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_DATE1")->SetAsDateTime(At(2027, 6, 1));
+  EXPECT_THROW(f->BTNapplicClick(nullptr), EAbort);
+  EXPECT_EQ(Warnings.back(), "Pas de charge MOD trouvée dans cette simulation");
 }
 
 }  // namespace
