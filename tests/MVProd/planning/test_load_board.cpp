@@ -546,6 +546,8 @@ TEST_F(PlanShow, CalculAsksThenComputesTheSelectedSimulation) {
   EXPECT_EQ(Replans[0], "0 1 - 16/12 00:00 0 - - -  0 keep");
   EXPECT_EQ(Boxes.back(), "Calcul terminé");
   EXPECT_EQ(Questions.back(), "Confirmez-vous le calcul de charge ?");
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(s.get(), std::string(shots) + "/load-simulations-list.png");
   // DRG "X": the export button has no menu.
   s.reset();
   auto plain = Screen("DRG=X");
@@ -671,6 +673,8 @@ TEST_F(PlanShow, TheSimulationDialogStoresItsOptionsThenComputesANewSimulation) 
   ASSERT_EQ(Replans.size(), 1u);
   EXPECT_EQ(Replans[0], "0 0 fwd 21/12 00:00 " + Format("%g", {At(2027, 1, 31)}) + " bwd - -  0 keep");
   EXPECT_EQ(Boxes.back(), "Calcul de charge terminé");
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(d.get(), std::string(shots) + "/load-simulation-dialog.png");
   EXPECT_EQ(Sel("SELECT PAR_TARPLC FROM TBLparam")[0][0], "X");
   // Closing drops what was not saved.
   d->TBLparam->Edit();
