@@ -9,7 +9,11 @@
 // the session's engine.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlText.h"
@@ -37,3 +41,42 @@ TSqlText LoadPoleFilter(const std::string& Selection);
 // unknown kind or an empty text. In the extended mode (Y2) kind 1 lists
 // post codes and compares the post "POSTE" of the statement.
 TSqlText LoadSearchFilter(int Kind, const std::string& Text, bool Extended = false);
+
+struct TPlanCalendar;
+
+// The working hours of posts or operators, read once for many periods:
+// the resources' calendar group, machines and cycle capacity in one
+// statement, each group's calendar years once, a day's hours once per group
+// and machine count. The sums are those of ResourceCapacity: from the upper
+// end back to the lower, stopping at a day whose year or week the calendar
+// lacks; a cycle post's hours are multiplied by its cycle capacity unless
+// CycleFactor is off (the load chart of one post counts hours only).
+class TLoadCapacity {
+ public:
+  TLoadCapacity(const std::vector<int32_t>& Ids, bool Operators, bool CycleFactor = true);
+  ~TLoadCapacity();
+  double Hours(int32_t Id, TDateTime Lower, TDateTime Upper);
+  // The machines of post Id (PST_NOMBRE, 1 when 0); 1 for an operator.
+  double Count(int32_t Id) const;
+
+ private:
+  struct TResource {
+    int32_t Group = 0;
+    double Count = 1, Factor = 1;
+  };
+  bool DayHours(int32_t Group, TDateTime T, double Coef, double& Hours);
+  std::map<int32_t, TResource> FResources;
+  std::map<int32_t, std::unique_ptr<TPlanCalendar>> FCalendars;
+  std::map<std::tuple<int32_t, int64_t, double>, double> FDays;
+};
+
+// One period of the load chart of a post.
+struct TLoadPeriod {
+  TDateTime Start = 0, End = 0;  // [Start, End)
+  std::string Label;
+};
+// The periods of a geometry (one letter each, upper case: "J" a day, "S" an
+// ISO week from its Monday, "M" a calendar month, any other a quarter),
+// each starting at the beginning of the day, week, month or quarter holding
+// the end of the one before; the first holds First.
+std::vector<TLoadPeriod> LoadPeriods(const std::string& Geometry, TDateTime First);

@@ -30,7 +30,6 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
-#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/AdvGrids.h"
@@ -41,9 +40,6 @@
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
-
-// The generated enumeration of the posts' load types.
-TKwRtEnuItem* ENUpsttypchg();
 
 namespace {
 
@@ -104,92 +100,6 @@ double CalendarHours(int32_t Group, TDateTime From, TDateTime To) {
   }
   return std::round(hours * 10000) / 10000;
 }
-
-// The capacity of the grid's resources, read once per refresh: their
-// calendar group, machines and cycle capacity in one statement, each group's
-// calendar years once, a day's hours once per group. The sums are those of
-// ResourceCapacity: from the upper end back to the lower, stopping at a day
-// whose year or week the calendar lacks.
-class TBoardCapacity {
- public:
-  TBoardCapacity(const std::vector<int32_t>& Ids, bool Operators) {
-    TSqlText list;
-    for (int32_t id : Ids)
-      list += list.Empty() ? SqlFormat("%d", {id}, SessionEngine) : SqlFormat(",%d", {id}, SessionEngine);
-    if (list.Empty()) return;
-    TKwQuery q;
-    if (Operators)
-      q.QueryExec(PAR_B["Y2"] ? SqlFormat("SELECT COL_ID, COL_HGR_ID, 1, 0, 0 FROM TBLcollaborat WHERE COL_ID IN (%s)",
-                                          {list}, SessionEngine)
-                              : SqlFormat("SELECT COL_ID, PST_HGR_ID, 1, 0, 0 FROM TBLcollaborat LEFT JOIN TBLposte ON "
-                                          "PST_ID=COL_PST_ID WHERE COL_ID IN (%s)",
-                                          {list}, SessionEngine));
-    else
-      q.QueryExec(SqlFormat("SELECT PST_ID, PST_HGR_ID, PST_NOMBRE, PST_CAPACYCLE, PST_TYPCHG FROM TBLposte WHERE "
-                            "PST_ID IN (%s)",
-                            {list}, SessionEngine));
-    static const int64_t cycle = ENUpsttypchg()->GetIntVal("CYC");
-    for (int r = 0; r < q.RowCount; ++r) {
-      TResource res;
-      res.Group = Int(q.GetValues(1, r));
-      res.Count = Num(q.GetValues(2, r));
-      if (res.Count == 0) res.Count = 1;
-      if (!Operators && Int(q.GetValues(4, r)) == cycle) res.Factor = Num(q.GetValues(3, r));
-      FResources[Int(q.GetValues(0, r))] = res;
-    }
-  }
-  // The working hours of resource Id between two moments.
-  double Hours(int32_t Id, TDateTime Lower, TDateTime Upper) {
-    auto it = FResources.find(Id);
-    if (it == FResources.end()) return 0;
-    const TResource& res = it->second;
-    double total = 0;
-    for (TDateTime t = std::floor(Upper) - 1 + 86399.0 / 86400.0; t >= Lower; t = std::floor(t) - 1 + 86399.0 / 86400.0) {
-      double day = 0;
-      if (!DayHours(res.Group, t, res.Count, day)) break;
-      total += day;
-    }
-    return total * res.Factor;
-  }
-
- private:
-  struct TResource {
-    int32_t Group = 0;
-    double Count = 1, Factor = 1;
-  };
-  // The hours of the day of moment T (its last second) for Coef machines;
-  // false when the calendar has no year or week for it.
-  bool DayHours(int32_t Group, TDateTime T, double Coef, double& Hours) {
-    const auto key = std::make_tuple(Group, static_cast<int64_t>(std::floor(T)), Coef);
-    if (auto it = FDays.find(key); it != FDays.end()) {
-      Hours = it->second;
-      return Hours >= 0;
-    }
-    auto& calendar = FCalendars[Group];
-    if (!calendar) calendar = std::make_unique<TPlanCalendar>();
-    Hours = -1;
-    if (OpenCalendarYear(Group, *calendar, T).empty() && CalendarWeek(*calendar, T)) {
-      Hours = 0;
-      const std::string code = DayCodeOf(*calendar, T);
-      if (const TDayTimetable* day = code == "-" ? nullptr : calendar->Day(code)) {
-        bool first = true;
-        for (int n = 6; n >= 1; --n) {
-          double h = 0;
-          TDateTime end = 0, start = 0;
-          if (TimetablePairHours(true, T, Coef, first, n, *day, h, end, start)) {
-            Hours += h;
-            first = false;
-          }
-        }
-      }
-    }
-    FDays[key] = Hours;
-    return Hours >= 0;
-  }
-  std::map<int32_t, TResource> FResources;
-  std::map<int32_t, std::unique_ptr<TPlanCalendar>> FCalendars;
-  std::map<std::tuple<int32_t, int64_t, double>, double> FDays;
-};
 
 struct TFRMmvchargeRegistrar {
   TFRMmvchargeRegistrar() { TFRMmvcharge::RegisterBoardClasses(); }
@@ -870,7 +780,7 @@ void TFRMmvcharge::FillCharge() {
 
   std::vector<int32_t> ids;
   for (const auto& [id, row] : rowOf) ids.push_back(id);
-  TBoardCapacity capacity(ids, byOperator);
+  TLoadCapacity capacity(ids, byOperator);
   int foundCol = -1, foundRow = -1;
   for (int c = 1; c < SGCharge->ColCount(); ++c) {
     TDataCHG* colHead = Cell(c, 0);

@@ -78,6 +78,11 @@ void TChart::Paint() {
   chart->setTitle(QString::fromStdString(FTitle));
   chart->legend()->setVisible(FLegendVisible);
   QStringList categories;
+  // The bar series side by side, one set each, filled top to bottom from
+  // their colour to a lighter one; the pies apart.
+  QBarSeries* bars = nullptr;
+  static const TColor kBarColours[] = {0x00C08040, 0x004080E0, 0x0040A040, 0x00A040A0};
+  int barIndex = 0;
   for (const auto& series : FSeries) {
     if (series->Kind() == ckPie) {
       auto* pie = new QPieSeries();
@@ -90,17 +95,24 @@ void TChart::Paint() {
       }
       chart->addSeries(pie);
     } else {
-      auto* bars = new QBarSeries();
+      if (!bars) bars = new QBarSeries();
       auto* set = new QBarSet(QString::fromStdString(series->Title()));
       for (int i = 0; i < series->Count(); ++i) {
         *set << series->Value(i);
         if (categories.size() <= i) categories << QString::fromStdString(series->Label(i));
       }
-      if (series->Count() > 0 && series->Color(0) != clNone) set->setBrush(ToQColor(series->Color(0)));
+      const TColor base = series->Count() > 0 && series->Color(0) != clNone ? series->Color(0)
+                                                                            : kBarColours[barIndex % 4];
+      ++barIndex;
+      QLinearGradient gradient(0, 0, 0, 1);
+      gradient.setCoordinateMode(QGradient::ObjectMode);
+      gradient.setColorAt(0, ToQColor(base).lighter(150));
+      gradient.setColorAt(1, ToQColor(base));
+      set->setBrush(QBrush(gradient));
       bars->append(set);
-      chart->addSeries(bars);
     }
   }
+  if (bars) chart->addSeries(bars);
   for (QAbstractSeries* s : chart->series())
     if (s->type() == QAbstractSeries::SeriesTypeBar) {
       auto* x = new QBarCategoryAxis();

@@ -16,12 +16,19 @@
 #include "MVProd/planning/MvPlanCalendar.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/planning/UFRMofltps_Y2.h"
+#include "MVProd/planning/UFRMplancalc.h"
+#include "MVProd/planning/UFRMplancol.h"
+#include "MVProd/planning/UFRMplanpst.h"
+#include "platform/gui/Grids.h"
+#include "TavVcl/analysis/KwChart.h"
 #include "MVProd/planning/UFRMplanshow.h"
 #include "MVProd/planning/UPlanCharge.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
@@ -539,6 +546,8 @@ TEST_F(PlanShow, CalculAsksThenComputesTheSelectedSimulation) {
   EXPECT_EQ(Replans[0], "0 1 - 16/12 00:00 0 - - -  0 keep");
   EXPECT_EQ(Boxes.back(), "Calcul terminé");
   EXPECT_EQ(Questions.back(), "Confirmez-vous le calcul de charge ?");
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(s.get(), std::string(shots) + "/load-simulations-list.png");
   // DRG "X": the export button has no menu.
   s.reset();
   auto plain = Screen("DRG=X");
@@ -592,6 +601,223 @@ TEST_F(PlanShow, ThePlanningTabHostsABoardFreedOnLeavingAndADeletionTakesTheLoad
   s->TBLplantete->Delete();
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLplancharge")[0][0], "0");
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLplantete")[0][0], "0");
+}
+
+// The planned-time edit: lines of 2, 3 and 4 hours, the second set to 5.
+class PlannedTimeEdit : public LoadBoard {
+ protected:
+  void SetUp() override {
+    LoadBoard::SetUp();
+    if (HasFatalFailure()) return;
+    Tour2 = PlanPost("TOUR2", mvtest::TPS, 1);
+    Sql("UPDATE TBLligoftps SET OFS_TPPREV=2, OFS_TPINI=2, OFS_RANG=1 WHERE OFS_OFL_ID=%d", {Op2});
+    Sql("INSERT INTO TBLligoftps (OFS_OFL_ID, OFS_PST_ID, OFS_TPPREV, OFS_TPINI, OFS_RANG) VALUES (%d, %d, 3, 3, 2), "
+        "(%d, %d, 4, 4, 3)",
+        {Op2, Tour2, Op2, Presse});
+  }
+  std::unique_ptr<TFRMofltps_Y2> Edit(int64_t Post) {
+    std::unique_ptr<TFRMofltps_Y2> f(dynamic_cast<TFRMofltps_Y2*>(
+        OpenForm("FRMofltps_Y2", Format("Filter=OFL_ID=%d;From=Planning;PST_ID=%d;AppelF4=X", {Op2, Post}))));
+    if (f) f->Show();
+    return f;
+  }
+  int64_t Tour2 = 0;
+};
+
+TEST_F(PlannedTimeEdit, ASavedLineSetsTheOperationsTimeBeforeTheScreenCloses) {
+  PAR_B.PutItem("lModif_Y2", true);
+  auto f = Edit(Tour2);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(PAR_B["lModif_Y2"]);
+  EXPECT_EQ(f->TBLligoftps->Field("OFS_RANG")->GetAsInteger(), 2);
+  f->TBLligoftps->Edit();
+  f->TBLligoftps->Field("OFS_TPINI")->SetAsDouble(5);
+  f->TBLligoftps->Post();
+  // Written while the screen is still open: the board's recalculation reads them.
+  EXPECT_TRUE(PAR_B["lModif_Y2"]);
+  EXPECT_EQ(Sel("SELECT OFL_TPPREV, OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2)),
+            (std::vector<std::vector<std::string>>{{"11", "X"}}));
+  EXPECT_EQ(Sel("SELECT OFS_TPPREV FROM TBLligoftps WHERE OFS_RANG=2 AND OFS_OFL_ID=" + std::to_string(Op2))[0][0],
+            "5");
+  f.reset();
+  EXPECT_EQ(Sel("SELECT OFL_TPPREV FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2))[0][0], "11");
+}
+
+TEST_F(PlannedTimeEdit, ClosedWithoutSavingOrOnAnUnknownPost) {
+  {
+    auto f = Edit(Presse);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->TBLligoftps->Field("OFS_RANG")->GetAsInteger(), 3);
+  }
+  EXPECT_FALSE(PAR_B["lModif_Y2"]);
+  EXPECT_EQ(Sel("SELECT OFL_MODIFPL FROM TBLligof WHERE OFL_ID=" + std::to_string(Op2))[0][0], "");
+  auto f = Edit(999999);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->TBLligoftps->Field("OFS_RANG")->GetAsInteger(), 1);
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(f.get(), std::string(shots) + "/planned-time-edit.png");
+}
+
+TEST_F(PlanShow, TheSimulationDialogStoresItsOptionsThenComputesANewSimulation) {
+  // The logged-in user's row (the dialog's table stands on it).
+  Sql("INSERT INTO TBLparam (PAR_USERNAME, PAR_DATE1, PAR_DATPLC, PAR_TOTPLC, PAR_TARPLC) VALUES (%s, '20261221', "
+      "'20270131', 'X', '')",
+      {LOGIN_TAVUSER});
+  std::unique_ptr<TFRMplancalc> d(dynamic_cast<TFRMplancalc*>(OpenForm("FRMplancalc", "")));
+  ASSERT_NE(d, nullptr);
+  d->Show();
+  ASSERT_EQ(d->TBLparam->Field("PAR_USERNAME")->GetAsString(), LOGIN_TAVUSER);
+  d->TBLparam->Edit();
+  d->TBLparam->Field("PAR_TARPLC")->SetAsBoolean(true);
+  d->BTN1Click(nullptr);
+  ASSERT_EQ(Replans.size(), 1u);
+  EXPECT_EQ(Replans[0], "0 0 fwd 21/12 00:00 " + Format("%g", {At(2027, 1, 31)}) + " bwd - -  0 keep");
+  EXPECT_EQ(Boxes.back(), "Calcul de charge terminé");
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(d.get(), std::string(shots) + "/load-simulation-dialog.png");
+  EXPECT_EQ(Sel("SELECT PAR_TARPLC FROM TBLparam")[0][0], "X");
+  // Closing drops what was not saved.
+  d->TBLparam->Edit();
+  d->TBLparam->Field("PAR_TOTPLC")->SetAsBoolean(false);
+  bool close = true;
+  d->FRMplancalcCloseQuery(nullptr, close);
+  d.reset();
+  EXPECT_EQ(Sel("SELECT PAR_TOTPLC FROM TBLparam")[0][0], "X");
+}
+
+TEST(LoadChart, PeriodsOfAGeometry) {
+  const TDateTime wednesday = EncodeDateTime(2026, 12, 16, 8, 0, 0, 0);
+  struct Case {
+    const char* Geometry;
+    std::vector<std::string> Periods;  // "start-end label"
+  } cases[] = {
+      // Day bars for Wednesday and Thursday, then the week from its Monday.
+      {"JJS", {"16/12-17/12 16/12/26", "17/12-18/12 17/12/26", "14/12-21/12 Semaine 51"}},
+      {"SM", {"14/12-21/12 Semaine 51", "01/12-01/01 " + FormatDateTime("mmm yy", EncodeDate(2026, 12, 1))}},
+      {"TT", {"01/10-01/01 Timestre 4/2026", "01/01-01/04 Timestre 1/2027"}},
+      {"MJ", {"01/12-01/01 " + FormatDateTime("mmm yy", EncodeDate(2026, 12, 1)), "01/01-02/01 01/01/27"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const TLoadPeriod& p : LoadPeriods(c.Geometry, wednesday))
+      got.push_back(FormatDateTime("dd/mm", p.Start) + "-" + FormatDateTime("dd/mm", p.End) + " " + p.Label);
+    EXPECT_EQ(got, c.Periods) << c.Geometry;
+  }
+  EXPECT_TRUE(LoadPeriods("", wednesday).empty());
+}
+
+TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
+  Sql("UPDATE TBLposte SET PST_NOMBRE=3 WHERE PST_ID=%d", {Presse});
+  Sql("INSERT INTO TBLparam (PAR_USERNAME) VALUES (%s)", {LOGIN_TAVUSER});
+  std::unique_ptr<TFRMplanpst> f(dynamic_cast<TFRMplanpst*>(OpenForm("FRMplanpst", "")));
+  ASSERT_NE(f, nullptr);
+  f->Show();
+  // Nothing chosen: the two aborts.
+  EXPECT_THROW(f->BTN1Click(nullptr), EAbort);
+  EXPECT_EQ(Warnings.back(), "Sélectionnez un poste");
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_PST_ID1")->SetAsInteger(Presse);
+  EXPECT_THROW(f->BTN1Click(nullptr), EAbort);
+  EXPECT_EQ(Warnings.back(), "Sélectionnez une simulation");
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_PCT_ID1")->SetAsInteger(1);
+  f->EDIparts->SetText("jjs");
+  f->BTN1Click(nullptr);
+  EXPECT_TRUE(f->CHTplan->Visible());
+  auto* load = f->LoadSeries();
+  auto* capacity = f->CapacitySeries();
+  ASSERT_EQ(load->Count(), 3);
+  EXPECT_EQ(load->Label(0), "17/12/26");
+  EXPECT_EQ(load->Label(2), "Semaine 51");
+  EXPECT_DOUBLE_EQ(load->Value(0), 4);
+  EXPECT_DOUBLE_EQ(load->Value(1), 0);
+  EXPECT_DOUBLE_EQ(load->Value(2), 4);
+  // Three machines: three times the calendar's 8.0333 hours a day.
+  EXPECT_DOUBLE_EQ(capacity->Value(0), 24.1);
+  EXPECT_DOUBLE_EQ(capacity->Value(2), 120.5);
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(f.get(), std::string(shots) + "/load-chart-of-a-post.png");
+  // A post without load in the simulation: no chart.
+  f->Build(1, static_cast<int32_t>(FPost) + 1000, "JJ");
+  EXPECT_FALSE(f->CHTplan->Visible());
+}
+
+TEST(OperatorLoad, PeriodBounds) {
+  struct Case {
+    char Letter;
+    const char *Start, *End, *Heading;
+  } cases[] = {{'J', "16/12/2026", "17/12/2026", "16/12"},
+               {'S', "14/12/2026", "21/12/2026", "S 51"},
+               {'M', "01/12/2026", "01/01/2027", ""},
+               {'T', "01/10/2026", "01/01/2027", "T 4/2026"},
+               {'X', "01/10/2026", "01/01/2027", "T 4/2026"}};
+  for (const Case& c : cases) {
+    TDateTime d = EncodeDateTime(2026, 12, 16, 10, 0, 0, 0), start = 0, end = 0;
+    std::string heading;
+    TFRMplancol::PeriodBounds(c.Letter, d, start, end, heading);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", start), c.Start) << c.Letter;
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", end), c.End) << c.Letter;
+    EXPECT_EQ(d, end) << c.Letter;
+    EXPECT_EQ(heading, *c.Heading ? std::string(c.Heading) : FormatDateTime("mmm", start)) << c.Letter;
+  }
+  // Red when the load rounded to one decimal exceeds the capacity rounded likewise.
+  EXPECT_TRUE(TFRMplancol::OverCapacity(8.1, 8.0333));
+  EXPECT_FALSE(TFRMplancol::OverCapacity(8.04, 8.0333));
+  EXPECT_FALSE(TFRMplancol::OverCapacity(0, 0));
+}
+
+TEST_F(PlanShow, TheOperatorGridComparesLoadAndCapacityPerPeriod) {
+  Load(Presse, Operator, Of1, Op1, At(2026, 12, 18, 8), At(2026, 12, 18, 17), 8.1);
+  Load(Presse, Operator, Of1, Op1, At(2026, 12, 21, 8), At(2026, 12, 21, 17), 8.04);
+  const int64_t early = Row("INSERT INTO TBLcollaborat (COL_CODE, COL_NOM, COL_PRENOM, COL_PST_ID) VALUES ('OP0', "
+                            "'Avant', 'Léa', %d)",
+                            {Presse});
+  Load(Presse, early, Of2, Op2, At(2026, 12, 10, 8), At(2026, 12, 10, 12), 4);
+  Sql("INSERT INTO TBLparam (PAR_USERNAME, PAR_DATE1, PAR_PCT_ID1, PAR_ECRAN) VALUES (%s, '20261216', 1, 'jjj')",
+      {LOGIN_TAVUSER});
+  std::unique_ptr<TFRMplancol> f(dynamic_cast<TFRMplancol*>(OpenForm("FRMplancol", "")));
+  ASSERT_NE(f, nullptr);
+  f->Show();
+  EXPECT_FALSE(f->Operators->Visible());
+  f->BTNapplicClick(nullptr);
+  ASSERT_TRUE(f->Operators->Visible());
+  ASSERT_EQ(f->Operators->ColCount(), 8);
+  ASSERT_EQ(f->Operators->RowCount(), 3);
+  EXPECT_EQ(f->Operators->Rows(0), (std::vector<std::string>{"Code", "Collaborateur", "17/12", "Chg", "18/12", "Chg",
+                                                            "19/12", "Chg"}));
+  // The operator with load only before the date is listed at 0,0.
+  EXPECT_EQ(f->Operators->Rows(1), (std::vector<std::string>{"OP0", "Léa Avant", "8.0", "0.0", "8.0", "0.0", "0.0",
+                                                            "0.0"}));
+  EXPECT_EQ(f->Operators->Rows(2), (std::vector<std::string>{"OP1", "Paul Martin", "8.0", "4.0", "8.0", "8.1", "0.0",
+                                                            "0.0"}));
+  auto* over = dynamic_cast<TDataSg*>(f->Operators->Objects(5, 2));
+  ASSERT_NE(over, nullptr);
+  EXPECT_TRUE(TFRMplancol::OverCapacity(over->Load, over->Capacity));
+  // A new geometry resizes the grid; 8.04 against 8.0333 is not red.
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_ECRAN")->SetAsString("jjjjjj");
+  f->BTNapplicClick(nullptr);
+  EXPECT_EQ(f->Operators->ColCount(), 14);
+  auto* equal = dynamic_cast<TDataSg*>(f->Operators->Objects(11, 2));
+  ASSERT_NE(equal, nullptr);
+  EXPECT_NEAR(equal->Load, 8.04, 1e-9);
+  EXPECT_FALSE(TFRMplancol::OverCapacity(equal->Load, equal->Capacity));
+  if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
+    RenderToPng(f.get(), std::string(shots) + "/load-per-operator.png");
+  // A cell's detail, then its operation opened and the grids filled again.
+  f->SelectOperatorCell(3, 2);
+  EXPECT_EQ(f->Detail->RowCount(), 2);
+  EXPECT_EQ(f->Detail->Cells(2, 1), "");
+  EXPECT_EQ(f->Detail->Cells(3, 1), "4.0");  // the user's decimal separator
+  EXPECT_EQ(f->Detail->Cells(4, 1), "17/12/2026 08:00:00");
+  f->OpenDetailOperation(1);
+  EXPECT_EQ(Opened.back(), Format("FRMopligof|Modal=true;filter=OFL_ID=%d;From=CHG;PctID=1", {Op1}));
+  EXPECT_EQ(f->Operators->ColCount(), 14);
+  // No operator load from the date on.
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_DATE1")->SetAsDateTime(At(2027, 6, 1));
+  EXPECT_THROW(f->BTNapplicClick(nullptr), EAbort);
+  EXPECT_EQ(Warnings.back(), "Pas de charge MOD trouvée dans cette simulation");
 }
 
 }  // namespace

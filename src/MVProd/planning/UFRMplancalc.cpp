@@ -1,0 +1,51 @@
+// The simulation dialog.
+#include "MVProd/planning/UFRMplancalc.h"
+
+#include "MVProd/planning/UPlanCharge.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+struct TFRMplancalcRegistrar {
+  TFRMplancalcRegistrar() {
+    DoInitialization();
+    KwFrmManager->RegisterItem(TFRMplancalc::StaticClass());
+  }
+} FRMplancalcRegistrar;
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMplancalc, TKwBaseForm, m) {
+  m.Field("TBLparam", &TFRMplancalc::TBLparam);
+  m.Method("FRMplancalcCreate", &TFRMplancalc::FRMplancalcCreate);
+  m.Method("BTN1Click", &TFRMplancalc::BTN1Click);
+  m.Method("FRMplancalcCloseQuery", &TFRMplancalc::FRMplancalcCloseQuery);
+}
+
+void TFRMplancalc::FRMplancalcCreate(TObject*) {}
+
+void TFRMplancalc::BTN1Click(TObject*) {
+  TKwTable& p = *TBLparam;
+  if (p.State == dsEdit || p.State == dsInsert) p.Post();
+  if (!p.Active || p.GetReccount() == 0) return;
+  Screen->SetCursor(crHourGlass);
+  try {
+    BoardReplan()(0, 0, p.Field("PAR_TOTPLC")->GetAsBoolean(), p.Field("PAR_DATE1")->GetAsDateTime(),
+                  p.Field("PAR_DATPLC")->GetAsDateTime(), p.Field("PAR_TARPLC")->GetAsBoolean(),
+                  p.Field("PAR_CTRPLC")->GetAsBoolean(), p.Field("PAR_OUTPLC")->GetAsBoolean(), "", 0, true);
+  } catch (...) {
+    Screen->SetCursor(crDefault);
+    throw;
+  }
+  Screen->SetCursor(crDefault);
+  MsgOk("Calcul de charge terminé");
+}
+
+void TFRMplancalc::FRMplancalcCloseQuery(TObject*, bool&) {
+  if (TBLparam->State == dsEdit || TBLparam->State == dsInsert) TBLparam->Cancel();
+}

@@ -1,0 +1,108 @@
+// The load chart of one post.
+#include "MVProd/planning/UFRMplanpst.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "MVProd/planning/MvLoadGrid.h"
+#include "MVProd/shell/MvTranslate.h"
+#include "TavVcl/analysis/KwChart.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct TFRMplanpstRegistrar {
+  TFRMplanpstRegistrar() {
+    DoInitialization();
+    RegisterClasses({&TKwChart::StaticClass()});
+    KwFrmManager->RegisterItem(TFRMplanpst::StaticClass());
+  }
+} FRMplanpstRegistrar;
+
+// A number as the server writes it, a "," read as the decimal point.
+double ChartNumber(const std::string& Text) {
+  std::string t = Trim(Text);
+  for (char& c : t)
+    if (c == ',') c = '.';
+  double v = 0;
+  if (t.empty() || std::from_chars(t.data(), t.data() + t.size(), v).ec != std::errc()) return 0;
+  return v;
+}
+
+std::string Title(const std::string& Key) {
+  std::string out;
+  TdAppend(Key, out);
+  return out;
+}
+
+}  // namespace
+
+TAV_DEFINE_COMPONENT(TFRMplanpst, TKwBaseForm, m) {
+  m.Field("TBLparam", &TFRMplanpst::TBLparam);
+  m.Field("EDIparts", &TFRMplanpst::EDIparts);
+  m.Field("CHTplan", &TFRMplanpst::CHTplan);
+  m.Method("FRMplanpstCreate", &TFRMplanpst::FRMplanpstCreate);
+  m.Method("BTN1Click", &TFRMplanpst::BTN1Click);
+}
+
+void TFRMplanpst::FRMplanpstCreate(TObject*) {
+  EDIparts->SetText(PAR_S["PLC_TIME_PARTS"]);
+  EDIparts->SetCharCase(ecUpperCase);
+  FLoad = CHTplan->AddSeries(ckBar);
+  FLoad->SetTitle(Title("Charge"));
+  FCapacity = CHTplan->AddSeries(ckBar);
+  FCapacity->SetTitle(Title("Capacité"));
+  CHTplan->SetColor(clWhite);
+  CHTplan->SetVisible(false);
+}
+
+void TFRMplanpst::BTN1Click(TObject*) {
+  TKwTable& p = *TBLparam;
+  if (p.State == dsEdit || p.State == dsInsert) p.Post();
+  const int32_t post = p.Active && p.GetReccount() > 0 ? p.Field("PAR_PST_ID1")->GetAsInteger() : 0;
+  const int64_t sim = p.Active && p.GetReccount() > 0 ? p.Field("PAR_PCT_ID1")->GetAsInteger() : 0;
+  if (post == 0) MsgAbort("Sélectionnez un poste");
+  if (sim == 0) MsgAbort("Sélectionnez une simulation");
+  std::string geometry = Trim(EDIparts->GetText());
+  if (geometry.empty()) geometry = PAR_S["PLC_TIME_PARTS"];
+  Build(sim, post, UpperCase(geometry));
+}
+
+void TFRMplanpst::Build(int64_t Sim, int32_t Post, const std::string& Geometry) {
+  CHTplan->SetVisible(false);
+  FLoad->Clear();
+  FCapacity->Clear();
+  if (Geometry.empty()) return;
+  TKwQuery span;
+  span.QueryExec(SqlFormat("SELECT MIN(PCG_DATDEB), MAX(PCG_DATFIN) FROM TBLplancharge WHERE PCG_PCT_ID=%d AND "
+                           "PCG_PST_ID=%d",
+                           {Sim, Post}, SessionEngine));
+  const double first = ChartNumber(span.GetValues(0, 0)), last = ChartNumber(span.GetValues(1, 0));
+  if (first == 0 || last == 0) return;
+  // The post's load items, read once; each counts in a period for its share of it.
+  TKwQuery items;
+  items.QueryExec(SqlFormat("SELECT PCG_DATDEB, PCG_DATFIN, PCG_HTOT FROM TBLplancharge WHERE PCG_PCT_ID=%d AND "
+                            "PCG_PST_ID=%d AND NOT PCG_TYPRES IN ('PHA','GRP')",
+                            {Sim, Post}, SessionEngine));
+  TLoadCapacity capacity({Post}, false, false);
+  for (const TLoadPeriod& period : LoadPeriods(Geometry, first)) {
+    double load = 0;
+    for (int r = 0; r < items.RowCount; ++r)
+      load += LoadShareIn(ChartNumber(items.GetValues(0, r)), ChartNumber(items.GetValues(1, r)),
+                          ChartNumber(items.GetValues(2, r)),
+                          period.Start, period.End - 1);
+    FLoad->Add(std::round(load * 100) / 100, period.Label);
+    FCapacity->Add(std::round(capacity.Hours(Post, period.Start, period.End) * 100) / 100, period.Label);
+  }
+  CHTplan->SetVisible(true);
+}
