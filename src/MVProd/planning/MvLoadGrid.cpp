@@ -70,14 +70,12 @@ TSqlText LoadSearchFilter(int Kind, const std::string& Text, bool Extended) {
 // The generated enumeration of the posts' load types.
 TKwRtEnuItem* ENUpsttypchg();
 
-namespace {
-double Number(const std::string& Text) {
+double LoadNumber(const std::string& Text) {
   const std::string t = Trim(Text);
   double v = 0;
   if (t.empty() || std::from_chars(t.data(), t.data() + t.size(), v).ec != std::errc()) return 0;
   return v;
 }
-}  // namespace
 
 TLoadCapacity::TLoadCapacity(const std::vector<int32_t>& Ids, bool Operators, bool CycleFactor) {
   TSqlText list;
@@ -98,12 +96,12 @@ TLoadCapacity::TLoadCapacity(const std::vector<int32_t>& Ids, bool Operators, bo
   static const int64_t cycle = ENUpsttypchg()->GetIntVal("CYC");
   for (int r = 0; r < q.RowCount; ++r) {
     TResource res;
-    res.Group = static_cast<int32_t>(Number(q.GetValues(1, r)));
-    res.Count = Number(q.GetValues(2, r));
+    res.Group = static_cast<int32_t>(LoadNumber(q.GetValues(1, r)));
+    res.Count = LoadNumber(q.GetValues(2, r));
     if (res.Count == 0) res.Count = 1;
-    if (!Operators && CycleFactor && static_cast<int64_t>(Number(q.GetValues(4, r))) == cycle)
-      res.Factor = Number(q.GetValues(3, r));
-    FResources[static_cast<int32_t>(Number(q.GetValues(0, r)))] = res;
+    if (!Operators && CycleFactor && static_cast<int64_t>(LoadNumber(q.GetValues(4, r))) == cycle)
+      res.Factor = LoadNumber(q.GetValues(3, r));
+    FResources[static_cast<int32_t>(LoadNumber(q.GetValues(0, r)))] = res;
   }
 }
 

@@ -79,4 +79,7 @@ struct TLoadPeriod {
 // ISO week from its Monday, "M" a calendar month, any other a quarter),
 // each starting at the beginning of the day, week, month or quarter holding
 // the end of the one before; the first holds First.
+// A number written with "." (0 for empty text or another text).
+double LoadNumber(const std::string& Text);
+
 std::vector<TLoadPeriod> LoadPeriods(const std::string& Geometry, TDateTime First);

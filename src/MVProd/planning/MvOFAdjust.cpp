@@ -54,7 +54,7 @@ const TOFAdjustRow* RowOf(const std::vector<TOFAdjustRow>& Rows, int64_t Id) {
   return nullptr;
 }
 
-double Number(const std::string& Text) {
+double RequiredNumber(const std::string& Text) {
   double v = 0;
   if (!TryStrToFloat(Trim(Text), v)) throw Exception(Format("'%s' n'est pas une valeur numérique", {Text}));
   return v;
@@ -105,7 +105,7 @@ double AdjustOFRequirements(int64_t OfId, const std::vector<TOFAdjustRow>& Rows,
   double typed = 0, stored = 0;
   for (const TOFAdjustRow& r : Rows)
     if (r.Base) {
-      typed += Number(r.Quantity);
+      typed += RequiredNumber(r.Quantity);
       stored += QueryFloat("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=%d", {r.Id});
     }
   const double ratio = stored == 0 ? 0 : typed / stored;

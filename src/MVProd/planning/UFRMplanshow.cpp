@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "MVProd/planning/MvLoadGrid.h"
 #include "MVProd/planning/MvPlanCalendar.h"
 #include "MVProd/planning/UPlanCharge.h"
 #include "MVProd/shell/MvListTools.h"
@@ -35,13 +36,6 @@ struct TFRMplanshowRegistrar {
     KwFrmManager->RegisterItem(TFRMplanshow::StaticClass());
   }
 } FRMplanshowRegistrar;
-
-double Number(const std::string& Text) {
-  const std::string t = Trim(Text);
-  double v = 0;
-  if (t.empty() || std::from_chars(t.data(), t.data() + t.size(), v).ec != std::errc()) return 0;
-  return v;
-}
 
 }  // namespace
 
@@ -123,8 +117,8 @@ void TFRMplanshow::UpdateOFs(int64_t Id) {
                           {Id}, SessionEngine));
   const bool needDate = GetParamSoc("CHG_MAJDELAI", "N") == "O";
   for (int r = 0; r < ofs.RowCount; ++r) {
-    const int64_t of = static_cast<int64_t>(Number(ofs.GetValues(0, r)));
-    const double start = Number(ofs.GetValues(1, r)), end = Number(ofs.GetValues(2, r));
+    const int64_t of = static_cast<int64_t>(LoadNumber(ofs.GetValues(0, r)));
+    const double start = LoadNumber(ofs.GetValues(1, r)), end = LoadNumber(ofs.GetValues(2, r));
     QueryExec("UPDATE TBLligcomde SET CDL_DATPLD=%s, CDL_DEBPL=%s, CDL_DATPLF=%s, CDL_FINPL=%s WHERE CDL_ID=%d",
               {FormatDateTime("yyyymmdd", start), PlanNumber(start), FormatDateTime("yyyymmdd", end), PlanNumber(end),
                of});
@@ -137,9 +131,9 @@ void TFRMplanshow::UpdateOFs(int64_t Id) {
                           {Id}, SessionEngine));
   for (int r = 0; r < ops.RowCount; ++r)
     QueryExec("UPDATE TBLligof SET OFL_DEBPL=%s, OFL_FINPL=%s, OFL_MODIFPL='X' WHERE OFL_ID=%d",
-              {FormatDateTime("dd/mm/yyyy hh:nn:ss", Number(ops.GetValues(1, r))),
-               FormatDateTime("dd/mm/yyyy hh:nn:ss", Number(ops.GetValues(2, r))),
-               static_cast<int64_t>(Number(ops.GetValues(0, r)))});
+              {FormatDateTime("dd/mm/yyyy hh:nn:ss", LoadNumber(ops.GetValues(1, r))),
+               FormatDateTime("dd/mm/yyyy hh:nn:ss", LoadNumber(ops.GetValues(2, r))),
+               static_cast<int64_t>(LoadNumber(ops.GetValues(0, r)))});
   transaction.Commit();
 }
 
