@@ -8,6 +8,7 @@
 
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/stock/UCODfeasibility.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -91,6 +92,12 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
     std::vector<TCbnComponentNeed> needs;
     PlanProposalComponents(static_cast<int32_t>(Article.Nomenclature), 0, quantity, Context.Explosion, needs);
     if (!needs.empty()) {
+      if (Run.Cache && !Run.Cache->FeasibilityPendingSet.empty())
+        for (const TCbnComponentNeed& need : needs)
+          if (Run.Cache->FeasibilityPendingSet.count(need.Node.ArtId) != 0) {
+            CbnFeasibilityFlush(Run);
+            break;
+          }
       pegging = CbnNumber(Run, "CBN");
       const int64_t first = CbnNumber(Run, "BES", static_cast<int64_t>(needs.size()));
       std::vector<TSqlText> rows;
@@ -147,10 +154,16 @@ int64_t TCbnNumberPool::Take(const std::string& Type, int64_t Count) {
 namespace {
 
 int CachedDelay(TCbnRunCache::TDelays& Delays, int64_t Article, int64_t Record, double Quantity) {
-  const auto key = std::make_tuple(Article, Record, Quantity);
-  auto it = Delays.find(key);
-  if (it == Delays.end()) it = Delays.emplace(key, GetArticleDelay(Article, Record, Quantity)).first;
-  return it->second;
+  auto rule = Delays.Rules.find(Article);
+  if (rule == Delays.Rules.end()) rule = Delays.Rules.emplace(Article, ArticleDelayRule(Article)).first;
+  if (!rule->second.Found) return 0;
+  int supplier = 0;
+  if (!rule->second.Made && Record != 0) {
+    auto link = Delays.SupplierLinks.find(Record);
+    if (link == Delays.SupplierLinks.end()) link = Delays.SupplierLinks.emplace(Record, SupplierLinkDelay(Record)).first;
+    supplier = link->second;
+  }
+  return ArticleDelayFor(rule->second, supplier, Quantity);
 }
 
 }  // namespace
@@ -196,6 +209,25 @@ void CbnFlush(const TCbnRunState& Run) {
   const TSqlText batch = Run.Cache->Pending;
   Run.Cache->Pending = TSqlText();
   QueryExec(batch);
+}
+
+void CbnDeferFeasibility(const TCbnRunState& Run, int64_t Article) {
+  if (!Run.Cache) {
+    CalcFeasibility(Article, false, true, 0, false);
+    return;
+  }
+  TCbnRunCache& cache = *Run.Cache;
+  if (!cache.FeasibilityPendingSet.insert(Article).second) return;
+  cache.FeasibilityPending.push_back(Article);
+  if (cache.FeasibilityPending.size() >= 200) CbnFeasibilityFlush(Run);
+}
+
+void CbnFeasibilityFlush(const TCbnRunState& Run) {
+  if (!Run.Cache || Run.Cache->FeasibilityPending.empty()) return;
+  const std::vector<int64_t> articles = std::move(Run.Cache->FeasibilityPending);
+  Run.Cache->FeasibilityPending.clear();
+  Run.Cache->FeasibilityPendingSet.clear();
+  CalcFeasibilities(articles, true);
 }
 
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count) {
