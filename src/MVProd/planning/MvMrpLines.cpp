@@ -132,7 +132,7 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
        manufacturing ? Article.Location : 0},
       SessionEngine);
   CbnSendOrKeep(Run, batch);
-  CbnFlush(Run);
+  if (!Run.Cache || !Run.Cache->HoldProposals) CbnFlush(Run);
   return quantity;
 }
 
@@ -188,7 +188,6 @@ std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
   return cache;
 }
 
-
 int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity) {
   return Run.Cache ? CachedDelay(*Run.Cache->Delays, Article, Record, Quantity)
                    : GetArticleDelay(Article, Record, Quantity);
@@ -202,12 +201,14 @@ void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement) {
   TSqlText& pending = Run.Cache->Pending;
   if (!pending.Empty()) pending += TSqlText::Trusted("\x01\r\n");
   pending += Statement;
+  if (++Run.Cache->PendingCount >= 200) CbnFlush(Run);
 }
 
 void CbnFlush(const TCbnRunState& Run) {
   if (!Run.Cache || Run.Cache->Pending.Empty()) return;
   const TSqlText batch = Run.Cache->Pending;
   Run.Cache->Pending = TSqlText();
+  Run.Cache->PendingCount = 0;
   QueryExec(batch);
 }
 
@@ -292,26 +293,47 @@ int DayOf(const std::string& Ymd) {
   }
 }
 
+// The simulated dates of the open lines of Articles (a list of numbers)
+// reset, then those of the OFs made for an order line.
+std::vector<TSqlText> ResetDatesStatements(const TSqlText& Articles) {
+  const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
+  const auto& d = SqlDialect(SessionEngine);
+  return {SqlFormat("UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND CDL_QTCOM>CDL_QTLIV AND "
+                    "CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_ART_ID IN (%s) AND CDL_TYPAPPRO<>%d",
+                    {view, ENUetatligcd()->GetIntVal("SOL"), ENUetatligof()->GetIntVal("S"), Articles,
+                     ENUtypappro()->GetIntVal("CTM")},
+                    SessionEngine),
+          d.UpdateFrom(TSqlText::Trusted("FAB"),
+                       TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON CDE.CDL_MID=FAB.CDL_CDL_MID"),
+                       TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
+                       SqlFormat("FAB.CDL_ART_ID IN (%s) AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
+                                 {Articles, PAR_I["SOF_TET"]}, SessionEngine))};
+}
+
 }  // namespace
+
+void CbnResetSimulatedDates(const TCbnRunState& Run, const std::vector<int64_t>& Articles) {
+  if (!Run.Cache || Articles.empty()) return;
+  std::vector<TSqlText> ids;
+  for (int64_t art : Articles) ids.push_back(SqlNumber(art));
+  TSqlText batch;
+  for (const TSqlText& statement : ResetDatesStatements(SqlJoin(ids, ","))) {
+    if (!batch.Empty()) batch += TSqlText::Trusted("\x01\r\n");
+    batch += statement;
+  }
+  QueryExec(batch);
+  Run.Cache->DatesReset.insert(Articles.begin(), Articles.end());
+}
 
 void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context) {
   const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
   const int64_t settled = ENUetatligcd()->GetIntVal("SOL");
   const int64_t ofSettled = ENUetatligof()->GetIntVal("S");
   const int64_t toOrder = ENUtypappro()->GetIntVal("CTM");
-  // The simulated dates reset, then those of the OFs made for an order
-  // line, in one batch with what the preparation kept.
-  CbnSendOrKeep(Run, SqlFormat("UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND "
-                               "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_ART_ID=%d AND "
-                               "CDL_TYPAPPRO<>%d",
-                               {view, settled, ofSettled, Article.Article, toOrder}, SessionEngine));
-  const auto& d = SqlDialect(SessionEngine);
-  CbnSendOrKeep(Run, d.UpdateFrom(TSqlText::Trusted("FAB"),
-                                  TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON "
-                                                    "CDE.CDL_MID=FAB.CDL_CDL_MID"),
-                                  TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
-                                  SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
-                                            {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
+  // The simulated dates reset (unless with the level's), in one batch with
+  // what the preparation kept.
+  if (!Run.Cache || Run.Cache->DatesReset.erase(Article.Article) == 0)
+    for (const TSqlText& statement : ResetDatesStatements(SqlNumber(Article.Article))) CbnSendOrKeep(Run, statement);
   CbnFlush(Run);
   const TSqlText codes = Context.MasterScheduleOnly ? SqlFormat("(%d)", {PAR_I["CBN_PDP"]}, SessionEngine) : view;
   std::unique_ptr<TKwQuery> q = QueryExec(
@@ -345,6 +367,16 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
     lines.push_back(std::move(l));
   }
   TCbnDatabaseSink sink(Article, Run, Context);
+  // The proposals and their needs go with the article's last request.
+  struct THold {
+    explicit THold(const TCbnRunState& Run) : Cache(Run.Cache.get()) {
+      if (Cache) Cache->HoldProposals = true;
+    }
+    ~THold() {
+      if (Cache) Cache->HoldProposals = false;
+    }
+    TCbnRunCache* Cache;
+  } hold(Run);
   NetCbnLines(Article, Run, lines, sink);
   CbnFlush(Run);
 }

@@ -58,9 +58,14 @@ struct TCbnRunCache {
   // The company parameter CBN_QTECOFAB, read at the first made article.
   std::string EconomicQtyRule;
   bool EconomicQtyRuleRead = false;
-  // A statement of the article's preparation (its STOCK line) sent with
-  // the first statements of its netting.
+  // The statements of the article's preparation and netting (its STOCK
+  // line, its proposals and their needs) kept to go as one request at the
+  // end of its netting, or when many are kept.
   TSqlText Pending;
+  int PendingCount = 0;
+  bool HoldProposals = false;  // set while an article is netted
+  // The articles whose simulated dates were reset with their level's.
+  std::set<int64_t> DatesReset;
   // What the lead times are computed from, read once per article and
   // supplier record (the rows do not change during the run).
   struct TDelays {
@@ -94,13 +99,20 @@ void CbnDeferFeasibility(const TCbnRunState& Run, int64_t Article);
 // when run right after its article's netting.
 void CbnFeasibilityFlush(const TCbnRunState& Run);
 
+// The simulated dates of the open lines of Articles reset to their need
+// dates, then those of the OFs made for an order line set to the line's, as
+// NetCbnArticle does first for its article; with a run cache, in one
+// request for all, and their nettings then skip it.
+void CbnResetSimulatedDates(const TCbnRunState& Run, const std::vector<int64_t>& Articles);
+
 // The next number of counter Type for Run (through its cache when it has one).
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count = 1);
 
 // Writes the proposal of Request for Article (lot sizing, lead time by
 // GetArticleDelay, component needs unless covered or bought) and returns
 // its quantity; the proposal's code is "PRO" and 7 digits. The proposal and
-// its needs go to the server as one batch.
+// its needs go to the server as one batch: while NetCbnArticle nets with a
+// run cache, with the article's other statements at the end of its netting.
 double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
                       const TCbnProposalRequest& Request);
 

@@ -350,6 +350,9 @@ void NetLevel(int Level, int Last, TCbnRunState& Run) {
     articles.emplace_back(StrToInt64Def(Trim(q->Column("ART_ID", r)->AsString()), 0),
                           StrToInt64Def(Trim(q->Column("ART_NOT_ID", r)->AsString()), 0));
   CbnReadLevelLookups(Run, articles);
+  std::vector<int64_t> ids;
+  for (const auto& article : articles) ids.push_back(article.first);
+  CbnResetSimulatedDates(Run, ids);
   for (int r = 0; r < q->RowCount; ++r) {
     TCbnArticleState article;
     TCbnProposalContext context;
