@@ -181,6 +181,8 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   run.Calendars = &calendars;
   std::map<int64_t, std::vector<TToolLoad>> toolLoads;  // what the run's cycles tie up
   run.ToolLoads = &toolLoads;
+  std::map<int32_t, std::vector<TFreeCycle>> cycles;  // the free cycles of the run's cycle posts
+  run.Cycles = &cycles;
   double offset = -1;
   TDateTime reference = OfId == 0 ? Start : End;
   TPlanRowBatch batch;
@@ -263,7 +265,18 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     for (int i = 0; i < p->RowCount; ++i) planned += Trim(p->GetValues(0, i)) + ",";
   }
   const TSqlText phaseFilter = board ? Sql("AND PCG_RANG>=%d", {fromOper}) : TSqlText();
+  // The operations of the selected OFs, read 200 OFs at a time ahead of
+  // their placement (an OF's placement writes only its own operations).
+  std::map<int32_t, std::vector<TOperationRow>> operations;
+  int operationsRead = 0;
   for (int i = 0; i < ofs->RowCount; ++i) {
+    if (i == operationsRead) {
+      std::vector<int32_t> ids;
+      for (; operationsRead < ofs->RowCount && ids.size() < 200; ++operationsRead)
+        ids.push_back(
+            static_cast<int32_t>(StrToInt64Def(Trim(ofs->Column("CDL_ID", operationsRead)->AsString()), 0)));
+      operations = LoadOperationsOfOFs(ids, fromOper);
+    }
     if (LoadCalcHooks().Progress) LoadCalcHooks().Progress(i + 1, ofs->RowCount);
     const int32_t of = static_cast<int32_t>(StrToInt64Def(Trim(ofs->Column("CDL_ID", i)->AsString()), 0));
     run.OFCode = Trim(ofs->Column("CDL_CODE", i)->AsString());
@@ -292,7 +305,7 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
 
     TOFTransaction transaction;
     TOFSequence sequence(run);
-    sequence.Load(of, fromOper);
+    sequence.Load(std::move(operations[of]));
     if (run.OFError || sequence.Operations.empty()) continue;
     sequence.Anchor = anchor;
     run.Start = run.End = anchor;
@@ -309,7 +322,7 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
       placed = sequence.PlanForward();
     }
     if (!placed || run.OFError) {
-      toolLoads.clear();  // the transaction gives back what the OF took
+      run.ForgetLoads();  // the transaction gives back what the OF took
       continue;
     }
     WriteOFPlan(batch, of, sequence, cause);
