@@ -117,9 +117,15 @@ class TCycleTaker {
     if (!usedBefore) FUsed.push_back(C.Machine);
     return take;
   }
-  // Sends the writes; the shortfall is the run's error.
+  // Sends the writes, or keeps them where the run keeps its own; the
+  // shortfall is the run's error.
   std::vector<PlacedPeriod> Finish(TPlanRun* Run) {
-    if (!FWrites.Str().empty()) QueryExec(FWrites);
+    if (!FWrites.Str().empty()) {
+      if (Run && Run->Writes)
+        *Run->Writes = Run->Writes->Str().empty() ? FWrites : *Run->Writes + TSqlText::Trusted("\x01\r\n") + FWrites;
+      else
+        QueryExec(FWrites);
+    }
     if (FQuantity > 0 && Run)
       Run->PlanError(Format("Capacité insuffisante sur l'opération %d : %d pièce(s) non placée(s)",
                             {FOp.Number, FQuantity}));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "MVProd/manufacturing/MvOFRows.h"
@@ -183,6 +184,10 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   run.ToolLoads = &toolLoads;
   std::map<int32_t, std::vector<TFreeCycle>> cycles;  // the free cycles of the run's cycle posts
   run.Cycles = &cycles;
+  // The current OF's cycle writes, sent with its rows and dates as one
+  // request (which the server runs all or nothing), dropped when it fails.
+  TSqlText ofWrites;
+  run.Writes = &ofWrites;
   double offset = -1;
   TDateTime reference = OfId == 0 ? Start : End;
   TPlanRowBatch batch;
@@ -303,7 +308,11 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     else if (!Backward && earliest > reference)
       anchor = earliest;
 
-    TOFTransaction transaction;
+    ofWrites = TSqlText();
+    // The phase rows are grouped from the OF's rows once written: with
+    // them the OF's writes take two requests, held in one transaction.
+    std::optional<TOFTransaction> transaction;
+    if (PAR_B["Y2"]) transaction.emplace();
     TOFSequence sequence(run);
     sequence.Load(std::move(operations[of]));
     if (run.OFError || sequence.Operations.empty()) continue;
@@ -322,13 +331,18 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
       placed = sequence.PlanForward();
     }
     if (!placed || run.OFError) {
-      run.ForgetLoads();  // the transaction gives back what the OF took
+      // What the OF took is not written; a second placement gave back the
+      // first's.
+      ofWrites = TSqlText();
+      run.ForgetLoads();
       continue;
     }
+    if (!ofWrites.Str().empty()) batch.Append(ofWrites);
+    ofWrites = TSqlText();
     WriteOFPlan(batch, of, sequence, cause);
     if (PAR_B["Y2"]) WritePhaseRows(batch, of, phaseFilter);
     batch.Flush();
-    transaction.Commit();
+    if (transaction) transaction->Commit();
   }
   WriteGroupedRows(batch);
 

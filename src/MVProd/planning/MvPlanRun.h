@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlText.h"
 #include "platform/rtl/DateUtils.h"
 
 struct TPlanCalendar;
@@ -59,6 +60,10 @@ struct TPlanRun {
   // order, when it keeps them (read once per post, what a placement takes
   // added); forgotten with the tool load.
   std::map<int32_t, std::vector<TFreeCycle>>* Cycles = nullptr;
+  // Where the cycle placement keeps its writes (capacity taken, tools tied
+  // up) for the run to send with the OF's rows, as one request; none: each
+  // placement sends its own.
+  TSqlText* Writes = nullptr;
   // Forgets what the run knows of the cycles and tools taken (after a
   // placement given back or rolled back).
   void ForgetLoads() {

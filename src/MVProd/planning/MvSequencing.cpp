@@ -407,7 +407,9 @@ bool TOFSequence::ReorderFromEarliest(bool Backward) {
 
 void TOFSequence::GiveBackCycles() {
   static const int64_t cycle = ENUpsttypchg()->GetIntVal("CYC");
-  TSqlText batch;
+  // What the placement took and the run still keeps goes first.
+  TSqlText batch = FRun.Writes ? *FRun.Writes : TSqlText();
+  if (FRun.Writes) *FRun.Writes = TSqlText();
   auto add = [&batch](const TSqlText& S) {
     batch = batch.Str().empty() ? S : batch + TSqlText::Trusted("\x01\r\n") + S;
   };
