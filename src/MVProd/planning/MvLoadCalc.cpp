@@ -274,6 +274,15 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   // their placement (an OF's placement writes only its own operations).
   std::map<int32_t, std::vector<TOperationRow>> operations;
   int operationsRead = 0;
+  // Without phase rows the rows and writes of ten OFs go as one request.
+  const bool phases = PAR_B["Y2"];
+  int kept = 0;
+  bool writing = false;  // the current OF's rows are going into the batch
+  run.SendKept = [&batch, &kept] {
+    batch.Flush();
+    kept = 0;
+  };
+  try {
   for (int i = 0; i < ofs->RowCount; ++i) {
     if (i == operationsRead) {
       std::vector<int32_t> ids;
@@ -312,7 +321,7 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     // The phase rows are grouped from the OF's rows once written: with
     // them the OF's writes take two requests, held in one transaction.
     std::optional<TOFTransaction> transaction;
-    if (PAR_B["Y2"]) transaction.emplace();
+    if (phases) transaction.emplace();
     TOFSequence sequence(run);
     sequence.Load(std::move(operations[of]));
     if (run.OFError || sequence.Operations.empty()) continue;
@@ -334,16 +343,30 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
       // What the OF took is not written; a second placement gave back the
       // first's.
       ofWrites = TSqlText();
+      run.SendKept();
       run.ForgetLoads();
       continue;
     }
+    writing = true;
     if (!ofWrites.Str().empty()) batch.Append(ofWrites);
     ofWrites = TSqlText();
     WriteOFPlan(batch, of, sequence, cause);
-    if (PAR_B["Y2"]) WritePhaseRows(batch, of, phaseFilter);
-    batch.Flush();
+    if (phases) WritePhaseRows(batch, of, phaseFilter);
+    writing = false;
+    if (phases || ++kept == 10) run.SendKept();
     if (transaction) transaction->Commit();
   }
+  } catch (...) {
+    // The OFs placed before stay written, unless the batch holds part of
+    // the current one's rows.
+    try {
+      if (!writing) run.SendKept();
+    } catch (...) {
+    }
+    run.SendKept = nullptr;
+    throw;
+  }
+  run.SendKept = nullptr;
   WriteGroupedRows(batch);
 
   // The OF's planned dates, unless planned by hand; frozen OFs keep theirs.

@@ -64,6 +64,10 @@ struct TPlanRun {
   // up) for the run to send with the OF's rows, as one request; none: each
   // placement sends its own.
   TSqlText* Writes = nullptr;
+  // Sends what the run keeps of the OFs placed before the current one (their
+  // rows and writes), before the picture is given back to and read again
+  // from the database; none: nothing is kept.
+  std::function<void()> SendKept;
   // Forgets what the run knows of the cycles and tools taken (after a
   // placement given back or rolled back).
   void ForgetLoads() {

@@ -407,7 +407,9 @@ bool TOFSequence::ReorderFromEarliest(bool Backward) {
 
 void TOFSequence::GiveBackCycles() {
   static const int64_t cycle = ENUpsttypchg()->GetIntVal("CYC");
-  // What the placement took and the run still keeps goes first.
+  // What the run keeps of the OFs before goes first, then what this
+  // placement took.
+  if (FRun.SendKept) FRun.SendKept();
   TSqlText batch = FRun.Writes ? *FRun.Writes : TSqlText();
   if (FRun.Writes) *FRun.Writes = TSqlText();
   auto add = [&batch](const TSqlText& S) {
