@@ -6,12 +6,14 @@
 // sub-assemblies are shared), one chain of 12 nomenclatures, one stock row
 // per article, 2,000 s open sales lines over 90 days on the top tier,
 // 500 s open OFs of tier 1 with 4 component lines each, and 10 master-
-// schedule lines. Reported: time, round trips (the statements the database
-// ran, divided by what one read costs it), rows written and the growth of
+// schedule lines. Reported: time, round trips (the requests the client
+// socket exchanged), statements (those the database ran, divided by what one
+// read costs it), rows written and the growth of
 // the peak resident memory of the whole run, of the low-level codes alone
 // and of the customer variant alone; the proposals and needs written; one
 // plain read of the rows the run reads; and a digest of the lines written
-// (count and quantity per movement code and level), which a faster version
+// (count and quantity per movement code and level, and the feasibility
+// results written on the lines and in the summary), which a faster version
 // must leave unchanged.
 //
 //   bench_mrp_run [runs (3)] [scale (1)]
@@ -27,6 +29,7 @@
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpRun.h"
 #include "MVProd/planning/MvMrpVariant.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
@@ -166,7 +169,7 @@ class TMrpBench : public mvtest::BusinessTest {
 
 struct TMeasure {
   double Ms = 0;
-  long Trips = 0, Written = 0, PeakGrowth = 0;
+  long Trips = 0, Statements = 0, Written = 0, PeakGrowth = 0;
 };
 
 long gCounting = 0, gPerRead = 1;
@@ -175,10 +178,12 @@ template <class F>
 TMeasure Measure(const F& Run) {
   TMeasure m;
   const long peak = PeakKb(), written = TMrpBench::RowsWritten(), q0 = TMrpBench::Status("Questions");
+  const uint64_t trips = ClientExchangeCount();
   const auto start = std::chrono::steady_clock::now();
   Run();
   m.Ms = Since(start);
-  m.Trips = (TMrpBench::Status("Questions") - q0 - gCounting) / gPerRead;
+  m.Trips = static_cast<long>(ClientExchangeCount() - trips);
+  m.Statements = (TMrpBench::Status("Questions") - q0 - gCounting) / gPerRead;
   m.Written = TMrpBench::RowsWritten() - written;
   m.PeakGrowth = PeakKb() - peak;
   return m;
@@ -240,15 +245,15 @@ int main(int argc, char** argv) {
   std::printf("fixture: scale %d, %s articles with a level, last level %s\n", scale, articles.c_str(),
               Count("SELECT MAX(ART_LEVEL) FROM TBLarticle").c_str());
   std::printf("full run: median %.0f ms (min %.0f, max %.0f); %ld round trips (%.2f per netted article + proposal), "
-              "%ld rows written, peak memory growth %ld KB\n",
-              f.Median, f.Min, f.Max, first.Trips, first.Trips / static_cast<double>(netted + proposals), first.Written,
-              first.PeakGrowth);
+              "%ld statements, %ld rows written, peak memory growth %ld KB\n",
+              f.Median, f.Min, f.Max, first.Trips, first.Trips / static_cast<double>(netted + proposals),
+              first.Statements, first.Written, first.PeakGrowth);
   std::printf("written: %ld proposals, %ld needs\n", proposals, needs);
-  std::printf("levels alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld rows written\n", l.Median, l.Min,
-              l.Max, firstLevels.Trips, firstLevels.Written);
-  std::printf("customer variant alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld rows written, "
-              "%s gross needs\n",
-              v.Median, v.Min, v.Max, firstVariant.Trips, firstVariant.Written,
+  std::printf("levels alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld statements, %ld rows written\n",
+              l.Median, l.Min, l.Max, firstLevels.Trips, firstLevels.Statements, firstLevels.Written);
+  std::printf("customer variant alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld statements, %ld rows "
+              "written, %s gross needs\n",
+              v.Median, v.Min, v.Max, firstVariant.Trips, firstVariant.Statements, firstVariant.Written,
               Count("SELECT COUNT(*) FROM TBLbesoinvte").c_str());
   std::printf("plain read of the rows the run reads: median %.0f ms; ratio full run / plain read %.1f\n", p.Median,
               f.Median / p.Median);
@@ -260,6 +265,24 @@ int main(int argc, char** argv) {
   for (int r = 0; r < digest->RowCount; ++r)
     std::printf("  %s %s: %s, %s\n", digest->GetValues(0, r).c_str(), digest->GetValues(1, r).c_str(),
                 digest->GetValues(2, r).c_str(), digest->GetValues(3, r).c_str());
+  // The feasibility results on the lines (simulated and feasible stock,
+  // states, covers and their lines) and in the summary.
+  auto feasible = QueryExec(TSqlText::Trusted(
+      "SELECT SCM_CODE, COUNT(*), SUM(CDL_QTSIM), SUM(CDL_QTFAIS), SUM(CDL_BSFAIS), SUM(CDL_GFLAG), "
+      "SUM(CDL_CDL_IDGRP), SUM(CASE WHEN CDL_CODERESS='' OR CDL_CODERESS IS NULL THEN 0 ELSE 1 END) FROM TBLligcomde "
+      "LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID GROUP BY SCM_CODE ORDER BY SCM_CODE"));
+  std::printf("feasibility digest (movement code: lines, simulated, feasible, states, flags, cover lines, covered):\n");
+  for (int r = 0; r < feasible->RowCount; ++r) {
+    std::printf("  %s:", feasible->GetValues(0, r).c_str());
+    for (int c = 1; c < 8; ++c) std::printf(" %s", feasible->GetValues(c, r).c_str());
+    std::printf("\n");
+  }
+  auto recap = QueryExec(TSqlText::Trusted(
+      "SELECT COUNT(*), SUM(RCB_QTDEB), SUM(RCB_QTFIN), SUM(RCB_QTMIN), SUM(RCB_QTECO), SUM(RCB_QTRESBESPR), "
+      "SUM(CASE WHEN RCB_OK='OK' THEN 1 ELSE 0 END) FROM TBLcbnrecap"));
+  std::printf("summary digest (rows, start, end, minimum, economic, proposed needs, OK):");
+  for (int c = 0; c < 7; ++c) std::printf(" %s", recap->GetValues(c, 0).c_str());
+  std::printf("\n");
   auto besoin = QueryExec(TSqlText::Trusted(
       "SELECT BSA_LEVEL, COUNT(*), SUM(BSA_QTBRUT), SUM(BSA_QTBNET) FROM TBLbesoinart GROUP BY BSA_LEVEL ORDER BY "
       "BSA_LEVEL"));

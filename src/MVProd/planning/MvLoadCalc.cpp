@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "MVProd/manufacturing/MvOFRows.h"
@@ -181,6 +182,12 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   run.Calendars = &calendars;
   std::map<int64_t, std::vector<TToolLoad>> toolLoads;  // what the run's cycles tie up
   run.ToolLoads = &toolLoads;
+  std::map<int32_t, std::vector<TFreeCycle>> cycles;  // the free cycles of the run's cycle posts
+  run.Cycles = &cycles;
+  // The current OF's cycle writes, sent with its rows and dates as one
+  // request (which the server runs all or nothing), dropped when it fails.
+  TSqlText ofWrites;
+  run.Writes = &ofWrites;
   double offset = -1;
   TDateTime reference = OfId == 0 ? Start : End;
   TPlanRowBatch batch;
@@ -263,7 +270,27 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     for (int i = 0; i < p->RowCount; ++i) planned += Trim(p->GetValues(0, i)) + ",";
   }
   const TSqlText phaseFilter = board ? Sql("AND PCG_RANG>=%d", {fromOper}) : TSqlText();
+  // The operations of the selected OFs, read 200 OFs at a time ahead of
+  // their placement (an OF's placement writes only its own operations).
+  std::map<int32_t, std::vector<TOperationRow>> operations;
+  int operationsRead = 0;
+  // Without phase rows the rows and writes of ten OFs go as one request.
+  const bool phases = PAR_B["Y2"];
+  int kept = 0;
+  bool writing = false;  // the current OF's rows are going into the batch
+  run.SendKept = [&batch, &kept] {
+    batch.Flush();
+    kept = 0;
+  };
+  try {
   for (int i = 0; i < ofs->RowCount; ++i) {
+    if (i == operationsRead) {
+      std::vector<int32_t> ids;
+      for (; operationsRead < ofs->RowCount && ids.size() < 200; ++operationsRead)
+        ids.push_back(
+            static_cast<int32_t>(StrToInt64Def(Trim(ofs->Column("CDL_ID", operationsRead)->AsString()), 0)));
+      operations = LoadOperationsOfOFs(ids, fromOper);
+    }
     if (LoadCalcHooks().Progress) LoadCalcHooks().Progress(i + 1, ofs->RowCount);
     const int32_t of = static_cast<int32_t>(StrToInt64Def(Trim(ofs->Column("CDL_ID", i)->AsString()), 0));
     run.OFCode = Trim(ofs->Column("CDL_CODE", i)->AsString());
@@ -290,9 +317,13 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
     else if (!Backward && earliest > reference)
       anchor = earliest;
 
-    TOFTransaction transaction;
+    ofWrites = TSqlText();
+    // The phase rows are grouped from the OF's rows once written: with
+    // them the OF's writes take two requests, held in one transaction.
+    std::optional<TOFTransaction> transaction;
+    if (phases) transaction.emplace();
     TOFSequence sequence(run);
-    sequence.Load(of, fromOper);
+    sequence.Load(std::move(operations[of]));
     if (run.OFError || sequence.Operations.empty()) continue;
     sequence.Anchor = anchor;
     run.Start = run.End = anchor;
@@ -309,14 +340,33 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
       placed = sequence.PlanForward();
     }
     if (!placed || run.OFError) {
-      toolLoads.clear();  // the transaction gives back what the OF took
+      // What the OF took is not written; a second placement gave back the
+      // first's.
+      ofWrites = TSqlText();
+      run.SendKept();
+      run.ForgetLoads();
       continue;
     }
+    writing = true;
+    if (!ofWrites.Str().empty()) batch.Append(ofWrites);
+    ofWrites = TSqlText();
     WriteOFPlan(batch, of, sequence, cause);
-    if (PAR_B["Y2"]) WritePhaseRows(batch, of, phaseFilter);
-    batch.Flush();
-    transaction.Commit();
+    if (phases) WritePhaseRows(batch, of, phaseFilter);
+    writing = false;
+    if (phases || ++kept == 10) run.SendKept();
+    if (transaction) transaction->Commit();
   }
+  } catch (...) {
+    // The OFs placed before stay written, unless the batch holds part of
+    // the current one's rows.
+    try {
+      if (!writing) run.SendKept();
+    } catch (...) {
+    }
+    run.SendKept = nullptr;
+    throw;
+  }
+  run.SendKept = nullptr;
   WriteGroupedRows(batch);
 
   // The OF's planned dates, unless planned by hand; frozen OFs keep theirs.

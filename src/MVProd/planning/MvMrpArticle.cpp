@@ -3,7 +3,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "MVProd/articles/MvRoutingLines.h"
 #include "MVProd/shell/MvContext.h"
@@ -23,6 +25,8 @@
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUofregsui();
 TKwRtEnuItem* ENUmetappro();
+TKwRtEnuItem* ENUetattetnom();
+TKwRtEnuItem* ENUetattetgam();
 
 namespace {
 
@@ -104,6 +108,84 @@ std::string EconomicQtyRule(const TCbnRunState& Run) {
 
 }  // namespace
 
+namespace {
+
+// The first value of column 1 for each id of column 0 in Statement's rows.
+void FirstById(const TSqlText& Statement, std::map<int64_t, int64_t>& Out) {
+  auto q = QueryExec(Statement);
+  for (int r = 0; r < q->RowCount; ++r) {
+    const int64_t id = StrToInt64Def(Trim(q->GetValues(0, r)), 0);
+    const int64_t value = StrToInt64Def(Trim(q->GetValues(1, r)), 0);
+    if (Out.find(id) == Out.end()) Out[id] = value;
+  }
+}
+
+}  // namespace
+
+void CbnReadLevelLookups(const TCbnRunState& Run, const std::vector<std::pair<int64_t, int64_t>>& Articles) {
+  if (!Run.Cache || PAR_B["DEBUG"]) return;
+  auto& lookups = Run.Cache->Lookups;
+  lookups.clear();
+  if (Articles.empty()) return;
+  // The article's default nomenclature, else its latest valid one.
+  std::map<int64_t, int64_t> nomenclature;
+  std::vector<TSqlText> without;
+  for (const auto& [art, byDefault] : Articles) {
+    if (byDefault != 0) nomenclature[art] = byDefault;
+    else without.push_back(SqlNumber(art));
+  }
+  if (!without.empty())
+    FirstById(SqlFormat("SELECT NOT_ART_ID, NOT_ID FROM TBLtetnomenc WHERE NOT_ART_ID IN (%s) AND NOT_DATDEB<=%s AND "
+                        "NOT NOT_ETAT IN(%d,%d) AND NOT_DELETED=%s ORDER BY NOT_ART_ID, NOT_INDICE DESC",
+                        {SqlJoin(without, ","), FormatDateTime("yyyymmdd", Date()), ENUetattetnom()->GetIntVal("B"),
+                         ENUetattetnom()->GetIntVal("E"), ""},
+                        SessionEngine),
+              nomenclature);
+  // The routing: the nomenclature's, else the article's latest, else its
+  // manufacturing rule's.
+  std::vector<TSqlText> headers;
+  for (const auto& [art, nom] : nomenclature)
+    if (nom != 0) headers.push_back(SqlNumber(nom));
+  std::map<int64_t, int64_t> byHeader, routing;
+  if (!headers.empty())
+    FirstById(SqlFormat("SELECT NOT_ID, NOT_GAT_ID FROM TBLtetnomenc WHERE NOT_ID IN (%s)", {SqlJoin(headers, ",")},
+                        SessionEngine),
+              byHeader);
+  std::vector<TSqlText> pending;
+  for (const auto& [art, byDefault] : Articles) {
+    const auto n = nomenclature.find(art);
+    const int64_t nom = n == nomenclature.end() ? 0 : n->second;
+    const auto h = byHeader.find(nom);
+    const int64_t gat = nom != 0 && h != byHeader.end() ? h->second : 0;
+    if (gat != 0) routing[art] = gat;
+    else pending.push_back(SqlNumber(art));
+  }
+  if (!pending.empty()) {
+    std::map<int64_t, int64_t> latest;
+    FirstById(SqlFormat("SELECT GAT_ART_ID, GAT_ID FROM TBLtetgamme WHERE GAT_ART_ID IN (%s) AND GAT_ETAT<>%d ORDER BY "
+                        "GAT_ART_ID, GAT_INDICE DESC",
+                        {SqlJoin(pending, ","), ENUetattetgam()->GetIntVal("B")}, SessionEngine),
+              latest);
+    std::vector<TSqlText> rest;
+    for (const auto& [art, byDefault] : Articles) {
+      if (routing.count(art)) continue;
+      const auto l = latest.find(art);
+      if (l != latest.end() && l->second != 0) routing[art] = l->second;
+      else rest.push_back(SqlNumber(art));
+    }
+    if (!rest.empty())
+      FirstById(SqlFormat("SELECT ART_ID, LJ1.RFA_GAT_ID FROM TBLarticle LEFT JOIN TBLregfab AS LJ1 ON "
+                          "LJ1.RFA_ID=ART_RFA_ID WHERE ART_ID IN (%s)",
+                          {SqlJoin(rest, ",")}, SessionEngine),
+                routing);
+  }
+  for (const auto& [art, byDefault] : Articles) {
+    const auto n = nomenclature.find(art);
+    const auto g = routing.find(art);
+    lookups[art] = {n == nomenclature.end() ? 0 : n->second, g == routing.end() ? 0 : g->second};
+  }
+}
+
 double GetPartnerMinStock(int64_t Article, double Default) {
   if (!MvLinkActive) return Default;
   const double sum = QueryFloat(
@@ -136,7 +218,12 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
   a.PriceUnit = a.OrderUnit = Row.SalesUnit;
   a.Family = Row.Family;
   a.MdimRecord = Row.MdimRecord;
-  a.Nomenclature = GetArticleNomenclature(static_cast<int32_t>(Row.Article));
+  const std::pair<int64_t, int64_t>* lookup = nullptr;
+  if (Run.Cache) {
+    const auto it = Run.Cache->Lookups.find(Row.Article);
+    if (it != Run.Cache->Lookups.end()) lookup = &it->second;
+  }
+  a.Nomenclature = lookup ? lookup->first : GetArticleNomenclature(static_cast<int32_t>(Row.Article));
   a.Minimum = GetPartnerMinStock(Row.Article, Row.Minimum);
   a.Location = Row.Location;
   const TCbnActivityPolicy policy = CbnActivityPolicy(Row.ActivityCode);
@@ -145,7 +232,8 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
   Context = TCbnProposalContext{};
   Context.ProposalCode = PAR_I[policy.ProposalCode];
   Context.ArticleType = Row.Type;
-  Context.Routing = GetArticleRouting(static_cast<int32_t>(Row.Article), static_cast<int32_t>(a.Nomenclature));
+  Context.Routing = lookup ? lookup->second
+                           : GetArticleRouting(static_cast<int32_t>(Row.Article), static_cast<int32_t>(a.Nomenclature));
   Context.Explosion = Run.Cache ? Run.Cache->Explosion : DatabaseExplosionHooks();
   if (Row.Type == ENUtyparticle()->GetIntVal("FAB")) {
     a.LotSize = Row.MadeLot;

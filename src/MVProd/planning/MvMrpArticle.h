@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "MVProd/planning/MvMrpLines.h"
 #include "MVProd/planning/MvMrpState.h"
@@ -35,6 +36,13 @@ struct TCbnArticleRow {
 // the first batch of the article's netting).
 void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
                        TCbnProposalContext& Context);
+
+// The nomenclature and routing of the level's Articles (each with its
+// ART_NOT_ID), as GetArticleNomenclature and GetArticleRouting answer
+// them, read in a few statements for the whole level into Run's cache;
+// PrepareCbnArticle takes them from there. Nothing without a cache or with
+// DEBUG on (the routing's look-up then shows its message per article).
+void CbnReadLevelLookups(const TCbnRunState& Run, const std::vector<std::pair<int64_t, int64_t>>& Articles);
 
 // The sum of the partner's minimum thresholds of the article over its
 // depots of no third party on the session's sites, read while the partner

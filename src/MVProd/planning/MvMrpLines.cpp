@@ -8,6 +8,7 @@
 
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/stock/UCODfeasibility.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -91,6 +92,12 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
     std::vector<TCbnComponentNeed> needs;
     PlanProposalComponents(static_cast<int32_t>(Article.Nomenclature), 0, quantity, Context.Explosion, needs);
     if (!needs.empty()) {
+      if (Run.Cache && !Run.Cache->FeasibilityPendingSet.empty())
+        for (const TCbnComponentNeed& need : needs)
+          if (Run.Cache->FeasibilityPendingSet.count(need.Node.ArtId) != 0) {
+            CbnFeasibilityFlush(Run);
+            break;
+          }
       pegging = CbnNumber(Run, "CBN");
       const int64_t first = CbnNumber(Run, "BES", static_cast<int64_t>(needs.size()));
       std::vector<TSqlText> rows;
@@ -125,7 +132,7 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
        manufacturing ? Article.Location : 0},
       SessionEngine);
   CbnSendOrKeep(Run, batch);
-  CbnFlush(Run);
+  if (!Run.Cache || !Run.Cache->HoldProposals) CbnFlush(Run);
   return quantity;
 }
 
@@ -147,10 +154,16 @@ int64_t TCbnNumberPool::Take(const std::string& Type, int64_t Count) {
 namespace {
 
 int CachedDelay(TCbnRunCache::TDelays& Delays, int64_t Article, int64_t Record, double Quantity) {
-  const auto key = std::make_tuple(Article, Record, Quantity);
-  auto it = Delays.find(key);
-  if (it == Delays.end()) it = Delays.emplace(key, GetArticleDelay(Article, Record, Quantity)).first;
-  return it->second;
+  auto rule = Delays.Rules.find(Article);
+  if (rule == Delays.Rules.end()) rule = Delays.Rules.emplace(Article, ArticleDelayRule(Article)).first;
+  if (!rule->second.Found) return 0;
+  int supplier = 0;
+  if (!rule->second.Made && Record != 0) {
+    auto link = Delays.SupplierLinks.find(Record);
+    if (link == Delays.SupplierLinks.end()) link = Delays.SupplierLinks.emplace(Record, SupplierLinkDelay(Record)).first;
+    supplier = link->second;
+  }
+  return ArticleDelayFor(rule->second, supplier, Quantity);
 }
 
 }  // namespace
@@ -175,7 +188,6 @@ std::shared_ptr<TCbnRunCache> NewCbnRunCache() {
   return cache;
 }
 
-
 int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity) {
   return Run.Cache ? CachedDelay(*Run.Cache->Delays, Article, Record, Quantity)
                    : GetArticleDelay(Article, Record, Quantity);
@@ -189,13 +201,34 @@ void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement) {
   TSqlText& pending = Run.Cache->Pending;
   if (!pending.Empty()) pending += TSqlText::Trusted("\x01\r\n");
   pending += Statement;
+  if (++Run.Cache->PendingCount >= 200) CbnFlush(Run);
 }
 
 void CbnFlush(const TCbnRunState& Run) {
   if (!Run.Cache || Run.Cache->Pending.Empty()) return;
   const TSqlText batch = Run.Cache->Pending;
   Run.Cache->Pending = TSqlText();
+  Run.Cache->PendingCount = 0;
   QueryExec(batch);
+}
+
+void CbnDeferFeasibility(const TCbnRunState& Run, int64_t Article) {
+  if (!Run.Cache) {
+    CalcFeasibility(Article, false, true, 0, false);
+    return;
+  }
+  TCbnRunCache& cache = *Run.Cache;
+  if (!cache.FeasibilityPendingSet.insert(Article).second) return;
+  cache.FeasibilityPending.push_back(Article);
+  if (cache.FeasibilityPending.size() >= 200) CbnFeasibilityFlush(Run);
+}
+
+void CbnFeasibilityFlush(const TCbnRunState& Run) {
+  if (!Run.Cache || Run.Cache->FeasibilityPending.empty()) return;
+  const std::vector<int64_t> articles = std::move(Run.Cache->FeasibilityPending);
+  Run.Cache->FeasibilityPending.clear();
+  Run.Cache->FeasibilityPendingSet.clear();
+  CalcFeasibilities(articles, true);
 }
 
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count) {
@@ -260,26 +293,47 @@ int DayOf(const std::string& Ymd) {
   }
 }
 
+// The simulated dates of the open lines of Articles (a list of numbers)
+// reset, then those of the OFs made for an order line.
+std::vector<TSqlText> ResetDatesStatements(const TSqlText& Articles) {
+  const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
+  const auto& d = SqlDialect(SessionEngine);
+  return {SqlFormat("UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND CDL_QTCOM>CDL_QTLIV AND "
+                    "CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_ART_ID IN (%s) AND CDL_TYPAPPRO<>%d",
+                    {view, ENUetatligcd()->GetIntVal("SOL"), ENUetatligof()->GetIntVal("S"), Articles,
+                     ENUtypappro()->GetIntVal("CTM")},
+                    SessionEngine),
+          d.UpdateFrom(TSqlText::Trusted("FAB"),
+                       TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON CDE.CDL_MID=FAB.CDL_CDL_MID"),
+                       TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
+                       SqlFormat("FAB.CDL_ART_ID IN (%s) AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
+                                 {Articles, PAR_I["SOF_TET"]}, SessionEngine))};
+}
+
 }  // namespace
+
+void CbnResetSimulatedDates(const TCbnRunState& Run, const std::vector<int64_t>& Articles) {
+  if (!Run.Cache || Articles.empty()) return;
+  std::vector<TSqlText> ids;
+  for (int64_t art : Articles) ids.push_back(SqlNumber(art));
+  TSqlText batch;
+  for (const TSqlText& statement : ResetDatesStatements(SqlJoin(ids, ","))) {
+    if (!batch.Empty()) batch += TSqlText::Trusted("\x01\r\n");
+    batch += statement;
+  }
+  QueryExec(batch);
+  Run.Cache->DatesReset.insert(Articles.begin(), Articles.end());
+}
 
 void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context) {
   const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
   const int64_t settled = ENUetatligcd()->GetIntVal("SOL");
   const int64_t ofSettled = ENUetatligof()->GetIntVal("S");
   const int64_t toOrder = ENUtypappro()->GetIntVal("CTM");
-  // The simulated dates reset, then those of the OFs made for an order
-  // line, in one batch with what the preparation kept.
-  CbnSendOrKeep(Run, SqlFormat("UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND "
-                               "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_ART_ID=%d AND "
-                               "CDL_TYPAPPRO<>%d",
-                               {view, settled, ofSettled, Article.Article, toOrder}, SessionEngine));
-  const auto& d = SqlDialect(SessionEngine);
-  CbnSendOrKeep(Run, d.UpdateFrom(TSqlText::Trusted("FAB"),
-                                  TSqlText::Trusted("TBLligcomde FAB LEFT JOIN TBLligcomde CDE ON "
-                                                    "CDE.CDL_MID=FAB.CDL_CDL_MID"),
-                                  TSqlText::Trusted("FAB.CDL_DATSIM=CDE.CDL_DATNEG"),
-                                  SqlFormat("FAB.CDL_ART_ID=%d AND FAB.CDL_SCM_ID=%d AND FAB.CDL_CDL_MID<>0",
-                                            {Article.Article, PAR_I["SOF_TET"]}, SessionEngine)));
+  // The simulated dates reset (unless with the level's), in one batch with
+  // what the preparation kept.
+  if (!Run.Cache || Run.Cache->DatesReset.erase(Article.Article) == 0)
+    for (const TSqlText& statement : ResetDatesStatements(SqlNumber(Article.Article))) CbnSendOrKeep(Run, statement);
   CbnFlush(Run);
   const TSqlText codes = Context.MasterScheduleOnly ? SqlFormat("(%d)", {PAR_I["CBN_PDP"]}, SessionEngine) : view;
   std::unique_ptr<TKwQuery> q = QueryExec(
@@ -313,6 +367,16 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
     lines.push_back(std::move(l));
   }
   TCbnDatabaseSink sink(Article, Run, Context);
+  // The proposals and their needs go with the article's last request.
+  struct THold {
+    explicit THold(const TCbnRunState& Run) : Cache(Run.Cache.get()) {
+      if (Cache) Cache->HoldProposals = true;
+    }
+    ~THold() {
+      if (Cache) Cache->HoldProposals = false;
+    }
+    TCbnRunCache* Cache;
+  } hold(Run);
   NetCbnLines(Article, Run, lines, sink);
   CbnFlush(Run);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpProposals.h"
 #include "MVProd/planning/MvMrpState.h"
+#include "MVProd/stock/UCODgp.h"
 
 // What the article's proposals need beyond its netting state.
 struct TCbnProposalContext {
@@ -56,13 +58,27 @@ struct TCbnRunCache {
   // The company parameter CBN_QTECOFAB, read at the first made article.
   std::string EconomicQtyRule;
   bool EconomicQtyRuleRead = false;
-  // A statement of the article's preparation (its STOCK line) sent with
-  // the first statements of its netting.
+  // The statements of the article's preparation and netting (its STOCK
+  // line, its proposals and their needs) kept to go as one request at the
+  // end of its netting, or when many are kept.
   TSqlText Pending;
-  // The lead times asked, by article, supplier record and quantity (the
-  // rows they are read from do not change during the run).
-  using TDelays = std::map<std::tuple<int64_t, int64_t, double>, int>;
+  int PendingCount = 0;
+  bool HoldProposals = false;  // set while an article is netted
+  // The articles whose simulated dates were reset with their level's.
+  std::set<int64_t> DatesReset;
+  // What the lead times are computed from, read once per article and
+  // supplier record (the rows do not change during the run).
+  struct TDelays {
+    std::map<int64_t, TArticleDelayRule> Rules;
+    std::map<int64_t, int> SupplierLinks;
+  };
   std::shared_ptr<TDelays> Delays = std::make_shared<TDelays>();
+  // The netted articles whose feasibility pass waits to run with others of
+  // their level, in netting order.
+  std::vector<int64_t> FeasibilityPending;
+  // The nomenclature and routing of the level's articles, read with the level.
+  std::map<int64_t, std::pair<int64_t, int64_t>> Lookups;
+  std::set<int64_t> FeasibilityPendingSet;
 };
 std::shared_ptr<TCbnRunCache> NewCbnRunCache();
 
@@ -74,13 +90,29 @@ void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement);
 // Sends what Run's cache keeps.
 void CbnFlush(const TCbnRunState& Run);
 
+// The feasibility pass of the netted Article with its summary: kept to run
+// with the other articles of its level (a few hundred at a time) when Run
+// has a cache, at once otherwise.
+void CbnDeferFeasibility(const TCbnRunState& Run, int64_t Article);
+// Runs the feasibility passes kept. A proposal whose needs go to an
+// article kept runs them first, so that each pass sees the lines it saw
+// when run right after its article's netting.
+void CbnFeasibilityFlush(const TCbnRunState& Run);
+
+// The simulated dates of the open lines of Articles reset to their need
+// dates, then those of the OFs made for an order line set to the line's, as
+// NetCbnArticle does first for its article; with a run cache, in one
+// request for all, and their nettings then skip it.
+void CbnResetSimulatedDates(const TCbnRunState& Run, const std::vector<int64_t>& Articles);
+
 // The next number of counter Type for Run (through its cache when it has one).
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count = 1);
 
 // Writes the proposal of Request for Article (lot sizing, lead time by
 // GetArticleDelay, component needs unless covered or bought) and returns
 // its quantity; the proposal's code is "PRO" and 7 digits. The proposal and
-// its needs go to the server as one batch.
+// its needs go to the server as one batch: while NetCbnArticle nets with a
+// run cache, with the article's other statements at the end of its netting.
 double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
                       const TCbnProposalRequest& Request);
 

@@ -345,14 +345,23 @@ void NetLevel(int Level, int Last, TCbnRunState& Run) {
       "LJ2.RGE_ID=ART_RGE_ID LEFT JOIN TBLregfab AS LJ3 ON LJ3.RFA_ID=ART_RFA_ID LEFT JOIN TBLunite AS LJ4 ON "
       "LJ4.UNI_ID=ART_UNI_IDV WHERE ART_LEVEL=%d AND %s",
       {Level, ArticleFilter("LJ2")}, SessionEngine));
+  std::vector<std::pair<int64_t, int64_t>> articles;
+  for (int r = 0; r < q->RowCount; ++r)
+    articles.emplace_back(StrToInt64Def(Trim(q->Column("ART_ID", r)->AsString()), 0),
+                          StrToInt64Def(Trim(q->Column("ART_NOT_ID", r)->AsString()), 0));
+  CbnReadLevelLookups(Run, articles);
+  std::vector<int64_t> ids;
+  for (const auto& article : articles) ids.push_back(article.first);
+  CbnResetSimulatedDates(Run, ids);
   for (int r = 0; r < q->RowCount; ++r) {
     TCbnArticleState article;
     TCbnProposalContext context;
     PrepareCbnArticle(ArticleRow(*q, r), Run, article, context);
     NetCbnArticle(article, Run, context);
-    CalcFeasibility(article.Article, false, true, 0, false);
+    CbnDeferFeasibility(Run, article.Article);
   }
   CbnFlush(Run);
+  CbnFeasibilityFlush(Run);
 }
 
 void EarliestStarts(const TCbnRunState& Run, const std::string& TraceFile, const TCbnProgress& Progress) {

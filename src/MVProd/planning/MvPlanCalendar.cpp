@@ -54,7 +54,8 @@ bool IsCycle(int64_t LoadType) {
   return LoadType == cyc;
 }
 
-// The capacity rows of a run, sent 50 at a time as one multi-row INSERT.
+// The capacity rows of a run, 50 to a multi-row INSERT and ten INSERTs to a
+// request.
 class TCapacityBatch {
  public:
   void Add(int32_t Post, int Machine, TDateTime Start, TDateTime End, double Capa) {
@@ -65,21 +66,35 @@ class TCapacityBatch {
              static_cast<int64_t>(PAR_I["GP_SITID"]), static_cast<int64_t>(PAR_I["GP_SOCID"])});
     FText = FCount % 50 == 0 ? row : FText + TSqlText::Trusted(",") + row;
     ++Rows;
-    if (++FCount % 50 == 0) Flush();
+    if (++FCount % 50 == 0) Fold();
   }
   void Flush() {
-    if (FText.Str().empty()) return;
-    QueryExec(TSqlText::Trusted("INSERT INTO TBLchgpst (CHP_PST_ID,CHP_NUMPST,CHP_DATDEB,CHP_DATFIN,CHP_DATDEBC,"
-                                "CHP_DATFINC,CHP_CAPA,CHP_USERSTAMP,CHP_SIT_ID,CHP_SOC_ID) VALUES ") +
-              FText);
-    ++Batches;
-    FText = TSqlText();
+    Fold();
+    Send();
   }
-  int Rows = 0, Batches = 0;
+  int Rows = 0, Batches = 0;  // Batches: the INSERTs
 
  private:
-  TSqlText FText;
-  int FCount = 0;
+  void Fold() {
+    if (FText.Str().empty()) return;
+    const TSqlText insert = TSqlText::Trusted("INSERT INTO TBLchgpst (CHP_PST_ID,CHP_NUMPST,CHP_DATDEB,CHP_DATFIN,"
+                                              "CHP_DATDEBC,CHP_DATFINC,CHP_CAPA,CHP_USERSTAMP,CHP_SIT_ID,CHP_SOC_ID) "
+                                              "VALUES ") +
+                            FText;
+    FPending = FPending.Str().empty() ? insert : FPending + TSqlText::Trusted("\x01\r\n") + insert;
+    ++Batches;
+    FText = TSqlText();
+    if (++FPendingCount == 10) Send();
+  }
+  void Send() {
+    if (FPending.Str().empty()) return;
+    const TSqlText text = FPending;
+    FPending = TSqlText();
+    FPendingCount = 0;
+    QueryExec(text);
+  }
+  TSqlText FText, FPending;
+  int FCount = 0, FPendingCount = 0;
 };
 
 // The rows of one day of a timetable: per cycle of CycleMinutes for a cycle

@@ -70,8 +70,8 @@ bool TimetablePairHours(bool Backward, TDateTime Point, double Coef, bool FirstP
 
 // Writes the capacity rows of the posts of Condition (on TBLposte) for the
 // days of From to To, both included: per machine and cycle for a cycle post,
-// per pair for a post loaded in time. Rows go to the server in batches of
-// 50. A post whose calendar lacks a year or a week code stops there (its
+// per pair for a post loaded in time. Rows go to the server 50 to an INSERT,
+// ten INSERTs to a request. A post whose calendar lacks a year or a week code stops there (its
 // rows already written stay). Rows counts the rows written, Batches the
 // statements run, when given.
 void LoadPostCapacity(const TSqlText& Condition, std::string& Result, TDateTime From, TDateTime To,

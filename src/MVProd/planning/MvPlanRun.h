@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlText.h"
 #include "platform/rtl/DateUtils.h"
 
 struct TPlanCalendar;
@@ -25,6 +26,13 @@ struct TFixedDates {
 // precision the rows store.
 struct TToolLoad {
   double Start = 0, End = 0, Count = 0;
+};
+
+// One free cycle of a cycle post's machine (TBLchgpst) as read.
+struct TFreeCycle {
+  int64_t Id = 0, Machine = 0;  // CHP_ID, CHP_NUMPST
+  double Start = 0, End = 0;    // CHP_DATDEB, CHP_DATFIN
+  double Capacity = 0, Load = 0;  // CHP_CAPA, CHP_CHGE
 };
 
 struct TPlanRun {
@@ -48,6 +56,24 @@ struct TPlanRun {
   // cycle placement reads an article's once and adds what it takes); the
   // run forgets it when an OF gives its cycles back.
   std::map<int64_t, std::vector<TToolLoad>>* ToolLoads = nullptr;
+  // The free cycles of each cycle post the run knows, in start and machine
+  // order, when it keeps them (read once per post, what a placement takes
+  // added); forgotten with the tool load.
+  std::map<int32_t, std::vector<TFreeCycle>>* Cycles = nullptr;
+  // Where the cycle placement keeps its writes (capacity taken, tools tied
+  // up) for the run to send with the OF's rows, as one request; none: each
+  // placement sends its own.
+  TSqlText* Writes = nullptr;
+  // Sends what the run keeps of the OFs placed before the current one (their
+  // rows and writes), before the picture is given back to and read again
+  // from the database; none: nothing is kept.
+  std::function<void()> SendKept;
+  // Forgets what the run knows of the cycles and tools taken (after a
+  // placement given back or rolled back).
+  void ForgetLoads() {
+    if (ToolLoads) ToolLoads->clear();
+    if (Cycles) Cycles->clear();
+  }
   // The run's trace ("W" lines); empty: no trace.
   std::function<void(const std::string&)> Trace;
   void W(const std::string& Text) const {

@@ -2,6 +2,7 @@
 #include "MVProd/planning/MvSequencing.h"
 
 #include <algorithm>
+#include <map>
 
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/planning/MvCycleLoad.h"
@@ -30,15 +31,19 @@ int64_t InverseLink(int64_t Link) {
   return Link;
 }
 
-TSqlText OFOperationsSql(int32_t OfId, int32_t FromOper) {
+namespace {
+
+// The remaining-work statement for the OFs Of (a condition on LJ2.CDL_ID),
+// with the OF's id first when Grouped, each OF's operations in their order.
+TSqlText OperationsSql(const TSqlText& Of, int32_t FromOper, bool Grouped) {
   const TSqlText remaining =
       SameText(Trim(PAR_S["MODE_CALCPLANCHARGE"]), "TPS")
-          ? Sql(" WHERE LJ2.CDL_ID=%d AND OFL_TPPREV>OFL_TPPASS AND OFL_TPPREV>0 AND OFL_TPTRAN+OFL_TPPREV>0", {OfId})
-          : Sql(" WHERE LJ2.CDL_ID=%d AND OFL_QTREC+OFL_QTREB<OFL_QTCOM AND OFL_QTCOM>0 AND OFL_TPTRAN+OFL_TPPREV>0",
-                {OfId});
+          ? Sql(" WHERE LJ2.CDL_ID%s AND OFL_TPPREV>OFL_TPPASS AND OFL_TPPREV>0 AND OFL_TPTRAN+OFL_TPPREV>0", {Of})
+          : Sql(" WHERE LJ2.CDL_ID%s AND OFL_QTREC+OFL_QTREB<OFL_QTCOM AND OFL_QTCOM>0 AND OFL_TPTRAN+OFL_TPPREV>0",
+                {Of});
   const TSqlText from = FromOper > 0 ? Sql(" AND OFL_OPER >= %d", {FromOper}) : TSqlText();
   return Sql(
-      "SELECT OFL_ID, OFL_QTREC, OFL_QTREB, OFL_QTCOM, OFL_TPPREV, OFL_PST_ID, OFL_NBPST, OFL_TYPE, OFL_TPTRAN, "
+      "SELECT %sOFL_ID, OFL_QTREC, OFL_QTREB, OFL_QTCOM, OFL_TPPREV, OFL_PST_ID, OFL_NBPST, OFL_TYPE, OFL_TPTRAN, "
       "OFL_OPER, LJ0.OFS_ID, LJ0.OFS_RANG, LJ0.OFS_TPPREV, LJ0.OFS_QTCYCLE, LJ0.OFS_PST_ID, LJ0.OFS_TYPOP AS "
       "GAS_TYPOP, LJ4.GAL_ID, LJ4.GAL_GAL_ID, LJ4.GAL_CONTRAINTE, LJ4.GAL_DECALAGE, LJ5.PST_HGR_ID AS OP_HGR, "
       "LJ5.PST_CODE AS OP_CODE, LJ5.PST_PSTREGR AS OP_REGR, LJ5.PST_FIC_ID AS OP_FIC, LJ6.PST_HGR_ID AS TL_HGR, "
@@ -51,16 +56,17 @@ TSqlText OFOperationsSql(int32_t OfId, int32_t FromOper) {
       "LJ0.OFS_OFL_ID=OFL_ID LEFT JOIN TBLligcomde AS LJ2 ON LJ2.CDL_ID=OFL_CDL_IDOF LEFT JOIN TBLliggamme AS LJ4 "
       "ON LJ4.GAL_ID=OFL_GAL_ID LEFT JOIN TBLposte AS LJ5 ON LJ5.PST_ID=OFL_PST_ID LEFT JOIN TBLposte AS LJ6 ON "
       "LJ6.PST_ID=OFS_PST_ID LEFT JOIN TBLcollaborat AS LJ7 ON LJ7.COL_ID=OFL_COL_ID LEFT JOIN TBLarticle AS LJ8 ON "
-      "LJ8.ART_ID=OFL_ART_IDOT%s%s ORDER BY OFL_OPER, CASE "
+      "LJ8.ART_ID=OFL_ART_IDOT%s%s ORDER BY %sOFL_OPER, CASE "
       "WHEN LJ0.OFS_PST_ID=OFL_PST_ID THEN '' ELSE 'X' END, LJ0.OFS_PST_ID",
-      {remaining, from});
+      {Grouped ? TSqlText::Trusted("LJ2.CDL_ID AS OF_ID, ") : TSqlText(), remaining, from,
+       Grouped ? TSqlText::Trusted("LJ2.CDL_ID, ") : TSqlText()});
 }
 
-void TOFSequence::Load(int32_t OfId, int32_t FromOper) {
-  TRows r(OFOperationsSql(OfId, FromOper));
-  std::vector<TOperationRow> rows(static_cast<size_t>(r.Count()));
-  for (int i = 0; i < r.Count(); ++i) {
-    TOperationRow& o = rows[static_cast<size_t>(i)];
+// Rows [From, To) of R as operation rows.
+std::vector<TOperationRow> OperationRows(const TRows& r, int From, int To) {
+  std::vector<TOperationRow> rows(static_cast<size_t>(To - From));
+  for (int i = From; i < To; ++i) {
+    TOperationRow& o = rows[static_cast<size_t>(i - From)];
     auto I = [&](const char* C) { return static_cast<int32_t>(r.Int(i, C)); };
     o.Ofl = I("OFL_ID");
     o.QtRec = r.Num(i, "OFL_QTREC"), o.QtReb = r.Num(i, "OFL_QTREB"), o.QtCom = r.Num(i, "OFL_QTCOM");
@@ -104,7 +110,38 @@ void TOFSequence::Load(int32_t OfId, int32_t FromOper) {
     o.ToolStock = r.Num(i, "TOOL_STOCK");
     o.OfOrdered = r.Num(i, "CDL_QTCOM");
   }
-  Load(std::move(rows));
+  return rows;
+}
+
+}  // namespace
+
+TSqlText OFOperationsSql(int32_t OfId, int32_t FromOper) {
+  return OperationsSql(Sql("=%d", {OfId}), FromOper, false);
+}
+
+std::map<int32_t, std::vector<TOperationRow>> LoadOperationsOfOFs(const std::vector<int32_t>& OfIds,
+                                                                   int32_t FromOper) {
+  std::map<int32_t, std::vector<TOperationRow>> out;
+  if (OfIds.empty()) return out;
+  std::vector<TSqlText> ids;
+  for (int32_t of : OfIds) {
+    ids.push_back(SqlNumber(static_cast<int64_t>(of)));
+    out[of];
+  }
+  TRows r(OperationsSql(TSqlText::Trusted(" IN (") + SqlJoin(ids, ",") + TSqlText::Trusted(")"), FromOper, true));
+  for (int i = 0; i < r.Count();) {
+    const int32_t of = static_cast<int32_t>(r.Int(i, "OF_ID"));
+    int end = i + 1;
+    while (end < r.Count() && static_cast<int32_t>(r.Int(end, "OF_ID")) == of) ++end;
+    out[of] = OperationRows(r, i, end);
+    i = end;
+  }
+  return out;
+}
+
+void TOFSequence::Load(int32_t OfId, int32_t FromOper) {
+  TRows r(OFOperationsSql(OfId, FromOper));
+  Load(OperationRows(r, 0, r.Count()));
 }
 
 void TOFSequence::Load(std::vector<TOperationRow> RowsRead) {
@@ -370,7 +407,11 @@ bool TOFSequence::ReorderFromEarliest(bool Backward) {
 
 void TOFSequence::GiveBackCycles() {
   static const int64_t cycle = ENUpsttypchg()->GetIntVal("CYC");
-  TSqlText batch;
+  // What the run keeps of the OFs before goes first, then what this
+  // placement took.
+  if (FRun.SendKept) FRun.SendKept();
+  TSqlText batch = FRun.Writes ? *FRun.Writes : TSqlText();
+  if (FRun.Writes) *FRun.Writes = TSqlText();
   auto add = [&batch](const TSqlText& S) {
     batch = batch.Str().empty() ? S : batch + TSqlText::Trusted("\x01\r\n") + S;
   };
@@ -385,6 +426,6 @@ void TOFSequence::GiveBackCycles() {
   }
   if (!batch.Str().empty()) {
     QueryExec(batch);
-    if (FRun.ToolLoads) FRun.ToolLoads->clear();
+    FRun.ForgetLoads();
   }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ int64_t InverseLink(int64_t Link);
 // MODE_CALCPLANCHARGE ("TPS": planned time not spent; otherwise quantity
 // not received), from operation number FromOper on when above 0.
 TSqlText OFOperationsSql(int32_t OfId, int32_t FromOper);
+// The rows of that statement for each of OfIds (none: an empty list), read
+// in one statement.
+std::map<int32_t, std::vector<TOperationRow>> LoadOperationsOfOFs(const std::vector<int32_t>& OfIds,
+                                                                   int32_t FromOper);
 
 // One OF's operations and their placement, on Run's working values.
 class TOFSequence {

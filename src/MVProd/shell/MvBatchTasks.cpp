@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -63,7 +64,14 @@ void TaskRunCbn(int32_t TaskId) {
   const auto& cbn = ShellServices().RunCbnCalc;
   if (!cbn) return row.Refuse(NotInstalledText(cbn));
   row.Close();
-  cbn(0, CbnTraceFile());
+  // The row is not held during the run; a run that fails or is refused (the
+  // MRP lock held elsewhere) leaves its message on the row.
+  try {
+    cbn(0, CbnTraceFile());
+  } catch (const Exception& e) {
+    TMvTaskRow(TaskId).Refuse(e.Message());
+    throw;
+  }
 }
 
 void TaskVerifyStock(int32_t TaskId) {

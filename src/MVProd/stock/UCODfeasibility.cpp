@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/orders/MvOrderServices.h"
@@ -156,6 +158,130 @@ double CalcStock(int64_t ArtId, bool DoImport) {
       {ArtId, PAR_I["CalcStock"], PAR_I["GP_MASKMS"]});
 }
 
+namespace {
+
+const char* const kSummed[] = {"VTE_CDE", "SOF_RES", "CBN_BES", "CBN_OF", "SOF_TET", "ACH_CDE", "CBN_ACH", "VTE_BES"};
+
+// The statement of the open lines the pass takes, for the articles Articles
+// (a list of numbers), each article's lines in the order of the pass.
+TSqlText LinesSql(const TSqlText& Articles, const TSqlText& Dates, const TSqlText& Exclusion) {
+  return FSql(
+      "SELECT CDL_ID, (CDL_QTCOM-CDL_QTLIV)*LJ2.SCM_SENS, CDL_SCM_ID, CDL_CODE, CDL_ART_ID FROM TBLligcomde LEFT JOIN "
+      "TBLsyscodmov AS LJ2 ON LJ2.SCM_ID=CDL_SCM_ID WHERE CDL_ART_ID IN (%s) AND (CDL_QTCOM>CDL_QTLIV OR CDL_SCM_ID IN "
+      "(%d,%d,%d)) AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_SCM_ID IN %s%s AND ((CDL_SITMS & %d) > 0)%s ORDER BY "
+      "CDL_ART_ID, CDL_DATNEG, LJ2.SCM_SENS DESC, CDL_ID",
+      {Articles, PAR_I["CBN_STK"], PAR_I["VTE_BES"], PAR_I["STK_PER"], ENUetatligcd()->GetIntVal("SOL"),
+       ENUetatligof()->GetIntVal("S"), EvolvingCodes(), Dates, PAR_I["GP_MASKMS"], Exclusion});
+}
+
+// One article's part of the pass: its lines as read, the sums of its
+// summary by code, and what the pass writes.
+struct TArticlePass {
+  int64_t Article = 0;
+  double Stock = 0;
+  std::vector<TFeasibilityLine> Lines;
+  std::map<std::string, double> Sums;
+  std::vector<TFeasibilityResult> Results;
+  double Projected() const { return Results.empty() ? Stock : Results.back().Simulated; }
+  bool HasSummary() const {
+    const auto sum = [this](const char* Code) {
+      auto it = Sums.find(Code);
+      return it == Sums.end() ? 0.0 : it->second;
+    };
+    return sum("CBN_ACH") != 0 || sum("CBN_OF") != 0 || sum("CBN_BES") != 0;
+  }
+};
+
+// Rows [From, To) of Rows (CDL_ID, signed quantity, CDL_SCM_ID, CDL_CODE)
+// as the lines of Pass.
+void TakeLines(TKwQuery& Rows, int From, int To, TArticlePass& Pass) {
+  for (int r = From; r < To; ++r) {
+    TFeasibilityLine l;
+    l.Id = StrToInt64Def(Rows.GetValues(0, r), 0);
+    l.Qty = static_cast<double>(StrToFloatDef(Rows.GetValues(1, r), 0));
+    const int64_t scm = StrToInt64Def(Rows.GetValues(2, r), 0);
+    l.Code = Rows.GetValues(3, r);
+    if (scm == PAR_I["VTE_CDE"] || scm == PAR_I["SOF_RES"] || scm == PAR_I["VTE_BES"])
+      l.Role = TFeasibilityRole::Requirement;
+    else if (scm == PAR_I["CBN_BES"])
+      l.Role = TFeasibilityRole::ProposedNeed;
+    else if (scm == PAR_I["CBN_STK"])
+      l.Role = TFeasibilityRole::OpeningStock;
+    for (const char* code : kSummed)
+      if (scm == PAR_I[code]) Pass.Sums[code] += l.Qty;
+    Pass.Lines.push_back(l);
+  }
+  Pass.Results = PegFeasibility(Pass.Stock, Pass.Lines);
+}
+
+// The minimum and economic quantities of the summaries of Articles.
+std::map<int64_t, std::pair<double, double>> SummaryQuantities(const std::vector<TSqlText>& Articles) {
+  std::map<int64_t, std::pair<double, double>> out;
+  if (Articles.empty()) return out;
+  auto q = QueryExec(FSql(
+      "SELECT ART_ID, CASE WHEN ART_QTMIN>0 THEN ART_QTMIN ELSE RGE_QTMIN END, CASE WHEN ART_CODEACTI=%d THEN "
+      "RFA_QTECO ELSE RGE_QTECO END FROM TBLarticle LEFT JOIN TBLreggest AS RGE ON RGE.RGE_ID=ART_RGE_ID LEFT JOIN "
+      "TBLregfab AS RFA ON RFA_ID=ART_RFA_ID WHERE ART_ID IN (%s)",
+      {ENUcodeacti()->GetIntVal("E"), SqlJoin(Articles, ",")}));
+  for (int r = 0; r < q->RowCount; ++r)
+    out[StrToInt64Def(q->GetValues(0, r), 0)] = {static_cast<double>(StrToFloatDef(q->GetValues(1, r), 0)),
+                                                 static_cast<double>(StrToFloatDef(q->GetValues(2, r), 0))};
+  return out;
+}
+
+TSqlText SummaryInsert(const TArticlePass& Pass, double Minimum, double Economic) {
+  auto sum = [&Pass](const char* Code) {
+    auto it = Pass.Sums.find(Code);
+    return it == Pass.Sums.end() ? 0.0 : it->second;
+  };
+  const double projected = Pass.Projected();
+  return FSql(
+      "INSERT INTO TBLcbnrecap (RCB_ART_ID, RCB_QTDEB, RCB_QTACHCDE, RCB_QTACHPRO, RCB_QTFABOF, RCB_QTFABPRO, "
+      "RCB_QTRESVTE, RCB_QTRESBESOF, RCB_QTRESBESPR, RCB_QTFIN, RCB_QTMIN, RCB_QTECO, RCB_OK, RCB_QTBESVTE, "
+      "RCB_SITMS) VALUES (%d, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %s, %g, %d)",
+      {Pass.Article, Pass.Stock, sum("ACH_CDE"), sum("CBN_ACH"), sum("SOF_TET"), sum("CBN_OF"), sum("VTE_CDE"),
+       sum("SOF_RES"), sum("CBN_BES"), projected, Minimum, Economic, Minimum >= projected ? "OK" : "Sup",
+       sum("VTE_BES"), PAR_I["GP_MASKMS"]});
+}
+
+// Statements sent as one request, a few hundred at a time.
+class TStatementBatch {
+ public:
+  void Add(const TSqlText& Statement) {
+    if (!FText.Empty()) FText += TSqlText::Trusted("\x01\r\n");
+    FText += Statement;
+    if (++FCount == 400) Send();
+  }
+  void Send() {
+    if (FText.Empty()) return;
+    const TSqlText text = FText;
+    FText = TSqlText();
+    FCount = 0;
+    QueryExec(text);
+  }
+
+ private:
+  TSqlText FText;
+  int FCount = 0;
+};
+
+// What the pass writes for Pass: the flags of the article's lines cleared,
+// then each line taken.
+void AddLineWrites(TStatementBatch& Batch, const TArticlePass& Pass) {
+  const int64_t evoStk = ENUflagtrt()->GetIntVal("EVO_STK");
+  Batch.Add(FSql("UPDATE TBLligcomde SET CDL_GFLAG=CDL_GFLAG & ~%d WHERE CDL_ART_ID=%d AND ((CDL_SITMS & %d) > 0)",
+                 {evoStk, Pass.Article, PAR_I["GP_MASKMS"]}));
+  for (size_t i = 0; i < Pass.Lines.size(); ++i) {
+    const TFeasibilityResult& r = Pass.Results[i];
+    // The cover's code is a literal: a document code never changes the statement.
+    Batch.Add(FSql("UPDATE TBLligcomde SET CDL_QTSIM=%g, CDL_QTFAIS=%g, CDL_BSFAIS=%d, CDL_GFLAG=CDL_GFLAG | %d, "
+                   "CDL_CDL_IDGRP=%d, CDL_CODERESS=%s WHERE CDL_ID=%d",
+                   {r.Simulated, r.Feasible, r.State, evoStk, r.GroupId, r.Cover, Pass.Lines[i].Id}));
+  }
+}
+
+}  // namespace
+
 double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins) {
   TFeasibilityLock lock(ArtId);
   const std::string id = IntToStr(ArtId);
@@ -165,10 +291,9 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
     if (StockServices().MvImportPurchases) StockServices().MvImportPurchases(id);
   }
   const int64_t sites = PAR_I["GP_MASKMS"];
-  const int64_t evoStk = ENUflagtrt()->GetIntVal("EVO_STK");
-  QueryExec(FSql("UPDATE TBLligcomde SET CDL_GFLAG=CDL_GFLAG & ~%d WHERE CDL_ART_ID=%d AND ((CDL_SITMS & %d) > 0)",
-                 {evoStk, ArtId, sites}));
-  const double stock = CalcStock(ArtId, DoImport);
+  TArticlePass pass;
+  pass.Article = ArtId;
+  pass.Stock = CalcStock(ArtId, DoImport);
 
   const int64_t sol = ENUetatligcd()->GetIntVal("SOL"), closedOf = ENUetatligof()->GetIntVal("S");
   TSqlText dates, exclusion;
@@ -187,69 +312,78 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
                SqlNumber(StrToInt64Def(pairs->GetValues(c, r), 0));
     if (!ids.Empty()) exclusion = TSqlText::Trusted(" AND CDL_ID NOT IN (") + ids + TSqlText::Trusted(")");
   }
-  auto rows = QueryExec(FSql(
-      "SELECT CDL_ID, (CDL_QTCOM-CDL_QTLIV)*LJ2.SCM_SENS, CDL_SCM_ID, CDL_CODE FROM TBLligcomde LEFT JOIN "
-      "TBLsyscodmov AS LJ2 ON LJ2.SCM_ID=CDL_SCM_ID WHERE CDL_ART_ID=%d AND (CDL_QTCOM>CDL_QTLIV OR CDL_SCM_ID IN "
-      "(%d,%d,%d)) AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_SCM_ID IN %s%s AND ((CDL_SITMS & %d) > 0)%s ORDER BY "
-      "CDL_DATNEG, LJ2.SCM_SENS DESC, CDL_ID",
-      {ArtId, PAR_I["CBN_STK"], PAR_I["VTE_BES"], PAR_I["STK_PER"], sol, closedOf, EvolvingCodes(), dates, sites,
-       exclusion}));
+  auto rows = QueryExec(LinesSql(SqlNumber(ArtId), dates, exclusion));
+  TakeLines(*rows, 0, rows->RowCount, pass);
 
-  // The sums of the summary by code.
-  const char* summed[] = {"VTE_CDE", "SOF_RES", "CBN_BES", "CBN_OF", "SOF_TET", "ACH_CDE", "CBN_ACH", "VTE_BES"};
-  std::map<std::string, double> sums;
-  std::vector<TFeasibilityLine> lines;
-  for (int r = 0; r < rows->RowCount; ++r) {
-    TFeasibilityLine l;
-    l.Id = StrToInt64Def(rows->GetValues(0, r), 0);
-    l.Qty = static_cast<double>(StrToFloatDef(rows->GetValues(1, r), 0));
-    const int64_t scm = StrToInt64Def(rows->GetValues(2, r), 0);
-    l.Code = rows->GetValues(3, r);
-    if (scm == PAR_I["VTE_CDE"] || scm == PAR_I["SOF_RES"] || scm == PAR_I["VTE_BES"])
-      l.Role = TFeasibilityRole::Requirement;
-    else if (scm == PAR_I["CBN_BES"])
-      l.Role = TFeasibilityRole::ProposedNeed;
-    else if (scm == PAR_I["CBN_STK"])
-      l.Role = TFeasibilityRole::OpeningStock;
-    for (const char* code : summed)
-      if (scm == PAR_I[code]) sums[code] += l.Qty;
-    lines.push_back(l);
+  // The summary goes first in the batch of the writes, so that it is
+  // written even when a line's write fails.
+  TStatementBatch batch;
+  if (WriteSummary && pass.HasSummary()) {
+    const auto quantities = SummaryQuantities({SqlNumber(ArtId)});
+    const auto it = quantities.find(ArtId);
+    batch.Add(SummaryInsert(pass, it == quantities.end() ? 0 : it->second.first,
+                            it == quantities.end() ? 0 : it->second.second));
   }
-  const std::vector<TFeasibilityResult> results = PegFeasibility(stock, lines);
-  const double projected = results.empty() ? stock : results.back().Simulated;
+  AddLineWrites(batch, pass);
+  batch.Send();
+  return pass.Stock;
+}
 
-  auto summary = [&]() {
-    if (!WriteSummary || (sums["CBN_ACH"] == 0 && sums["CBN_OF"] == 0 && sums["CBN_BES"] == 0)) return;
-    const double minimum = QueryFloat(
-        "SELECT CASE WHEN ART_QTMIN>0 THEN ART_QTMIN ELSE RGE_QTMIN END FROM TBLarticle LEFT JOIN TBLreggest AS RGE "
-        "ON RGE.RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
-        {ArtId});
-    const double economic = QueryFloat(
-        "SELECT CASE WHEN ART_CODEACTI=%d THEN RFA_QTECO ELSE RGE_QTECO END FROM TBLarticle LEFT JOIN TBLreggest AS "
-        "RGE ON RGE.RGE_ID=ART_RGE_ID LEFT JOIN TBLregfab AS RFA ON RFA_ID=ART_RFA_ID WHERE ART_ID=%d",
-        {ENUcodeacti()->GetIntVal("E"), ArtId});
-    QueryExec(FSql(
-        "INSERT INTO TBLcbnrecap (RCB_ART_ID, RCB_QTDEB, RCB_QTACHCDE, RCB_QTACHPRO, RCB_QTFABOF, RCB_QTFABPRO, "
-        "RCB_QTRESVTE, RCB_QTRESBESOF, RCB_QTRESBESPR, RCB_QTFIN, RCB_QTMIN, RCB_QTECO, RCB_OK, RCB_QTBESVTE, "
-        "RCB_SITMS) VALUES (%d, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %s, %g, %d)",
-        {ArtId, stock, sums["ACH_CDE"], sums["CBN_ACH"], sums["SOF_TET"], sums["CBN_OF"], sums["VTE_CDE"],
-         sums["SOF_RES"], sums["CBN_BES"], projected, minimum, economic, minimum >= projected ? "OK" : "Sup",
-         sums["VTE_BES"], sites}));
-  };
-  try {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const TFeasibilityResult& r = results[i];
-      // The cover's code is a literal: a document code never changes the statement.
-      QueryExec(FSql("UPDATE TBLligcomde SET CDL_QTSIM=%g, CDL_QTFAIS=%g, CDL_BSFAIS=%d, CDL_GFLAG=CDL_GFLAG | %d, "
-                     "CDL_CDL_IDGRP=%d, CDL_CODERESS=%s WHERE CDL_ID=%d",
-                     {r.Simulated, r.Feasible, r.State, evoStk, r.GroupId, r.Cover, lines[i].Id}));
+void CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary) {
+  if (Articles.empty()) return;
+  // Each article's lock, taken in order and held until its lines are written.
+  std::vector<std::unique_ptr<TFeasibilityLock>> locks;
+  std::vector<int64_t> articles;
+  std::vector<TSqlText> ids;
+  std::set<int64_t> seen;
+  for (int64_t art : Articles) {
+    if (!seen.insert(art).second) continue;
+    locks.push_back(std::make_unique<TFeasibilityLock>(art));
+    articles.push_back(art);
+    ids.push_back(SqlNumber(art));
+  }
+  const TSqlText list = SqlJoin(ids, ",");
+  std::map<int64_t, double> stocks;
+  auto stock = QueryExec(FSql(
+      "SELECT STK_ART_ID, SUM(COALESCE(STK_QTCOM,0)) FROM TBLstock WHERE STK_ART_ID IN (%s) AND (STK_ETAT & %d) <> 0 "
+      "AND (STK_SITMS & %d) > 0 GROUP BY STK_ART_ID",
+      {list, PAR_I["CalcStock"], PAR_I["GP_MASKMS"]}));
+  for (int r = 0; r < stock->RowCount; ++r)
+    stocks[StrToInt64Def(stock->GetValues(0, r), 0)] = static_cast<double>(StrToFloatDef(stock->GetValues(1, r), 0));
+
+  // The lines of all the articles, in article order; each article's pass.
+  auto rows = QueryExec(LinesSql(list, TSqlText(), TSqlText()));
+  std::map<int64_t, std::pair<int, int>> spans;
+  for (int r = 0; r < rows->RowCount;) {
+    const int64_t art = StrToInt64Def(rows->GetValues(4, r), 0);
+    int end = r + 1;
+    while (end < rows->RowCount && StrToInt64Def(rows->GetValues(4, end), 0) == art) ++end;
+    spans[art] = {r, end};
+    r = end;
+  }
+  std::vector<TArticlePass> passes(articles.size());
+  std::vector<TSqlText> summarised;
+  for (size_t i = 0; i < articles.size(); ++i) {
+    TArticlePass& pass = passes[i];
+    pass.Article = articles[i];
+    const auto s = stocks.find(pass.Article);
+    pass.Stock = s == stocks.end() ? 0 : s->second;
+    const auto span = spans.find(pass.Article);
+    if (span != spans.end()) TakeLines(*rows, span->second.first, span->second.second, pass);
+    else pass.Results = PegFeasibility(pass.Stock, pass.Lines);
+    if (WriteSummary && pass.HasSummary()) summarised.push_back(SqlNumber(pass.Article));
+  }
+  const auto quantities = SummaryQuantities(summarised);
+  TStatementBatch batch;
+  for (const TArticlePass& pass : passes) {
+    if (WriteSummary && pass.HasSummary()) {
+      const auto it = quantities.find(pass.Article);
+      batch.Add(SummaryInsert(pass, it == quantities.end() ? 0 : it->second.first,
+                              it == quantities.end() ? 0 : it->second.second));
     }
-  } catch (...) {
-    summary();
-    throw;
+    AddLineWrites(batch, pass);
   }
-  summary();
-  return stock;
+  batch.Send();
 }
 
 namespace {

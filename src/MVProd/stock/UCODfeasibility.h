@@ -51,6 +51,13 @@ double CalcStock(int64_t ArtId, bool DoImport);
 // that line. With WriteSummary and some proposal quantity, its TBLcbnrecap
 // row. The stock it started from.
 double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins);
+// The pass of CalcFeasibility without partner imports, date limit or
+// exclusion, for each of Articles in their order, with the summary when
+// WriteSummary: every article's lock taken first, their stock, lines and
+// summary quantities read in one statement each, and the writes sent a few
+// hundred statements a request. The results are those of one pass per
+// article as long as no pass changes the lines another article's pass reads.
+void CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary);
 // The name of the server lock a pass for the article holds.
 std::string FeasibilityLockName(int64_t ArtId);
 // Called each time a pass finds its article's lock held by another

@@ -99,6 +99,21 @@ void GetArticleTaxes(TKwCustomQuery& Source, TKwCustomQuery& Target, TKwCustomQu
 // of a made article, else the supplier link's delay or the management
 // rule, fixed or proportional.
 int GetArticleDelay(int64_t ArtId, int64_t TiaId, double Quantity);
+// What GetArticleDelay computes an article's lead time from: the rule that
+// applies (the manufacturing rule of a made article, else the management
+// rule), read once for callers that ask it for many quantities.
+struct TArticleDelayRule {
+  bool Found = false;  // the article exists
+  bool Made = false;   // a made article: no supplier link's delay
+  double Days = 0, PerQuantity = 0;
+  bool Proportional = false;
+};
+TArticleDelayRule ArticleDelayRule(int64_t ArtId);
+// The delay of supplier link TiaId (TIA_DELAI), 0 for none.
+int SupplierLinkDelay(int64_t TiaId);
+// GetArticleDelay from the article's Rule and its supplier link's delay
+// (SupplierDelay, 0 for none).
+int ArticleDelayFor(const TArticleDelayRule& Rule, int SupplierDelay, double Quantity);
 // The due date of payment terms: Fixed when set, else from Base by the
 // cut-off day, months (to a day within the month reached) and days.
 TDateTime CalcDueDate(int Days, int Months, int CutOffDay, TDateTime Base, TDateTime Fixed);

@@ -185,28 +185,41 @@ void GetArticleTaxes(TKwCustomQuery& Source, TKwCustomQuery& Target, TKwCustomQu
   Target.Field(t + "TAX_IDTVA")->SetAsInt64(vat);
 }
 
-int GetArticleDelay(int64_t ArtId, int64_t TiaId, double Quantity) {
+TArticleDelayRule ArticleDelayRule(int64_t ArtId) {
   auto a = QueryExec(
       "SELECT ART_ID, ART_TYPE, LJ2.RGE_DELAPP AS ART_RGE_DELAI, LJ2.RGE_REGDELA AS ART_RGE_REGDELA, LJ2.RGE_QTEDELA "
       "AS ART_RGE_QTEDELA, LJ3.RFA_DELFAB AS ART_RFA_DELAI, LJ3.RFA_REGDELA AS ART_RFA_REGDELA, LJ3.RFA_QTEDELA AS "
       "ART_RFA_QTEDELA FROM TBLarticle LEFT JOIN TBLreggest AS LJ2 ON LJ2.RGE_ID=ART_RGE_ID LEFT JOIN TBLregfab AS "
       "LJ3 ON LJ3.RFA_ID=ART_RFA_ID WHERE ART_ID=%d",
       {ArtId});
-  if (a->RowCount == 0) return 0;
+  TArticleDelayRule rule;
+  if (a->RowCount == 0) return rule;
   auto num = [&a](const std::string& Column) { return Number(a->Column(Column, 0)->AsString()); };
-  auto delay = [&](const std::string& Rule) {
-    const double days = num("ART_" + Rule + "_DELAI"), per = num("ART_" + Rule + "_QTEDELA");
-    if (static_cast<int64_t>(num("ART_" + Rule + "_REGDELA")) == ENUregdela()->GetIntVal("P") && Quantity > 0 &&
-        per != 0 && days != 0)
-      return static_cast<int>(std::trunc(days / per * Quantity));
-    return static_cast<int>(days);
-  };
-  if (static_cast<int64_t>(num("ART_TYPE")) == ENUtyparticle()->GetIntVal("FAB")) return delay("RFA");
-  if (TiaId != 0) {
-    const int supplier = QueryInt("SELECT TIA_DELAI FROM TBLtiersart WHERE TIA_ID=%d", {TiaId});
-    if (supplier != 0) return supplier;
-  }
-  return delay("RGE");
+  rule.Found = true;
+  rule.Made = static_cast<int64_t>(num("ART_TYPE")) == ENUtyparticle()->GetIntVal("FAB");
+  const std::string kind = rule.Made ? "RFA" : "RGE";
+  rule.Days = num("ART_" + kind + "_DELAI");
+  rule.PerQuantity = num("ART_" + kind + "_QTEDELA");
+  rule.Proportional = static_cast<int64_t>(num("ART_" + kind + "_REGDELA")) == ENUregdela()->GetIntVal("P");
+  return rule;
+}
+
+int SupplierLinkDelay(int64_t TiaId) {
+  return TiaId != 0 ? QueryInt("SELECT TIA_DELAI FROM TBLtiersart WHERE TIA_ID=%d", {TiaId}) : 0;
+}
+
+int ArticleDelayFor(const TArticleDelayRule& Rule, int SupplierDelay, double Quantity) {
+  if (!Rule.Found) return 0;
+  if (!Rule.Made && SupplierDelay != 0) return SupplierDelay;
+  if (Rule.Proportional && Quantity > 0 && Rule.PerQuantity != 0 && Rule.Days != 0)
+    return static_cast<int>(std::trunc(Rule.Days / Rule.PerQuantity * Quantity));
+  return static_cast<int>(Rule.Days);
+}
+
+int GetArticleDelay(int64_t ArtId, int64_t TiaId, double Quantity) {
+  const TArticleDelayRule rule = ArticleDelayRule(ArtId);
+  if (!rule.Found) return 0;
+  return ArticleDelayFor(rule, rule.Made ? 0 : SupplierLinkDelay(TiaId), Quantity);
 }
 
 TDateTime CalcDueDate(int Days, int Months, int CutOffDay, TDateTime Base, TDateTime Fixed) {

@@ -4,6 +4,7 @@
 // back, the messages, and the OF screen's answer.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
@@ -126,6 +127,12 @@ TEST_F(CycleLoadTest, TheCasesOfMachinesToolsAndDirection) {
        "plustard",
        13,
        {"1 14/12 13:00 5", "1 14/12 10:00 5"}},
+      {"backward, two machines at each start: by start descending, then machine",
+       twoMachines,
+       {{1, 8, 10}, {2, 8, 10}, {1, 10, 10}, {2, 10, 10}},
+       "PlusTard",
+       11,
+       {"1 14/12 10:00 10", "2 14/12 10:00 10", "1 14/12 08:00 10", "2 14/12 08:00 10"}},
       {"from a date forward",
        tenPieces,
        {{1, 8, 20}, {1, 10, 20}},
@@ -145,6 +152,26 @@ TEST_F(CycleLoadTest, TheCasesOfMachinesToolsAndDirection) {
     for (const auto& [m, h, capa] : k.Cycles) Cycle(m, mon + h / 24, 2, capa);
     const int64_t ofl = Op(k.Op);
     EXPECT_EQ(Text(CycleLoad(static_cast<int32_t>(ofl), k.Mode, mon + k.From / 24)), k.Periods);
+    // A second operation after it, on what the first left.
+    const int64_t second = Op(k.Op);
+    const std::vector<std::string> after = Text(CycleLoad(static_cast<int32_t>(second), k.Mode, mon + k.From / 24));
+    const std::vector<std::string> rows =
+        Lines("SELECT CHP_NUMPST, CHP_DATDEB, CHP_CHGE FROM TBLchgpst ORDER BY CHP_DATDEB, CHP_NUMPST");
+
+    // A run that keeps the post's free cycles and the tool load places both
+    // the same and writes the same.
+    Exec("DELETE FROM TBLchgpst");
+    Sql("DELETE FROM TBLchgout WHERE CHO_OFL_ID<>%d", {999});
+    for (const auto& [m, h, capa] : k.Cycles) Cycle(m, mon + h / 24, 2, capa);
+    std::map<int64_t, std::vector<TToolLoad>> tools;
+    std::map<int32_t, std::vector<TFreeCycle>> cycles;
+    TPlanRun run;
+    run.ToolLoads = &tools;
+    run.Cycles = &cycles;
+    EXPECT_EQ(Text(CycleLoad(static_cast<int32_t>(ofl), k.Mode, mon + k.From / 24, &run)), k.Periods);
+    EXPECT_EQ(Text(CycleLoad(static_cast<int32_t>(second), k.Mode, mon + k.From / 24, &run)), after);
+    EXPECT_EQ(cycles.size(), 1u);
+    EXPECT_EQ(Lines("SELECT CHP_NUMPST, CHP_DATDEB, CHP_CHGE FROM TBLchgpst ORDER BY CHP_DATDEB, CHP_NUMPST"), rows);
   }
 }
 

@@ -157,6 +157,33 @@ TEST_F(LoadCalc, FiveOFsForwardWithTheirAnchorsAFrozenOneAFailureAndTheBoardsRep
             0);
 }
 
+TEST_F(LoadCalc, AnOFFailingBetweenTwoOnOnePressLeavesTheFirstsCyclesTaken) {
+  // The runs keep several OFs' writes before sending them: the first OF's
+  // cycles must still count for the third once the second, failing, has
+  // given its own back.
+  const TDateTime mon8 = At(2026, 12, 7, 8);
+  const int64_t press = PlanPost("INJ", CYC, 1, 2, 20);
+  const int64_t mould = Article("MOULE");
+  Sql("UPDATE TBLarticle SET ART_QTSTOCK=30 WHERE ART_ID=%d", {mould});
+  const int64_t first = Needed({{.Oper = 10, .Post = press}}, "20261216");
+  const int64_t failing =
+      Needed({{.Oper = 10, .Post = press}, {.Oper = 20, .Post = PlanPost("SANS", TPS, 1, 0, 0, 0)}}, "20261217");
+  const int64_t third = Needed({{.Oper = 10, .Post = press}}, "20261218");
+  for (int64_t of : {first, failing, third})
+    Sql("UPDATE TBLligof SET OFL_ART_IDOT=%d, OFL_NBOUT=10 WHERE OFL_CDL_IDOF=%d AND OFL_OPER=10", {mould, of});
+  const int32_t sim = CalcPlanCharge(0, 0, true, mon8, At(2026, 12, 31), false, false, false, "", 0, true);
+  ASSERT_GT(sim, 0);
+  const std::vector<std::string> a = RowsOf(sim, first), c = RowsOf(sim, third);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(c.empty());
+  EXPECT_NE(a.front(), c.front());
+  EXPECT_TRUE(RowsOf(sim, failing).empty());
+  // No cycle taken beyond its capacity; the tools tied up are what the cycles hold.
+  EXPECT_EQ(Count("TBLchgpst", "CHP_CHGE>CHP_CAPA"), 0);
+  EXPECT_EQ(Lines("SELECT SUM(CHP_CHGE) FROM TBLchgpst"), Lines("SELECT SUM(CHO_CHGE) FROM TBLchgout"));
+  ASSERT_EQ(Reports.size(), 1u);
+}
+
 TEST_F(LoadCalc, PhaseRowsOfARunAndOfTheBoardsReplan) {
   PAR_B.PutItem("Y2", true);
   const int64_t of = Needed({{.Oper = 10}, {.Oper = 20}}, "20261218");

@@ -317,6 +317,11 @@ TEST_F(MrpRun, ARunWhileAnotherWorkstationHoldsTheLockIsRefusedWithTheHolder) {
     EXPECT_GT(e.Message().size(), std::string("Calcul CBN en cours : ").size());
   }
   EXPECT_EQ(Count("TBLtetcomde", "CDT_REFCDE='CBN'"), 0);
+  // The refusal is the task's error.
+  const auto row = Sel("SELECT TSK_SUSPENDED, TSK_RESULT1, TSK_MESSERR FROM TBLtask WHERE TSK_ID=" + task).at(0);
+  EXPECT_EQ(row.at(0), "X");
+  EXPECT_EQ(row.at(1), "ERREUR");
+  EXPECT_EQ(row.at(2).rfind("Calcul CBN en cours : ", 0), 0u) << row.at(2);
   EXPECT_THROW(PurgeCbnProposals(), Exception);
   other.UnlockString(kCbnLockName, holder);
   ShellServices().RunCbnCalc(0, trace);

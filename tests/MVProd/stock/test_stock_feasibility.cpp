@@ -198,6 +198,64 @@ TEST_F(StockFeasibility, TheSummaryOnlyWithTheProposalsSums) {
   EXPECT_EQ(row[7], "OK");  // the stock at term does not exceed the minimum
 }
 
+TEST_F(StockFeasibility, SeveralArticlesAtOnceAsOnePassEach) {
+  // Three articles: several lines of one date and its supplies, proposals
+  // that make a summary, a negative stock with its opening line, and one
+  // without lines; the passes of all at once must write what one pass per
+  // article writes, summaries in the articles' order.
+  const int64_t a = Article("G1"), b = Article("G2"), c = Article("G3"), d = Article("G4");
+  Sql("UPDATE TBLarticle SET ART_QTMIN=3 WHERE ART_ID=%d", {b});
+  Stock(a, 4);
+  Stock(b, 2);
+  Stock(c, -3);
+  const int64_t cdt = Order({.Code = "CJ"});
+  std::vector<int64_t> lines = {
+      Due(cdt, a, "VTE_CDE", 3, "20240110"), Due(cdt, a, "VTE_CDE", 2, "20240110"),
+      Due(cdt, a, "ACH_CDE", 6, "20240110", "CA1"), Due(cdt, a, "CBN_BES", 4, "20240111"),
+      Due(cdt, a, "VTE_CDE", 5, "20240112"), Due(cdt, b, "CBN_ACH", 5, "20240110", "PA1"),
+      Due(cdt, b, "VTE_CDE", 6, "20240110"), Due(cdt, b, "CBN_BES", 1, "20240113"),
+      Due(cdt, c, "CBN_STK", 0, "20240101"), Due(cdt, c, "CBN_OF", 5, "20240105", "PF1"),
+      Due(cdt, c, "VTE_CDE", 1, "20240106"),
+  };
+  const auto written = [&] {
+    std::vector<std::string> out;
+    for (int64_t l : lines) out.push_back(Written(l));
+    for (const auto& row : Sel("SELECT RCB_ART_ID, RCB_QTDEB, RCB_QTFIN, RCB_QTMIN, RCB_OK FROM TBLcbnrecap ORDER BY "
+                               "RCB_ID"))
+      out.push_back(row[0] + ":" + row[1] + "/" + row[2] + "/" + row[3] + "/" + row[4]);
+    return out;
+  };
+  const auto reset = [&] {
+    Sql("DELETE FROM TBLcbnrecap WHERE RCB_ID<>%d", {0});
+    Sql("UPDATE TBLligcomde SET CDL_QTSIM=0, CDL_QTFAIS=0, CDL_BSFAIS=0, CDL_GFLAG=0, CDL_CDL_IDGRP=0, "
+        "CDL_CODERESS='' WHERE CDL_CDT_ID=%d",
+        {cdt});
+  };
+  for (int64_t art : {c, a, d, b}) CalcFeasibility(art, false, true, 0, false);
+  const std::vector<std::string> one = written();
+  // The summaries of c, a and b (d has no proposal), in that order.
+  ASSERT_EQ(one.size(), lines.size() + 3);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(one[lines.size() + i].rfind(std::to_string(std::vector<int64_t>{c, a, b}[i]) + ":", 0), 0u);
+  EXPECT_EQ(one[2], "10/4/0/1/:0");  // the supply of a, read before the requirements of its date
+  reset();
+  CalcFeasibilities({c, a, d, b, a}, true);
+  EXPECT_EQ(written(), one) << ::testing::PrintToString(one);
+  // Without the summary, the lines alone.
+  reset();
+  CalcFeasibilities({c, a, d, b}, false);
+  EXPECT_EQ(written(), std::vector<std::string>(one.begin(), one.begin() + lines.size()));
+  // Every lock given back.
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  std::string holder;
+  for (int64_t art : {a, b, c, d}) {
+    EXPECT_TRUE(other.LockString(FeasibilityLockName(art), holder)) << art;
+    other.UnlockString(FeasibilityLockName(art), holder);
+  }
+}
+
 TEST_F(StockFeasibility, ThePartnersImportsOnlyWithTheLinkOnAndAsked) {
   std::vector<std::string> calls;
   TMvStockServices& stock = StockServices();
