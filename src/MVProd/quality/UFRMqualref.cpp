@@ -21,6 +21,8 @@ struct TFRMqualRefRegistrar {
   TFRMqualRefRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMqualcause::StaticClass());
+    KwFrmManager->RegisterItem(TFRMqualdef::StaticClass());
+    KwFrmManager->RegisterItem(TFRMqualdecis::StaticClass());
     KwFrmManager->RegisterItem(TFRMregqualite::StaticClass());
     KwFrmManager->RegisterItem(TFRMcttypop::StaticClass());
     KwFrmManager->RegisterItem(TFRMctoselect::StaticClass());
@@ -37,6 +39,12 @@ bool IsMeasureTypeRow(TKwCustomQuery& Q) {
 TAV_DEFINE_COMPONENT(TFRMqualcause, TFRMtiesRef, m) {
   m.Field("TBLqualcause", static_cast<TKwTable* TFRMqualcause::*>(&TFRMqualcause::Table));
 }
+TAV_DEFINE_COMPONENT(TFRMqualdef, TFRMtiesRef, m) {
+  m.Field("TBLqualdef", static_cast<TKwTable* TFRMqualdef::*>(&TFRMqualdef::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMqualdecis, TFRMtiesRef, m) {
+  m.Field("TBLqualdecis", static_cast<TKwTable* TFRMqualdecis::*>(&TFRMqualdecis::Table));
+}
 TAV_DEFINE_COMPONENT(TFRMregqualite, TFRMtiesRef, m) {
   m.Field("TBLregqualite", static_cast<TKwTable* TFRMregqualite::*>(&TFRMregqualite::Table));
 }
@@ -49,6 +57,20 @@ TAV_DEFINE_COMPONENT(TFRMcttypop, TFRMtiesRef, m) {
 
 void TFRMqualcause::Setup() {
   Layout({"Code :|QCA_CODE|100|0", "Libellé :|QCA_DESI|300|0"}, "0~Code~100~QCA_CODE~Libellé~300~QCA_DESI");
+}
+
+void TFRMqualdef::Setup() {
+  Layout({"Code :|QDF_CODE|100|0", "Libellé :|QDF_DESI|300|0"}, "0~Code~100~QDF_CODE~Libellé~300~QDF_DESI");
+}
+
+void TFRMqualdecis::Setup() {
+  Layout({"Code :|QDC_CODE|100|0", "Libellé :|QDC_DESI|300|0"}, "0~Code~100~QDC_CODE~Libellé~300~QDC_DESI");
+  // "Rebut :" is kept on the screen, hidden.
+  DBCrebut = new TKwDbCheckBox(this);
+  DBCrebut->SetParent(Nav->Parent());
+  DBCrebut->SetDataSource(Table);
+  DBCrebut->SetDataField("QDC_REBUT");
+  DBCrebut->SetVisible(false);
 }
 
 void TFRMregqualite::Setup() {

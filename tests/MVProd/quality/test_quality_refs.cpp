@@ -8,6 +8,7 @@
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/quality/UFRMctgamtetlist.h"
 #include "MVProd/quality/UFRMctreltet.h"
+#include "MVProd/quality/UFRMctreltetlist.h"
 #include "MVProd/quality/UFRMqual_saisie.h"
 #include "MVProd/quality/UFRMqualref.h"
 #include "MVProd/quality/UFRMsuivinq.h"
@@ -22,7 +23,9 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -81,6 +84,13 @@ TEST_F(QualityRefScreens, UsedCausesRulesAndTypesRefuseDeletion) {
        "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)",
        "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)", "CTO_ID",
        "INSERT INTO TBLctgamlig (CGL_CTO_ID) VALUES (%d)", "control-operation-types"},
+      {"FRMqualdef", "Type de défaut de non qualité", "INSERT INTO TBLqualdef (QDF_CODE, QDF_DESI) VALUES ('USED', 'Rayure')",
+       "INSERT INTO TBLqualdef (QDF_CODE, QDF_DESI) VALUES ('FREE', 'Bavure')", "QDF_ID",
+       "INSERT INTO TBLqualite (QUA_QDF_ID) VALUES (%d)", "non-quality-defect-types"},
+      {"FRMqualdecis", "Décision de non qualité",
+       "INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI, QDC_REBUT) VALUES ('USED', 'Rebut', 'X')",
+       "INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI) VALUES ('FREE', 'Retouche')", "QDC_ID",
+       "INSERT INTO TBLqualite (QUA_QDC_ID) VALUES (%d)", "non-quality-decisions"},
   };
   for (const auto& s : screens) {
     SCOPED_TRACE(s.Form);
@@ -102,6 +112,18 @@ TEST_F(QualityRefScreens, UsedCausesRulesAndTypesRefuseDeletion) {
     EXPECT_EQ(f->Table->GetReccount(), 1);
     delete f;
   }
+}
+
+TEST_F(QualityRefScreens, ADecisionKeepsItsScrapMarkInAHiddenBox) {
+  const int64_t scrap = RowOf("INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI, QDC_REBUT) VALUES ('REB', 'Rebut', 'X')");
+  auto* f = Open<TFRMqualdecis>("FRMqualdecis");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoTo(*f->Table, "QDC_ID", scrap));
+  ASSERT_TRUE(f->DBCrebut);
+  EXPECT_FALSE(f->DBCrebut->Visible());
+  EXPECT_EQ(f->DBCrebut->DataField(), "QDC_REBUT");
+  EXPECT_TRUE(f->DBCrebut->Checked());
+  delete f;
 }
 
 TEST_F(QualityRefScreens, AMeasureTypeHasNoChoiceList) {
@@ -550,6 +572,92 @@ TEST_F(QualityRefScreens, TheFollowUpSelectsByItsRangesAndQueuesOneRecalculation
             (tavtest::Rows{{"NQ CHANGE", Format("CdlIDOF=%d", {of2}), "20261218080503"}}));
   SetSchedulerProc(nullptr);
   SchedulerClock = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QualityRefScreens, TheRecordListFiltersByStatusBitsPicksAndPrintsWithTheRoutingsDocument) {
+  const struct {
+    int Node;
+    const char* Filter;
+  } masks[] = {{0, ""}, {1, "CRT_STAT & 1 >0"}, {2, "CRT_STAT & 2 >0"}, {3, "CRT_STAT & 4 >0"}, {4, "CRT_STAT & 3 >0"}};
+  for (const auto& m : masks) EXPECT_EQ(ControlRecordStatusFilter(m.Node), m.Filter) << m.Node;
+  const int64_t withDoc = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT, CGT_DOCCRT) VALUES ('GD', 1, 'RPFmonrc')", {});
+  const int64_t plain = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT) VALUES ('GP', 1)", {});
+  Row("INSERT INTO TBLctreltet (CRT_NUMRC, CRT_STAT, CRT_CGT_ID) VALUES ('RC0000001', 1, %d), ('RC0000002', 2, %d), "
+      "('RC0000003', 4, %d)",
+      {withDoc, plain, plain});
+  auto* f = Open<TFRMctreltetlist>("FRMctreltetlist");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste des relevés de contrôle");
+  auto numbers = [&] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= f->TBLctreltet->GetReccount(); ++i) {
+      f->TBLctreltet->Go(i);
+      out.push_back(f->TBLctreltet->Field("CRT_NUMRC")->GetAsString());
+    }
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(numbers(), (V{"RC0000003", "RC0000002", "RC0000001"}));  // newest first
+  f->SelectStatus(4);
+  EXPECT_EQ(numbers(), (V{"RC0000002", "RC0000001"}));  // Non Soldés: N and E
+  f->SelectStatus(3);
+  EXPECT_EQ(numbers(), (V{"RC0000003"}));
+  f->Show();
+  RenderToPng(f, Shot("control-record-list.png"));
+  f->SelectStatus(0);
+  EXPECT_EQ(numbers().size(), 3u);
+  // The print: the routing's document, else the default, the record's number as both bounds.
+  std::vector<std::string> printed;
+  BeforePrintHook = [&](const std::string& Name, std::string& Params) { printed.push_back(Name + " " + Params); };
+  f->TBLctreltet->Go(3);  // RC0000001, routing with a document
+  f->MenuItemClick(10);
+  f->TBLctreltet->Go(2);
+  f->MenuItemClick(10);
+  BeforePrintHook = nullptr;
+  UnloadTavReports();  // the package goes before the program's exit
+  EXPECT_EQ(printed, (V{"RPFmonrc <vMinNumRC>=RC0000001;<vMaxNumRC>=RC0000001",
+                        "RPFcrtrapport1 <vMinNumRC>=RC0000002;<vMaxNumRC>=RC0000002"}));
+  // Opening a record from the list: the record screen with its caption.
+  f->DBR1DblClick(f->DBR1);
+  bool opened = false;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Caption() == "Relevé de contrôle : RC0000002") opened = true;
+  EXPECT_TRUE(opened);
+  delete f;
+  // As a picker: a double click closes with OK and opens nothing.
+  const int forms = Screen->FormCount();
+  auto* picker = dynamic_cast<TFRMctreltetlist*>(OpenForm("FRMctreltetlist", "Modal=True;Visible=False;AppelF4=X"));
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->Picker());
+  picker->DBR1DblClick(picker->DBR1);
+  EXPECT_EQ(picker->ModalResult(), mrOk);
+  EXPECT_EQ(Screen->FormCount(), forms + 1);
+  delete picker;
+  Boxes.clear();
+}
+
+TEST_F(QualityRefScreens, TheTypeListOpensTheTypeScreenOnItsRow) {
+  Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2), ('Aspect', 1)", {});
+  auto* f = Open<TFRMcttypoplist>("FRMcttypoplist");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste des type d'opération de contrôle");
+  ASSERT_EQ(f->TBLcttypop->GetReccount(), 2);
+  f->TBLcttypop->Go(2);  // by label: Aspect, Diamètre
+  f->Show();
+  RenderToPng(f, Shot("control-operation-type-list.png"));
+  f->DBR1DblClick(f->DBR1);
+  TFRMcttypop* type = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* t = dynamic_cast<TFRMcttypop*>(Screen->Forms(i))) type = t;
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->Caption(), "Fiche type de contrôle : Diamètre");
+  EXPECT_EQ(type->Table->Field("CTO_DESI1")->GetAsString(), "Diamètre");
+  delete type;
+  delete f;
 }
 
 }  // namespace
