@@ -6,6 +6,7 @@
 #include "../business/BusinessTest.h"
 #include "../shell/ShellDico.h"
 #include "MVProd/articles/UCODart.h"
+#include "MVProd/quality/UFRMctgamtet.h"
 #include "MVProd/quality/UFRMctgamtetlist.h"
 #include "MVProd/quality/UFRMctreltet.h"
 #include "MVProd/quality/UFRMctreltetlist.h"
@@ -17,6 +18,7 @@
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -657,6 +659,74 @@ TEST_F(QualityRefScreens, TheTypeListOpensTheTypeScreenOnItsRow) {
   EXPECT_EQ(type->Caption(), "Fiche type de contrôle : Diamètre");
   EXPECT_EQ(type->Table->Field("CTO_DESI1")->GetAsString(), "Diamètre");
   delete type;
+  delete f;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QualityRefScreens, TheRoutingScreenNumbersItsOperationsTakesTheTypesLabelAndKeepsAUsedRouting) {
+  const int64_t cgt = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES "
+                          "('GC-PLQ', 'A', 1, 1, 3)",
+                          {});
+  const int64_t type = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)", {});
+  const int64_t apm = Row("INSERT INTO TBLarticle (ART_CODE, ART_DESI1) VALUES ('PIED-1', 'Pied à coulisse')", {});
+  auto* list = Open<TFRMctgamtetlist>("FRMctgamtetlist");
+  ASSERT_TRUE(list);
+  auto* f = dynamic_cast<TFRMctgamtet*>(OpenForm(
+      "FRMctgamtet", Format("Modal=True;Visible=False;TabRefresh=%d;Seek=%d;Caption=Fiche gamme de contrôle : %%s;"
+                            "Code=CGT_CODE",
+                            {FormParamHandle(list->TBLctgamtet), cgt})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Fiche gamme de contrôle : GC-PLQ");
+  TKwTable& l = *f->TBLctgamlig;
+  // Numbers: none → 10, 10 → 20, 10 and 25 → 30.
+  const struct {
+    int64_t Given;
+    int64_t Expected;
+  } numbers[] = {{0, 10}, {25, 20}, {0, 30}};
+  for (const auto& n : numbers) {
+    l.Insert();
+    EXPECT_EQ(l.Field("CGL_NUMOP")->GetAsString(), std::to_string(n.Expected));
+    if (n.Given != 0) l.Field("CGL_NUMOP")->SetAsInt64(n.Given);
+    l.Field("CGL_DESI1")->SetAsString("Contrôle");
+    l.Post();
+  }
+  EXPECT_EQ(Sel("SELECT CGL_NUMOP FROM TBLctgamlig ORDER BY CGL_NUMOP"), (tavtest::Rows{{"10"}, {"25"}, {"30"}}));
+  // Picking a type overwrites the operation's label; the instrument's label shows.
+  l.Go(1);
+  ASSERT_TRUE(l.Edit());
+  l.Field("CGL_CTO_ID")->SetAsInt64(type);
+  f->TypeChosen();
+  l.Field("CGL_ART_IDC")->SetAsInt64(apm);
+  l.Post();
+  EXPECT_EQ(Cells("SELECT CGL_DESI1 FROM TBLctgamlig WHERE CGL_NUMOP=10", {}), std::vector<std::string>{"Diamètre"});
+  ASSERT_TRUE(f->LABinstrument);
+  EXPECT_EQ(f->LABinstrument->Caption(), "Pied à coulisse");
+  // A posted change refreshes the list that opened the screen.
+  ASSERT_TRUE(f->TBLctgamtet->Edit());
+  f->TBLctgamtet->Field("CGT_DESI1")->SetAsString("Platine usinée");
+  f->TBLctgamtet->Post();
+  ASSERT_TRUE(GoTo(*list->TBLctgamtet, "CGT_ID", cgt));
+  EXPECT_EQ(list->TBLctgamtet->Field("CGT_DESI1")->GetAsString(), "Platine usinée");
+  f->Show();
+  RenderToPng(f, Shot("control-routing.png"));
+  // A routing used by a record stays.
+  Row("INSERT INTO TBLctreltet (CRT_NUMRC, CRT_CGT_ID) VALUES ('RC0000009', %d)", {cgt});
+  Boxes.clear();
+  EXPECT_THROW(f->TBLctgamtet->Delete(), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Suppression refusée: élément utilisé"});
+  // The list closed meanwhile: the post goes on.
+  delete list;
+  ASSERT_TRUE(f->TBLctgamtet->Edit());
+  f->TBLctgamtet->Field("CGT_DESI1")->SetAsString("Platine");
+  EXPECT_NO_THROW(f->TBLctgamtet->Post());
+  // A new routing is dated today.
+  f->TBLctgamtet->Insert();
+  EXPECT_EQ(FormatDateTime("yyyymmdd", f->TBLctgamtet->Field("CGT_DATCRE")->GetAsDateTime()),
+            FormatDateTime("yyyymmdd", Date()));
+  f->TBLctgamtet->Cancel();
   delete f;
 }
 
