@@ -15,6 +15,9 @@
 
 TKwRtEnuItem* ENUctrltyp();
 
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUcodeacti();
+
 namespace {
 
 struct TFRMqualRefRegistrar {
@@ -22,6 +25,7 @@ struct TFRMqualRefRegistrar {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMqualcause::StaticClass());
     KwFrmManager->RegisterItem(TFRMqualdef::StaticClass());
+    KwFrmManager->RegisterItem(TFRMappmes::StaticClass());
     KwFrmManager->RegisterItem(TFRMqualdecis::StaticClass());
     KwFrmManager->RegisterItem(TFRMregqualite::StaticClass());
     KwFrmManager->RegisterItem(TFRMcttypop::StaticClass());
@@ -44,6 +48,9 @@ TAV_DEFINE_COMPONENT(TFRMqualdef, TFRMtiesRef, m) {
 }
 TAV_DEFINE_COMPONENT(TFRMqualdecis, TFRMtiesRef, m) {
   m.Field("TBLqualdecis", static_cast<TKwTable* TFRMqualdecis::*>(&TFRMqualdecis::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMappmes, TFRMtiesRef, m) {
+  m.Field("TBLarticle", static_cast<TKwTable* TFRMappmes::*>(&TFRMappmes::Table));
 }
 TAV_DEFINE_COMPONENT(TFRMregqualite, TFRMtiesRef, m) {
   m.Field("TBLregqualite", static_cast<TKwTable* TFRMregqualite::*>(&TFRMregqualite::Table));
@@ -71,6 +78,21 @@ void TFRMqualdecis::Setup() {
   DBCrebut->SetDataSource(Table);
   DBCrebut->SetDataField("QDC_REBUT");
   DBCrebut->SetVisible(false);
+}
+
+void TFRMappmes::Setup() {
+  const int64_t instrument = ENUtyparticle()->GetIntVal("APM");
+  Table->SetWhereFilterManager(Format("ART_TYPE=%d", {instrument}));
+  Table->Refresh();
+  // "Etat" is left out: its enumeration (ENUartetat) holds no value, and an
+  // empty enumeration field refuses every post.
+  Layout({"Code :|ART_CODE|160|0", "Libellé :|ART_DESI1|250|0", "Acquis le :|ART_DCRE|80|1"},
+         "0~Code~158~ART_CODE~Libellé~248~ART_DESI1");
+  if (TKwDbEdit* code = EditOf("ART_CODE")) code->SetCharCase(ecUpperCase);
+  Table->AfterInsert = [instrument](TKwCustomQuery* Q) {
+    Q->Field("ART_TYPE")->SetAsInt64(instrument);
+    Q->Field("ART_CODEACTI")->SetAsInt64(ENUcodeacti()->GetIntVal("O"));
+  };
 }
 
 void TFRMregqualite::Setup() {

@@ -44,6 +44,17 @@ protected:
   void Setup() override;
 };
 
+// The measuring instruments "Appareils de mesure" (FRMappmes): articles of
+// type APM only; a new one is stored as an instrument, a used one kept.
+class TFRMappmes : public TFRMtiesRef {
+  TAV_PERSISTENT(TFRMappmes)
+public:
+  explicit TFRMappmes(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+
+protected:
+  void Setup() override;
+};
+
 class TFRMregqualite : public TFRMtiesRef {
   TAV_PERSISTENT(TFRMregqualite)
 public:

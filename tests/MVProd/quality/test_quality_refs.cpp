@@ -731,3 +731,45 @@ TEST_F(QualityRefScreens, TheRoutingScreenNumbersItsOperationsTakesTheTypesLabel
 }
 
 }  // namespace
+
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUcodeacti();
+
+namespace {
+
+TEST_F(QualityRefScreens, InstrumentsAreArticlesOfTheirOwnTypeAndAUsedOneStays) {
+  const int64_t apm = ENUtyparticle()->GetIntVal("APM");
+  Row("INSERT INTO TBLarticle (ART_CODE, ART_TYPE) VALUES ('VIS', 1)", {});
+  // From the empty list, a new instrument.
+  auto* f = Open<TFRMappmes>("FRMappmes");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Appareils de mesure");
+  EXPECT_EQ(f->Table->GetReccount(), 0);
+  f->Table->Insert();
+  f->Table->Field("ART_CODE")->SetAsString("PIED-1");
+  f->Table->Field("ART_DESI1")->SetAsString("Pied à coulisse");
+  try {
+    f->Table->Post();
+  } catch (const EAbort&) {
+    f->Table->Post();  // the first post of a keyed row reserves its code
+  }
+  EXPECT_EQ(Cells("SELECT ART_TYPE, ART_CODEACTI FROM TBLarticle WHERE ART_CODE='PIED-1'", {}),
+            (std::vector<std::string>{std::to_string(apm), std::to_string(ENUcodeacti()->GetIntVal("O"))}));
+  const int64_t pied = std::stoll(Cells("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='PIED-1'", {}).at(0));
+  delete f;
+  // Listed alone; named by a routing line, it stays.
+  Row("INSERT INTO TBLctgamlig (CGL_ART_IDC) VALUES (%d)", {pied});
+  f = Open<TFRMappmes>("FRMappmes");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->Table->GetReccount(), 1);
+  EXPECT_EQ(f->Table->Field("ART_CODE")->GetAsString(), "PIED-1");
+  f->Show();
+  RenderToPng(f, Shot("measuring-instruments.png"));
+  Boxes.clear();
+  EXPECT_THROW(f->Table->Delete(), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Suppression refusée: élément utilisé"});
+  EXPECT_EQ(f->Table->GetReccount(), 1);
+  delete f;
+}
+
+}  // namespace
