@@ -9,11 +9,13 @@
 #include "MVProd/quality/UFRMctgamtet.h"
 #include "MVProd/quality/UFRMctgamtetlist.h"
 #include "MVProd/quality/UFRMctreltet.h"
+#include "MVProd/quality/UFRMdeblocstk.h"
 #include "MVProd/quality/UFRMctreltetlist.h"
 #include "MVProd/quality/UFRMqual_saisie.h"
 #include "MVProd/quality/UFRMqualref.h"
 #include "MVProd/quality/UFRMsuivinq.h"
 #include "MVProd/shell/MvActions.h"
+#include "MVProd/stock/UCODstocks.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -770,6 +772,102 @@ TEST_F(QualityRefScreens, InstrumentsAreArticlesOfTheirOwnTypeAndAUsedOneStays) 
   EXPECT_EQ(Boxes, std::vector<std::string>{"Suppression refusée: élément utilisé"});
   EXPECT_EQ(f->Table->GetReccount(), 1);
   delete f;
+}
+
+}  // namespace
+
+TKwRtEnuItem* ENUetatstk();
+
+namespace {
+
+TEST_F(QualityRefScreens, BlockingMovesAPartOrTheWholeLineUnderOneTokenAndKeepsReservations) {
+  const int64_t DIS = ENUetatstk()->GetIntVal("DIS"), QUA = ENUetatstk()->GetIntVal("QUA"),
+                BLQ = ENUetatstk()->GetIntVal("BLQ");
+  const int64_t art = RowOf("INSERT INTO TBLarticle (ART_CODE, ART_DESI1) VALUES ('PLT-200', 'Plat acier 200')");
+  auto line = [&](double Quantity, double Reserved, int64_t State) {
+    return RowOf(Format("INSERT INTO TBLstock (STK_ART_ID, STK_QTCOM, STK_QTRES, STK_ETAT, STK_DOCU, STK_SOC_ID, "
+                        "STK_SIT_ID) VALUES (%d, %g, %g, %d, 'BL26-01', 1, 1)",
+                        {art, Quantity, Reserved, State}));
+  };
+  // One post of the screen on line Id: Quantity into State; the refusal's box or "".
+  auto move = [&](int64_t Id, double Quantity, int64_t State) {
+    PAR_I.PutItem("DeblocStkID", Id);
+    auto* f = dynamic_cast<TFRMdeblocstk*>(OpenForm("FRMdeblocstk", "Modal=True;Visible=False"));
+    EXPECT_TRUE(f);
+    if (!f) return std::string("no screen");
+    EXPECT_EQ(f->TBLstock->GetReccount(), 1);
+    Boxes.clear();
+    std::string refusal;
+    EXPECT_TRUE(f->TBLstock->Edit());
+    f->TBLstock->Field("STK_QTCOM")->SetAsDouble(Quantity);
+    f->TBLstock->Field("STK_ETAT")->SetAsInt64(State);
+    try {
+      f->TBLstock->Post();
+    } catch (const EAbort&) {
+      refusal = Boxes.empty() ? "aborted" : Boxes.back();
+      f->TBLstock->Cancel();
+    }
+    delete f;
+    return refusal;
+  };
+  // Quantity, state, reserved of the article's lines, and how many tokens they share.
+  auto rows = [&] {
+    return Sel(Format("SELECT STK_QTCOM+0, STK_ETAT, STK_QTRES+0 FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID",
+                      {art}));
+  };
+  auto tokens = [&] {
+    return Sel(Format("SELECT COUNT(DISTINCT STK_JETON) FROM TBLstock WHERE STK_ART_ID=%d AND STK_JETON<>0", {art}));
+  };
+  auto clear = [&] { Sql("DELETE FROM TBLstock WHERE STK_ART_ID=%d", {art}); };
+  const std::string d = std::to_string(DIS), q = std::to_string(QUA), b = std::to_string(BLQ);
+
+  // 10 with 2 reserved: 9 is refused, 8 moves and the rest keeps the reservation.
+  int64_t l = line(10, 2, DIS);
+  EXPECT_EQ(move(l, 9, QUA), "Quantité incorrecte");
+  EXPECT_EQ(move(l, 0, QUA), "Quantité incorrecte");
+  EXPECT_EQ(move(l, 8, QUA), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"2", d, "2"}, {"8", q, "0"}}));
+  clear();
+  // 10 of 10 moves the line itself; with 1 reserved it is refused.
+  l = line(10, 0, DIS);
+  EXPECT_EQ(move(l, 10, QUA), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", q, "0"}}));
+  clear();
+  l = line(10, 1, DIS);
+  EXPECT_EQ(move(l, 10, QUA), "Quantité incorrecte");
+  EXPECT_EQ(move(l, 5, DIS), "Etat de stock non modifié");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "1"}}));
+  clear();
+  // Block 4, then 3 more: 7 blocked and 3 available under one token; releasing the 7 gives one line of 10.
+  l = line(10, 0, DIS);
+  EXPECT_EQ(move(l, 4, BLQ), "");
+  EXPECT_EQ(move(l, 3, BLQ), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"3", d, "0"}, {"7", b, "0"}}));
+  EXPECT_EQ(tokens(), (tavtest::Rows{{"1"}}));
+  const int64_t blocked = std::stoll(Sel(Format("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_ETAT=%d", {art, BLQ}))[0][0]);
+  EXPECT_EQ(move(blocked, 7, DIS), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "0"}}));
+  clear();
+  // A merged line's reservation stays.
+  l = line(10, 1, DIS);
+  EXPECT_EQ(move(l, 4, BLQ), "");
+  const int64_t four = std::stoll(Sel(Format("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_ETAT=%d", {art, BLQ}))[0][0]);
+  EXPECT_EQ(move(four, 4, DIS), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "1"}}));
+  // Two openers of one line: the second is refused while the first runs.
+  std::string second;
+  EXPECT_EQ(RunWithStockLineLocked(four, [&] { second = RunWithStockLineLocked(four, [] {}); }), "");
+  EXPECT_EQ(second, "Lot vérouillé");
+  // The screen, for the record.
+  PAR_I.PutItem("DeblocStkID", four);
+  auto* f = dynamic_cast<TFRMdeblocstk*>(OpenForm("FRMdeblocstk", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Blocage / déblocage qualité");
+  EXPECT_EQ(f->LABdesi->Caption(), "Plat acier 200");
+  f->Show();
+  RenderToPng(f, Shot("stock-blocking.png"));
+  delete f;
+  Boxes.clear();
 }
 
 }  // namespace
