@@ -5,6 +5,7 @@
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -32,6 +33,16 @@ struct TFRMctlistsRegistrar {
 
 bool HasRows(TKwTable& T) { return T.Active && T.GetReccount() > 0; }
 
+// The row counter beside the search box, kept by every opening of the list.
+void CountRows(TKwLabel* Counter, TKwTable& Table) {
+  if (!Counter) return;
+  const auto show = [Counter](TKwCustomQuery* Q) { Counter->SetCaption(std::to_string(Q->GetReccount())); };
+  // A refresh (filter, search) scrolls to the first row.
+  Table.AfterOpen = show;
+  Table.AfterScroll = show;
+  Counter->SetCaption(std::to_string(Table.Active ? Table.GetReccount() : 0));
+}
+
 }  // namespace
 
 std::string ControlRecordStatusFilter(int Index) {
@@ -57,6 +68,7 @@ TAV_DEFINE_COMPONENT(TFRMctreltetlist, TKwBaseForm, m) {
   m.Field("PANleft", &TFRMctreltetlist::PANleft);
   m.Field("DBR1", &TFRMctreltetlist::DBR1);
   m.Field("EDTsearch", &TFRMctreltetlist::EDTsearch);
+  m.Field("LABcount", &TFRMctreltetlist::LABcount);
   m.Method("FRMctreltetlistCreate", &TFRMctreltetlist::FRMctreltetlistCreate);
   m.Method("DBR1DblClick", &TFRMctreltetlist::DBR1DblClick);
 }
@@ -86,6 +98,7 @@ void TFRMctreltetlist::FRMctreltetlistCreate(TObject*) {
     if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR1DblClick(DBR1);
   };
   InstallQuickSearch(*EDTsearch, *DBR1, *TBLctreltet);
+  CountRows(LABcount, *TBLctreltet);
 }
 
 void TFRMctreltetlist::SelectStatus(int Index) {
@@ -128,6 +141,7 @@ TAV_DEFINE_COMPONENT(TFRMcttypoplist, TKwBaseForm, m) {
   m.Field("TBLcttypop", &TFRMcttypoplist::TBLcttypop);
   m.Field("DBR1", &TFRMcttypoplist::DBR1);
   m.Field("EDTsearch", &TFRMcttypoplist::EDTsearch);
+  m.Field("LABcount", &TFRMcttypoplist::LABcount);
   m.Method("FRMcttypoplistCreate", &TFRMcttypoplist::FRMcttypoplistCreate);
   m.Method("DBR1DblClick", &TFRMcttypoplist::DBR1DblClick);
 }
@@ -140,6 +154,7 @@ void TFRMcttypoplist::FRMcttypoplistCreate(TObject*) {
     if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR1DblClick(DBR1);
   };
   InstallQuickSearch(*EDTsearch, *DBR1, *TBLcttypop);
+  CountRows(LABcount, *TBLcttypop);
 }
 
 void TFRMcttypoplist::DBR1DblClick(TObject*) {

@@ -15,6 +15,7 @@
 
 class TKwDbBrowse;
 class TKwEdit;
+class TKwLabel;
 class TKwPanel;
 class TKwTable;
 class TTreeView;
@@ -35,6 +36,7 @@ public:
   TKwPanel* PANleft = nullptr;
   TKwDbBrowse* DBR1 = nullptr;
   TKwEdit* EDTsearch = nullptr;
+  TKwLabel* LABcount = nullptr;  // the rows listed
   TTreeView* TRVstatut = nullptr;
 
   void FRMctreltetlistCreate(TObject* Sender);
@@ -58,6 +60,7 @@ public:
   TKwTable* TBLcttypop = nullptr;
   TKwDbBrowse* DBR1 = nullptr;
   TKwEdit* EDTsearch = nullptr;
+  TKwLabel* LABcount = nullptr;  // the rows listed
 
   void FRMcttypoplistCreate(TObject* Sender);
   void DBR1DblClick(TObject* Sender);

@@ -606,8 +606,11 @@ TEST_F(QualityRefScreens, TheRecordListFiltersByStatusBitsPicksAndPrintsWithTheR
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(numbers(), (V{"RC0000003", "RC0000002", "RC0000001"}));  // newest first
+  ASSERT_TRUE(f->LABcount);
+  EXPECT_EQ(f->LABcount->Caption(), "3");
   f->SelectStatus(4);
   EXPECT_EQ(numbers(), (V{"RC0000002", "RC0000001"}));  // Non Soldés: N and E
+  EXPECT_EQ(f->LABcount->Caption(), "2");  // the row counter follows
   f->SelectStatus(3);
   EXPECT_EQ(numbers(), (V{"RC0000003"}));
   f->Show();
@@ -650,6 +653,7 @@ TEST_F(QualityRefScreens, TheTypeListOpensTheTypeScreenOnItsRow) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Caption(), "Liste des type d'opération de contrôle");
   ASSERT_EQ(f->TBLcttypop->GetReccount(), 2);
+  EXPECT_EQ(f->LABcount->Caption(), "2");
   f->TBLcttypop->Go(2);  // by label: Aspect, Diamètre
   f->Show();
   RenderToPng(f, Shot("control-operation-type-list.png"));
