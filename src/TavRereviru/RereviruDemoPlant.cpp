@@ -184,8 +184,8 @@ const TSqlText kPlant[] = {
     // scrap decision for non-quality entries.
     "INSERT INTO TBLcttypop (CTO_ID, CTO_DESI1, CTO_TYPE, CTO_SOC_ID, CTO_SIT_ID) VALUES "
     "(1, 'Diamètre', 2, " DEMO_SOC ", " DEMO_SIT ")",
-    "INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT, CGT_SOC_ID, CGT_SIT_ID) "
-    "VALUES (1, 'GC-PLQ', 'A', 1, 1, 3, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_DESI1, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT, CGT_SOC_ID, "
+    "CGT_SIT_ID) VALUES (1, 'GC-PLQ', 'Contrôle de la platine usinée', 'A', 1, 1, 3, " DEMO_SOC ", " DEMO_SIT ")",
     "INSERT INTO TBLctgamlig (CGL_CGT_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1, CGL_COTENOM, CGL_COTEMIN, CGL_COTEMAX, "
     "CGL_REPPLAN, CGL_SOC_ID, CGL_SIT_ID) VALUES "
     "(1, 10, 1, 'Diamètre d''alésage', 12, 11.95, 12.05, 'A1', " DEMO_SOC ", " DEMO_SIT ")",

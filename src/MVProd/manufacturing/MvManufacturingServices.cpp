@@ -2,6 +2,7 @@
 // service tables of the areas below it, filled when the client library
 // loads.
 #include "MVProd/articles/MvWorkCentres.h"
+#include "MVProd/manufacturing/MvCadence.h"
 #include "MVProd/manufacturing/MvManufacturingServices.h"
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/manufacturing/MvOFEntries.h"
@@ -10,6 +11,7 @@
 #include "MVProd/manufacturing/MvOFModel.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
 #include "MVProd/manufacturing/MvOFOperations.h"
+#include "MVProd/manufacturing/MvTimeCapture.h"
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/stock/MvStockServices.h"
@@ -28,6 +30,17 @@ struct TManufacturingServicesRegistrar {
     ShellServices().RecalcOFQuantities.Fill(RecalcOFQuantities);
     // The migration step that brings the lot number onto the OFs.
     ShellServices().CreateMissingOFLots.Fill(UpdateOFLotsFromLaunches);
+    // The task IMPOCAD and the work-centre screen's cadence buttons.
+    ShellServices().ImportCadenceFiles.Fill([](std::string& Message) { Message = ImportCadenceFiles(); });
+    WorkCentreHooks().ImportCadenceFiles = [] { return ImportCadenceFiles(); };
+    WorkCentreHooks().AssignCadenceToOperation = [](int32_t PstId, int32_t OflId, TDateTime From, TDateTime To) {
+      AssignCadenceToOperation(PstId, OflId, From, To);
+    };
+    // The automatic run's step ZAT_IMPORT: its log file, no memo.
+    ShellServices().ImportTimeCapture.Fill([](const std::string& File, const std::string& Separator, int32_t FirstLine,
+                                              int32_t ReleaseCycle, int32_t, const std::string& LogFile, bool Archive) {
+      ImportTimeCapture(File, Separator, FirstLine, ReleaseCycle, {nullptr, LogFile}, Archive);
+    });
     StockServices().CalcComponentConsumption.Fill(CalcComponentConsumption);
     StockServices().UpdateOFState.Fill(UpdateOFState);
     StockServices().LinkKitLots.Fill(LinkKitLots);

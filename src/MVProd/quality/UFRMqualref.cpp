@@ -15,12 +15,18 @@
 
 TKwRtEnuItem* ENUctrltyp();
 
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUcodeacti();
+
 namespace {
 
 struct TFRMqualRefRegistrar {
   TFRMqualRefRegistrar() {
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMqualcause::StaticClass());
+    KwFrmManager->RegisterItem(TFRMqualdef::StaticClass());
+    KwFrmManager->RegisterItem(TFRMappmes::StaticClass());
+    KwFrmManager->RegisterItem(TFRMqualdecis::StaticClass());
     KwFrmManager->RegisterItem(TFRMregqualite::StaticClass());
     KwFrmManager->RegisterItem(TFRMcttypop::StaticClass());
     KwFrmManager->RegisterItem(TFRMctoselect::StaticClass());
@@ -37,6 +43,15 @@ bool IsMeasureTypeRow(TKwCustomQuery& Q) {
 TAV_DEFINE_COMPONENT(TFRMqualcause, TFRMtiesRef, m) {
   m.Field("TBLqualcause", static_cast<TKwTable* TFRMqualcause::*>(&TFRMqualcause::Table));
 }
+TAV_DEFINE_COMPONENT(TFRMqualdef, TFRMtiesRef, m) {
+  m.Field("TBLqualdef", static_cast<TKwTable* TFRMqualdef::*>(&TFRMqualdef::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMqualdecis, TFRMtiesRef, m) {
+  m.Field("TBLqualdecis", static_cast<TKwTable* TFRMqualdecis::*>(&TFRMqualdecis::Table));
+}
+TAV_DEFINE_COMPONENT(TFRMappmes, TFRMtiesRef, m) {
+  m.Field("TBLarticle", static_cast<TKwTable* TFRMappmes::*>(&TFRMappmes::Table));
+}
 TAV_DEFINE_COMPONENT(TFRMregqualite, TFRMtiesRef, m) {
   m.Field("TBLregqualite", static_cast<TKwTable* TFRMregqualite::*>(&TFRMregqualite::Table));
 }
@@ -49,6 +64,35 @@ TAV_DEFINE_COMPONENT(TFRMcttypop, TFRMtiesRef, m) {
 
 void TFRMqualcause::Setup() {
   Layout({"Code :|QCA_CODE|100|0", "Libellé :|QCA_DESI|300|0"}, "0~Code~100~QCA_CODE~Libellé~300~QCA_DESI");
+}
+
+void TFRMqualdef::Setup() {
+  Layout({"Code :|QDF_CODE|100|0", "Libellé :|QDF_DESI|300|0"}, "0~Code~100~QDF_CODE~Libellé~300~QDF_DESI");
+}
+
+void TFRMqualdecis::Setup() {
+  Layout({"Code :|QDC_CODE|100|0", "Libellé :|QDC_DESI|300|0"}, "0~Code~100~QDC_CODE~Libellé~300~QDC_DESI");
+  // "Rebut :" is kept on the screen, hidden.
+  DBCrebut = new TKwDbCheckBox(this);
+  DBCrebut->SetParent(Nav->Parent());
+  DBCrebut->SetDataSource(Table);
+  DBCrebut->SetDataField("QDC_REBUT");
+  DBCrebut->SetVisible(false);
+}
+
+void TFRMappmes::Setup() {
+  const int64_t instrument = ENUtyparticle()->GetIntVal("APM");
+  Table->SetWhereFilterManager(Format("ART_TYPE=%d", {instrument}));
+  Table->Refresh();
+  // "Etat" is left out: its enumeration (ENUartetat) holds no value, and an
+  // empty enumeration field refuses every post.
+  Layout({"Code :|ART_CODE|160|0", "Libellé :|ART_DESI1|250|0", "Acquis le :|ART_DCRE|80|1"},
+         "0~Code~158~ART_CODE~Libellé~248~ART_DESI1");
+  if (TKwDbEdit* code = EditOf("ART_CODE")) code->SetCharCase(ecUpperCase);
+  Table->AfterInsert = [instrument](TKwCustomQuery* Q) {
+    Q->Field("ART_TYPE")->SetAsInt64(instrument);
+    Q->Field("ART_CODEACTI")->SetAsInt64(ENUcodeacti()->GetIntVal("O"));
+  };
 }
 
 void TFRMregqualite::Setup() {

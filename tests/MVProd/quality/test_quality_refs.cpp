@@ -6,23 +6,30 @@
 #include "../business/BusinessTest.h"
 #include "../shell/ShellDico.h"
 #include "MVProd/articles/UCODart.h"
+#include "MVProd/quality/UFRMctgamtet.h"
 #include "MVProd/quality/UFRMctgamtetlist.h"
 #include "MVProd/quality/UFRMctreltet.h"
+#include "MVProd/quality/UFRMdeblocstk.h"
+#include "MVProd/quality/UFRMctreltetlist.h"
 #include "MVProd/quality/UFRMqual_saisie.h"
 #include "MVProd/quality/UFRMqualref.h"
 #include "MVProd/quality/UFRMsuivinq.h"
 #include "MVProd/shell/MvActions.h"
+#include "MVProd/stock/UCODstocks.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -81,6 +88,13 @@ TEST_F(QualityRefScreens, UsedCausesRulesAndTypesRefuseDeletion) {
        "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)",
        "INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Aspect', 1)", "CTO_ID",
        "INSERT INTO TBLctgamlig (CGL_CTO_ID) VALUES (%d)", "control-operation-types"},
+      {"FRMqualdef", "Type de défaut de non qualité", "INSERT INTO TBLqualdef (QDF_CODE, QDF_DESI) VALUES ('USED', 'Rayure')",
+       "INSERT INTO TBLqualdef (QDF_CODE, QDF_DESI) VALUES ('FREE', 'Bavure')", "QDF_ID",
+       "INSERT INTO TBLqualite (QUA_QDF_ID) VALUES (%d)", "non-quality-defect-types"},
+      {"FRMqualdecis", "Décision de non qualité",
+       "INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI, QDC_REBUT) VALUES ('USED', 'Rebut', 'X')",
+       "INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI) VALUES ('FREE', 'Retouche')", "QDC_ID",
+       "INSERT INTO TBLqualite (QUA_QDC_ID) VALUES (%d)", "non-quality-decisions"},
   };
   for (const auto& s : screens) {
     SCOPED_TRACE(s.Form);
@@ -102,6 +116,18 @@ TEST_F(QualityRefScreens, UsedCausesRulesAndTypesRefuseDeletion) {
     EXPECT_EQ(f->Table->GetReccount(), 1);
     delete f;
   }
+}
+
+TEST_F(QualityRefScreens, ADecisionKeepsItsScrapMarkInAHiddenBox) {
+  const int64_t scrap = RowOf("INSERT INTO TBLqualdecis (QDC_CODE, QDC_DESI, QDC_REBUT) VALUES ('REB', 'Rebut', 'X')");
+  auto* f = Open<TFRMqualdecis>("FRMqualdecis");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoTo(*f->Table, "QDC_ID", scrap));
+  ASSERT_TRUE(f->DBCrebut);
+  EXPECT_FALSE(f->DBCrebut->Visible());
+  EXPECT_EQ(f->DBCrebut->DataField(), "QDC_REBUT");
+  EXPECT_TRUE(f->DBCrebut->Checked());
+  delete f;
 }
 
 TEST_F(QualityRefScreens, AMeasureTypeHasNoChoiceList) {
@@ -550,6 +576,302 @@ TEST_F(QualityRefScreens, TheFollowUpSelectsByItsRangesAndQueuesOneRecalculation
             (tavtest::Rows{{"NQ CHANGE", Format("CdlIDOF=%d", {of2}), "20261218080503"}}));
   SetSchedulerProc(nullptr);
   SchedulerClock = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QualityRefScreens, TheRecordListFiltersByStatusBitsPicksAndPrintsWithTheRoutingsDocument) {
+  const struct {
+    int Node;
+    const char* Filter;
+  } masks[] = {{0, ""}, {1, "CRT_STAT & 1 >0"}, {2, "CRT_STAT & 2 >0"}, {3, "CRT_STAT & 4 >0"}, {4, "CRT_STAT & 3 >0"}};
+  for (const auto& m : masks) EXPECT_EQ(ControlRecordStatusFilter(m.Node), m.Filter) << m.Node;
+  const int64_t withDoc = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT, CGT_DOCCRT) VALUES ('GD', 1, 'RPFmonrc')", {});
+  const int64_t plain = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT) VALUES ('GP', 1)", {});
+  Row("INSERT INTO TBLctreltet (CRT_NUMRC, CRT_STAT, CRT_CGT_ID) VALUES ('RC0000001', 1, %d), ('RC0000002', 2, %d), "
+      "('RC0000003', 4, %d)",
+      {withDoc, plain, plain});
+  auto* f = Open<TFRMctreltetlist>("FRMctreltetlist");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste des relevés de contrôle");
+  auto numbers = [&] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= f->TBLctreltet->GetReccount(); ++i) {
+      f->TBLctreltet->Go(i);
+      out.push_back(f->TBLctreltet->Field("CRT_NUMRC")->GetAsString());
+    }
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(numbers(), (V{"RC0000003", "RC0000002", "RC0000001"}));  // newest first
+  ASSERT_TRUE(f->LABcount);
+  EXPECT_EQ(f->LABcount->Caption(), "3");
+  f->SelectStatus(4);
+  EXPECT_EQ(numbers(), (V{"RC0000002", "RC0000001"}));  // Non Soldés: N and E
+  EXPECT_EQ(f->LABcount->Caption(), "2");  // the row counter follows
+  f->SelectStatus(3);
+  EXPECT_EQ(numbers(), (V{"RC0000003"}));
+  f->Show();
+  RenderToPng(f, Shot("control-record-list.png"));
+  f->SelectStatus(0);
+  EXPECT_EQ(numbers().size(), 3u);
+  // The print: the routing's document, else the default, the record's number as both bounds.
+  std::vector<std::string> printed;
+  BeforePrintHook = [&](const std::string& Name, std::string& Params) { printed.push_back(Name + " " + Params); };
+  f->TBLctreltet->Go(3);  // RC0000001, routing with a document
+  f->MenuItemClick(10);
+  f->TBLctreltet->Go(2);
+  f->MenuItemClick(10);
+  BeforePrintHook = nullptr;
+  UnloadTavReports();  // the package goes before the program's exit
+  EXPECT_EQ(printed, (V{"RPFmonrc <vMinNumRC>=RC0000001;<vMaxNumRC>=RC0000001",
+                        "RPFcrtrapport1 <vMinNumRC>=RC0000002;<vMaxNumRC>=RC0000002"}));
+  // Opening a record from the list: the record screen with its caption.
+  f->DBR1DblClick(f->DBR1);
+  bool opened = false;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Caption() == "Relevé de contrôle : RC0000002") opened = true;
+  EXPECT_TRUE(opened);
+  delete f;
+  // As a picker: a double click closes with OK and opens nothing.
+  const int forms = Screen->FormCount();
+  auto* picker = dynamic_cast<TFRMctreltetlist*>(OpenForm("FRMctreltetlist", "Modal=True;Visible=False;AppelF4=X"));
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->Picker());
+  picker->DBR1DblClick(picker->DBR1);
+  EXPECT_EQ(picker->ModalResult(), mrOk);
+  EXPECT_EQ(Screen->FormCount(), forms + 1);
+  delete picker;
+  Boxes.clear();
+}
+
+TEST_F(QualityRefScreens, TheTypeListOpensTheTypeScreenOnItsRow) {
+  Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2), ('Aspect', 1)", {});
+  auto* f = Open<TFRMcttypoplist>("FRMcttypoplist");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Liste des type d'opération de contrôle");
+  ASSERT_EQ(f->TBLcttypop->GetReccount(), 2);
+  EXPECT_EQ(f->LABcount->Caption(), "2");
+  f->TBLcttypop->Go(2);  // by label: Aspect, Diamètre
+  f->Show();
+  RenderToPng(f, Shot("control-operation-type-list.png"));
+  f->DBR1DblClick(f->DBR1);
+  TFRMcttypop* type = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* t = dynamic_cast<TFRMcttypop*>(Screen->Forms(i))) type = t;
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->Caption(), "Fiche type de contrôle : Diamètre");
+  EXPECT_EQ(type->Table->Field("CTO_DESI1")->GetAsString(), "Diamètre");
+  delete type;
+  delete f;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QualityRefScreens, TheRoutingScreenNumbersItsOperationsTakesTheTypesLabelAndKeepsAUsedRouting) {
+  const int64_t cgt = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES "
+                          "('GC-PLQ', 'A', 1, 1, 3)",
+                          {});
+  const int64_t type = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)", {});
+  const int64_t apm = Row("INSERT INTO TBLarticle (ART_CODE, ART_DESI1) VALUES ('PIED-1', 'Pied à coulisse')", {});
+  auto* list = Open<TFRMctgamtetlist>("FRMctgamtetlist");
+  ASSERT_TRUE(list);
+  auto* f = dynamic_cast<TFRMctgamtet*>(OpenForm(
+      "FRMctgamtet", Format("Modal=True;Visible=False;TabRefresh=%d;Seek=%d;Caption=Fiche gamme de contrôle : %%s;"
+                            "Code=CGT_CODE",
+                            {FormParamHandle(list->TBLctgamtet), cgt})));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Fiche gamme de contrôle : GC-PLQ");
+  TKwTable& l = *f->TBLctgamlig;
+  // Numbers: none → 10, 10 → 20, 10 and 25 → 30.
+  const struct {
+    int64_t Given;
+    int64_t Expected;
+  } numbers[] = {{0, 10}, {25, 20}, {0, 30}};
+  for (const auto& n : numbers) {
+    l.Insert();
+    EXPECT_EQ(l.Field("CGL_NUMOP")->GetAsString(), std::to_string(n.Expected));
+    if (n.Given != 0) l.Field("CGL_NUMOP")->SetAsInt64(n.Given);
+    l.Field("CGL_DESI1")->SetAsString("Contrôle");
+    l.Post();
+  }
+  EXPECT_EQ(Sel("SELECT CGL_NUMOP FROM TBLctgamlig ORDER BY CGL_NUMOP"), (tavtest::Rows{{"10"}, {"25"}, {"30"}}));
+  // Picking a type overwrites the operation's label; the instrument's label shows.
+  l.Go(1);
+  ASSERT_TRUE(l.Edit());
+  l.Field("CGL_CTO_ID")->SetAsInt64(type);
+  f->TypeChosen();
+  l.Field("CGL_ART_IDC")->SetAsInt64(apm);
+  l.Post();
+  EXPECT_EQ(Cells("SELECT CGL_DESI1 FROM TBLctgamlig WHERE CGL_NUMOP=10", {}), std::vector<std::string>{"Diamètre"});
+  ASSERT_TRUE(f->LABinstrument);
+  EXPECT_EQ(f->LABinstrument->Caption(), "Pied à coulisse");
+  // A posted change refreshes the list that opened the screen.
+  ASSERT_TRUE(f->TBLctgamtet->Edit());
+  f->TBLctgamtet->Field("CGT_DESI1")->SetAsString("Platine usinée");
+  f->TBLctgamtet->Post();
+  ASSERT_TRUE(GoTo(*list->TBLctgamtet, "CGT_ID", cgt));
+  EXPECT_EQ(list->TBLctgamtet->Field("CGT_DESI1")->GetAsString(), "Platine usinée");
+  f->Show();
+  RenderToPng(f, Shot("control-routing.png"));
+  // A routing used by a record stays.
+  Row("INSERT INTO TBLctreltet (CRT_NUMRC, CRT_CGT_ID) VALUES ('RC0000009', %d)", {cgt});
+  Boxes.clear();
+  EXPECT_THROW(f->TBLctgamtet->Delete(), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Suppression refusée: élément utilisé"});
+  // The list closed meanwhile: the post goes on.
+  delete list;
+  ASSERT_TRUE(f->TBLctgamtet->Edit());
+  f->TBLctgamtet->Field("CGT_DESI1")->SetAsString("Platine");
+  EXPECT_NO_THROW(f->TBLctgamtet->Post());
+  // A new routing is dated today.
+  f->TBLctgamtet->Insert();
+  EXPECT_EQ(FormatDateTime("yyyymmdd", f->TBLctgamtet->Field("CGT_DATCRE")->GetAsDateTime()),
+            FormatDateTime("yyyymmdd", Date()));
+  f->TBLctgamtet->Cancel();
+  delete f;
+}
+
+}  // namespace
+
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUcodeacti();
+
+namespace {
+
+TEST_F(QualityRefScreens, InstrumentsAreArticlesOfTheirOwnTypeAndAUsedOneStays) {
+  const int64_t apm = ENUtyparticle()->GetIntVal("APM");
+  Row("INSERT INTO TBLarticle (ART_CODE, ART_TYPE) VALUES ('VIS', 1)", {});
+  // From the empty list, a new instrument.
+  auto* f = Open<TFRMappmes>("FRMappmes");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Appareils de mesure");
+  EXPECT_EQ(f->Table->GetReccount(), 0);
+  f->Table->Insert();
+  f->Table->Field("ART_CODE")->SetAsString("PIED-1");
+  f->Table->Field("ART_DESI1")->SetAsString("Pied à coulisse");
+  try {
+    f->Table->Post();
+  } catch (const EAbort&) {
+    f->Table->Post();  // the first post of a keyed row reserves its code
+  }
+  EXPECT_EQ(Cells("SELECT ART_TYPE, ART_CODEACTI FROM TBLarticle WHERE ART_CODE='PIED-1'", {}),
+            (std::vector<std::string>{std::to_string(apm), std::to_string(ENUcodeacti()->GetIntVal("O"))}));
+  const int64_t pied = std::stoll(Cells("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='PIED-1'", {}).at(0));
+  delete f;
+  // Listed alone; named by a routing line, it stays.
+  Row("INSERT INTO TBLctgamlig (CGL_ART_IDC) VALUES (%d)", {pied});
+  f = Open<TFRMappmes>("FRMappmes");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->Table->GetReccount(), 1);
+  EXPECT_EQ(f->Table->Field("ART_CODE")->GetAsString(), "PIED-1");
+  f->Show();
+  RenderToPng(f, Shot("measuring-instruments.png"));
+  Boxes.clear();
+  EXPECT_THROW(f->Table->Delete(), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Suppression refusée: élément utilisé"});
+  EXPECT_EQ(f->Table->GetReccount(), 1);
+  delete f;
+}
+
+}  // namespace
+
+TKwRtEnuItem* ENUetatstk();
+
+namespace {
+
+TEST_F(QualityRefScreens, BlockingMovesAPartOrTheWholeLineUnderOneTokenAndKeepsReservations) {
+  const int64_t DIS = ENUetatstk()->GetIntVal("DIS"), QUA = ENUetatstk()->GetIntVal("QUA"),
+                BLQ = ENUetatstk()->GetIntVal("BLQ");
+  const int64_t art = RowOf("INSERT INTO TBLarticle (ART_CODE, ART_DESI1) VALUES ('PLT-200', 'Plat acier 200')");
+  auto line = [&](double Quantity, double Reserved, int64_t State) {
+    return RowOf(Format("INSERT INTO TBLstock (STK_ART_ID, STK_QTCOM, STK_QTRES, STK_ETAT, STK_DOCU, STK_SOC_ID, "
+                        "STK_SIT_ID) VALUES (%d, %g, %g, %d, 'BL26-01', 1, 1)",
+                        {art, Quantity, Reserved, State}));
+  };
+  // One post of the screen on line Id: Quantity into State; the refusal's box or "".
+  auto move = [&](int64_t Id, double Quantity, int64_t State) {
+    PAR_I.PutItem("DeblocStkID", Id);
+    auto* f = dynamic_cast<TFRMdeblocstk*>(OpenForm("FRMdeblocstk", "Modal=True;Visible=False"));
+    EXPECT_TRUE(f);
+    if (!f) return std::string("no screen");
+    EXPECT_EQ(f->TBLstock->GetReccount(), 1);
+    Boxes.clear();
+    std::string refusal;
+    EXPECT_TRUE(f->TBLstock->Edit());
+    f->TBLstock->Field("STK_QTCOM")->SetAsDouble(Quantity);
+    f->TBLstock->Field("STK_ETAT")->SetAsInt64(State);
+    try {
+      f->TBLstock->Post();
+    } catch (const EAbort&) {
+      refusal = Boxes.empty() ? "aborted" : Boxes.back();
+      f->TBLstock->Cancel();
+    }
+    delete f;
+    return refusal;
+  };
+  // Quantity, state, reserved of the article's lines, and how many tokens they share.
+  auto rows = [&] {
+    return Sel(Format("SELECT STK_QTCOM+0, STK_ETAT, STK_QTRES+0 FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID",
+                      {art}));
+  };
+  auto tokens = [&] {
+    return Sel(Format("SELECT COUNT(DISTINCT STK_JETON) FROM TBLstock WHERE STK_ART_ID=%d AND STK_JETON<>0", {art}));
+  };
+  auto clear = [&] { Sql("DELETE FROM TBLstock WHERE STK_ART_ID=%d", {art}); };
+  const std::string d = std::to_string(DIS), q = std::to_string(QUA), b = std::to_string(BLQ);
+
+  // 10 with 2 reserved: 9 is refused, 8 moves and the rest keeps the reservation.
+  int64_t l = line(10, 2, DIS);
+  EXPECT_EQ(move(l, 9, QUA), "Quantité incorrecte");
+  EXPECT_EQ(move(l, 0, QUA), "Quantité incorrecte");
+  EXPECT_EQ(move(l, 8, QUA), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"2", d, "2"}, {"8", q, "0"}}));
+  clear();
+  // 10 of 10 moves the line itself; with 1 reserved it is refused.
+  l = line(10, 0, DIS);
+  EXPECT_EQ(move(l, 10, QUA), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", q, "0"}}));
+  clear();
+  l = line(10, 1, DIS);
+  EXPECT_EQ(move(l, 10, QUA), "Quantité incorrecte");
+  EXPECT_EQ(move(l, 5, DIS), "Etat de stock non modifié");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "1"}}));
+  clear();
+  // Block 4, then 3 more: 7 blocked and 3 available under one token; releasing the 7 gives one line of 10.
+  l = line(10, 0, DIS);
+  EXPECT_EQ(move(l, 4, BLQ), "");
+  EXPECT_EQ(move(l, 3, BLQ), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"3", d, "0"}, {"7", b, "0"}}));
+  EXPECT_EQ(tokens(), (tavtest::Rows{{"1"}}));
+  const int64_t blocked = std::stoll(Sel(Format("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_ETAT=%d", {art, BLQ}))[0][0]);
+  EXPECT_EQ(move(blocked, 7, DIS), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "0"}}));
+  clear();
+  // A merged line's reservation stays.
+  l = line(10, 1, DIS);
+  EXPECT_EQ(move(l, 4, BLQ), "");
+  const int64_t four = std::stoll(Sel(Format("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_ETAT=%d", {art, BLQ}))[0][0]);
+  EXPECT_EQ(move(four, 4, DIS), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "1"}}));
+  // Two openers of one line: the second is refused while the first runs.
+  std::string second;
+  EXPECT_EQ(RunWithStockLineLocked(four, [&] { second = RunWithStockLineLocked(four, [] {}); }), "");
+  EXPECT_EQ(second, "Lot vérouillé");
+  // The screen, for the record.
+  PAR_I.PutItem("DeblocStkID", four);
+  auto* f = dynamic_cast<TFRMdeblocstk*>(OpenForm("FRMdeblocstk", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Blocage / déblocage qualité");
+  EXPECT_EQ(f->LABdesi->Caption(), "Plat acier 200");
+  f->Show();
+  RenderToPng(f, Shot("stock-blocking.png"));
+  delete f;
+  Boxes.clear();
 }
 
 }  // namespace

@@ -128,9 +128,9 @@ TEST_F(ClientRun, WithoutAPendingEditTheProgramEndsAtOnce) {
 }
 
 // Started with a treatment list, the client runs it after login, logs it
-// in the user's data folder and ends; the treatments of areas that are not
-// in the program say so. The requirements calculation begins the log anew
-// with its own trace (here without settings: its message alone).
+// in the user's data folder and ends. The requirements calculation begins
+// the log anew with its own trace (here without settings: its message
+// alone); the time capture reports its missing file.
 TEST_F(ClientRun, AClientStartedWithATreatmentListRunsItAfterLoginAndEnds) {
   tavtest::TempDir data;
   EXPECT_EQ(Run("autorun", "jadmin", "-", nullptr, {"/LctAuto:cbn|foo|Zat_Import", "/LctParam:FIC=/srv/t.csv"},
@@ -139,16 +139,16 @@ TEST_F(ClientRun, AClientStartedWithATreatmentListRunsItAfterLoginAndEnds) {
   std::ifstream in(data.File("tavrix/LctAuto.log"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0].rfind("Trace CBN du ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("Pas de ligne de paramètre défini : lancer un premier calcul depuis le menu  ", 0), 0u)
       << lines[1];
   EXPECT_EQ(lines[2].rfind("Fin du calcul CBN  ", 0), 0u) << lines[2];
-  std::vector<std::string> logged;
-  for (size_t i = 3; i < lines.size(); ++i) logged.push_back(lines[i].substr(20));
-  EXPECT_EQ(logged, (std::vector<std::string>{"Lancement ZAT_IMPORT",
-                                               "Service ImportTimeCapture non installé (manufacturing)",
-                                               "Fin trait auto"}));
+  // The time capture logs its own lines as they stand, between the run's stamped ones.
+  EXPECT_EQ(lines[3].substr(20), "Lancement ZAT_IMPORT");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 6),
+            (std::vector<std::string>{"Separateur ", "Fichier introuvable /srv/t.csv"}));
+  EXPECT_EQ(lines[6].substr(20), "Fin trait auto");
 }
 
 TEST_F(ClientRun, TheProfileChosenByItsCodeIsStoredAndShownAtTheNextStart) {

@@ -57,10 +57,7 @@ int Rank(const std::string& Folder) {
 // Members ("table.name") whose area is in the tree but whose routine comes
 // with a later part of that area; until then their callers say the service
 // is not installed.
-const std::set<std::string> kAwaited = {
-    "shell.ImportCadenceFiles",  // the workshop's OF files
-    "shell.ImportTimeCapture",   // the time capture
-};
+const std::set<std::string> kAwaited = {};
 
 // What is wrong with the members, one line each: a member that its owner
 // (an area of MVProdFolder) leaves empty unless Awaited names it, an
