@@ -5,12 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvCoverTree.h"
+#include "MVProd/planning/UFRMbescouv.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 
 namespace {
 
@@ -92,6 +101,39 @@ TEST_F(CoverTrees, ALineCoveringItselfEndsItsBranch) {
   const std::vector<std::string> up = Flat(CoverTree(Of1, true));
   EXPECT_EQ(up.front(), "CV1 Qté 10 Article VELO Vélo délai 01/03/27");
   EXPECT_EQ(up.back(), "OF1 Qté 10 Article VELO Vélo délai 01/03/27");
+}
+
+TEST_F(CoverTrees, TheScreenShowsTheLineAndItsTreeOrHidesAnEmptyOne) {
+  std::unique_ptr<TForm> form(OpenForm("FRMbescouv", "CdlID=" + std::to_string(Of1) + ";Sens=RESDEP;Caption=Ressources dépendantes", ';'));
+  auto* f = dynamic_cast<TFRMbescouv*>(form.get());
+  ASSERT_TRUE(f);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(f->Caption(), "Ressources dépendantes");
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_CODE")->GetAsString(), "OF1");
+  std::vector<std::string> texts;
+  for (TTreeNode* n = f->Tree()->Items()->GetFirstNode(); n; n = n->GetNext())
+    texts.push_back(std::string(n->Level(), ' ') + n->Text());
+  EXPECT_EQ(texts, std::vector<std::string>({"OF2 Qté 10 Article CADRE Cadre délai 01/03/27",
+                                             " STK Qté 8 Article VIS Vis délai 01/03/27",
+                                             "CA1 Qté 20 Article PNEU Pneu délai 01/03/27",
+                                             "STK Qté 40 Article VIS Vis délai 01/03/27"}));
+  EXPECT_TRUE(f->Tree()->Visible());
+  f->SetBounds(40, 40, 640, 420);
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(f, shot);
+  tavtest::TempDir tmp;
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/mrp-dependent-resources-tree.png");
+  form.reset();
+
+  form.reset(OpenForm("FRMbescouv", "CdlID=" + std::to_string(Sale) + ";Sens=BESCOUV", ';'));
+  f = dynamic_cast<TFRMbescouv*>(form.get());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Besoins couverts");
+  EXPECT_EQ(f->Tree()->Items()->Count(), 0);
+  EXPECT_FALSE(f->Tree()->Visible());
 }
 
 }  // namespace
