@@ -13,6 +13,8 @@
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvCoverTree.h"
 #include "MVProd/planning/UFRMbescouv.h"
+#include "MVProd/planning/UFRMselligbes.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
@@ -134,6 +136,34 @@ TEST_F(CoverTrees, TheScreenShowsTheLineAndItsTreeOrHidesAnEmptyOne) {
   EXPECT_EQ(f->Caption(), "Besoins couverts");
   EXPECT_EQ(f->Tree()->Items()->Count(), 0);
   EXPECT_FALSE(f->Tree()->Visible());
+}
+
+TEST_F(CoverTrees, TheArticleRequirementsKeepTheGroupsLinesAndFreeOnesDueByTheDate) {
+  const int64_t free = Line("C6", pneu, 2, 55);
+  Sql("UPDATE TBLligcomde SET CDL_DATNEG=%s WHERE CDL_ID=%d", {"20270215", free});
+  Line("C7", pneu, 2, 55, Of2);  // another group's line
+  std::unique_ptr<TForm> form(OpenForm(
+      "FRMselligbes", "CDL_IDGRP=" + std::to_string(Purchase) + ";ART_ID=" + std::to_string(pneu) + ";DATE_NEG=01/03/2027", ';'));
+  auto* f = dynamic_cast<TFRMselligbes*>(form.get());
+  ASSERT_TRUE(f);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(f->Caption(), "Besoins sur article");
+  EXPECT_EQ(f->TBLarticle->Field("ART_CODE")->GetAsString(), "PNEU");
+  EXPECT_EQ(f->EDIdatneg->Text(), "01/03/2027");
+  ASSERT_EQ(f->TBLligcomde->GetReccount(), 2);
+  EXPECT_NE(f->TBLligcomde->WhereClause().find("CDL_DATNEG<='20270301'"), std::string::npos);
+  f->SetBounds(40, 40, 640, 400);
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(f, shot);
+  tavtest::TempDir tmp;
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/mrp-article-requirements.png");
+  f->EDIdatneg->SetText("28/02/2027");
+  f->BTNapply->Click();
+  ASSERT_EQ(f->TBLligcomde->GetReccount(), 1);
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_CODE")->GetAsString(), "C6");
 }
 
 }  // namespace
