@@ -1,0 +1,82 @@
+// The feasibility test's level walk over an explosion in memory with a
+// fake projected stock, and the projected stock at a date on the
+// project's schema with and without the exclusion of the OFs made from
+// the article's own lines.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "../business/BusinessTest.h"
+#include "MVProd/planning/MvFeasibility.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwRtItems.h"
+
+TKwRtEnuItem* ENUetatligcd();
+TKwRtEnuItem* ENUetatligof();
+
+namespace {
+
+using Rows = std::vector<TFeasibilityRow>;
+const TDateTime D = EncodeDate(2027, 3, 10);
+
+Rows Walk(const std::vector<TFeasibilityNode>& Nodes, double Q, std::map<int64_t, double> Sim) {
+  return FeasibilityWalk(
+      Nodes, D, Q, [](int64_t Art) { return 100.0 + Art; },
+      [Sim](int64_t Art, TDateTime) { return Sim.count(Art) ? Sim.at(Art) : 0.0; });
+}
+
+TEST(FeasibilityWalk, SubLevelsAreVisitedOnlyForAShortfall) {
+  // 1 made of 2 (×2 per lot of 4, fixed 1, 3 days) and 3 (5 days); 2 made of 4.
+  const std::vector<TFeasibilityNode> nodes = {
+      {.Article = 1, .Unit = 9, .Level = -1},
+      {.Article = 2, .Unit = 8, .Level = 0, .Coefficient = 2, .Fixed = 1, .Lot = 4, .Delay = 3},
+      {.Article = 4, .Unit = 8, .Level = 1, .Coefficient = 1, .Lot = 1, .Delay = 4},
+      {.Article = 3, .Unit = 7, .Level = 0, .Coefficient = 1, .Lot = 1, .Delay = 5},
+  };
+  // Covered: one row.
+  EXPECT_EQ(Walk(nodes, 10, {{1, 10}}), Rows({{0, 1, 9, 10, 10, 101, D}}));
+  // A shortfall of 10: 10 × 2 ÷ 4 + 1 = 6 for article 2; both components
+  // dated by the first one's 3 days; 2 covered, so 4 is not visited.
+  EXPECT_EQ(Walk(nodes, 12, {{1, 2}, {2, 6}}), Rows({{0, 1, 9, 12, 2, 101, D},
+                                                    {1, 2, 8, 6, 6, 102, D - 3},
+                                                    {1, 3, 7, 10, 0, 103, D - 3}}));
+  // 2 short by 6: its own line dated 4 days earlier again.
+  EXPECT_EQ(Walk(nodes, 12, {{1, 2}}), Rows({{0, 1, 9, 12, 2, 101, D},
+                                            {1, 2, 8, 6, 0, 102, D - 3},
+                                            {2, 4, 8, 6, 0, 104, D - 7},
+                                            {1, 3, 7, 10, 0, 103, D - 3}}));
+}
+
+class ProjectedStock : public mvtest::BusinessTest {
+ protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    if (HasFatalFailure()) return;
+    PAR_S.PutItem("SCM_EVOSTK", "(80,50)");
+    PAR_I.PutItem("SOF_TET", 50);
+    PAR_I.PutItem("GP_MASKMS", 1);
+    art = Article("VELO");
+  }
+  int64_t Line(int64_t Scm, const char* Date, double Sim, const std::string& Code = "L", const std::string& Ori = "") {
+    return Row("INSERT INTO TBLligcomde (CDL_ART_ID, CDL_SCM_ID, CDL_DATNEG, CDL_QTCOM, CDL_QTLIV, CDL_QTSIM, CDL_ETAT, "
+               "CDL_ETATOF, CDL_CODE, CDL_CODEORI, CDL_SITMS) VALUES (%d, %d, %s, 5, 0, %g, %d, %d, %s, %s, 1)",
+               {art, Scm, std::string(Date), Sim, ENUetatligcd()->GetIntVal("FER"), ENUetatligof()->GetIntVal("L"), Code,
+                Ori});
+  }
+  int64_t art = 0;
+};
+
+TEST_F(ProjectedStock, TheLastOpenLineByTheDateGivesTheStockAndTheExclusionLeavesSalesOFsOut) {
+  EXPECT_EQ(ProjectedStockAt(art, D, false), 0);
+  Line(80, "20270301", 4, "CV1");
+  Line(80, "20270320", 9);
+  EXPECT_EQ(ProjectedStockAt(art, D, false), 4);
+  // An OF made from the sales line, later on the same date as another.
+  Line(50, "20270305", 12, "OF1", "CV1");
+  EXPECT_EQ(ProjectedStockAt(art, D, false), 12);
+  EXPECT_EQ(ProjectedStockAt(art, D, true), 0) << "the OF and its origin line both left out";
+  EXPECT_EQ(ProjectedStockAt(art, EncodeDate(2027, 3, 25), true), 9);
+}
+
+}  // namespace
