@@ -1,9 +1,20 @@
 // The feasibility test's level walk and projected stock.
 #include "MVProd/planning/MvFeasibility.h"
 
+#include <memory>
 #include <vector>
 
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvNomExplode.h"
+#include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvUtils.h"
+#include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/UCODfeasibility.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwScheduler.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/rtl/Exceptions.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwField.h"
@@ -89,4 +100,70 @@ double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs) {
       "SCM_SENS, CDL_ID",
       {Article, FormatDateTime("yyyymmdd", Date), balanced, SqlJoin(codes, ","), exclusion}, SessionEngine));
   return static_cast<double>(StrToFloatDef(sim, 0));
+}
+
+const char* const kFeasibilityLock = "{DA58F428-B382-4B4A-B395-079615A08652}";
+
+void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool ExcludeSalesOFs) {
+  if (Scheduler) Scheduler->BeginTask(kFeasibilityLock);
+  struct TEnd {
+    ~TEnd() {
+      if (Scheduler) Scheduler->EndTask(kFeasibilityLock);
+    }
+  } end;
+  if (MvLinkActive) {
+    TMvStockServices& s = StockServices();
+    if (s.MvImportStocks) s.MvImportStocks("T");
+    if (s.MvImportSales) s.MvImportSales("T");
+    if (s.MvImportPurchases) s.MvImportPurchases("T");
+  }
+  const int32_t nomenclature = GetArticleNomenclature(static_cast<int32_t>(Article));
+  std::vector<TFeasibilityNode> nodes{
+      {.Article = Article,
+       .Unit = QueryInt64("SELECT ART_UNI_IDM FROM TBLarticle WHERE ART_ID=%d", {Article}),
+       .Level = -1}};
+  if (nomenclature != 0) {
+    std::unique_ptr<TTreeNodes> tree;
+    std::string ids;
+    ExplodeNomenclatureTree(nomenclature, true, ids, 1.0, tree, 'T', 0);
+    struct TFree {
+      std::unique_ptr<TTreeNodes>& Tree;
+      ~TFree() {
+        if (Tree) ClearTreeView(*Tree);
+      }
+    } freeTree{tree};
+    for (TTreeNode* n = tree ? tree->GetFirstNode() : nullptr; n; n = n->GetNext()) {
+      const auto* d = static_cast<const TData*>(n->Data());
+      if (!d) continue;
+      nodes.push_back({.Article = d->ArtId,
+                       .Unit = d->UniId,
+                       .Level = d->Level,
+                       .Coefficient = d->QtUnit,
+                       .Fixed = d->QtFixe,
+                       .Lot = d->NotQtLot > 0 ? d->NotQtLot : 1,
+                       .Delay = static_cast<double>(d->Delay)});
+    }
+  }
+  const std::vector<TFeasibilityRow> rows = FeasibilityWalk(
+      nodes, Date, Quantity,
+      [ExcludeSalesOFs](int64_t Art) { return CalcFeasibility(Art, false, false, 0, ExcludeSalesOFs); },
+      [ExcludeSalesOFs](int64_t Art, TDateTime D) { return ProjectedStockAt(Art, D, ExcludeSalesOFs); });
+  const std::string user = PAR_S["USER_ID"];
+  TKwTransaction transaction(*FDesignSession);
+  for (const TFeasibilityRow& r : rows) {
+    TKwCustomQuery q(nullptr);
+    q.OpenQuery(SqlFormat("SELECT * FROM TBLtmpnol WHERE TP0_ID=%d", {0}, SessionEngine));
+    q.Insert();
+    q.Field("TP0_USER")->SetAsString(user);
+    q.Field("TP0_LEVEL")->SetAsInteger(r.Level);
+    q.Field("TP0_ART_ID")->SetAsInt64(r.Article);
+    q.Field("TP0_QTCOM")->SetAsDouble(r.Need);
+    q.Field("TP0_QTSIM")->SetAsDouble(r.Simulated);
+    q.Field("TP0_DATE")->SetAsDateTime(static_cast<double>(static_cast<int64_t>(r.Date)));
+    q.Field("TP0_UNI_IDCO")->SetAsInt64(r.Unit);
+    q.Field("TP0_QTSTOCK")->SetAsDouble(r.Stock);
+    q.Post();
+    if (InEditModes(q.State)) throw Exception("Ligne de simulation refusée");
+  }
+  transaction.Commit();
 }

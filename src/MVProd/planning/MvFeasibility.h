@@ -41,3 +41,14 @@ std::vector<TFeasibilityRow> FeasibilityWalk(const std::vector<TFeasibilityNode>
 // ExcludeSalesOFs, the open OFs of the article made from one of its own
 // lines and those lines are left out.
 double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs);
+
+// The simulation of the feasibility test for the current user (USER_ID):
+// under the server lock of the feasibility test, the partner's stocks,
+// sales and purchases refreshed while the link is on, Article's
+// nomenclature exploded under a root node for Article itself, each article
+// visited passed through the availability calculation, and one TBLtmpnol
+// row written per level visited, all in one transaction. Raises when the
+// lock is not had in time (the scheduler's error names its holder).
+void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool ExcludeSalesOFs);
+// The name of that server lock.
+extern const char* const kFeasibilityLock;

@@ -79,4 +79,31 @@ TEST_F(ProjectedStock, TheLastOpenLineByTheDateGivesTheStockAndTheExclusionLeave
   EXPECT_EQ(ProjectedStockAt(art, EncodeDate(2027, 3, 25), true), 9);
 }
 
+TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponents) {
+  const int64_t unit = Unit("PC");
+  const int64_t roue = Article("ROUE", {.StockUnit = unit});
+  Sql("UPDATE TBLarticle SET ART_UNI_IDM=%d WHERE ART_ID=%d", {unit, art});
+  const int64_t header = Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (%d, 1, %s)", {art, ""});
+  Sql("UPDATE TBLarticle SET ART_NOT_ID=%d WHERE ART_ID=%d", {header, art});
+  Sql("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, NOL_PCCHUTE, "
+      "NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI, NOL_DELAI) VALUES (%d, 1, %d, 2, 0, "
+      "%d, 0, 0, 1, 1, 1, 0, %s, 3)",
+      {header, roue, unit, ""});
+  PAR_S.PutItem("USER_ID", "ADM");
+  Sql("INSERT INTO TBLtmpnol (TP0_USER, TP0_LEVEL) VALUES (%s, 9)", {"AUTRE"});
+  FeasibilitySimulate(art, D, 5, false);
+  const auto rows = Sel(SqlFormat("SELECT TP0_LEVEL, TP0_ART_ID, TP0_QTCOM, TP0_QTSIM, TP0_DATE, TP0_UNI_IDCO FROM "
+                                  "TBLtmpnol WHERE TP0_USER=%s ORDER BY TP0_ID",
+                                  {"ADM"}, SessionEngine)
+                            .Str());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], std::vector<std::string>({"0", std::to_string(art), "5", "0", rows[0][4], std::to_string(unit)}));
+  // 5 × 2 + 1 fixed, needed three days earlier.
+  EXPECT_EQ(rows[1][0], "1");
+  EXPECT_EQ(rows[1][1], std::to_string(roue));
+  EXPECT_EQ(rows[1][2], "11");
+  EXPECT_NE(rows[0][4], rows[1][4]);
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s", {"AUTRE"}).at(0), "1");
+}
+
 }  // namespace
