@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvNomExplode.h"
 #include "MVProd/shell/MvNomLookups.h"
@@ -26,6 +27,7 @@
 
 TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtyparticle();
 
 namespace {
 
@@ -166,4 +168,46 @@ void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool 
     if (InEditModes(q.State)) throw Exception("Ligne de simulation refusée");
   }
   transaction.Commit();
+}
+
+void ToggleFeasibilityRow(int64_t Tp0Id) {
+  const int64_t article = QueryInt64("SELECT TP0_ART_ID FROM TBLtmpnol WHERE TP0_ID=%d", {Tp0Id});
+  if (QueryInt64("SELECT ART_ID FROM TBLarticle WHERE ART_ID=%d AND ART_TYPE=%d",
+                 {article, ENUtyparticle()->GetIntVal("FAB")}) == 0)
+    throw Exception("Article n'est pas de type fabriqué");
+  const int64_t mask = QueryInt64("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%d", {Tp0Id});
+  QueryExec("UPDATE TBLtmpnol SET TP0_SELUSR=%d WHERE TP0_ID=%d", {mask ^ UserSelectionBit, Tp0Id});
+}
+
+void SelectAllFeasibilityRows() {
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery(SqlFormat("SELECT TP0_ID, TP0_SELUSR FROM TBLtmpnol LEFT JOIN TBLarticle ON ART_ID=TP0_ART_ID WHERE "
+                        "TP0_USER=%s AND ART_TYPE=%d",
+                        {PAR_S["USER_ID"], ENUtyparticle()->GetIntVal("FAB")}, SessionEngine));
+  for (int r = 1; r <= q.GetReccount(); ++r) {
+    q.Go(r);
+    const int64_t mask = FieldInt(q, "TP0_SELUSR");
+    if ((mask & UserSelectionBit) == 0)
+      QueryExec("UPDATE TBLtmpnol SET TP0_SELUSR=%d WHERE TP0_ID=%d", {mask | UserSelectionBit, FieldInt(q, "TP0_ID")});
+  }
+}
+
+std::vector<int64_t> GenerateFeasibilityOFs(int32_t Origin) {
+  std::vector<int64_t> made;
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery(SqlFormat("SELECT TP0_ID, TP0_ART_ID, TP0_DATE, CASE WHEN TP0_QTCOM-TP0_QTSIM>0 THEN TP0_QTCOM-TP0_QTSIM "
+                        "ELSE 0.0 END AS TP0_QTMANQ FROM TBLtmpnol WHERE TP0_USER=%s AND (TP0_SELUSR & %d) > 0 "
+                        "ORDER BY TP0_ID",
+                        {PAR_S["USER_ID"], UserSelectionBit}, SessionEngine));
+  for (int r = 1; r <= q.GetReccount(); ++r) {
+    q.Go(r);
+    const double shortage = q.Field("TP0_QTMANQ")->GetAsDouble();
+    if (shortage > 0) {
+      const int64_t of = CreateOFFromSalesLine(static_cast<int32_t>(FieldInt(q, "TP0_ART_ID")), Origin, 0, 0, shortage,
+                                               q.Field("TP0_DATE")->GetAsDateTime());
+      if (of != 0) made.push_back(of);
+    }
+    QueryExec("UPDATE TBLtmpnol SET TP0_SELUSR=0 WHERE TP0_ID=%d", {FieldInt(q, "TP0_ID")});
+  }
+  return made;
 }

@@ -52,3 +52,15 @@ double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs);
 void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool ExcludeSalesOFs);
 // The name of that server lock.
 extern const char* const kFeasibilityLock;
+
+// The user's selection of result row Tp0Id flipped (the user's bit of
+// TP0_SELUSR); raises "Article n'est pas de type fabriqué" for a row whose
+// article is not manufactured.
+void ToggleFeasibilityRow(int64_t Tp0Id);
+// The user's bit set on every row of the user whose article is
+// manufactured; bits are never cleared.
+void SelectAllFeasibilityRows();
+// One OF per selected row of the user with a shortage (need less projected
+// stock), of its article, quantity and date, with the partner line Origin
+// (0 for none); each selected row unselected. The OFs made.
+std::vector<int64_t> GenerateFeasibilityOFs(int32_t Origin);

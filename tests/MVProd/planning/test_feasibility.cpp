@@ -9,11 +9,14 @@
 
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvFeasibility.h"
+#include "MVProd/shell/MvContext.h"
+#include "platform/rtl/Exceptions.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
 
 TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtypcde();
 
 namespace {
 
@@ -104,6 +107,39 @@ TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponen
   EXPECT_EQ(rows[1][2], "11");
   EXPECT_NE(rows[0][4], rows[1][4]);
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s", {"AUTRE"}).at(0), "1");
+
+  // Selection: purchased rows refuse it; "all" takes the manufactured ones.
+  Sql("UPDATE TBLarticle SET ART_TYPE=2 WHERE ART_ID=%d", {art});
+  UserSelectionBit = 4;
+  const std::string root = Cells("SELECT MIN(TP0_ID) FROM TBLtmpnol WHERE TP0_USER=%s", {"ADM"}).at(0);
+  const std::string leaf = Cells("SELECT MAX(TP0_ID) FROM TBLtmpnol WHERE TP0_USER=%s", {"ADM"}).at(0);
+  try {
+    ToggleFeasibilityRow(std::stoll(leaf));
+    ADD_FAILURE() << "a purchased row selected";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Article n'est pas de type fabriqué");
+  }
+  ToggleFeasibilityRow(std::stoll(root));
+  ToggleFeasibilityRow(std::stoll(root));
+  EXPECT_EQ(Cells("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%s", {root}).at(0), "0");
+  Sql("UPDATE TBLtmpnol SET TP0_SELUSR=1 WHERE TP0_ID=%s", {root});  // another user's bit stays
+  SelectAllFeasibilityRows();
+  EXPECT_EQ(Cells("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%s", {root}).at(0), "5");
+  EXPECT_EQ(Cells("SELECT COALESCE(TP0_SELUSR, 0) FROM TBLtmpnol WHERE TP0_ID=%s", {leaf}).at(0), "0");
+
+  // Generation: one OF per selected shortage, at the row's date, of kind OF.
+  const std::vector<int64_t> made = GenerateFeasibilityOFs(0);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Cells("SELECT CDL_ART_ID, CDL_QTCOM, CDL_DATNEG=(SELECT TP0_DATE FROM TBLtmpnol WHERE TP0_ID=%s) FROM "
+                  "TBLligcomde WHERE CDL_ID=%d",
+                  {root, made[0]}),
+            std::vector<std::string>({std::to_string(art), "5", "1"}));
+  EXPECT_EQ(Cells("SELECT CDT_TYPCDE FROM TBLtetcomde INNER JOIN TBLligcomde ON CDL_CDT_ID=CDT_ID WHERE CDL_ID=%d",
+                  {made[0]})
+                .at(0),
+            std::to_string(ENUtypcde()->GetIntVal("OF")));
+  EXPECT_EQ(Cells("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%s", {root}).at(0), "0");
+  UserSelectionBit = 0;
 }
 
 }  // namespace
