@@ -4,11 +4,22 @@
 // the article's own lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvFeasibility.h"
+#include "MVProd/planning/UFRMtestfaisa.h"
+#include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
 #include "MVProd/shell/MvContext.h"
 #include "platform/rtl/Exceptions.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -139,6 +150,47 @@ TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponen
                 .at(0),
             std::to_string(ENUtypcde()->GetIntVal("OF")));
   EXPECT_EQ(Cells("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%s", {root}).at(0), "0");
+  UserSelectionBit = 0;
+}
+
+TEST_F(ProjectedStock, TheScreenCalledFromASaleHasSimulatedWhenShownAndGeneratesTheOFs) {
+  const int64_t unit = Unit("PC");
+  const int64_t roue = Article("ROUE", {.StockUnit = unit});
+  Sql("UPDATE TBLarticle SET ART_UNI_IDM=%d, ART_TYPE=2 WHERE ART_ID=%d", {unit, art});
+  const int64_t header = Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (%d, 1, %s)", {art, ""});
+  Sql("UPDATE TBLarticle SET ART_NOT_ID=%d WHERE ART_ID=%d", {header, art});
+  Sql("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, NOL_PCCHUTE, "
+      "NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI, NOL_DELAI) VALUES (%d, 1, %d, 2, 0, "
+      "%d, 0, 0, 0, 1, 1, 0, %s, 0)",
+      {header, roue, unit, ""});
+  PAR_S.PutItem("USER_ID", "ADM");
+  UserSelectionBit = 2;
+  Sql("INSERT INTO TBLtmpnol (TP0_USER, TP0_LEVEL) VALUES (%s, 9)", {"ADM"});
+  std::unique_ptr<TForm> form(OpenForm(
+      "FRMtestfaisa", "Mode=Auto;ArtID=" + std::to_string(art) + ";QtCom=3;DatNeg=10/03/2027;Appel=VTE", ';'));
+  auto* f = dynamic_cast<TFRMtestfaisa*>(form.get());
+  for (const std::string& b : Boxes) ADD_FAILURE() << b;
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Test de faisabilité");
+  // The earlier rows went at the opening; the simulation ran before showing.
+  EXPECT_EQ(f->LABstatus->Caption(), "Simulation terminée");
+  ASSERT_EQ(f->TBLtmpnol->GetReccount(), 2);
+  EXPECT_EQ(f->TBLtmpnol->Field("TP0_ART_CODE")->GetAsString(), "VELO");
+  EXPECT_EQ(f->TBLtmpnol->Field("TP0_QTMANQ")->GetAsDouble(), 3);
+  f->SetBounds(40, 40, 900, 520);
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(f, shot);
+  tavtest::TempDir tmp;
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/mrp-feasibility-test.png");
+
+  f->BTNselall->Click();
+  f->BTNcreof->Click();
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ART_ID=%d AND CDL_QTCOM=3", {art}).at(0), "1");
+  EXPECT_NE(std::find(Boxes.begin(), Boxes.end(), "Génération OF terminé"), Boxes.end());
+  Boxes.clear();
   UserSelectionBit = 0;
 }
 
