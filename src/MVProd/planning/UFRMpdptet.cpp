@@ -110,7 +110,8 @@ void TFRMpdptet::BTNimppdpClick(TObject*) {
   if (!chooser || chooser->ShowModal() != mrOk) return;
   auto* file = dynamic_cast<TControl*>(chooser->FindComponent("EDIfic"));
   auto* tab = dynamic_cast<TKwRadioButton*>(chooser->FindComponent("CHKtab"));
-  if (!file || !MsgYesNo("Confirmez-vous l'import de ce fichier?")) return;
+  // MsgYesNo answers false for "Oui".
+  if (!file || MsgYesNo("Confirmez-vous l'import de ce fichier?")) return;
   TKwCursorScope hourglass(crHourGlass);
   ImportPdp(schedule, file->Text(), tab && tab->Checked() ? '\t' : ';');
   TBLtetcomde->Refresh();
