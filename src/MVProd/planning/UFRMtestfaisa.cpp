@@ -11,6 +11,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -54,6 +55,7 @@ TAV_DEFINE_COMPONENT(TFRMtestfaisa, TKwBaseForm, m) {
   m.Field("BTNimp", &TFRMtestfaisa::BTNimp);
   m.Field("BTNcreof", &TFRMtestfaisa::BTNcreof);
   m.Field("BTNselall", &TFRMtestfaisa::BTNselall);
+  m.Field("DBLart", &TFRMtestfaisa::DBLart);
   m.Field("PANstatus", &TFRMtestfaisa::PANstatus);
   m.Field("LABstatus", &TFRMtestfaisa::LABstatus);
   m.Method("FRMtestfaisaDataInit", &TFRMtestfaisa::FRMtestfaisaDataInit);
@@ -106,6 +108,7 @@ void TFRMtestfaisa::FRMtestfaisaCreate(TObject*) {
     TBLparam->Field("PAR_ART_ID1")->SetAsString(ParamString("ArtID"));
     TBLparam->Field("PAR_QTCOM")->SetAsString(ParamString("QtCom"));
     TBLparam->Field("PAR_DATE1")->SetAsString(ParamString("DatNeg"));
+    DBLart->SetEnabled(false);
   }
   if (ParamString("Appel") == "VTE") BTNapplyClick(nullptr);
 }

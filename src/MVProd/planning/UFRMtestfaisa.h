@@ -12,6 +12,7 @@
 
 class TButton;
 class TKwDbBrowse;
+class TKwDbLookup;
 class TKwLabel;
 class TKwPanel;
 class TKwTable;
@@ -24,6 +25,7 @@ public:
   TKwTable *TBLparam = nullptr, *TBLtmpnol = nullptr, *TBLevolstock = nullptr;
   TKwDbBrowse *DBR1 = nullptr, *DBRevolstock = nullptr;
   TButton *BTNapply = nullptr, *BTNimp = nullptr, *BTNcreof = nullptr, *BTNselall = nullptr;
+  TKwDbLookup* DBLart = nullptr;
   TKwPanel* PANstatus = nullptr;
   TKwLabel* LABstatus = nullptr;
 
