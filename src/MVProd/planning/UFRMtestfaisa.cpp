@@ -69,6 +69,19 @@ void TFRMtestfaisa::Loaded() {
   BTNselall->OnClick = [this](TObject* S) { BTNselallClick(S); };
   BTNcreof->OnClick = [this](TObject* S) { BTNcreofClick(S); };
   DBR1->OnDblClick = [this](TObject* S) { DBR1DblClick(S); };
+  // Enter and the popup item 950 toggle the row while OUVRIR_FIC is on.
+  DBR1->OnPopup = [](TObject*, std::string& Items) {
+    if (PAR_B["OUVRIR_FIC"]) Items = "950=Sélectionner/Déselectionner;" + Items;
+  };
+  DBR1->OnMenuItemClick = [this](TObject*, int Item) {
+    if (Item == 950 && PAR_B["OUVRIR_FIC"]) DBR1DblClick(DBR1);
+  };
+  DBR1->OnKeyPress = [this](TObject*, char32_t& Key) {
+    if (Key == '\r' && PAR_B["OUVRIR_FIC"]) {
+      DBR1DblClick(DBR1);
+      DBR1->SetFocus();
+    }
+  };
 }
 
 void TFRMtestfaisa::FRMtestfaisaDataInit(TObject*) {

@@ -15,6 +15,7 @@
 #include "MVProd/planning/UFRMtestfaisa.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -186,6 +187,16 @@ TEST_F(ProjectedStock, TheScreenCalledFromASaleHasSimulatedWhenShownAndGenerates
   const char* dir = std::getenv("TAV_SHEET_DIR");
   shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/mrp-feasibility-test.png");
 
+  // Item 950 of the list's menu toggles the row only while OUVRIR_FIC is on.
+  std::string items;
+  f->DBR1->OnPopup(f->DBR1, items);
+  EXPECT_EQ(items, "");
+  PAR_B.PutItem("OUVRIR_FIC", true);
+  f->DBR1->OnPopup(f->DBR1, items);
+  EXPECT_EQ(items, "950=Sélectionner/Déselectionner;");
+  f->DBR1->OnMenuItemClick(f->DBR1, 950);
+  PAR_B.PutItem("OUVRIR_FIC", false);
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s AND TP0_SELUSR=2", {"ADM"}).at(0), "1");
   f->BTNselall->Click();
   f->BTNcreof->Click();
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ART_ID=%d AND CDL_QTCOM=3", {art}).at(0), "1");
