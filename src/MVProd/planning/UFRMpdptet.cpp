@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "MVProd/articles/UFRMartlist.h"
 #include "MVProd/planning/MvPdpImport.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvParams.h"
@@ -47,6 +48,7 @@ TAV_DEFINE_COMPONENT(TFRMpdptet, TKwBaseForm, m) {
   m.Field("DBR1", &TFRMpdptet::DBR1);
   m.Field("DBR2", &TFRMpdptet::DBR2);
   m.Field("BTNimppdp", &TFRMpdptet::BTNimppdp);
+  m.Field("EDIfltdyn", &TFRMpdptet::EDIfltdyn);
   m.Method("FRMpdptetDataInit", &TFRMpdptet::FRMpdptetDataInit);
   m.Method("FRMpdptetCreate", &TFRMpdptet::FRMpdptetCreate);
 }
@@ -66,6 +68,7 @@ void TFRMpdptet::FRMpdptetCreate(TObject*) {
   DBR1->SetColDef("0~Code~158~CDT_CODE~Date de création~100~CDT_DATCRE~Référence de commande tiers~100~CDT_REFCDE");
   DBR2->SetColDef("0~Article~158~CDL_ART_CODE~Libellé~248~CDL_ART_DESI1~Quantité~70~CDL_QTCOM~Période~98~"
                   "CDL_CODERESS~Délai~60~CDL_DATNEG");
+  SetUpArticleQuickSearch(*EDIfltdyn, *DBR1, *TBLtetcomde);
   DBR2->MenuItems = "1=Fiche article;2=Stock";
   DBR2->OnMenuItemClick = [this](TObject*, int Item) { DBR2MenuItemClick(Item); };
   TBLtetcomde->AfterInsert = [](TKwCustomQuery* Q) {

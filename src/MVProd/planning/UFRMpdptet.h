@@ -12,6 +12,7 @@
 class TButton;
 class TForm;
 class TKwDbBrowse;
+class TKwEdit;
 class TKwTable;
 
 class TFRMpdptet : public TKwBaseForm {
@@ -23,6 +24,8 @@ public:
   TKwTable *TBLtetcomde = nullptr, *TBLligcomde = nullptr;
   TKwDbBrowse *DBR1 = nullptr, *DBR2 = nullptr;
   TButton* BTNimppdp = nullptr;
+  // The quick search of the schedule list.
+  TKwEdit* EDIfltdyn = nullptr;
 
   void FRMpdptetDataInit(TObject* Sender);
   void FRMpdptetCreate(TObject* Sender);

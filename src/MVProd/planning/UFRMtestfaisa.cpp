@@ -69,6 +69,10 @@ void TFRMtestfaisa::Loaded() {
   BTNselall->OnClick = [this](TObject* S) { BTNselallClick(S); };
   BTNcreof->OnClick = [this](TObject* S) { BTNcreofClick(S); };
   DBR1->OnDblClick = [this](TObject* S) { DBR1DblClick(S); };
+  // Closing drops the entry row's pending changes.
+  OnCloseQuery = [this](TObject*, bool&) {
+    if (TBLparam && InEditModes(TBLparam->State)) TBLparam->Cancel();
+  };
   // Enter and the popup item 950 toggle the row while OUVRIR_FIC is on.
   DBR1->OnPopup = [](TObject*, std::string& Items) {
     if (PAR_B["OUVRIR_FIC"]) Items = "950=Sélectionner/Déselectionner;" + Items;

@@ -15,6 +15,7 @@
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvPdpImport.h"
 #include "MVProd/planning/UFRMpdptet.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -131,11 +132,15 @@ TEST_F(PdpImport, TheScheduleScreenKeepsItsKindImportsIntoTheTraceAndDeletesLine
   const int64_t pdp = ENUtypcde()->GetIntVal("PDP");
   Sql("UPDATE TBLtetcomde SET CDT_TYPCDE=%d WHERE CDT_ID=%d", {pdp, Pdp});
   Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE) VALUES (%s, %d)", {"CV1", ENUtypcde()->GetIntVal("CV")});
+  Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE) VALUES (%s, %d)", {"PREV2", pdp});
   std::unique_ptr<TForm> form(OpenForm("FRMpdptet", "", ';'));
   auto* f = dynamic_cast<TFRMpdptet*>(form.get());
   ASSERT_TRUE(f);
   if (Application) Application->ProcessMessages();
   EXPECT_EQ(f->Caption(), "Plan de production");
+  ASSERT_EQ(f->TBLtetcomde->GetReccount(), 2);
+  // The quick search narrows the list as the text is typed.
+  f->EDIfltdyn->SetText("PDP1");
   ASSERT_EQ(f->TBLtetcomde->GetReccount(), 1);
   EXPECT_EQ(f->TBLtetcomde->Field("CDT_CODE")->GetAsString(), "PDP1");
   EXPECT_EQ(f->BTNimppdp->Caption(), "Import");
