@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvUtils.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODfeasibility.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "platform/gui/ComCtrls.h"
@@ -107,6 +108,18 @@ double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs) {
 const char* const kFeasibilityLock = "{DA58F428-B382-4B4A-B395-079615A08652}";
 
 void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool ExcludeSalesOFs) {
+  // Another session's run holds the lock: the user learns who, and may
+  // give up rather than wait for it.
+  auto lock = SchedulerLockString ? SchedulerLockString
+                                  : [](const std::string& N, std::string& H) { return LockString(N, H); };
+  auto unlock = SchedulerUnlockString ? SchedulerUnlockString
+                                      : [](const std::string& N, std::string& H) { return UnlockString(N, H); };
+  std::string holder;
+  if (lock(kFeasibilityLock, holder)) {
+    unlock(kFeasibilityLock, holder);
+  } else if (MsgYesNo(Format("Un test de faisabilité est en cours (%s). Attendre la fin ?", {holder}))) {
+    Abort();
+  }
   if (Scheduler) Scheduler->BeginTask(kFeasibilityLock);
   struct TEnd {
     ~TEnd() {

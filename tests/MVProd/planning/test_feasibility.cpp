@@ -25,6 +25,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwScheduler.h"
 
 TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUetatligof();
@@ -106,6 +107,16 @@ TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponen
       {header, roue, unit, ""});
   PAR_S.PutItem("USER_ID", "ADM");
   Sql("INSERT INTO TBLtmpnol (TP0_USER, TP0_LEVEL) VALUES (%s, 9)", {"AUTRE"});
+  // Another session holds the run's lock: the user is told who, and gives up.
+  SchedulerLockString = [](const std::string&, std::string& Holder) {
+    Holder = "DUPONT";
+    return false;
+  };
+  AnswerNo();
+  EXPECT_ANY_THROW(FeasibilitySimulate(art, D, 5, false));
+  SchedulerLockString = nullptr;
+  ASSERT_EQ(Questions, std::vector<std::string>{"Un test de faisabilité est en cours (DUPONT). Attendre la fin ?"});
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s", {"ADM"}).at(0), "0");
   FeasibilitySimulate(art, D, 5, false);
   const auto rows = Sel(SqlFormat("SELECT TP0_LEVEL, TP0_ART_ID, TP0_QTCOM, TP0_QTSIM, TP0_DATE, TP0_UNI_IDCO FROM "
                                   "TBLtmpnol WHERE TP0_USER=%s ORDER BY TP0_ID",
