@@ -5,12 +5,21 @@
 // zero base writing nothing and a failure part-way leaving every quantity.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../business/BusinessTest.h"
 #include "MVProd/manufacturing/MvOFRecordRules.h"
 #include "MVProd/planning/MvOFAdjust.h"
+#include "MVProd/planning/UFRMrecalcbes.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Grids.h"
+#include "platform/gui/StdCtrls.h"
 #include "MVProd/shell/MvContext.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -127,6 +136,47 @@ TEST_F(OFAdjust, PastPreparationOnlyPostConsumedLinesAreAdjustedAndTheOFStays) {
   ASSERT_EQ(OFAdjustComponents(Of).size(), 2u);
   AdjustOFRequirements(Of, {{Base, "20", true, false}, {Up, "3"}, {Down, "3"}}, true);
   EXPECT_EQ(Quantities(), std::vector<std::string>({"100", "20", "6", "3", "7", "0"}));
+}
+
+TEST_F(OFAdjust, TheScreenTicksExclusiveBoxesAndValidatesTheRatio) {
+  std::unique_ptr<TForm> form(OpenForm("FRMrecalcbes", "Filter=CDL_ID=" + std::to_string(Of), ';'));
+  auto* f = dynamic_cast<TFRMrecalcbes*>(form.get());
+  ASSERT_TRUE(f);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(f->Caption(), "Ajustement besoin/OF");
+  ASSERT_TRUE(f->TSGbes);
+  ASSERT_EQ(f->TSGbes->RowCount(), 6);
+  EXPECT_EQ(f->TSGbes->ColWidths(TFRMrecalcbes::kId), 0) << "the id hidden without DEBUG";
+  EXPECT_EQ(f->TSGbes->Cells(TFRMrecalcbes::kBase, 0), "Base calcul");
+  EXPECT_FALSE(f->BTNvalide->Enabled());
+  EXPECT_TRUE(f->CHKrecalcqteof->Visible());
+  auto row = [&](int64_t Id) {
+    for (int r = 1; r < f->TSGbes->RowCount(); ++r)
+      if (f->TSGbes->Cells(TFRMrecalcbes::kId, r) == std::to_string(Id)) return r;
+    return 0;
+  };
+  const int base = row(Base), kept = row(Kept);
+  ASSERT_GT(base, 0);
+  // The two boxes of a row exclude each other; a tick enables Validation.
+  f->ToggleBox(TFRMrecalcbes::kExclude, base);
+  EXPECT_TRUE(f->BTNvalide->Enabled());
+  f->ToggleBox(TFRMrecalcbes::kBase, base);
+  EXPECT_TRUE(f->Ticked(TFRMrecalcbes::kBase, base));
+  EXPECT_FALSE(f->Ticked(TFRMrecalcbes::kExclude, base));
+  f->BTNexclufic->Click();
+  EXPECT_TRUE(f->Ticked(TFRMrecalcbes::kExclude, kept));
+  f->TSGbes->SetCells(TFRMrecalcbes::kQuantity, base, "15");
+  f->SetBounds(40, 40, 700, 420);
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(f, shot);
+  tavtest::TempDir tmp;
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/mrp-requirement-adjustment.png");
+  f->BTNvalide->Click();
+  EXPECT_EQ(Quantities(), std::vector<std::string>({"100", "15", "5", "4", "7", "0"}));
+  EXPECT_FALSE(f->Visible());
 }
 
 }  // namespace

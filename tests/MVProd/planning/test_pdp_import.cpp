@@ -6,14 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvPdpImport.h"
+#include "MVProd/planning/UFRMpdptet.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
+
+TKwRtEnuItem* ENUtypcde();
 
 namespace {
 
@@ -112,6 +126,54 @@ TEST_F(PdpImport, EveryFaultyLineIsReportedAndNothingIsImported) {
   EXPECT_FALSE(ImportPdp(Pdp, Dir.File("absent.txt"), ';', PdpDays(""), [this](const std::string& L) { Log.push_back(L); }));
   EXPECT_EQ(Log, Lines({"Separateur ; Périodes semaine jour 1, mois 15", "*** Tests et vérifications ***",
                         "Fichier introuvable " + Dir.File("absent.txt"), "FIN"}));
+}
+
+TEST_F(PdpImport, TheScheduleScreenKeepsItsKindImportsIntoTheTraceAndDeletesLinesWithTheirSchedule) {
+  const int64_t pdp = ENUtypcde()->GetIntVal("PDP");
+  Sql("UPDATE TBLtetcomde SET CDT_TYPCDE=%d WHERE CDT_ID=%d", {pdp, Pdp});
+  Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE) VALUES (%s, %d)", {"CV1", ENUtypcde()->GetIntVal("CV")});
+  Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE) VALUES (%s, %d)", {"PREV2", pdp});
+  std::unique_ptr<TForm> form(OpenForm("FRMpdptet", "", ';'));
+  auto* f = dynamic_cast<TFRMpdptet*>(form.get());
+  ASSERT_TRUE(f);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(f->Caption(), "Plan de production");
+  ASSERT_EQ(f->TBLtetcomde->GetReccount(), 2);
+  // The quick search narrows the list as the text is typed.
+  f->EDIfltdyn->SetText("PDP1");
+  ASSERT_EQ(f->TBLtetcomde->GetReccount(), 1);
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_CODE")->GetAsString(), "PDP1");
+  EXPECT_EQ(f->BTNimppdp->Caption(), "Import");
+
+  const std::string path = Dir.File("pdp.txt");
+  std::ofstream(path, std::ios::binary) << "VELO;S2401;12\nROUE;M2406;4\n";
+  EXPECT_TRUE(f->ImportPdp(Pdp, path, ';'));
+  ASSERT_TRUE(f->Trace());
+  EXPECT_EQ(f->Trace()->Caption(), "Importation PDP");
+  auto* memo = dynamic_cast<TControl*>(f->Trace()->FindComponent("Memo"));
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(memo->Text().rfind("FIN", 0), 0u) << "the newest line on top";
+  EXPECT_NE(memo->Text().find("Importation terminée"), std::string::npos);
+  EXPECT_EQ(f->TBLligcomde->GetReccount(), 2);
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_ART_CODE")->GetAsString(), "ROUE") << "ordered by article";
+
+  f->SetBounds(40, 40, 760, 480);
+  auto* pages = dynamic_cast<TKwPageControl*>(f->FindComponent("PGC1"));
+  ASSERT_TRUE(pages);
+  pages->SetActivePage(dynamic_cast<TKwTabSheet*>(f->FindComponent("TABlignes")));
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(f, shot);
+  const char* dir = std::getenv("TAV_SHEET_DIR");
+  shot.SaveToFileAs((dir && *dir ? std::string(dir) : Dir.Path()) + "/mrp-master-schedule.png");
+
+  // A new schedule is of the PDP kind; deleting one deletes its lines.
+  f->TBLtetcomde->Insert();
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_TYPCDE")->GetAsInt64(), pdp);
+  f->TBLtetcomde->Cancel();
+  f->TBLtetcomde->Delete();
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Pdp}).at(0), "0");
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// The feasibility test's level walk and projected stock.
+#include "MVProd/planning/MvFeasibility.h"
+
+#include <memory>
+#include <vector>
+
+#include "MVProd/manufacturing/MvOFCreate.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvNomExplode.h"
+#include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvUtils.h"
+#include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/UCODfeasibility.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwScheduler.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/rtl/Exceptions.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUetatligcd();
+TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtyparticle();
+
+namespace {
+
+struct TWalk {
+  const std::vector<TFeasibilityNode>& Nodes;
+  const std::function<double(int64_t)>& Stock;
+  const std::function<double(int64_t, TDateTime)>& Projected;
+  std::vector<TFeasibilityRow> Rows;
+  size_t P = 0;
+
+  void Level(int L, TDateTime D, double Q) {
+    while (P < Nodes.size()) {
+      const TFeasibilityNode& r = Nodes[P];
+      const double stock = Stock(r.Article);
+      const double sim = Projected(r.Article, D);
+      const double need = (r.Lot != 0 ? Q * r.Coefficient / r.Lot : Q * r.Coefficient) + r.Fixed;
+      Rows.push_back({r.Level + 1, r.Article, r.Unit, need, sim, stock, D});
+      if (++P >= Nodes.size()) return;
+      const TFeasibilityNode& s = Nodes[P];
+      if (need > sim && s.Level > L) Level(L + 1, D - s.Delay, need - sim);
+      while (P < Nodes.size() && Nodes[P].Level > L) ++P;
+      if (P >= Nodes.size() || Nodes[P].Level < L) return;
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<TFeasibilityRow> FeasibilityWalk(const std::vector<TFeasibilityNode>& Nodes, TDateTime Date,
+                                             double Quantity, const std::function<double(int64_t)>& Stock,
+                                             const std::function<double(int64_t, TDateTime)>& Projected) {
+  TWalk walk{Nodes, Stock, Projected, {}, 0};
+  walk.Level(-1, Date, Quantity);
+  return walk.Rows;
+}
+
+double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs) {
+  const int64_t balanced = ENUetatligcd()->GetIntVal("SOL");
+  TSqlText exclusion;
+  if (ExcludeSalesOFs) {
+    std::vector<TSqlText> ids;
+    TKwCustomQuery q(nullptr);
+    q.OpenQuery(SqlFormat(
+        "SELECT OOF.CDL_ID AS OFID, ORI.CDL_ID AS ORIID FROM TBLligcomde AS OOF JOIN TBLligcomde AS ORI ON "
+        "OOF.CDL_ART_ID=ORI.CDL_ART_ID AND OOF.CDL_CODEORI=ORI.CDL_CODE WHERE OOF.CDL_ART_ID=%d AND "
+        "(OOF.CDL_QTCOM>OOF.CDL_QTLIV) AND OOF.CDL_ETAT<>%d AND OOF.CDL_ETATOF<>%d AND OOF.CDL_SCM_ID=%d AND "
+        "((OOF.CDL_SITMS & %d) > 0)",
+        {Article, balanced, ENUetatligof()->GetIntVal("S"), PAR_I["SOF_TET"], PAR_I["GP_MASKMS"]}, SessionEngine));
+    for (int r = 1; r <= q.GetReccount(); ++r) {
+      q.Go(r);
+      ids.push_back(SqlFormat("%d", {FieldInt(q, "OFID")}, SessionEngine));
+      ids.push_back(SqlFormat("%d", {FieldInt(q, "ORIID")}, SessionEngine));
+    }
+    if (!ids.empty()) exclusion = SqlFormat("AND CDL_ID NOT IN(%s)", {SqlJoin(ids, ",")}, SessionEngine);
+  }
+  // SCM_EVOSTK: the parenthesised list of the stock-evolution movement ids.
+  std::vector<TSqlText> codes;
+  const std::string list = PAR_S["SCM_EVOSTK"];
+  std::string digits;
+  for (char c : list + ",")
+    if (c >= '0' && c <= '9') {
+      digits += c;
+    } else if (!digits.empty()) {
+      codes.push_back(SqlFormat("%d", {std::stoll(digits)}, SessionEngine));
+      digits.clear();
+    }
+  if (codes.empty()) return 0;
+  // The first row of the ordered lines.
+  const std::string sim = QueryValue(SqlFormat(
+      "SELECT CDL_QTSIM FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE CDL_ART_ID=%d AND "
+      "CDL_DATNEG<=%s AND CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_SCM_ID IN (%s) %s ORDER BY CDL_DATNEG DESC, "
+      "SCM_SENS, CDL_ID",
+      {Article, FormatDateTime("yyyymmdd", Date), balanced, SqlJoin(codes, ","), exclusion}, SessionEngine));
+  return static_cast<double>(StrToFloatDef(sim, 0));
+}
+
+const char* const kFeasibilityLock = "{DA58F428-B382-4B4A-B395-079615A08652}";
+
+void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool ExcludeSalesOFs) {
+  // Another session's run holds the lock: the user learns who, and may
+  // give up rather than wait for it.
+  auto lock = SchedulerLockString ? SchedulerLockString
+                                  : [](const std::string& N, std::string& H) { return LockString(N, H); };
+  auto unlock = SchedulerUnlockString ? SchedulerUnlockString
+                                      : [](const std::string& N, std::string& H) { return UnlockString(N, H); };
+  std::string holder;
+  if (lock(kFeasibilityLock, holder)) {
+    unlock(kFeasibilityLock, holder);
+  } else if (MsgYesNo(Format("Un test de faisabilité est en cours (%s). Attendre la fin ?", {holder}))) {
+    Abort();
+  }
+  if (Scheduler) Scheduler->BeginTask(kFeasibilityLock);
+  struct TEnd {
+    ~TEnd() {
+      if (Scheduler) Scheduler->EndTask(kFeasibilityLock);
+    }
+  } end;
+  if (MvLinkActive) {
+    TMvStockServices& s = StockServices();
+    if (s.MvImportStocks) s.MvImportStocks("T");
+    if (s.MvImportSales) s.MvImportSales("T");
+    if (s.MvImportPurchases) s.MvImportPurchases("T");
+  }
+  const int32_t nomenclature = GetArticleNomenclature(static_cast<int32_t>(Article));
+  std::vector<TFeasibilityNode> nodes{
+      {.Article = Article,
+       .Unit = QueryInt64("SELECT ART_UNI_IDM FROM TBLarticle WHERE ART_ID=%d", {Article}),
+       .Level = -1}};
+  if (nomenclature != 0) {
+    std::unique_ptr<TTreeNodes> tree;
+    std::string ids;
+    ExplodeNomenclatureTree(nomenclature, true, ids, 1.0, tree, 'T', 0);
+    struct TFree {
+      std::unique_ptr<TTreeNodes>& Tree;
+      ~TFree() {
+        if (Tree) ClearTreeView(*Tree);
+      }
+    } freeTree{tree};
+    for (TTreeNode* n = tree ? tree->GetFirstNode() : nullptr; n; n = n->GetNext()) {
+      const auto* d = static_cast<const TData*>(n->Data());
+      if (!d) continue;
+      nodes.push_back({.Article = d->ArtId,
+                       .Unit = d->UniId,
+                       .Level = d->Level,
+                       .Coefficient = d->QtUnit,
+                       .Fixed = d->QtFixe,
+                       .Lot = d->NotQtLot > 0 ? d->NotQtLot : 1,
+                       .Delay = static_cast<double>(d->Delay)});
+    }
+  }
+  const std::vector<TFeasibilityRow> rows = FeasibilityWalk(
+      nodes, Date, Quantity,
+      [ExcludeSalesOFs](int64_t Art) { return CalcFeasibility(Art, false, false, 0, ExcludeSalesOFs); },
+      [ExcludeSalesOFs](int64_t Art, TDateTime D) { return ProjectedStockAt(Art, D, ExcludeSalesOFs); });
+  const std::string user = PAR_S["USER_ID"];
+  TKwTransaction transaction(*FDesignSession);
+  for (const TFeasibilityRow& r : rows) {
+    TKwCustomQuery q(nullptr);
+    q.OpenQuery(SqlFormat("SELECT * FROM TBLtmpnol WHERE TP0_ID=%d", {0}, SessionEngine));
+    q.Insert();
+    q.Field("TP0_USER")->SetAsString(user);
+    q.Field("TP0_LEVEL")->SetAsInteger(r.Level);
+    q.Field("TP0_ART_ID")->SetAsInt64(r.Article);
+    q.Field("TP0_QTCOM")->SetAsDouble(r.Need);
+    q.Field("TP0_QTSIM")->SetAsDouble(r.Simulated);
+    q.Field("TP0_DATE")->SetAsDateTime(static_cast<double>(static_cast<int64_t>(r.Date)));
+    q.Field("TP0_UNI_IDCO")->SetAsInt64(r.Unit);
+    q.Field("TP0_QTSTOCK")->SetAsDouble(r.Stock);
+    q.Post();
+    if (InEditModes(q.State)) throw Exception("Ligne de simulation refusée");
+  }
+  transaction.Commit();
+}
+
+void ToggleFeasibilityRow(int64_t Tp0Id) {
+  const int64_t article = QueryInt64("SELECT TP0_ART_ID FROM TBLtmpnol WHERE TP0_ID=%d", {Tp0Id});
+  if (QueryInt64("SELECT ART_ID FROM TBLarticle WHERE ART_ID=%d AND ART_TYPE=%d",
+                 {article, ENUtyparticle()->GetIntVal("FAB")}) == 0)
+    throw Exception("Article n'est pas de type fabriqué");
+  const int64_t mask = QueryInt64("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%d", {Tp0Id});
+  QueryExec("UPDATE TBLtmpnol SET TP0_SELUSR=%d WHERE TP0_ID=%d", {mask ^ UserSelectionBit, Tp0Id});
+}
+
+void SelectAllFeasibilityRows() {
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery(SqlFormat("SELECT TP0_ID, TP0_SELUSR FROM TBLtmpnol LEFT JOIN TBLarticle ON ART_ID=TP0_ART_ID WHERE "
+                        "TP0_USER=%s AND ART_TYPE=%d",
+                        {PAR_S["USER_ID"], ENUtyparticle()->GetIntVal("FAB")}, SessionEngine));
+  for (int r = 1; r <= q.GetReccount(); ++r) {
+    q.Go(r);
+    const int64_t mask = FieldInt(q, "TP0_SELUSR");
+    if ((mask & UserSelectionBit) == 0)
+      QueryExec("UPDATE TBLtmpnol SET TP0_SELUSR=%d WHERE TP0_ID=%d", {mask | UserSelectionBit, FieldInt(q, "TP0_ID")});
+  }
+}
+
+std::vector<int64_t> GenerateFeasibilityOFs(int32_t Origin) {
+  std::vector<int64_t> made;
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery(SqlFormat("SELECT TP0_ID, TP0_ART_ID, TP0_DATE, CASE WHEN TP0_QTCOM-TP0_QTSIM>0 THEN TP0_QTCOM-TP0_QTSIM "
+                        "ELSE 0.0 END AS TP0_QTMANQ FROM TBLtmpnol WHERE TP0_USER=%s AND (TP0_SELUSR & %d) > 0 "
+                        "ORDER BY TP0_ID",
+                        {PAR_S["USER_ID"], UserSelectionBit}, SessionEngine));
+  for (int r = 1; r <= q.GetReccount(); ++r) {
+    q.Go(r);
+    const double shortage = q.Field("TP0_QTMANQ")->GetAsDouble();
+    if (shortage > 0) {
+      const int64_t of = CreateOFFromSalesLine(static_cast<int32_t>(FieldInt(q, "TP0_ART_ID")), Origin, 0, 0, shortage,
+                                               q.Field("TP0_DATE")->GetAsDateTime());
+      if (of != 0) made.push_back(of);
+    }
+    QueryExec("UPDATE TBLtmpnol SET TP0_SELUSR=0 WHERE TP0_ID=%d", {FieldInt(q, "TP0_ID")});
+  }
+  return made;
+}
