@@ -1,0 +1,23 @@
+// The deferred tasks that the shop floor and other programs write for an
+// OF and that need the manufacturing routines: "OFIB" adds a requirement
+// of an article to an OF (a reel mounted), "OFSB" closes it (the reel
+// taken back), "OFLANCE" launches an OF. Each follows the task-row
+// protocol of the dispatcher (the row suspended at once, its "|" items
+// read, refusals written with the error marker) and registers its code
+// from this unit.
+#pragma once
+
+#include <cstdint>
+
+// "OFIB": article ART_ID or ART_CODE, OF by CDL_ID (its OF line) or by the
+// OF line's CDL_CODE, quantity CDL_QTCOM; refused with "Article inconnu",
+// "OF inconnu". Result "CDL_CODE=%s - Besoin de %g  %s inséré".
+void TaskAddRequirement(int32_t TaskId);
+// "OFSB": the OF's requirement line of the article closed; refused with
+// "OF inconnu", or "Besoin inconnu" when the OF has no requirement line of
+// that article. Result "CDL_CODE=%s - Besoin %s soldé".
+void TaskCloseRequirement(int32_t TaskId);
+// "OFLANCE": an OF (not of supply type CPR) by CDL_ID or CDL_CODE launched
+// silently for CDL_QTCOM; the launch's own refusal is the row's error.
+// Result "Lancement OF réussi avec succès".
+void TaskLaunchOF(int32_t TaskId);
