@@ -3,19 +3,27 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MVProd/manufacturing/MvOFCreate.h"
+#include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFReceipt.h"
 #include "MVProd/shell/MvConvert.h"
+#include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUtypappro();
+TKwRtEnuItem* ENUetatligof();
 
 namespace {
 
@@ -36,11 +44,36 @@ std::string ResultItem(const std::string& Text, const std::string& Name) {
   return TMvTaskItems(Text, "~").Get(Name);
 }
 
+// The finished manufacturing bookings of OF OfId by operation number:
+// operation, good quantity, coefficient.
+struct TBookingGroup {
+  int64_t Operation = 0;
+  double Good = 0, Coefficient = 0;
+};
+std::vector<TBookingGroup> FinishedGroups(int64_t OfId) {
+  std::unique_ptr<TKwQuery> q = QueryExec(
+      "SELECT MIN(ZAT_OFL_ID), SUM(ZAT_QPRO), MIN(OFL_COEF) FROM TBLresat LEFT JOIN TBLligof ON OFL_ID=ZAT_OFL_ID "
+      "WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d AND ZAT_CDL_IDOF=%d GROUP BY ZAT_CDL_IDOF, OFL_OPER",
+      {PAR_I["ATE_FAB"], OfId});
+  std::vector<TBookingGroup> groups;
+  for (int r = 0; q && r < q->RowCount; ++r)
+    groups.push_back({StrToInt64(q->GetValues(0, r)), StrToFloat(q->GetValues(1, r)),
+                      q->GetValues(2, r).empty() ? 0 : StrToFloat(q->GetValues(2, r))});
+  return groups;
+}
+
+// The operation's finished bookings set aside ("A") with Message.
+void SetBookingsAside(int64_t Operation, const std::string& Message) {
+  QueryExec("UPDATE TBLresat SET ZAT_MERR=%s, ZAT_ETAT='A' WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d AND ZAT_OFL_ID=%d",
+            {Message, PAR_I["ATE_FAB"], Operation});
+}
+
 struct TOFShopTasksRegistrar {
   TOFShopTasksRegistrar() {
     RegisterTaskHandler("OFIB", [](const TMvTaskCall& Call) { TaskAddRequirement(Call.TaskId); });
     RegisterTaskHandler("OFSB", [](const TMvTaskCall& Call) { TaskCloseRequirement(Call.TaskId); });
     RegisterTaskHandler("OFLANCE", [](const TMvTaskCall& Call) { TaskLaunchOF(Call.TaskId); });
+    RegisterTaskHandler("OFR", [](const TMvTaskCall& Call) { TaskReceiveOF(Call.TaskId); });
   }
 } OFShopTasksRegistrar;
 
@@ -127,4 +160,75 @@ void TaskLaunchOF(int32_t TaskId) {
     return;
   }
   row.SetResult("Lancement OF réussi avec succès");
+}
+
+void CheckReceiptAgainstRemainder(int64_t OfId) {
+  if (GetParamSoc("OFA_RCPOF", "N") != "Q") return;
+  const int32_t launch = PAR_I["SOF_LCT"];
+  for (const TBookingGroup& g : FinishedGroups(OfId)) {
+    const int64_t last = StrToInt64Def(
+        QueryValue(SqlTop(
+            SqlFormat("OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d ORDER BY OFL_OPER DESC", {OfId}, SessionEngine), 1)),
+        0);
+    if (last != g.Operation) continue;
+    const double remainder = QueryFloat(
+        "SELECT SUM(CDL_QTCOM-CDL_QTLIV-CDL_QTREB) FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d",
+        {OfId, launch});
+    if (SafeDiv(g.Good, g.Coefficient) > remainder)
+      SetBookingsAside(g.Operation, Format("La quantité est supérieure au reste à réceptionner (%g)", {remainder}));
+  }
+}
+
+void CheckEntryQuantities(int64_t OfId) {
+  if (GetParamSoc("OF_SURREC", "N") != "N" || GetParamSoc("OFL_AJUOF", "N") != "N") return;
+  const int32_t launch = PAR_I["SOF_LCT"];
+  for (const TBookingGroup& g : FinishedGroups(OfId)) {
+    const double qty = SafeDiv(g.Good, g.Coefficient);
+    const int64_t line = QueryInt64(
+        "SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d AND (CDL_QTCOM-CDL_QTLIV-CDL_QTREB>0) "
+        "ORDER BY CDL_ID",
+        {OfId, launch});
+    const std::string message = CheckEntryQty(g.Operation, line, 0, qty, qty);
+    if (!message.empty()) SetBookingsAside(g.Operation, message);
+  }
+}
+
+void TaskReceiveOF(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t of = TaskOFId(items);
+  const double qty = Quantity(items);
+  const double rejects = items.Get("CDL_QTREB").empty() ? 0 : StrToFloatLoose(items.Get("CDL_QTREB"));
+  const bool exists = of != 0 && QueryInt("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ID=%d", {of}) > 0;
+  std::string errors;
+  if (!exists) {
+    AddRefusal(errors, "OF inconnu");
+  } else {
+    const int64_t state = QueryInt64("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of});
+    if (state == ENUetatligof()->GetIntVal("S") || state == ENUetatligof()->GetIntVal("T"))
+      AddRefusal(errors, "OF soldé ou terminé, reception interdite");
+  }
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  CheckReceiptAgainstRemainder(of);
+  CheckEntryQuantities(of);
+  // The bookings the checks let through, by operation; the OF is received
+  // once, with the coefficient of its last booked operation.
+  std::unique_ptr<TKwQuery> q = QueryExec(
+      "SELECT MIN(ZAT_OFL_ID) FROM TBLresat LEFT JOIN TBLligof ON OFL_ID=ZAT_OFL_ID WHERE (ZAT_ETAT='F' OR "
+      "ZAT_ETAT='D') AND ZAT_SCM_ID=%d AND ZAT_CDL_IDOF=%d GROUP BY ZAT_CDL_IDOF, OFL_OPER ORDER BY MIN(OFL_OPER)",
+      {PAR_I["ATE_FAB"], of});
+  const std::string code = items.Get("CDL_CODE");
+  if (!q || q->RowCount == 0) {
+    row.SetResult(Format("CDL_CODE=%s ID=%d - Reception de %g  rebut %g non effectuée", {code, of, qty, rejects}));
+    return;
+  }
+  double coefficient =
+      QueryFloat("SELECT OFL_COEF FROM TBLligof WHERE OFL_ID=%d", {StrToInt64(q->GetValues(0, q->RowCount - 1))});
+  if (coefficient == 0) coefficient = 1;
+  std::string result;
+  ReceiveOFFromEntry(of, 0, result, qty / coefficient, rejects / coefficient);
+  row.SetResult(Format("CDL_CODE=%s - Reception de %g  rebut %g effectué", {code, qty, rejects}));
 }

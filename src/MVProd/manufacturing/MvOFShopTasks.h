@@ -1,5 +1,6 @@
 // The deferred tasks that the shop floor and other programs write for an
-// OF and that need the manufacturing routines: "OFIB" adds a requirement
+// OF and that need the manufacturing routines: "OFR" receives an OF after
+// checking the operators' bookings, "OFIB" adds a requirement
 // of an article to an OF (a reel mounted), "OFSB" closes it (the reel
 // taken back), "OFLANCE" launches an OF. Each follows the task-row
 // protocol of the dispatcher (the row suspended at once, its "|" items
@@ -17,6 +18,20 @@ void TaskAddRequirement(int32_t TaskId);
 // "OF inconnu", or "Besoin inconnu" when the OF has no requirement line of
 // that article. Result "CDL_CODE=%s - Besoin %s soldé".
 void TaskCloseRequirement(int32_t TaskId);
+// "OFR": the receipt of CDL_QTCOM good and CDL_QTREB rejected of an OF
+// (refused with "OF inconnu", or "OF soldé ou terminé, reception
+// interdite" in state S or T), after the two checks of its finished
+// bookings; the OF is received once, the quantities divided by the
+// coefficient of its last booked operation (1 for 0). Without a booking
+// left: "… non effectuée" and nothing received.
+void TaskReceiveOF(int32_t TaskId);
+// The booking checks of OF OfId, each under its company switches: the
+// last operation's finished bookings beyond what remains to receive
+// (OFA_RCPOF "Q"), and each operation's beyond its launch or what remains
+// to produce (OF_SURREC and OFL_AJUOF "N"), set aside ("A") with their
+// message. Only that OF's bookings are looked at.
+void CheckReceiptAgainstRemainder(int64_t OfId);
+void CheckEntryQuantities(int64_t OfId);
 // "OFLANCE": an OF (not of supply type CPR) by CDL_ID or CDL_CODE launched
 // silently for CDL_QTCOM; the launch's own refusal is the row's error.
 // Result "Lancement OF réussi avec succès".

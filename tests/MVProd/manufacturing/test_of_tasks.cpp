@@ -1,6 +1,7 @@
 // The OF tasks of the shop floor on the business fixture: task rows of
 // TBLtask handled with the dispatcher's row protocol, their results,
-// refusals and suspension, and the lines they add, close or launch.
+// refusals and suspension, the bookings they check and the lines they
+// receive, add, close or launch.
 #include <gtest/gtest.h>
 
 #include "ManufacturingTest.h"
@@ -27,6 +28,62 @@ class OFTasks : public mvtest::ManufacturingTest {
   std::string Code(int64_t Line) { return Cell("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {Line}); }
   mvtest::TListRecorder Recorder;
 };
+
+// "OFR": refused for an OF in state T; received once, with the coefficient
+// of the last booked operation (0 read as 1); nothing received when every
+// booking was set aside; the remainder check sets aside the last
+// operation's finished bookings beyond what remains, and only the task's OF's.
+TEST_F(OFTasks, AReceiptChecksTheBookingsOfItsOFAndReceivesOnce) {
+  const int64_t art = Article("PF");
+  const int32_t fab = static_cast<int32_t>(Scm("ATE_FAB"));
+  auto book = [&](int64_t Of, int64_t Op, int Number, double Coef, double Good, const char* State) {
+    Sql("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_COEF) SELECT %d, %d, %d, %g FROM DUAL WHERE NOT "
+        "EXISTS (SELECT 1 FROM TBLligof WHERE OFL_ID=%d)",
+        {Op, Of, Number, Coef, Op});
+    Sql("INSERT INTO TBLresat (ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_SCM_ID, ZAT_QPRO, ZAT_QREB, ZAT_ETAT, ZAT_MERR) VALUES "
+        "(%d, %d, %d, %g, 0, %s, '')",
+        {Of, Op, fab, Good, State});
+  };
+  auto marks = [&](int64_t Of) {
+    return Lines(SqlFormat("SELECT ZAT_OFL_ID, ZAT_ETAT, ZAT_MERR FROM TBLresat WHERE ZAT_CDL_IDOF=%d ORDER BY ZAT_ID",
+                           {Of}, deMySql)
+                     .Str());
+  };
+  const int64_t ended = Of(art, {.Ordered = 30, .State = T});
+  int32_t id = Task("OFR", "CDL_ID=" + std::to_string(ended) + "|CDL_QTCOM=1");
+  TaskReceiveOF(id);
+  EXPECT_EQ(Row(id), "ERREUR/|OF soldé ou terminé, reception interdite/X");
+
+  // Booked on two operations: received once, 6 and 1 rejected (coefficient 0 of the last: 1).
+  const int64_t of = Of(art, {.Ordered = 30, .State = L});
+  OfChild(of, "SOF_LCT", 30);
+  book(of, 9010, 10, 2, 4, "F");
+  book(of, 9020, 20, 0, 3, "F");
+  id = Task("OFR", "CDL_CODE=" + Code(of) + "|CDL_QTCOM=6|CDL_QTREB=1");
+  TaskReceiveOF(id);
+  EXPECT_EQ(Row(id), "CDL_CODE=" + Code(of) + " - Reception de 6  rebut 1 effectué//X");
+  std::vector<std::string> receipts;
+  for (const std::string& l : Recorder.Lists)
+    if (l.rfind("SOF_REC ", 0) == 0) receipts.push_back(l);
+  EXPECT_EQ(receipts, (std::vector<std::string>{"SOF_REC 6/1"}));
+
+  // The remainder check: 2 remain, the last operation booked 5: set aside;
+  // another OF's finished bookings stay as they are.
+  Param("OFA_RCPOF", "Q");
+  Recorder.Lists.clear();
+  const int64_t short_ = Of(art, {.Ordered = 30, .State = L});
+  OfChild(short_, "SOF_LCT", 30, 28);
+  book(short_, 9110, 10, 1, 5, "F");
+  const int64_t other = Of(art, {.Ordered = 30, .State = L});
+  OfChild(other, "SOF_LCT", 30, 29);
+  book(other, 9210, 10, 1, 5, "F");
+  id = Task("OFR", "CDL_ID=" + std::to_string(short_) + "|CDL_QTCOM=5");
+  TaskReceiveOF(id);
+  EXPECT_EQ(marks(short_), (std::vector<std::string>{"9110|A|La quantité est supérieure au reste à réceptionner (2)"}));
+  EXPECT_EQ(marks(other), (std::vector<std::string>{"9210|F|"}));
+  EXPECT_EQ(Row(id), "CDL_CODE= ID=" + std::to_string(short_) + " - Reception de 5  rebut 0 non effectuée//X");
+  EXPECT_TRUE(Recorder.Lists.empty());
+}
 
 TEST_F(OFTasks, ARequirementIsAddedByArticleCodeOrIdAndRefusedWithoutArticleOrOF) {
   const int64_t comp = Article("BOBINE");
