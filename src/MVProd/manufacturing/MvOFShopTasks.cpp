@@ -8,6 +8,7 @@
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
+#include "MVProd/manufacturing/MvOFOperations.h"
 #include "MVProd/manufacturing/MvOFReceipt.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvParams.h"
@@ -15,6 +16,8 @@
 #include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
@@ -24,6 +27,9 @@
 
 TKwRtEnuItem* ENUtypappro();
 TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUtypliggam();
+TKwRtEnuItem* ENUtypeopgam();
 
 namespace {
 
@@ -42,6 +48,16 @@ double Quantity(const TMvTaskItems& Items) {
 // The item of "Name=Value" pieces of Text split at "~"; empty when none.
 std::string ResultItem(const std::string& Text, const std::string& Name) {
   return TMvTaskItems(Text, "~").Get(Name);
+}
+
+// The OF of CDL_ID or CDL_CODE (an OF header line); 0 when none.
+int32_t TaskOFHeader(const TMvTaskItems& Items) {
+  const int32_t header = PAR_I["SOF_TET"];
+  if (!Items.Get("CDL_ID").empty())
+    return QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_ID=%d AND CDL_SCM_ID=%d", {Items.Int("CDL_ID"), header});
+  if (!Items.Get("CDL_CODE").empty())
+    return QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_SCM_ID=%d", {Items.Get("CDL_CODE"), header});
+  return 0;
 }
 
 // The finished manufacturing bookings of OF OfId by operation number:
@@ -74,6 +90,8 @@ struct TOFShopTasksRegistrar {
     RegisterTaskHandler("OFSB", [](const TMvTaskCall& Call) { TaskCloseRequirement(Call.TaskId); });
     RegisterTaskHandler("OFLANCE", [](const TMvTaskCall& Call) { TaskLaunchOF(Call.TaskId); });
     RegisterTaskHandler("OFR", [](const TMvTaskCall& Call) { TaskReceiveOF(Call.TaskId); });
+    RegisterTaskHandler("OPOFC", [](const TMvTaskCall& Call) { TaskAddOFOperation(Call.TaskId); });
+    RegisterTaskHandler("TPSOFC", [](const TMvTaskCall& Call) { TaskAddOFOperationTime(Call.TaskId); });
   }
 } OFShopTasksRegistrar;
 
@@ -231,4 +249,100 @@ void TaskReceiveOF(int32_t TaskId) {
   std::string result;
   ReceiveOFFromEntry(of, 0, result, qty / coefficient, rejects / coefficient);
   row.SetResult(Format("CDL_CODE=%s - Reception de %g  rebut %g effectué", {code, qty, rejects}));
+}
+
+void TaskAddOFOperation(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t of = TaskOFHeader(items);
+  const int32_t number = items.Int("OFL_OPER");
+  const std::string postCode = items.Get("PST_CODE");
+  const int32_t post = QueryInt("SELECT PST_ID FROM TBLposte WHERE PST_CODE=%s", {postCode});
+  // A type spelt otherwise than I, E or F in capitals is none; a text that
+  // begins so but is no code stops the task with the enumeration's error.
+  const std::string typeText = items.Get("OFL_TYPE");
+  const int64_t type = !typeText.empty() && std::string("IEF").find(typeText[0]) != std::string::npos
+                           ? ENUtypliggam()->GetIntVal(typeText)
+                           : 0;
+  const int64_t service = ENUtyparticle()->GetIntVal("OPS");
+  int32_t subcontracted = 0;
+  if (!items.Get("ART_IDST").empty())
+    subcontracted = QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_ID=%d AND ART_TYPE=%d",
+                             {items.Int("ART_IDST"), service});
+  else if (!items.Get("ART_CODEST").empty())
+    subcontracted = QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_CODE=%s AND ART_TYPE=%d",
+                             {items.Get("ART_CODEST"), service});
+  std::string errors;
+  if (of == 0) AddRefusal(errors, "OF inconnu");
+  if (post == 0) AddRefusal(errors, "Poste inconnu");
+  if (type == 0) AddRefusal(errors, "Type d'opération inconnu");
+  if (type == ENUtypliggam()->GetIntVal("E") && subcontracted == 0)
+    AddRefusal(errors, "Opération sous-traitance inconnue");
+  if (number > 0 && of != 0 &&
+      QueryInt("SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d AND OFL_OPER=%d", {of, number}) != 0)
+    AddRefusal(errors, "Cette opération existe déjà");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  TKwCustomQuery op(nullptr);
+  op.OpenQuery(SqlFormat("SELECT * FROM TBLligof WHERE OFL_ID=%d", {0}, SessionEngine));
+  op.Insert();
+  AddOFOperation(op, of, number);
+  op.Field("OFL_PST_ID")->SetAsInt64(post);
+  op.Field("OFL_TYPE")->SetAsString(std::to_string(type));
+  const std::string desi = items.Get("OFL_DESI");
+  op.Field("OFL_DESI")->SetAsString(!desi.empty() ? desi
+                                                  : QueryValue("SELECT PST_DESI FROM TBLposte WHERE PST_ID=%d", {post}));
+  op.Field("OFL_ART_IDST")->SetAsInt64(subcontracted);
+  op.Field("OFL_PRIX")->SetAsDouble(items.Get("OFL_PRIX").empty() ? 0 : StrToFloatLoose(items.Get("OFL_PRIX")));
+  op.Post();
+  row.SetResult(Format("OFL_ID=%s|OFL_OPER=%s", {op.Field("OFL_ID")->GetAsString(), op.Field("OFL_OPER")->GetAsString()}));
+}
+
+void TaskAddOFOperationTime(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t of = TaskOFHeader(items);
+  const int32_t operation =
+      of == 0 ? 0
+              : QueryInt("SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d AND OFL_OPER=%d", {of, items.Int("OFL_OPER")});
+  const bool postGiven = !items.Get("PST_CODE").empty();
+  const int32_t post = postGiven ? QueryInt("SELECT PST_ID FROM TBLposte WHERE PST_CODE=%s", {items.Get("PST_CODE")}) : -1;
+  const std::string typeText = items.Get("OFS_TYPOP");
+  const std::string head = (typeText + "   ").substr(0, 3);
+  const int64_t type = !typeText.empty() && std::string("REG/PRO/CTL/TRA").find(head) != std::string::npos
+                           ? ENUtypeopgam()->GetIntVal(typeText)
+                           : 0;
+  auto number = [&](const char* Name) { return items.Get(Name).empty() ? 0.0 : StrToFloatLoose(items.Get(Name)); };
+  const double initial = number("OFS_TPINI");
+  double count = number("OFS_NOMBRE");
+  if (count == 0) count = 1;
+  std::string errors;
+  if (of == 0) AddRefusal(errors, "OF inconnu");
+  // The time line goes to an operation of the OF: an unknown number is refused.
+  else if (operation == 0) AddRefusal(errors, "Opération inconnue");
+  if (postGiven && post == 0) AddRefusal(errors, "Poste inconnu");
+  if (type == 0) AddRefusal(errors, "Type de temps inconnu");
+  if (initial == 0) AddRefusal(errors, "Temps obligatoire");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  TKwCustomQuery time(nullptr), op(nullptr);
+  time.OpenQuery(SqlFormat("SELECT * FROM TBLligoftps WHERE OFS_ID=%d", {0}, SessionEngine));
+  op.OpenQuery(SqlFormat("SELECT * FROM TBLligof WHERE OFL_ID=%d", {operation}, SessionEngine));
+  time.Insert();
+  AddOFOperationTime(time, operation);
+  time.Field("OFS_NOMBRE")->SetAsDouble(count);
+  time.Field("OFS_TPINI")->SetAsDouble(initial);
+  time.Field("OFS_QTCYCLE")->SetAsDouble(number("OFS_QTCYCLE"));
+  time.Field("OFS_QTLOT")->SetAsDouble(number("OFS_QTLOT"));
+  time.Field("OFS_TYPOP")->SetAsString(std::to_string(type));
+  if (post != -1) time.Field("OFS_PST_ID")->SetAsInt64(post);
+  if (!items.Get("OFS_DESI").empty()) time.Field("OFS_DESI")->SetAsString(items.Get("OFS_DESI"));
+  CalcOFTimeLine(op, time);
+  time.Post();
+  UpdateOFOperationTime(StrToInt64Def(time.Field("OFS_OFL_ID")->GetAsString(), 0));
+  row.SetResult(Format("OFS_ID=%s", {time.Field("OFS_ID")->GetAsString()}));
 }

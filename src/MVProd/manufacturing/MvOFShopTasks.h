@@ -1,6 +1,7 @@
 // The deferred tasks that the shop floor and other programs write for an
 // OF and that need the manufacturing routines: "OFR" receives an OF after
-// checking the operators' bookings, "OFIB" adds a requirement
+// checking the operators' bookings, "OPOFC" and "TPSOFC" add an operation
+// and an operation's time line, "OFIB" adds a requirement
 // of an article to an OF (a reel mounted), "OFSB" closes it (the reel
 // taken back), "OFLANCE" launches an OF. Each follows the task-row
 // protocol of the dispatcher (the row suspended at once, its "|" items
@@ -32,6 +33,19 @@ void TaskReceiveOF(int32_t TaskId);
 // message. Only that OF's bookings are looked at.
 void CheckReceiptAgainstRemainder(int64_t OfId);
 void CheckEntryQuantities(int64_t OfId);
+// "OPOFC": an operation of OF (CDL_ID or CDL_CODE) at post PST_CODE of
+// type OFL_TYPE (I, E or F in capitals; a sub-contracted one needs its
+// service article ART_IDST or ART_CODEST), numbered OFL_OPER or after the
+// last; refusals in this order: "OF inconnu", "Poste inconnu", "Type
+// d'opération inconnu", "Opération sous-traitance inconnue", "Cette
+// opération existe déjà". Result "OFL_ID=%d|OFL_OPER=%d".
+void TaskAddOFOperation(int32_t TaskId);
+// "TPSOFC": a time line of the OF's operation OFL_OPER (type OFS_TYPOP of
+// REG/PRO/CTL/TRA, time OFS_TPINI, count OFS_NOMBRE or 1), at PST_CODE or
+// else the operation's post; refused with "OF inconnu", "Opération
+// inconnue" (a number the OF has not), "Poste inconnu", "Type de temps
+// inconnu", "Temps obligatoire". Result "OFS_ID=%d".
+void TaskAddOFOperationTime(int32_t TaskId);
 // "OFLANCE": an OF (not of supply type CPR) by CDL_ID or CDL_CODE launched
 // silently for CDL_QTCOM; the launch's own refusal is the row's error.
 // Result "Lancement OF réussi avec succès".

@@ -85,6 +85,63 @@ TEST_F(OFTasks, AReceiptChecksTheBookingsOfItsOFAndReceivesOnce) {
   EXPECT_TRUE(Recorder.Lists.empty());
 }
 
+// "OPOFC" and "TPSOFC": an operation numbered after the last, its
+// designation the post's; the refusals in their order; a lower-case type
+// is none, a text that is no code stops the task; a time line keeps the
+// operation's post without PST_CODE, and is refused for an operation
+// number the OF has not.
+TEST_F(OFTasks, OperationsAndTimeLinesAreAddedOrRefusedInOrder) {
+  Sql("INSERT INTO TBLposte (PST_CODE, PST_DESI) VALUES ('SCIE', 'Scie à ruban'), ('CN01', 'Centre 5 axes')", {});
+  const int64_t scie = IntCell("SELECT PST_ID FROM TBLposte WHERE PST_CODE='SCIE'", {});
+  const int64_t cn01 = IntCell("SELECT PST_ID FROM TBLposte WHERE PST_CODE='CN01'", {});
+  const int64_t of = Of(Article("PF"), {.Ordered = 8});
+  const std::string o = "CDL_ID=" + std::to_string(of);
+  struct TCase {
+    std::string Code, Param, Row;  // "~" in Row: the new row's id
+  } cases[] = {
+      {"OPOFC", o + "|PST_CODE=SCIE|OFL_TYPE=I", "OFL_ID=~|OFL_OPER=10//X"},
+      {"OPOFC", o + "|PST_CODE=SCIE|OFL_TYPE=I|OFL_OPER=10", "ERREUR/|Cette opération existe déjà/X"},
+      {"OPOFC", o + "|PST_CODE=SCIE|OFL_TYPE=e", "ERREUR/|Type d'opération inconnu/X"},
+      {"OPOFC", o + "|PST_CODE=SCIE|OFL_TYPE=E", "ERREUR/|Opération sous-traitance inconnue/X"},
+      {"OPOFC", "CDL_CODE=NULLE-PART|PST_CODE=NULLE-PART|OFL_TYPE=x",
+       "ERREUR/|OF inconnu|Poste inconnu|Type d'opération inconnu/X"},
+      {"TPSOFC", o + "|OFL_OPER=10|OFS_TYPOP=PRO|OFS_TPINI=1,5", "OFS_ID=~//X"},
+      {"TPSOFC", o + "|OFL_OPER=10|OFS_TYPOP=REG|OFS_TPINI=2|PST_CODE=CN01|OFS_NOMBRE=2", "OFS_ID=~//X"},
+      {"TPSOFC", o + "|OFL_OPER=10|OFS_TYPOP=PRO|OFS_TPINI=1|PST_CODE=INCONNU", "ERREUR/|Poste inconnu/X"},
+      {"TPSOFC", o + "|OFL_OPER=99|OFS_TYPOP=PRO|OFS_TPINI=1", "ERREUR/|Opération inconnue/X"},
+      {"TPSOFC", o + "|OFL_OPER=10|OFS_TYPOP=XYZ", "ERREUR/|Type de temps inconnu|Temps obligatoire/X"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Code + " " + c.Param);
+    const int32_t id = Task(c.Code, c.Param);
+    if (c.Code == "OPOFC")
+      TaskAddOFOperation(id);
+    else
+      TaskAddOFOperationTime(id);
+    std::string expected = c.Row;
+    const size_t at = expected.find('~');
+    if (at != std::string::npos) {
+      expected.replace(at, 1,
+                       c.Code == "OPOFC" ? Cell("SELECT MAX(OFL_ID) FROM TBLligof", {})
+                                         : Cell("SELECT MAX(OFS_ID) FROM TBLligoftps", {}));
+    }
+    EXPECT_EQ(Row(id), expected);
+  }
+  EXPECT_EQ(Lines(SqlFormat("SELECT OFL_OPER, OFL_PST_ID=%d, OFL_DESI FROM TBLligof WHERE OFL_CDL_IDOF=%d", {scie, of},
+                            deMySql)
+                      .Str()),
+            (std::vector<std::string>{"10|1|Scie à ruban"}));
+  EXPECT_EQ(Lines(SqlFormat("SELECT OFS_PST_ID=%d, OFS_PST_ID=%d, OFS_NOMBRE + 0, OFS_TPINI + 0 FROM TBLligoftps ORDER BY "
+                            "OFS_ID",
+                            {scie, cn01}, deMySql)
+                      .Str()),
+            (std::vector<std::string>{"1|0|1|1.5", "0|1|2|2"}));
+  // A type that begins as a code but is none stops the task with the enumeration's error.
+  const int32_t id = Task("OPOFC", o + "|PST_CODE=SCIE|OFL_TYPE=Ext");
+  EXPECT_ANY_THROW(TaskAddOFOperation(id));
+  EXPECT_EQ(Row(id), "//X");
+}
+
 TEST_F(OFTasks, ARequirementIsAddedByArticleCodeOrIdAndRefusedWithoutArticleOrOF) {
   const int64_t comp = Article("BOBINE");
   const int64_t of = Of(Article("PF", {.Type = 2}));
