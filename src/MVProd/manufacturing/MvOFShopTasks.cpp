@@ -9,12 +9,18 @@
 #include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFOperations.h"
+#include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/manufacturing/MvOFReceipt.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
+#include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
@@ -22,6 +28,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -30,6 +37,8 @@ TKwRtEnuItem* ENUetatligof();
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUtypliggam();
 TKwRtEnuItem* ENUtypeopgam();
+TKwRtEnuItem* ENUcodeacti();
+TKwRtEnuItem* ENUtypcde();
 
 namespace {
 
@@ -90,6 +99,7 @@ struct TOFShopTasksRegistrar {
     RegisterTaskHandler("OFSB", [](const TMvTaskCall& Call) { TaskCloseRequirement(Call.TaskId); });
     RegisterTaskHandler("OFLANCE", [](const TMvTaskCall& Call) { TaskLaunchOF(Call.TaskId); });
     RegisterTaskHandler("OFR", [](const TMvTaskCall& Call) { TaskReceiveOF(Call.TaskId); });
+    RegisterTaskHandler("OFC", [](const TMvTaskCall& Call) { TaskCreateOF(Call.TaskId); });
     RegisterTaskHandler("OPOFC", [](const TMvTaskCall& Call) { TaskAddOFOperation(Call.TaskId); });
     RegisterTaskHandler("TPSOFC", [](const TMvTaskCall& Call) { TaskAddOFOperationTime(Call.TaskId); });
   }
@@ -345,4 +355,114 @@ void TaskAddOFOperationTime(int32_t TaskId) {
   time.Post();
   UpdateOFOperationTime(StrToInt64Def(time.Field("OFS_OFL_ID")->GetAsString(), 0));
   row.SetResult(Format("OFS_ID=%s", {time.Field("OFS_ID")->GetAsString()}));
+}
+
+void TaskCreateOF(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  // 1. The article; named by code, it and its stock come from the partner first.
+  int32_t article = 0;
+  const std::string artCode = items.Get("ART_CODE");
+  if (!items.Get("ART_ID").empty()) {
+    article = items.Int("ART_ID");
+  } else if (!artCode.empty()) {
+    if (MvLinkActive) {
+      if (ShellServices().MvImportArticles) ShellServices().MvImportArticles(" ", "D");
+      if (StockServices().MvImportStocks) StockServices().MvImportStocks("T");
+    }
+    article = QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_CODE=%s", {artCode});
+  }
+  if (article != 0 && QueryInt("SELECT COUNT(*) FROM TBLarticle WHERE ART_ID=%d", {article}) == 0) article = 0;
+  int32_t nomenclature = items.Int("NOT_ID");
+  if (nomenclature == 0 && article != 0 && items.Int("NOT_INDICE") != 0)
+    nomenclature = QueryInt("SELECT NOT_ID FROM TBLtetnomenc WHERE NOT_ART_ID=%d AND NOT_INDICE=%d",
+                            {article, items.Int("NOT_INDICE")});
+  int32_t routing = items.Int("GAT_ID");
+  if (routing == 0 && !artCode.empty() && items.Int("GAT_INDICE") != 0)
+    routing = QueryInt("SELECT GAT_ID FROM TBLtetgamme LEFT JOIN TBLarticle ON ART_ID=GAT_ART_ID WHERE ART_CODE=%s "
+                       "AND GAT_INDICE=%d",
+                       {artCode, items.Int("GAT_INDICE")});
+  const double qty = Quantity(items);
+  TDateTime need = 0;
+  if (!Trim(items.Get("CDL_DATNEG")).empty() && !TryStrToDateTime(Trim(items.Get("CDL_DATNEG")), need)) need = 0;
+  const std::string supplyCode = items.Get("CDL_TYPAPPRO");
+  const int64_t supply = supplyCode.empty() ? 0 : ENUtypappro()->GetIntVal(supplyCode);
+  int32_t priority = 10;
+  if (!items.Get("CDL_PRIO").empty()) {
+    int64_t p = 0;
+    if (TryStrToInt64(Trim(items.Get("CDL_PRIO")), p)) priority = static_cast<int32_t>(p);
+  }
+  // 2. Refusals, before anything is written.
+  std::string errors;
+  if (article == 0) AddRefusal(errors, "Article inconnu");
+  if (qty == 0) AddRefusal(errors, "Quantité obligatoire");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  // The article made manufacturable, for an accepted task only.
+  const int64_t fab = ENUtyparticle()->GetIntVal("FAB"), dec = ENUtyparticle()->GetIntVal("DEC");
+  if ((QueryInt64("SELECT ART_TYPE FROM TBLarticle WHERE ART_ID=%d", {article}) & (fab | dec)) == 0)
+    QueryExec("UPDATE TBLarticle SET ART_TYPE=%d WHERE ART_ID=%d", {fab, article});
+  if (QueryInt64("SELECT ART_RFA_ID FROM TBLarticle WHERE ART_ID=%d", {article}) == 0)
+    QueryExec("UPDATE TBLarticle SET ART_RFA_ID=%d WHERE ART_ID=%d",
+              {QueryInt64("SELECT MIN(RFA_ID) FROM TBLregfab", {}), article});
+  QueryExec("UPDATE TBLarticle SET ART_CODEACTI=%d WHERE ART_ID=%d", {ENUcodeacti()->GetIntVal("E"), article});
+  // 3-8. The OF line.
+  TKwCustomQuery line(nullptr);
+  line.OpenQuery(Sql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {0}));
+  line.Insert();
+  InitNewOF(line, "TSK");
+  PutNum(line, "CDL_QTCOM", qty);
+  PutInt(line, "CDL_ART_ID", article);
+  SetOFLineArticleDefaults(line, "TET");
+  line.Field("CDL_DATCRE")->SetAsDateTime(Now());
+  if (nomenclature == 0) nomenclature = GetArticleNomenclature(article);
+  PutInt(line, "CDL_NOT_ID", nomenclature);
+  PutInt(line, "CDL_GAT_ID", routing != 0 ? routing : GetArticleRouting(article, nomenclature));
+  line.Field("CDL_DATNEG")->SetAsDate(need != 0 ? need : Date());
+  if (supply > 0) PutInt(line, "CDL_TYPAPPRO", supply);
+  const TKwSqlDialect& dialect = SqlDialect(SessionEngine);
+  const int32_t partnerLine = items.Int("PLVID"), partnerDoc = items.Int("PCVID"), affair = items.Int("AFFID");
+  if (partnerLine != 0) {
+    PutInt(line, "CDL_MIDORI", partnerLine);
+    PutText(line, "CDL_CODEORI",
+            QueryValue(SqlFormat("SELECT %s FROM PIECEVENTELIGNES LEFT JOIN PIECEVENTES ON "
+                                 "PIECEVENTES.PCVID=PIECEVENTELIGNES.PCVID WHERE PLVID=%d",
+                                 {dialect.IfNull(TSqlText("PCVNUM"), dialect.Literal("<Encours>")), partnerLine},
+                                 SessionEngine)));
+    PutText(line, "CDL_MEMO", items.Get("CDL_MEMO"));
+  }
+  if (partnerDoc != 0)
+    PutText(line, "CDL_CODEORI",
+            QueryValue(SqlFormat("SELECT %s FROM PIECEVENTES WHERE PCVID=%d",
+                                 {dialect.IfNull(TSqlText("PCVNUM"), dialect.Literal("<Encours>")), partnerDoc},
+                                 SessionEngine)));
+  if (affair != 0) {
+    const int64_t type = ENUtyparticle()->GetIntVal("AFF");
+    // The affairs' import from the partner is not a service yet: an affair
+    // not imported before leaves the OF without affair article.
+    PutInt(line, "CDL_ART_IDAFF",
+           QueryInt64("SELECT ART_ID FROM TBLarticle WHERE ART_TYPE=%d AND ART_MARTID=%d", {type, affair}));
+  }
+  PutInt(line, "CDL_PRIO", priority);
+  line.Field("CDL_FIGE")->SetAsBoolean(items.Flag("CDL_FIGE"));
+  line.Post();
+  const int64_t of = static_cast<int64_t>(line.LastPostID);
+  const std::string code = QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {of});
+  // 10. Its document header; the OF is its own OF and parent.
+  TKwCustomQuery header(nullptr);
+  header.OpenQuery(Sql("SELECT * FROM TBLtetcomde WHERE CDT_ID=%d", {0}));
+  header.Insert();
+  PutText(header, "CDT_CODE", code);
+  header.Field("CDT_DATCRE")->SetAsDateTime(Now());
+  PutInt(header, "CDT_TYPCDE", ENUtypcde()->GetIntVal("OF"));
+  header.Post();
+  QueryExec("UPDATE TBLligcomde SET CDL_CDT_ID=%d, CDL_CDL_IDOF=%d, CDL_CDL_IDPAR=%d WHERE CDL_ID=%d",
+            {static_cast<int64_t>(header.LastPostID), of, of, of});
+  TKwCustomQuery saved(nullptr);
+  saved.OpenQuery(Sql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {of}));
+  SaveOFLineChanges("CREAT", saved);
+  row.SetResult(Format("CDL_ID=%d|CDL_CODE=%s", {of, code}));
+  DecomposeOFCreate(of, false);
 }

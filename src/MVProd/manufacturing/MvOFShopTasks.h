@@ -1,6 +1,6 @@
 // The deferred tasks that the shop floor and other programs write for an
 // OF and that need the manufacturing routines: "OFR" receives an OF after
-// checking the operators' bookings, "OPOFC" and "TPSOFC" add an operation
+// checking the operators' bookings, "OFC" creates an OF, "OPOFC" and "TPSOFC" add an operation
 // and an operation's time line, "OFIB" adds a requirement
 // of an article to an OF (a reel mounted), "OFSB" closes it (the reel
 // taken back), "OFLANCE" launches an OF. Each follows the task-row
@@ -33,6 +33,15 @@ void TaskReceiveOF(int32_t TaskId);
 // message. Only that OF's bookings are looked at.
 void CheckReceiptAgainstRemainder(int64_t OfId);
 void CheckEntryQuantities(int64_t OfId);
+// "OFC": an OF created for the article ART_ID or ART_CODE (imported first
+// while the link is on), quantity CDL_QTCOM, nomenclature and routing by
+// id or index (else the article's), need date CDL_DATNEG (else today),
+// priority CDL_PRIO (10), frozen CDL_FIGE, the partner's document line,
+// document and affair; its header made, then its structure decomposed.
+// Refused with "Article inconnu", "Quantité obligatoire" before anything
+// is written; an accepted task makes the article manufacturable. Result
+// "CDL_ID=%d|CDL_CODE=%s".
+void TaskCreateOF(int32_t TaskId);
 // "OPOFC": an operation of OF (CDL_ID or CDL_CODE) at post PST_CODE of
 // type OFL_TYPE (I, E or F in capitals; a sub-contracted one needs its
 // service article ART_IDST or ART_CODEST), numbered OFL_OPER or after the

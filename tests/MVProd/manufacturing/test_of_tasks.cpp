@@ -7,6 +7,11 @@
 #include "ManufacturingTest.h"
 #include "MVProd/manufacturing/MvOFShopTasks.h"
 #include "MVProd/shell/MvTaskRunner.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "platform/rtl/DateUtils.h"
+
+TKwRtEnuItem* ENUcodeacti();
+TKwRtEnuItem* ENUtypcde();
 
 namespace {
 
@@ -140,6 +145,47 @@ TEST_F(OFTasks, OperationsAndTimeLinesAreAddedOrRefusedInOrder) {
   const int32_t id = Task("OPOFC", o + "|PST_CODE=SCIE|OFL_TYPE=Ext");
   EXPECT_ANY_THROW(TaskAddOFOperation(id));
   EXPECT_EQ(Row(id), "//X");
+}
+
+// "OFC": refused without quantity or article, the article then left as it
+// was; accepted, the article becomes manufacturable and the OF has
+// priority 10, today's need date, its own header and itself as OF and parent.
+TEST_F(OFTasks, AnOFIsCreatedOnlyForAnAcceptedTask) {
+  const int64_t art = Article("ACHETE", {.Type = 1});
+  auto article = [&] {
+    return Cell("SELECT CONCAT(ART_TYPE, '/', ART_CODEACTI) FROM TBLarticle WHERE ART_ID=%d", {art});
+  };
+  const std::string before = article();
+  int32_t id = Task("OFC", "ART_CODE=ACHETE");
+  TaskCreateOF(id);
+  EXPECT_EQ(Row(id), "ERREUR/|Quantité obligatoire/X");
+  id = Task("OFC", "ART_CODE=INCONNU|CDL_QTCOM=3");
+  TaskCreateOF(id);
+  EXPECT_EQ(Row(id), "ERREUR/|Article inconnu/X");
+  EXPECT_EQ(article(), before);
+  EXPECT_EQ(IntCell("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_SCM_ID=%d", {Scm("SOF_TET")}), 0);
+
+  id = Task("OFC", "ART_CODE=ACHETE|CDL_QTCOM=5|CDL_MEMO=ignoré sans ligne de vente");
+  TaskCreateOF(id);
+  const int64_t of = IntCell("SELECT MAX(CDL_ID) FROM TBLligcomde WHERE CDL_SCM_ID=%d", {Scm("SOF_TET")});
+  ASSERT_NE(of, 0);
+  EXPECT_EQ(Row(id), "CDL_ID=" + std::to_string(of) + "|CDL_CODE=" + Code(of) + "//X");
+  EXPECT_EQ(article(), "2/" + std::to_string(ENUcodeacti()->GetIntVal("E")));
+  EXPECT_EQ(Cell("SELECT CONCAT(CDL_QTCOM + 0, '/', CDL_PRIO, '/', CDL_DATNEG, '/', CDL_CDL_IDOF=CDL_ID, '/', "
+                 "CDL_CDL_IDPAR=CDL_ID) FROM TBLligcomde WHERE CDL_ID=%d",
+                 {of}),
+            "5/10/" + FormatDateTime("yyyymmdd", Date()) + "/1/1");
+  EXPECT_EQ(Cell("SELECT CONCAT(CDT_CODE, '/', CDT_TYPCDE) FROM TBLtetcomde WHERE CDT_ID=(SELECT CDL_CDT_ID FROM "
+                 "TBLligcomde WHERE CDL_ID=%d)",
+                 {of}),
+            Code(of) + "/" + std::to_string(ENUtypcde()->GetIntVal("OF")));
+  // A priority given is kept.
+  id = Task("OFC", "ART_ID=" + std::to_string(art) + "|CDL_QTCOM=1|CDL_PRIO=3");
+  TaskCreateOF(id);
+  EXPECT_EQ(IntCell("SELECT CDL_PRIO FROM TBLligcomde WHERE CDL_ID=(SELECT MAX(CDL_ID) FROM TBLligcomde WHERE "
+                    "CDL_SCM_ID=%d)",
+                    {Scm("SOF_TET")}),
+            3);
 }
 
 TEST_F(OFTasks, ARequirementIsAddedByArticleCodeOrIdAndRefusedWithoutArticleOrOF) {
