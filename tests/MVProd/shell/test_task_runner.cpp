@@ -3,16 +3,22 @@
 // doubles for the treatments of the areas above the shell) with its
 // arguments and leaving its result, error and suspension on the row; the
 // exact codes, the task items that carry SQL, a handler that raises, and
-// the task list refreshed only after a row without error.
+// the task list refreshed only after a row without error; the shell's own
+// handlers of the quality rejects ("NQ CHANGE") and of the OF change and
+// cancellation ("OFM", "OFA") on rows of the schema.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvBatchTasks.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvQualityTasks.h"
 #include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwBaseForm.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "TavVcl/session/KwTable.h"
@@ -22,6 +28,9 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUetatligcd();
+TKwRtEnuItem* ENUetatligof();
 
 namespace {
 
@@ -171,7 +180,10 @@ TEST_F(TaskRunner, EachCodeReachesItsHandlerWithItsArguments) {
       {"PRXREV", "ARTICLE1=Z|ARTICLE2=A|QTFIXE=O|NVPRV=o|MAJPOIDS=O|MAJPRV=N", "prv A Z 2 0101", "//X"},
       {"IMPOCAD", "", "cadences", "Import terminé//X"},
       // A known code whose handler is not in the program.
-      {"OFM", "CDL_ID=3", "", "ERREUR/Traitement non installé : OFM/X"},
+      {"OPOFC", "CDL_ID=3", "", "ERREUR/Traitement non installé : OPOFC/X"},
+      // The shell's own OF handlers: an OF that is not there.
+      {"OFM", "CDL_ID=3", "", "ERREUR/|OF inconnu/X"},
+      {"OFA", "CDL_CODE=OF-NULLE-PART", "", "ERREUR/|OF inconnu/X"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Code) + " " + c.Param);
@@ -286,6 +298,106 @@ TEST_F(TaskRunner, TheOpenTaskListIsRefreshedAfterARowWithoutError) {
 namespace {
 
 // A "DECOMP OF" row deletes the family of its OF through the scheduler.
+// "NQ CHANGE" through the scheduler: the OF's own rejects (decision "X"
+// only), its components with quality records (rejects and states: SOL/T
+// when delivered net of rejects covers the order, exactly or more, else
+// FER/R), its operations (any reject flag), sums over no record written 0;
+// another OF's lines untouched; an OF item that is no number changes nothing.
+TEST_F(TaskRunner, QualityRejectsRecomputeTheOFItsComponentsAndOperations) {
+  Exec("INSERT INTO TBLqualdecis (QDC_ID, QDC_CODE, QDC_REBUT) VALUES (1, 'REB', 'X'), (2, 'OK', ''), (3, 'RET', 'R')");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_QTCOM, CDL_QTLIV, CDL_QTREB, CDL_ETAT, CDL_ETATOF) VALUES "
+       "(500, 1, 0, 9, 0, 0), (501, 10, 12, 0, 0, 0), (502, 10, 8, 0, 0, 0), (600, 1, 0, 4, 0, 0), "
+       "(603, 5, 5, 7, 0, 0)");
+  Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_QTREB) VALUES (700, 500, 0), (701, 500, 9), (702, 600, 6)");
+  Exec("INSERT INTO TBLqualite (QUA_CDL_IDOF, QUA_CDL_IDCO, QUA_OFL_ID, QUA_COMPO, QUA_QTCOM, QUA_QDC_ID) VALUES "
+       "(500, 0, 0, '', 2, 1), (500, 0, 0, '', 5, 2), (500, 0, 700, '', 3, 3), "
+       "(500, 501, 0, 'X', 2, 1), (500, 502, 0, 'X', 1, 1), (500, 502, 0, 'X', 4, 2), (600, 603, 0, 'X', 1, 1)");
+  auto lines = [this] {
+    return One("SELECT GROUP_CONCAT(CONCAT(CDL_ID, ':', CDL_QTREB + 0, '/', CDL_ETAT, '/', CDL_ETATOF) ORDER BY CDL_ID "
+               "SEPARATOR ' ') FROM TBLligcomde WHERE CDL_ID IN (500, 501, 502, 600, 603)") +
+           " | " +
+           One("SELECT GROUP_CONCAT(CONCAT(OFL_ID, ':', OFL_QTREB + 0) ORDER BY OFL_ID SEPARATOR ' ') FROM TBLligof");
+  };
+  const std::string before = lines();
+  // An item that is no number: no OF, nothing changes.
+  int32_t id = AddRow("NQ CHANGE", "CdlIDOF=500\" OR 1=1 OR \"");
+  Tick(id);
+  EXPECT_EQ(lines(), before);
+  Exec("DELETE FROM TBLtask");
+  id = AddRow("NQ CHANGE", "CdlIDOF=500");
+  Tick(id);
+  const std::string sol = std::to_string(ENUetatligcd()->GetIntVal("SOL")),
+                    fer = std::to_string(ENUetatligcd()->GetIntVal("FER")),
+                    t = std::to_string(ENUetatligof()->GetIntVal("T")), r = std::to_string(ENUetatligof()->GetIntVal("R"));
+  EXPECT_EQ(lines(), "500:2/0/0 501:2/" + sol + "/" + t + " 502:1/" + fer + "/" + r + " 600:4/0/0 603:7/0/0 | " +
+                         "700:3 701:0 702:6");
+  // The row itself is left as it is.
+  EXPECT_EQ(State(id), "//");
+  // The other OF: no own record gives 0; its component is recomputed.
+  Exec("DELETE FROM TBLtask");
+  id = AddRow("NQ CHANGE", "CdlIDOF=600");
+  Tick(id);
+  EXPECT_EQ(lines(), "500:2/0/0 501:2/" + sol + "/" + t + " 502:1/" + fer + "/" + r + " 600:0/0/0 603:1/" + fer + "/" +
+                         r + " | 700:3 701:0 702:0");
+  // The batch's statements for a fixed OF and states, as the engine runs them.
+  const std::string batch = QualityRejectsBatch(42, 1, 2, 3, 4).Str();
+  EXPECT_EQ(std::count(batch.begin(), batch.end(), '\x01'), 3);
+  EXPECT_NE(batch.find("WHERE CDL_ID=42"), std::string::npos);
+  EXPECT_NE(batch.find("THEN 1 ELSE 2 END"), std::string::npos);
+  EXPECT_NE(batch.find("THEN 3 ELSE 4 END"), std::string::npos);
+}
+
+// "OFM" and "OFA" through the scheduler on an OF with one reservation line:
+// a settled OF is not changed, a started one not cancelled; a change by
+// code rescales the line and answers the code as given; a date alone keeps
+// the quantity; a cancellation removes the OF and its line.
+TEST_F(TaskRunner, OFChangesAndCancellationsKeepTheLinesInStep) {
+  PAR_I.PutItem("SOF_RES", 30);
+  PAR_I.PutItem("SOF_LCT", 60);
+  PAR_B.PutItem("TAVVESK", false);
+  // Shifting the lines' dates counts working days through the stock area: every day counts here.
+  TMvServiceDouble days(ShellServices().AddWorkingDays,
+                        [](int& Count, bool Working, double Date) { return Working ? Date + Count : Date; });
+  const int64_t d = ENUetatligof()->GetIntVal("D"), l = ENUetatligof()->GetIntVal("L"),
+                settled = ENUetatligof()->GetIntVal("S");
+  Exec(Format("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_CDL_IDOF, CDL_CDL_IDPAR, CDL_QTCOM, "
+              "CDL_DATNEG, CDL_ETATOF, CDL_SOC_ID, CDL_SIT_ID) VALUES "
+              "(300, 'OF0300', 40, 300, 300, 10, '20270115', %d, 1, 1), "
+              "(301, '', 30, 300, 300, 20, '20270115', 0, 1, 1), "
+              "(310, 'OF0310', 40, 310, 310, 5, '20270115', %d, 1, 1), "
+              "(320, 'OF0320', 40, 320, 320, 5, '20270115', %d, 1, 1), "
+              "(321, '', 30, 320, 320, 5, '20270115', 0, 1, 1)",
+              {d, settled, l}));
+  auto qty = [this](int Id) { return One(TSqlText::Trusted("SELECT CDL_QTCOM + 0 FROM TBLligcomde WHERE CDL_ID=" +
+                                                            std::to_string(Id))); };
+  struct TCase {
+    const char *Code, *Param, *State;
+  } cases[] = {
+      {"OFM", "CDL_ID=310|CDL_QTCOM=8", "ERREUR/|OF soldé, modif interdite/X"},
+      {"OFA", "CDL_ID=320", "ERREUR/|OF commencé, annulation interdite/X"},
+      {"OFM", "CDL_CODE=OF0300|CDL_QTCOM=15", "CDL_ID=300|CDL_CODE=OF0300//X"},
+      {"OFM", "CDL_ID=300|CDL_DATNEG=20/01/2027", "CDL_ID=300|CDL_CODE=//X"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Code) + " " + c.Param);
+    const int32_t id = AddRow(c.Code, c.Param);
+    Tick(id);
+    EXPECT_EQ(State(id), c.State);
+    Exec("DELETE FROM TBLtask");
+  }
+  EXPECT_EQ(qty(310), "5");
+  EXPECT_EQ(qty(320), "5");
+  EXPECT_EQ(qty(300), "15");
+  EXPECT_EQ(qty(301), "30");
+  EXPECT_EQ(One("SELECT CDL_DATNEG FROM TBLligcomde WHERE CDL_ID=300"), "20270120");
+  // Cancelled: the OF and its line go.
+  const int32_t id = AddRow("OFA", "CDL_CODE=OF0300");
+  Tick(id);
+  EXPECT_EQ(State(id), "CDL_CODE=OF0300//X");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDL_IDOF=300 OR CDL_ID=300"), "0");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ID IN (310, 320, 321)"), "3");
+}
+
 TEST_F(TaskRunner, ADecompositionRowRunsThroughTheScheduler) {
   PAR_I.PutItem("SOF_RES", 30);
   PAR_I.PutItem("SOF_LCT", 60);

@@ -1,0 +1,468 @@
+// The OF tasks of the shop floor.
+#include "MVProd/manufacturing/MvOFShopTasks.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MVProd/manufacturing/MvOFCreate.h"
+#include "MVProd/manufacturing/MvOFEntries.h"
+#include "MVProd/manufacturing/MvOFLaunch.h"
+#include "MVProd/manufacturing/MvOFOperations.h"
+#include "MVProd/manufacturing/MvOFRows.h"
+#include "MVProd/manufacturing/MvOFReceipt.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvConvert.h"
+#include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/stock/MvStockServices.h"
+#include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvTaskRunner.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUtypappro();
+TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUtyparticle();
+TKwRtEnuItem* ENUtypliggam();
+TKwRtEnuItem* ENUtypeopgam();
+TKwRtEnuItem* ENUcodeacti();
+TKwRtEnuItem* ENUtypcde();
+
+namespace {
+
+// The article of the items: ART_ID, else ART_CODE; 0 when none.
+int32_t TaskArticle(const TMvTaskItems& Items) {
+  if (!Items.Get("ART_ID").empty()) return Items.Int("ART_ID");
+  const std::string code = Items.Get("ART_CODE");
+  return code.empty() ? 0 : QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_CODE=%s", {code});
+}
+
+double Quantity(const TMvTaskItems& Items) {
+  const std::string q = Items.Get("CDL_QTCOM");
+  return q.empty() ? 0 : StrToFloatLoose(q);
+}
+
+// The item of "Name=Value" pieces of Text split at "~"; empty when none.
+std::string ResultItem(const std::string& Text, const std::string& Name) {
+  return TMvTaskItems(Text, "~").Get(Name);
+}
+
+// The OF of CDL_ID or CDL_CODE (an OF header line); 0 when none.
+int32_t TaskOFHeader(const TMvTaskItems& Items) {
+  const int32_t header = PAR_I["SOF_TET"];
+  if (!Items.Get("CDL_ID").empty())
+    return QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_ID=%d AND CDL_SCM_ID=%d", {Items.Int("CDL_ID"), header});
+  if (!Items.Get("CDL_CODE").empty())
+    return QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_SCM_ID=%d", {Items.Get("CDL_CODE"), header});
+  return 0;
+}
+
+// The finished manufacturing bookings of OF OfId by operation number:
+// operation, good quantity, coefficient.
+struct TBookingGroup {
+  int64_t Operation = 0;
+  double Good = 0, Coefficient = 0;
+};
+std::vector<TBookingGroup> FinishedGroups(int64_t OfId) {
+  std::unique_ptr<TKwQuery> q = QueryExec(
+      "SELECT MIN(ZAT_OFL_ID), SUM(ZAT_QPRO), MIN(OFL_COEF) FROM TBLresat LEFT JOIN TBLligof ON OFL_ID=ZAT_OFL_ID "
+      "WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d AND ZAT_CDL_IDOF=%d GROUP BY ZAT_CDL_IDOF, OFL_OPER",
+      {PAR_I["ATE_FAB"], OfId});
+  std::vector<TBookingGroup> groups;
+  for (int r = 0; q && r < q->RowCount; ++r)
+    groups.push_back({StrToInt64(q->GetValues(0, r)), StrToFloat(q->GetValues(1, r)),
+                      q->GetValues(2, r).empty() ? 0 : StrToFloat(q->GetValues(2, r))});
+  return groups;
+}
+
+// The operation's finished bookings set aside ("A") with Message.
+void SetBookingsAside(int64_t Operation, const std::string& Message) {
+  QueryExec("UPDATE TBLresat SET ZAT_MERR=%s, ZAT_ETAT='A' WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d AND ZAT_OFL_ID=%d",
+            {Message, PAR_I["ATE_FAB"], Operation});
+}
+
+struct TOFShopTasksRegistrar {
+  TOFShopTasksRegistrar() {
+    RegisterTaskHandler("OFIB", [](const TMvTaskCall& Call) { TaskAddRequirement(Call.TaskId); });
+    RegisterTaskHandler("OFSB", [](const TMvTaskCall& Call) { TaskCloseRequirement(Call.TaskId); });
+    RegisterTaskHandler("OFLANCE", [](const TMvTaskCall& Call) { TaskLaunchOF(Call.TaskId); });
+    RegisterTaskHandler("OFR", [](const TMvTaskCall& Call) { TaskReceiveOF(Call.TaskId); });
+    RegisterTaskHandler("OFC", [](const TMvTaskCall& Call) { TaskCreateOF(Call.TaskId); });
+    RegisterTaskHandler("OPOFC", [](const TMvTaskCall& Call) { TaskAddOFOperation(Call.TaskId); });
+    RegisterTaskHandler("TPSOFC", [](const TMvTaskCall& Call) { TaskAddOFOperationTime(Call.TaskId); });
+  }
+} OFShopTasksRegistrar;
+
+}  // namespace
+
+void TaskAddRequirement(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t header = PAR_I["SOF_TET"];
+  const int32_t article = TaskArticle(items);
+  const std::string code = items.Get("CDL_CODE");
+  int32_t ofLine = 0;
+  if (!items.Get("CDL_ID").empty())
+    ofLine = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d",
+                      {items.Int("CDL_ID"), header});
+  else if (!code.empty())
+    ofLine = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_SCM_ID=%d", {code, header});
+  const double qty = Quantity(items);
+  std::string errors;
+  if (article == 0) AddRefusal(errors, "Article inconnu");
+  if (ofLine == 0) AddRefusal(errors, "OF inconnu");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  const int64_t document = QueryInt64("SELECT CDL_CDT_ID FROM TBLligcomde WHERE CDL_ID=%d", {ofLine});
+  const int64_t of = QueryInt64("SELECT CDL_CDL_IDOF FROM TBLligcomde WHERE CDL_ID=%d", {ofLine});
+  const int64_t parent = QueryInt64("SELECT CDL_CDL_IDPAR FROM TBLligcomde WHERE CDL_ID=%d", {ofLine});
+  CreateOFRequirementLine(document, of, article, parent, code, qty);
+  row.SetResult(Format("CDL_CODE=%s - Besoin de %g  %s inséré", {code, qty, items.Get("ART_CODE")}));
+}
+
+void TaskCloseRequirement(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t header = PAR_I["SOF_TET"], requirement = PAR_I["SOF_RES"];
+  const int32_t article = TaskArticle(items);
+  const std::string code = items.Get("CDL_CODE");
+  int32_t of = 0, line = 0;
+  if (!items.Get("CDL_ID").empty()) {
+    of = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_ID=%d AND CDL_SCM_ID=%d", {items.Int("CDL_ID"), header});
+    line = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d AND CDL_SCM_ID=%d AND CDL_ART_ID=%d",
+                    {items.Int("CDL_ID"), requirement, article});
+  } else if (!code.empty()) {
+    of = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_SCM_ID=%d", {code, header});
+    line = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_SCM_ID=%d AND CDL_ART_ID=%d",
+                    {code, requirement, article});
+  }
+  std::string errors;
+  if (of == 0)
+    AddRefusal(errors, "OF inconnu");
+  else if (line == 0)
+    AddRefusal(errors, "Besoin inconnu");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  const std::string lineCode = QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {line});
+  SoldeRequirementLine(line, true);
+  row.SetResult(Format("CDL_CODE=%s - Besoin %s soldé", {lineCode, items.Get("ART_CODE")}));
+}
+
+void TaskLaunchOF(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t header = PAR_I["SOF_TET"];
+  const int64_t bought = ENUtypappro()->GetIntVal("CPR");
+  int32_t of = 0;
+  if (!items.Get("CDL_ID").empty())
+    of = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_ID=%d AND CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
+                  {items.Int("CDL_ID"), header, bought});
+  else if (!items.Get("CDL_CODE").empty())
+    of = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
+                  {items.Get("CDL_CODE"), header, bought});
+  std::string errors;
+  if (of == 0) AppendMessage(errors, "OF inconnu");
+  if (errors.empty()) {
+    std::string result;
+    LaunchOFFromEntry(of, "TSK", result, Quantity(items));
+    if (ResultItem(result, "RET") == "NO") AppendMessage(errors, ResultItem(result, "MESS"));
+  }
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  row.SetResult("Lancement OF réussi avec succès");
+}
+
+void CheckReceiptAgainstRemainder(int64_t OfId) {
+  if (GetParamSoc("OFA_RCPOF", "N") != "Q") return;
+  const int32_t launch = PAR_I["SOF_LCT"];
+  for (const TBookingGroup& g : FinishedGroups(OfId)) {
+    const int64_t last = StrToInt64Def(
+        QueryValue(SqlTop(
+            SqlFormat("OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d ORDER BY OFL_OPER DESC", {OfId}, SessionEngine), 1)),
+        0);
+    if (last != g.Operation) continue;
+    const double remainder = QueryFloat(
+        "SELECT SUM(CDL_QTCOM-CDL_QTLIV-CDL_QTREB) FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d",
+        {OfId, launch});
+    if (SafeDiv(g.Good, g.Coefficient) > remainder)
+      SetBookingsAside(g.Operation, Format("La quantité est supérieure au reste à réceptionner (%g)", {remainder}));
+  }
+}
+
+void CheckEntryQuantities(int64_t OfId) {
+  if (GetParamSoc("OF_SURREC", "N") != "N" || GetParamSoc("OFL_AJUOF", "N") != "N") return;
+  const int32_t launch = PAR_I["SOF_LCT"];
+  for (const TBookingGroup& g : FinishedGroups(OfId)) {
+    const double qty = SafeDiv(g.Good, g.Coefficient);
+    const int64_t line = QueryInt64(
+        "SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d AND (CDL_QTCOM-CDL_QTLIV-CDL_QTREB>0) "
+        "ORDER BY CDL_ID",
+        {OfId, launch});
+    const std::string message = CheckEntryQty(g.Operation, line, 0, qty, qty);
+    if (!message.empty()) SetBookingsAside(g.Operation, message);
+  }
+}
+
+void TaskReceiveOF(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t of = TaskOFId(items);
+  const double qty = Quantity(items);
+  const double rejects = items.Get("CDL_QTREB").empty() ? 0 : StrToFloatLoose(items.Get("CDL_QTREB"));
+  const bool exists = of != 0 && QueryInt("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_ID=%d", {of}) > 0;
+  std::string errors;
+  if (!exists) {
+    AddRefusal(errors, "OF inconnu");
+  } else {
+    const int64_t state = QueryInt64("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of});
+    if (state == ENUetatligof()->GetIntVal("S") || state == ENUetatligof()->GetIntVal("T"))
+      AddRefusal(errors, "OF soldé ou terminé, reception interdite");
+  }
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  CheckReceiptAgainstRemainder(of);
+  CheckEntryQuantities(of);
+  // The bookings the checks let through, by operation; the OF is received
+  // once, with the coefficient of its last booked operation.
+  std::unique_ptr<TKwQuery> q = QueryExec(
+      "SELECT MIN(ZAT_OFL_ID) FROM TBLresat LEFT JOIN TBLligof ON OFL_ID=ZAT_OFL_ID WHERE (ZAT_ETAT='F' OR "
+      "ZAT_ETAT='D') AND ZAT_SCM_ID=%d AND ZAT_CDL_IDOF=%d GROUP BY ZAT_CDL_IDOF, OFL_OPER ORDER BY MIN(OFL_OPER)",
+      {PAR_I["ATE_FAB"], of});
+  const std::string code = items.Get("CDL_CODE");
+  if (!q || q->RowCount == 0) {
+    row.SetResult(Format("CDL_CODE=%s ID=%d - Reception de %g  rebut %g non effectuée", {code, of, qty, rejects}));
+    return;
+  }
+  double coefficient =
+      QueryFloat("SELECT OFL_COEF FROM TBLligof WHERE OFL_ID=%d", {StrToInt64(q->GetValues(0, q->RowCount - 1))});
+  if (coefficient == 0) coefficient = 1;
+  std::string result;
+  ReceiveOFFromEntry(of, 0, result, qty / coefficient, rejects / coefficient);
+  row.SetResult(Format("CDL_CODE=%s - Reception de %g  rebut %g effectué", {code, qty, rejects}));
+}
+
+void TaskAddOFOperation(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t of = TaskOFHeader(items);
+  const int32_t number = items.Int("OFL_OPER");
+  const std::string postCode = items.Get("PST_CODE");
+  const int32_t post = QueryInt("SELECT PST_ID FROM TBLposte WHERE PST_CODE=%s", {postCode});
+  // A type spelt otherwise than I, E or F in capitals is none; a text that
+  // begins so but is no code stops the task with the enumeration's error.
+  const std::string typeText = items.Get("OFL_TYPE");
+  const int64_t type = !typeText.empty() && std::string("IEF").find(typeText[0]) != std::string::npos
+                           ? ENUtypliggam()->GetIntVal(typeText)
+                           : 0;
+  const int64_t service = ENUtyparticle()->GetIntVal("OPS");
+  int32_t subcontracted = 0;
+  if (!items.Get("ART_IDST").empty())
+    subcontracted = QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_ID=%d AND ART_TYPE=%d",
+                             {items.Int("ART_IDST"), service});
+  else if (!items.Get("ART_CODEST").empty())
+    subcontracted = QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_CODE=%s AND ART_TYPE=%d",
+                             {items.Get("ART_CODEST"), service});
+  std::string errors;
+  if (of == 0) AddRefusal(errors, "OF inconnu");
+  if (post == 0) AddRefusal(errors, "Poste inconnu");
+  if (type == 0) AddRefusal(errors, "Type d'opération inconnu");
+  if (type == ENUtypliggam()->GetIntVal("E") && subcontracted == 0)
+    AddRefusal(errors, "Opération sous-traitance inconnue");
+  if (number > 0 && of != 0 &&
+      QueryInt("SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d AND OFL_OPER=%d", {of, number}) != 0)
+    AddRefusal(errors, "Cette opération existe déjà");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  TKwCustomQuery op(nullptr);
+  op.OpenQuery(SqlFormat("SELECT * FROM TBLligof WHERE OFL_ID=%d", {0}, SessionEngine));
+  op.Insert();
+  AddOFOperation(op, of, number);
+  op.Field("OFL_PST_ID")->SetAsInt64(post);
+  op.Field("OFL_TYPE")->SetAsString(std::to_string(type));
+  const std::string desi = items.Get("OFL_DESI");
+  op.Field("OFL_DESI")->SetAsString(!desi.empty() ? desi
+                                                  : QueryValue("SELECT PST_DESI FROM TBLposte WHERE PST_ID=%d", {post}));
+  op.Field("OFL_ART_IDST")->SetAsInt64(subcontracted);
+  op.Field("OFL_PRIX")->SetAsDouble(items.Get("OFL_PRIX").empty() ? 0 : StrToFloatLoose(items.Get("OFL_PRIX")));
+  op.Post();
+  row.SetResult(Format("OFL_ID=%s|OFL_OPER=%s", {op.Field("OFL_ID")->GetAsString(), op.Field("OFL_OPER")->GetAsString()}));
+}
+
+void TaskAddOFOperationTime(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  const int32_t of = TaskOFHeader(items);
+  const int32_t operation =
+      of == 0 ? 0
+              : QueryInt("SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d AND OFL_OPER=%d", {of, items.Int("OFL_OPER")});
+  const bool postGiven = !items.Get("PST_CODE").empty();
+  const int32_t post = postGiven ? QueryInt("SELECT PST_ID FROM TBLposte WHERE PST_CODE=%s", {items.Get("PST_CODE")}) : -1;
+  const std::string typeText = items.Get("OFS_TYPOP");
+  const std::string head = (typeText + "   ").substr(0, 3);
+  const int64_t type = !typeText.empty() && std::string("REG/PRO/CTL/TRA").find(head) != std::string::npos
+                           ? ENUtypeopgam()->GetIntVal(typeText)
+                           : 0;
+  auto number = [&](const char* Name) { return items.Get(Name).empty() ? 0.0 : StrToFloatLoose(items.Get(Name)); };
+  const double initial = number("OFS_TPINI");
+  double count = number("OFS_NOMBRE");
+  if (count == 0) count = 1;
+  std::string errors;
+  if (of == 0) AddRefusal(errors, "OF inconnu");
+  // The time line goes to an operation of the OF: an unknown number is refused.
+  else if (operation == 0) AddRefusal(errors, "Opération inconnue");
+  if (postGiven && post == 0) AddRefusal(errors, "Poste inconnu");
+  if (type == 0) AddRefusal(errors, "Type de temps inconnu");
+  if (initial == 0) AddRefusal(errors, "Temps obligatoire");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  TKwCustomQuery time(nullptr), op(nullptr);
+  time.OpenQuery(SqlFormat("SELECT * FROM TBLligoftps WHERE OFS_ID=%d", {0}, SessionEngine));
+  op.OpenQuery(SqlFormat("SELECT * FROM TBLligof WHERE OFL_ID=%d", {operation}, SessionEngine));
+  time.Insert();
+  AddOFOperationTime(time, operation);
+  time.Field("OFS_NOMBRE")->SetAsDouble(count);
+  time.Field("OFS_TPINI")->SetAsDouble(initial);
+  time.Field("OFS_QTCYCLE")->SetAsDouble(number("OFS_QTCYCLE"));
+  time.Field("OFS_QTLOT")->SetAsDouble(number("OFS_QTLOT"));
+  time.Field("OFS_TYPOP")->SetAsString(std::to_string(type));
+  if (post != -1) time.Field("OFS_PST_ID")->SetAsInt64(post);
+  if (!items.Get("OFS_DESI").empty()) time.Field("OFS_DESI")->SetAsString(items.Get("OFS_DESI"));
+  CalcOFTimeLine(op, time);
+  time.Post();
+  UpdateOFOperationTime(StrToInt64Def(time.Field("OFS_OFL_ID")->GetAsString(), 0));
+  row.SetResult(Format("OFS_ID=%s", {time.Field("OFS_ID")->GetAsString()}));
+}
+
+void TaskCreateOF(int32_t TaskId) {
+  TMvTaskRow row(TaskId);
+  const TMvTaskItems items = row.Items();
+  // 1. The article; named by code, it and its stock come from the partner first.
+  int32_t article = 0;
+  const std::string artCode = items.Get("ART_CODE");
+  if (!items.Get("ART_ID").empty()) {
+    article = items.Int("ART_ID");
+  } else if (!artCode.empty()) {
+    if (MvLinkActive) {
+      if (ShellServices().MvImportArticles) ShellServices().MvImportArticles(" ", "D");
+      if (StockServices().MvImportStocks) StockServices().MvImportStocks("T");
+    }
+    article = QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_CODE=%s", {artCode});
+  }
+  if (article != 0 && QueryInt("SELECT COUNT(*) FROM TBLarticle WHERE ART_ID=%d", {article}) == 0) article = 0;
+  int32_t nomenclature = items.Int("NOT_ID");
+  if (nomenclature == 0 && article != 0 && items.Int("NOT_INDICE") != 0)
+    nomenclature = QueryInt("SELECT NOT_ID FROM TBLtetnomenc WHERE NOT_ART_ID=%d AND NOT_INDICE=%d",
+                            {article, items.Int("NOT_INDICE")});
+  int32_t routing = items.Int("GAT_ID");
+  if (routing == 0 && !artCode.empty() && items.Int("GAT_INDICE") != 0)
+    routing = QueryInt("SELECT GAT_ID FROM TBLtetgamme LEFT JOIN TBLarticle ON ART_ID=GAT_ART_ID WHERE ART_CODE=%s "
+                       "AND GAT_INDICE=%d",
+                       {artCode, items.Int("GAT_INDICE")});
+  const double qty = Quantity(items);
+  TDateTime need = 0;
+  if (!Trim(items.Get("CDL_DATNEG")).empty() && !TryStrToDateTime(Trim(items.Get("CDL_DATNEG")), need)) need = 0;
+  const std::string supplyCode = items.Get("CDL_TYPAPPRO");
+  const int64_t supply = supplyCode.empty() ? 0 : ENUtypappro()->GetIntVal(supplyCode);
+  int32_t priority = 10;
+  if (!items.Get("CDL_PRIO").empty()) {
+    int64_t p = 0;
+    if (TryStrToInt64(Trim(items.Get("CDL_PRIO")), p)) priority = static_cast<int32_t>(p);
+  }
+  // 2. Refusals, before anything is written.
+  std::string errors;
+  if (article == 0) AddRefusal(errors, "Article inconnu");
+  if (qty == 0) AddRefusal(errors, "Quantité obligatoire");
+  if (!errors.empty()) {
+    row.Refuse(errors);
+    return;
+  }
+  // The article made manufacturable, for an accepted task only.
+  const int64_t fab = ENUtyparticle()->GetIntVal("FAB"), dec = ENUtyparticle()->GetIntVal("DEC");
+  if ((QueryInt64("SELECT ART_TYPE FROM TBLarticle WHERE ART_ID=%d", {article}) & (fab | dec)) == 0)
+    QueryExec("UPDATE TBLarticle SET ART_TYPE=%d WHERE ART_ID=%d", {fab, article});
+  if (QueryInt64("SELECT ART_RFA_ID FROM TBLarticle WHERE ART_ID=%d", {article}) == 0)
+    QueryExec("UPDATE TBLarticle SET ART_RFA_ID=%d WHERE ART_ID=%d",
+              {QueryInt64("SELECT MIN(RFA_ID) FROM TBLregfab", {}), article});
+  QueryExec("UPDATE TBLarticle SET ART_CODEACTI=%d WHERE ART_ID=%d", {ENUcodeacti()->GetIntVal("E"), article});
+  // 3-8. The OF line.
+  TKwCustomQuery line(nullptr);
+  line.OpenQuery(Sql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {0}));
+  line.Insert();
+  InitNewOF(line, "TSK");
+  PutNum(line, "CDL_QTCOM", qty);
+  PutInt(line, "CDL_ART_ID", article);
+  SetOFLineArticleDefaults(line, "TET");
+  line.Field("CDL_DATCRE")->SetAsDateTime(Now());
+  if (nomenclature == 0) nomenclature = GetArticleNomenclature(article);
+  PutInt(line, "CDL_NOT_ID", nomenclature);
+  PutInt(line, "CDL_GAT_ID", routing != 0 ? routing : GetArticleRouting(article, nomenclature));
+  line.Field("CDL_DATNEG")->SetAsDate(need != 0 ? need : Date());
+  if (supply > 0) PutInt(line, "CDL_TYPAPPRO", supply);
+  const TKwSqlDialect& dialect = SqlDialect(SessionEngine);
+  const int32_t partnerLine = items.Int("PLVID"), partnerDoc = items.Int("PCVID"), affair = items.Int("AFFID");
+  if (partnerLine != 0) {
+    PutInt(line, "CDL_MIDORI", partnerLine);
+    PutText(line, "CDL_CODEORI",
+            QueryValue(SqlFormat("SELECT %s FROM PIECEVENTELIGNES LEFT JOIN PIECEVENTES ON "
+                                 "PIECEVENTES.PCVID=PIECEVENTELIGNES.PCVID WHERE PLVID=%d",
+                                 {dialect.IfNull(TSqlText("PCVNUM"), dialect.Literal("<Encours>")), partnerLine},
+                                 SessionEngine)));
+    PutText(line, "CDL_MEMO", items.Get("CDL_MEMO"));
+  }
+  if (partnerDoc != 0)
+    PutText(line, "CDL_CODEORI",
+            QueryValue(SqlFormat("SELECT %s FROM PIECEVENTES WHERE PCVID=%d",
+                                 {dialect.IfNull(TSqlText("PCVNUM"), dialect.Literal("<Encours>")), partnerDoc},
+                                 SessionEngine)));
+  if (affair != 0) {
+    const int64_t type = ENUtyparticle()->GetIntVal("AFF");
+    // The affairs' import from the partner is not a service yet: an affair
+    // not imported before leaves the OF without affair article.
+    PutInt(line, "CDL_ART_IDAFF",
+           QueryInt64("SELECT ART_ID FROM TBLarticle WHERE ART_TYPE=%d AND ART_MARTID=%d", {type, affair}));
+  }
+  PutInt(line, "CDL_PRIO", priority);
+  line.Field("CDL_FIGE")->SetAsBoolean(items.Flag("CDL_FIGE"));
+  line.Post();
+  const int64_t of = static_cast<int64_t>(line.LastPostID);
+  const std::string code = QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {of});
+  // 10. Its document header; the OF is its own OF and parent.
+  TKwCustomQuery header(nullptr);
+  header.OpenQuery(Sql("SELECT * FROM TBLtetcomde WHERE CDT_ID=%d", {0}));
+  header.Insert();
+  PutText(header, "CDT_CODE", code);
+  header.Field("CDT_DATCRE")->SetAsDateTime(Now());
+  PutInt(header, "CDT_TYPCDE", ENUtypcde()->GetIntVal("OF"));
+  header.Post();
+  QueryExec("UPDATE TBLligcomde SET CDL_CDT_ID=%d, CDL_CDL_IDOF=%d, CDL_CDL_IDPAR=%d WHERE CDL_ID=%d",
+            {static_cast<int64_t>(header.LastPostID), of, of, of});
+  TKwCustomQuery saved(nullptr);
+  saved.OpenQuery(Sql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {of}));
+  SaveOFLineChanges("CREAT", saved);
+  row.SetResult(Format("CDL_ID=%d|CDL_CODE=%s", {of, code}));
+  DecomposeOFCreate(of, false);
+}
