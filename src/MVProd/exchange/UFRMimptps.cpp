@@ -2,8 +2,8 @@
 #include "MVProd/exchange/UFRMimptps.h"
 
 #include "MVProd/exchange/MvImportScreens.h"
+#include "MVProd/manufacturing/MvTimeCapture.h"
 #include "MVProd/shell/MvDialogs.h"
-#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
@@ -71,10 +71,8 @@ void TFRMimptps::BTNvaltempsClick(TObject*) {
   TImportGuard guard(Running, {BTNvaltemps});
   if (!guard) return;
   TImportRun run = ImportRunOf(ListLog, EDIfic, CHKtab, CHKtitre);
-  if (!ShellServices().ImportTimeCapture) {
-    run.Write("Import des temps non disponible");
-    return;
-  }
-  // No log file, and the imported file left where it is.
-  ShellServices().ImportTimeCapture(run.Path, std::string(1, run.Separator), run.Title ? 1 : 0, Cycle, 0, "", false);
+  // The import's report goes into the log; no log file, and the imported
+  // file left where it is.
+  ImportTimeCapture(run.Path, std::string(1, run.Separator), run.Title ? 1 : 0, Cycle,
+                    TTimeCaptureLog{[&run](const std::string& Line) { run.Write(Line); }, ""}, false);
 }

@@ -6,6 +6,7 @@
 // buttons. Pictures go to TAV_SHEET_DIR when set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/os/Files.h"
 
 namespace {
 
@@ -283,7 +285,7 @@ TEST_F(ImportScreen, TheOFScreenShowsOnlyItsLastRunsReport) {
   Picture(screen, 350, "exchange-import-of.png");
 }
 
-TEST_F(ImportScreen, TheTimeScreenHandsItsFileToTheTimeImportAndKeepsEveryReport) {
+TEST_F(ImportScreen, TheTimeScreenRunsTheTimeImportAndKeepsEveryReport) {
   PAR_B.PutItem("IMPORT_TAB", true);
   std::unique_ptr<TForm> p(OpenForm("FRMimptps", ""));
   auto* screen = dynamic_cast<TFRMimptps*>(p.get());
@@ -293,25 +295,23 @@ TEST_F(ImportScreen, TheTimeScreenHandsItsFileToTheTimeImportAndKeepsEveryReport
   EXPECT_EQ(screen->FParentDicoName, "FrmF6219");
   EXPECT_TRUE(screen->CHKpv->Checked());
   EXPECT_EQ(screen->Cycle, 0);
+  // A missing file, then a file whose title line is skipped and whose one
+  // line names an unknown operator: both reports stay in the log, the file
+  // is left where it is and nothing is booked.
   const std::string path = Exchange.File("tps.txt");
   screen->EDIfic->SetText(path);
-  if (!ShellServices().ImportTimeCapture) {
-    screen->BTNvaltemps->Click();
-    screen->BTNvaltemps->Click();
-    EXPECT_EQ(Items(screen->ListLog),
-              std::vector<std::string>({"Import des temps non disponible", "Import des temps non disponible"}));
-  }
-  std::vector<std::string> calls;
-  auto saved = ShellServices().ImportTimeCapture.Fill(
-      [&](const std::string& File, const std::string& Sep, int32_t First, int32_t Cycle, int32_t Mode,
-          const std::string& LogFile, bool Archive) {
-        calls.push_back(File + "|" + Sep + "|" + std::to_string(First) + "|" + std::to_string(Cycle) + "|" +
-                        std::to_string(Mode) + "|" + LogFile + "|" + (Archive ? "archive" : "kept"));
-      });
+  screen->BTNvaltemps->Click();
+  EXPECT_EQ(Items(screen->ListLog), (std::vector<std::string>{"Separateur ;", "Fichier introuvable " + path}));
+  std::ofstream(path, std::ios::binary) << "Titre\n;;;;9999;;;;;CN01;a;b;1;0;1;0;\n";
   screen->CHKtitre->SetChecked(true);
   screen->BTNvaltemps->Click();
-  ShellServices().ImportTimeCapture.Fill(saved);
-  EXPECT_EQ(calls, std::vector<std::string>({path + "|;|1|0|0||kept"}));
+  const std::vector<std::string> log = Items(screen->ListLog);
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[1], "Fichier introuvable " + path);
+  EXPECT_NE(std::find(log.begin(), log.end(), " - Matricule \"9999\" inconnu. Ligne 1"), log.end());
+  EXPECT_EQ(log.back(), "Importation non effectuée , vérifier les erreurs");
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLresat", {}).at(0), "0");
   Picture(screen, 500, "exchange-import-times.png");
 }
 
