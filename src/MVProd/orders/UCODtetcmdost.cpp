@@ -1,0 +1,162 @@
+// The sub-contracting shipment rules of UCODtetcmdost.h.
+#include "MVProd/orders/UCODtetcmdost.h"
+
+#include <vector>
+
+#include "MVProd/orders/MvOrderServices.h"
+#include "MVProd/orders/UCODcdt.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUlittype();
+
+namespace {
+
+TSqlText OSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return SqlFormat(Fmt, Args, SessionEngine); }
+
+// A list line read back after the draft entry: its shipment line's
+// operation, what it received and rejected, the operation's price.
+struct TReceived {
+  int64_t Operation = 0, Line = 0;
+  double Quantity = 0, Rejects = 0, Price = 0;
+};
+
+int64_t NewReceiptList(int64_t CdtId, int64_t CdlId) {
+  const int64_t operation = QueryInt64("SELECT CDL_OFL_ID FROM TBLligcomde WHERE CDL_ID=%d", {CdlId});
+  TKwCustomQuery lit(nullptr);
+  lit.OpenQuery(OSql("SELECT * FROM TBLtetlistpre WHERE LIT_ID=%d", {0}));
+  lit.Insert();
+  lit.Field("LIT_TYPE")->SetAsInt64(ENUlittype()->GetIntVal("CDT"));
+  lit.Field("LIT_CDT_ID")->SetAsInt64(CdtId);
+  lit.Field("LIT_CDL_ID")->SetAsInt64(0);
+  lit.Field("LIT_CDL_ID1")->SetAsInt64(QueryInt64("SELECT OFL_CDL_IDOF FROM TBLligof WHERE OFL_ID=%d", {operation}));
+  lit.Field("LIT_LOC_ID")->SetAsInt64(QueryInt64("SELECT CDT_LOC_ID FROM TBLtetcomde WHERE CDT_ID=%d", {CdtId}));
+  lit.Field("LIT_SCM_ID")->SetAsInt64(PAR_I["STE_REC"]);
+  lit.Field("LIT_SCM_IDFROM")->SetAsInt64(PAR_I["STE_CDE"]);
+  lit.Field("LIT_DATCRE")->SetAsDateTime(Now());
+  lit.Field("LIT_USER")->SetAsString(PAR_S["USER_ID"]);
+  lit.Field("LIT_ASUPPR")->SetAsBoolean(false);
+  lit.Field("LIT_LIENNEG")->SetAsBoolean(false);
+  lit.Post();
+  return static_cast<int64_t>(lit.LastPostID);
+}
+
+std::vector<TReceived> ListReceipts(int64_t LitId) {
+  auto rows = QueryExec(OSql(
+      "SELECT CDL_OFL_ID, LIL_QTLIV, CDL_ID, LIL_QTREB, OFL_PRIX FROM TBLliglistpre LEFT JOIN TBLligcomde ON "
+      "CDL_ID=LIL_CDL_ID LEFT JOIN TBLligof ON OFL_ID=CDL_OFL_ID WHERE LIL_LIT_ID=%d ORDER BY LIL_ID",
+      {LitId}));
+  std::vector<TReceived> r;
+  for (int i = 0; i < rows->RowCount; ++i) {
+    const auto number = [&](int Column) { return StrToFloatDef(Trim(rows->GetValues(Column, i)), 0); };
+    r.push_back({StrToInt64Def(rows->GetValues(0, i), 0), StrToInt64Def(rows->GetValues(2, i), 0), number(1),
+                 number(3), number(4)});
+  }
+  return r;
+}
+
+void RecomputeShipmentState(int64_t CdtId) { UpdateOrderHeaderState(std::to_string(CdtId), PAR_I["STE_CDE"]); }
+
+}  // namespace
+
+int64_t ReceiveShipment(int64_t CdtId, int64_t CdlId, const TDraftEntryOpener& Draft) {
+  if (QueryInt64("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_ETAT<>%d", {CdtId, ord::LineSOL}) ==
+      0)
+    MsgAbort("Pas de ligne en cours");
+  TMvOrderServices& s = OrderServices();
+  const int64_t lit = NewReceiptList(CdtId, CdlId);
+  bool validated = false;
+  PAR_I.PutItem("BROUILLARD_MVTID", 0);
+  if (s.BuildPrepListLines && s.BuildPrepListLines(lit)) {
+    // The user completes the list; only a validated one is recorded.
+    PAR_B.PutItem("BROUILLARD_MROK", false);
+    if (Draft) Draft(lit);
+    validated = PAR_B["BROUILLARD_MROK"];
+  } else if (s.ValidatePrepList) {
+    s.ValidatePrepList(lit);
+    validated = true;
+  }
+  const std::vector<TReceived> received = ListReceipts(lit);
+  if (s.DeletePrepListLines) s.DeletePrepListLines(lit, "", false, false, true);
+  if (!validated) return 0;
+  const int64_t depot = QueryInt64("SELECT CDT_LOC_ID FROM TBLtetcomde WHERE CDT_ID=%d", {CdtId});
+  for (const TReceived& r : received) {
+    // A line that received nothing has nothing to record (an empty entry
+    // would still overwrite the operation's finished flag).
+    if (r.Quantity == 0 && r.Rejects == 0) continue;
+    if (s.ApplyEntryToOFOperation) s.ApplyEntryToOFOperation(r.Operation, 0, "", 0, r.Quantity, r.Rejects, r.Price);
+    if (s.PostOperationMovements) s.PostOperationMovements(r.Operation, 0, PAR_I["STE_REC"], depot, r.Line, r.Quantity);
+  }
+  return PAR_I["BROUILLARD_MVTID"];
+}
+
+bool CloseShipment(int64_t CdtId) {
+  if (QueryInt64("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {CdtId}) == ord::HeaderSoldee)
+    MsgAbort("Cet envoi est déjà soldé");
+  if (MsgYesNo("Confirmez-vous le solde de cet envoi?")) return false;
+  QueryExec(OSql("UPDATE TBLligcomde SET CDL_ETAT=%d WHERE CDL_CDT_ID=%d", {ord::LineSOL, CdtId}));
+  RecomputeShipmentState(CdtId);
+  return true;
+}
+
+bool CloseShipmentLine(int64_t CdlId) {
+  if (QueryInt64("SELECT CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {CdlId}) == ord::LineSOL)
+    MsgAbort("Cette ligne est déjà soldée");
+  if (MsgYesNo("Confirmez-vous le solde de cette ligne?")) return false;
+  QueryExec(OSql("UPDATE TBLligcomde SET CDL_ETAT=%d WHERE CDL_ID=%d", {ord::LineSOL, CdlId}));
+  RecomputeShipmentState(QueryInt64("SELECT CDL_CDT_ID FROM TBLligcomde WHERE CDL_ID=%d", {CdlId}));
+  return true;
+}
+
+std::string ShipmentOFFilter(const std::string& Text) {
+  if (Trim(Text).empty()) return {};
+  // The operator's text is a pattern taken literally, never SQL.
+  const TSqlText sql =
+      OSql("SELECT CDL_CDT_ID FROM TBLligcomde JOIN TBLligof ON OFL_ID=CDL_OFL_ID JOIN TBLtetcomde ON "
+           "CDL_CDT_ID=CDT_ID WHERE OFL_CODE LIKE ",
+           {}) +
+      SqlDialect(SessionEngine).LikeContains(Text) +
+      OSql(" AND CDT_TYPCDE=%d AND (CDL_SITMS & %d)<>0 GROUP BY CDL_CDT_ID", {ost::KindCSE, PAR_I["GP_MASKMS"]});
+  auto rows = QueryExec(sql);
+  std::string ids;
+  for (int i = 0; i < rows->RowCount; ++i)
+    ids += (ids.empty() ? "" : ",") + std::to_string(StrToInt64Def(rows->GetValues(0, i), 0));
+  return "CDT_ID IN(" + (ids.empty() ? std::string("0") : ids) + ")";
+}
+
+std::string ClosedShipmentFilter(bool ShowClosed) {
+  return ShowClosed ? std::string() : "CDT_ETATCDE<>" + std::to_string(ord::HeaderSoldee);
+}
+
+std::string ShipmentDeleteRefusal(int64_t CdtId) {
+  if (QueryInt64("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_ETAT=%d", {CdtId, ord::LineSOL}) > 0)
+    return "PROBLEME : suppression impossible, cadence soldée";
+  if (QueryInt64("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_QTLIV>0", {CdtId}) > 0)
+    return "PROBLEME : suppression impossible, cadence partiellement livrée";
+  if (QueryInt64("SELECT COUNT(*) FROM TBLligmove JOIN TBLligcomde ON MVL_CDL_IDENV=CDL_ID WHERE CDL_CDT_ID=%d",
+                 {CdtId}) > 0 ||
+      QueryInt64("SELECT COUNT(*) FROM TBLtetmove WHERE MVT_CDT_ID=%d", {CdtId}) > 0)
+    return "PROBLEME : envoi mouvementé, annulation interdite";
+  return {};
+}
+
+std::string ReceiptReopenRefusal(int64_t MvtId) {
+  // An invoice number of 0 (or none) is no invoice.
+  const std::string invoice = Trim(QueryValue("SELECT MVT_NUMFAC FROM TBLtetmove WHERE MVT_ID=%d", {MvtId}));
+  return invoice.empty() || invoice == "0" ? std::string() : "Opération refusée: BL facturé";
+}
+
+std::string ReceiptKindText(int64_t ScmId) {
+  return ScmId != 0 && ScmId == PAR_I["ACH_RET"] ? "RETOUR" : std::string();
+}

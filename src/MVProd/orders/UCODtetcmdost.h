@@ -1,0 +1,52 @@
+// The rules of the sub-contracting shipments (order headers of kind "CSE",
+// one line per external OF operation sent to the sub-contractor): the
+// receipt of the treated goods through a preparation list (completed in
+// the draft entry when the list builder asks for it) and its effect on the
+// OF operations, the closing of a shipment or of a line, the search of
+// shipments by OF operation code, the closed-shipment filter and the
+// refusals of a header's deletion and of an invoiced receipt's reopening.
+// The stock and manufacturing routines go through OrderServices().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ost {
+// ENUtypcde: sub-contracting shipments.
+inline constexpr int64_t KindCSE = 128;
+}  // namespace ost
+
+// Opens the draft entry on preparation list ListId and returns when the
+// user has closed it.
+using TDraftEntryOpener = std::function<void(int64_t ListId)>;
+
+// The receipt of shipment CdtId, CdlId its current line: "Pas de ligne en
+// cours" (an abort) when every line is closed; otherwise a receipt list
+// (its OF the current line's operation's) is built, completed in Draft
+// when the builder asks for it or validated at once, and removed again.
+// Only a validated list is recorded: each of its lines' received and
+// rejected quantities on its OF operation, and the operation's receipt
+// movements. The movement the draft entry made (BROUILLARD_MVTID), 0 when
+// none.
+int64_t ReceiveShipment(int64_t CdtId, int64_t CdlId, const TDraftEntryOpener& Draft);
+// Closes every line of shipment CdtId after its question ("Cet envoi est
+// déjà soldé" for a closed one); the header's state follows. False when
+// the user said no.
+bool CloseShipment(int64_t CdtId);
+// Closes line CdlId after its question ("Cette ligne est déjà soldée").
+bool CloseShipmentLine(int64_t CdlId);
+// The header filter of the OF search: empty for an empty text, else
+// "CDT_ID IN(...)" over the shipments with a line whose OF operation code
+// contains Text (taken literally), "CDT_ID IN(0)" when none.
+std::string ShipmentOFFilter(const std::string& Text);
+// The header filter of the closed shipments: empty when they are shown.
+std::string ClosedShipmentFilter(bool ShowClosed);
+// Why shipment CdtId cannot be deleted (a closed or delivered line, or one
+// with movements); empty when it can.
+std::string ShipmentDeleteRefusal(int64_t CdtId);
+// Why a receipt line of movement MvtId cannot be reopened: "Opération
+// refusée: BL facturé" for an invoiced movement; empty otherwise.
+std::string ReceiptReopenRefusal(int64_t MvtId);
+// The "Doc" cell of the receipt movements: "RETOUR" for a return.
+std::string ReceiptKindText(int64_t ScmId);

@@ -1,0 +1,300 @@
+// The sub-contracting shipment screen offscreen on the embedded MariaDB: a
+// shipment of two lines tied to two operations of one OF; its receipt
+// through the draft entry (validated, or left), "Transfert", the closing of
+// the shipment and of a line, the OF search and the closed shipments, and
+// an invoiced receipt that cannot be reopened.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../business/BusinessTest.h"
+#include "MVProd/orders/MvOrderServices.h"
+#include "MVProd/orders/UCODcdt.h"
+#include "MVProd/orders/UCODtetcmdost.h"
+#include "MVProd/orders/UFRMtetcmdost.h"
+#include "MVProd/stock/UFRMbrouillard.h"
+#include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+class ShipmentScreen : public mvtest::BusinessTest {
+ protected:
+  void SetUp() override {
+    BusinessTest::SetUp();
+    if (HasFatalFailure()) return;
+    PAR_S.PutItem("USER_ID", LOGIN_TAVUSER);
+    PAR_I.PutItem("GP_MASKMS", 1);
+    PAR_I.PutItem("GP_MASKTAV", 1);
+    PAR_I.PutItem("GP_MASKSOC", 1);
+  }
+  // A supplier with its depot, an OF of two external operations, the
+  // shipment CSE0000001 of one line per operation (9 ordered each).
+  void Fixture() {
+    Supplier = ThirdParty("SST1", {.Type = 2});
+    Sql("UPDATE TBLtiers SET TIE_MTIRID=71 WHERE TIE_ID=%d", {Supplier});
+    Depot = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_ACTIF, LOC_MTIRID, LOC_SOC_ID, LOC_SIT_ID) VALUES "
+                "('SST1', 'Dépôt SST1', 'O', 71, 1, 1)",
+                {});
+    Treatment = Article("ZING", {.Type = 1});
+    Made = Article("PIECE", {.Type = 2});
+    Of = Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_QTCOM, CDL_ETATOF, CDL_SITMS) VALUES "
+             "(%s, %d, %d, 10, 2, 1)",
+             {"OF0042", Scm("SOF_TET"), Made});
+    for (int i = 0; i < 2; ++i)
+      Op[i] = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_RANG, OFL_ART_IDST, OFL_QTCOM, OFL_PRIX, "
+                  "OFL_SITMS) VALUES (%d, %s, %d, %d, %d, 10, 2.5, 1)",
+                  {Of, i == 0 ? "OF0042-10" : "OF0042-20", (i + 1) * 10, i + 1, Treatment});
+    Shipment = Order({.Code = "CSE0000001", .Kind = ost::KindCSE, .Customer = Supplier, .Invoiced = Supplier});
+    Sql("UPDATE TBLtetcomde SET CDT_LOC_ID=%d, CDT_SITMS=1, CDT_DATCRE='20261219', CDT_REFCDE='Zingage lot 42' WHERE "
+        "CDT_ID=%d",
+        {Depot, Shipment});
+    for (int i = 0; i < 2; ++i) {
+      L[i] = OrderLine(Shipment, {.Article = Treatment, .Movement = "STE_CDE", .State = ord::LineFER, .Ordered = 9,
+                                  .ThirdParty = Supplier});
+      Sql("UPDATE TBLligcomde SET CDL_OFL_ID=%d, CDL_CDL_IDOF=%d, CDL_ART_IDOF=%d, CDL_RANG=%d, CDL_SITMS=1, "
+          "CDL_TRACAB=0, CDL_DESI='Zingage' WHERE CDL_ID=%d",
+          {Op[i], Of, Made, i + 1, L[i]});
+    }
+  }
+  TFRMtetcmdost* OpenShipments() {
+    auto* f = dynamic_cast<TFRMtetcmdost*>(OpenForm("FRMtetcmdost", "Modal=True;Visible=False;Filter=CDT_TYPCDE=128"));
+    if (!f)
+      for (const std::string& b : Boxes) ADD_FAILURE() << b;
+    return f;
+  }
+  bool GoTo(TKwTable& T, const char* Name, int64_t Value) {
+    for (int i = 1; i <= T.GetReccount(); ++i) {
+      T.Go(i);
+      if (T.Field(Name)->GetAsString() == std::to_string(Value)) return true;
+    }
+    return false;
+  }
+  std::string Value(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return Cells(Fmt, Args).at(0); }
+  int Count(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return StrToIntDef(Value(Fmt, Args), 0); }
+  template <class Fn>
+  std::string Refusal(Fn&& Step) {
+    Boxes.clear();
+    try {
+      Step();
+    } catch (...) {
+    }
+    return Boxes.empty() ? std::string() : Boxes.back();
+  }
+  int64_t Supplier = 0, Depot = 0, Treatment = 0, Made = 0, Of = 0, Shipment = 0;
+  int64_t Op[2] = {}, L[2] = {};
+  // What the manufacturing routines were asked.
+  std::vector<std::string> Calls;
+  TMvServiceDouble<void(int64_t, int64_t, const std::string&, double, double, double, double)> Entries{
+      OrderServices().ApplyEntryToOFOperation,
+      [this](int64_t Operation, int64_t, const std::string&, double Hours, double Quantity, double Rejects,
+             double Rate) {
+        Calls.push_back(Format("entry %d %g %g %g %g", {Operation, Quantity, Rejects, Hours, Rate}));
+      }};
+  TMvServiceDouble<void(int64_t, int64_t, int64_t, int64_t, int64_t, double)> Movements{
+      OrderServices().PostOperationMovements,
+      [this](int64_t Operation, int64_t, int64_t Code, int64_t Location, int64_t Line, double Quantity) {
+        Calls.push_back(Format("move %d %d %d %d %g", {Operation, Code, Location, Line, Quantity}));
+      }};
+};
+
+TEST_F(ShipmentScreen, TheScreenListsTheShipmentItsLinesAndMovements) {
+  Fixture();
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Envoi en Sous-Traitance");
+  ASSERT_EQ(f->TBLtetcomde->GetReccount(), 1);
+  ASSERT_EQ(f->TBLligcomde->GetReccount(), 2);
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_OFL_CODE")->GetAsString(), "OF0042-10");
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_ART_CODEOF")->GetAsString(), "PIECE");
+  // A component already sent with the first line, and a receipt movement.
+  const int64_t mvt = Row("INSERT INTO TBLtetmove (MVT_CODE, MVT_SCM_ID, MVT_CDT_ID, MVT_DATCRE) VALUES (%s, %d, %d, %s)",
+                          {"RST0001", Scm("STE_REC"), Shipment, "20261219"});
+  Row("INSERT INTO TBLligmove (MVL_MVT_ID, MVL_CDL_ID, MVL_ART_ID, MVL_QTCOM, MVL_DESI, MVL_TYPEART) VALUES (%d, %d, %d, "
+      "8, 'Zingage', 1)",
+      {mvt, L[0], Treatment});
+  Row("INSERT INTO TBLligmove (MVL_CDL_IDENV, MVL_ART_ID, MVL_SCM_ID, MVL_QTCOM, MVL_DATCRE) VALUES (%d, %d, %d, 9, "
+      "'20261218')",
+      {L[0], Made, Scm("STE_CDE")});
+  f->TBLtetcomde->Refresh();
+  f->Show();
+  RenderToPng(f.get(), Shot("subcontracting-shipments-list.png"));
+  f->PGC1->SetActivePage(f->TABlignes);
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[0]));
+  Application->ProcessMessages();
+  EXPECT_EQ(f->TBLligmovetr->GetReccount(), 1);
+  RenderToPng(f.get(), Shot("subcontracting-shipment-lines-and-transferred-components.png"));
+  f->PGC1->SetActivePage(f->TABreception);
+  Application->ProcessMessages();
+  EXPECT_EQ(f->TBLtetmove->GetReccount(), 1);
+  EXPECT_EQ(f->TBLligmove->GetReccount(), 1);
+  RenderToPng(f.get(), Shot("subcontracting-shipment-receipts.png"));
+  // A return is named and the others are not.
+  EXPECT_EQ(ReceiptKindText(Scm("ACH_RET")), "RETOUR");
+  EXPECT_EQ(ReceiptKindText(Scm("STE_REC")), "");
+}
+
+TEST_F(ShipmentScreen, AValidatedReceiptRecordsOnTheOperationAndALeftOneNothing) {
+  Fixture();
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  f->Show();
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[0]));
+  const struct {
+    const char* Name;
+    bool Validate;
+  } cases[] = {{"left without validation", false}, {"validated", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Calls.clear();
+    int64_t seen = 0;
+    // The draft entry: 8 received and 1 rejected on the first line, then
+    // validated or closed without it.
+    f->DraftEntry = [&](int64_t ListId) {
+      seen = ListId;
+      std::unique_ptr<TFRMbrouillard> d(
+          dynamic_cast<TFRMbrouillard*>(OpenForm("FRMbrouillard", "Filter=LIL_LIT_ID=%d", {ListId})));
+      ASSERT_TRUE(d);
+      d->FRMbrouillardShow(nullptr);
+      ASSERT_TRUE(d->TBLliglistpre->Seek("LIL_CDL_ID=%d", {L[0]}));
+      d->TBLliglistpre->Edit();
+      d->TBLliglistpre->Field("LIL_QTLIV")->SetAsDouble(8);
+      d->TBLliglistpre->Field("LIL_QTREB")->SetAsDouble(1);
+      d->TBLliglistpre->Post();
+      Sql("UPDATE TBLliglistpre SET LIL_QTLIV=0 WHERE LIL_LIT_ID=%d AND LIL_CDL_ID<>%d", {ListId, L[0]});
+      if (c.Validate) {
+        AnswerYes();
+        d->BTNvalidClick(nullptr);
+      } else {
+        d->BTNarchiveClick(nullptr);
+      }
+    };
+    const int before = Count("SELECT COUNT(*) FROM TBLtetmove WHERE MVT_CDT_ID=%d", {Shipment});
+    Boxes.clear();
+    f->BTNrecClick(nullptr);
+    ASSERT_NE(seen, 0) << "the builder asked for the draft entry";
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLliglistpre WHERE LIL_LIT_ID=%d", {seen}), "0") << "no list line left";
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtetlistpre WHERE LIT_ID=%d", {seen}), "0");
+    if (!c.Validate) {
+      EXPECT_TRUE(Calls.empty());
+      EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetmove WHERE MVT_CDT_ID=%d", {Shipment}), before);
+      continue;
+    }
+    EXPECT_EQ(Calls, (std::vector<std::string>{Format("entry %d 8 1 0 2.5", {Op[0]}),
+                                                Format("move %d %d %d %d 8", {Op[0], Scm("STE_REC"), Depot, L[0]})}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetmove WHERE MVT_CDT_ID=%d", {Shipment}), before + 1);
+    const int64_t made = StrToInt64(Value("SELECT MAX(MVT_ID) FROM TBLtetmove WHERE MVT_CDT_ID=%d", {Shipment}));
+    EXPECT_EQ(f->TBLtetmove->Field("MVT_ID")->GetAsString(), std::to_string(made)) << "the list is on the new movement";
+  }
+}
+
+TEST_F(ShipmentScreen, AShipmentOfClosedLinesIsNotReceivedAndTransferCallsTheOperationOnce) {
+  Fixture();
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[1]));
+  f->BTNtrsClick(nullptr);
+  EXPECT_EQ(Calls, (std::vector<std::string>{Format("move %d %d %d %d 9", {Op[1], Scm("STE_CDE"), Depot, L[1]})}));
+  Calls.clear();
+  Sql("UPDATE TBLligcomde SET CDL_ETAT=%d WHERE CDL_CDT_ID=%d", {ord::LineSOL, Shipment});
+  const std::string lists = Value("SELECT COUNT(*) FROM TBLtetlistpre", {});
+  EXPECT_EQ(Refusal([&] { f->BTNrecClick(nullptr); }), "Pas de ligne en cours");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtetlistpre", {}), lists) << "no list made";
+  EXPECT_TRUE(Calls.empty());
+}
+
+TEST_F(ShipmentScreen, ClosingTheShipmentClosesEveryLineOnceAndALineSaysSo) {
+  Fixture();
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  // One line closed first.
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[0]));
+  AnswerYes();
+  f->DBR2MenuItemClick(1);
+  EXPECT_EQ(Questions.back(), "Confirmez-vous le solde de cette ligne?");
+  EXPECT_EQ(Value("SELECT CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {L[0]}), std::to_string(ord::LineSOL));
+  EXPECT_EQ(Value("SELECT CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {L[1]}), std::to_string(ord::LineFER));
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[0]));
+  EXPECT_EQ(Refusal([&] { f->DBR2MenuItemClick(1); }), "Cette ligne est déjà soldée");
+  // Not confirmed: nothing closed.
+  AnswerNo();
+  f->DBR1MenuItemClick(6);
+  EXPECT_EQ(Questions.back(), "Confirmez-vous le solde de cet envoi?");
+  EXPECT_EQ(Value("SELECT CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {L[1]}), std::to_string(ord::LineFER));
+  AnswerYes();
+  f->DBR1MenuItemClick(6);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_ETAT=%d", {Shipment, ord::LineSOL}),
+            "2");
+  EXPECT_EQ(Value("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {Shipment}), std::to_string(ord::HeaderSoldee));
+  // The closed shipment is hidden until asked for; a second closing is refused.
+  f->CHKsold->SetChecked(true);
+  f->CHKsoldChange(nullptr);
+  ASSERT_EQ(f->TBLtetcomde->GetReccount(), 1);
+  EXPECT_EQ(Refusal([&] { f->DBR1MenuItemClick(6); }), "Cet envoi est déjà soldé");
+  f->CHKsold->SetChecked(false);
+  f->CHKsoldChange(nullptr);
+  EXPECT_EQ(f->TBLtetcomde->GetReccount(), 0);
+}
+
+TEST_F(ShipmentScreen, TheOFSearchFiltersByOperationCodeAndTakesTheTextLiterally) {
+  Fixture();
+  const int64_t other = Order({.Code = "CSE0000002", .Kind = ost::KindCSE, .Customer = Supplier});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->TBLtetcomde->GetReccount(), 2);
+  const struct {
+    const char* Text;
+    int Shown;
+  } cases[] = {{"0042-2", 1}, {"NOPE", 0}, {"' OR '1'='1", 0}, {"%", 0}, {"", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    f->EDIrechof->SetText(c.Text);
+    f->BTNrechofClick(nullptr);
+    EXPECT_EQ(f->TBLtetcomde->GetReccount(), c.Shown);
+  }
+  EXPECT_EQ(ShipmentOFFilter("0042"), Format("CDT_ID IN(%d)", {Shipment}));
+  // The quick search over the list's columns.
+  auto* search = dynamic_cast<TKwEdit*>(f->FindComponent("EDIfltdyn"));
+  ASSERT_TRUE(search);
+  search->SetText("CSE0000002");
+  EXPECT_EQ(f->TBLtetcomde->GetReccount(), 1);
+  search->SetText("");
+  EXPECT_EQ(f->TBLtetcomde->GetReccount(), 2);
+  EXPECT_EQ(ShipmentOFFilter("  "), "");
+  (void)other;
+}
+
+TEST_F(ShipmentScreen, AnInvoicedReceiptIsNotReopenedAndAShipmentWithMovementsIsKept) {
+  Fixture();
+  const int64_t mvt = Row("INSERT INTO TBLtetmove (MVT_CODE, MVT_SCM_ID, MVT_CDT_ID, MVT_NUMFAC) VALUES (%s, %d, %d, %d)",
+                          {"RST0002", Scm("STE_REC"), Shipment, 99});
+  const int64_t mvl = Row("INSERT INTO TBLligmove (MVL_MVT_ID, MVL_CDL_ID, MVL_ART_ID, MVL_QTCOM, MVL_TYPEART) VALUES "
+                          "(%d, %d, %d, 8, 1)",
+                          {mvt, L[0], Treatment});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoTo(*f->TBLtetmove, "MVT_ID", mvt));
+  ASSERT_TRUE(GoTo(*f->TBLligmove, "MVL_ID", mvl));
+  EXPECT_EQ(Refusal([&] { f->DBR5DblClick(nullptr); }), "Opération refusée: BL facturé");
+  Sql("UPDATE TBLtetmove SET MVT_NUMFAC=0 WHERE MVT_ID=%d", {mvt});
+  EXPECT_EQ(ReceiptReopenRefusal(mvt), "") << "0 is no invoice";
+  Sql("UPDATE TBLtetmove SET MVT_NUMFAC=99 WHERE MVT_ID=%d", {mvt});
+  EXPECT_EQ(Value("SELECT MVL_QTCOM FROM TBLligmove WHERE MVL_ID=%d", {mvl}), "8");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtetlistpre WHERE LIT_MVL_ID=%d", {mvl}), "0");
+  // Its header cannot be deleted either.
+  EXPECT_EQ(ShipmentDeleteRefusal(Shipment), "PROBLEME : envoi mouvementé, annulation interdite");
+  EXPECT_EQ(Refusal([&] { f->TBLtetcomde->Delete(); }), "PROBLEME : envoi mouvementé, annulation interdite");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "2");
+}
+
+}  // namespace
