@@ -243,6 +243,8 @@ void TFRMtetcmdost::HeaderScrolled() {
 
 void TFRMtetcmdost::ReadHeadersAgain() {
   Reread(*TBLtetcomde, "CDT_ID");
+  // The lines' delivered and rejected quantities follow a receipt.
+  if (TBLligcomde->Active) Reread(*TBLligcomde, "CDL_ID");
   if (TBLtetmove->Active) Reread(*TBLtetmove, "MVT_ID");
 }
 

@@ -195,6 +195,8 @@ TEST_F(ShipmentScreen, AValidatedReceiptRecordsOnTheOperationAndALeftOneNothing)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetmove WHERE MVT_CDT_ID=%d", {Shipment}), before + 1);
     const int64_t made = StrToInt64(Value("SELECT MAX(MVT_ID) FROM TBLtetmove WHERE MVT_CDT_ID=%d", {Shipment}));
     EXPECT_EQ(f->TBLtetmove->Field("MVT_ID")->GetAsString(), std::to_string(made)) << "the list is on the new movement";
+    ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[0]));
+    EXPECT_EQ(f->TBLligcomde->Field("CDL_QTLIV")->GetAsDouble(), 8) << "the line shows what was received";
   }
 }
 
