@@ -70,6 +70,63 @@ void RecomputeShipmentState(int64_t CdtId) { UpdateOrderHeaderState(std::to_stri
 
 }  // namespace
 
+bool TakeShipmentOperation(TKwCustomQuery& Line, int64_t OflId) {
+  auto op = QueryExec(OSql(
+      "SELECT OFL_ART_IDAFF, OFL_ART_IDRUB, OFL_ART_IDST, OFL_CDL_IDOF, OFL_GAL_ID, CASE WHEN OFL_UNI_IDTR>0 THEN "
+      "OFL_UNI_IDTR ELSE ARTS.ART_UNI_IDV END, OFL_QTCOM, OFL_QTREC, OOF.CDL_ART_ID FROM TBLligof LEFT JOIN TBLarticle "
+      "AS ARTS ON ARTS.ART_ID=OFL_ART_IDST LEFT JOIN TBLligcomde AS OOF ON OOF.CDL_ID=OFL_CDL_IDOF WHERE OFL_ID=%d",
+      {OflId}));
+  if (op->RowCount == 0) return false;
+  const auto id = [&](int Column) { return StrToInt64Def(Trim(op->GetValues(Column, 0)), 0); };
+  // What the other lines of the operation already ship (not this one).
+  const double shipped =
+      QueryFloat("SELECT SUM(CDL_QTCOM) FROM TBLligcomde WHERE CDL_OFL_ID=%d AND CDL_SCM_ID=%d AND CDL_ID<>%d",
+                 {OflId, PAR_I["STE_CDE"], StrToInt64Def(Line.Field("CDL_ID")->GetAsString(), 0)});
+  Line.Field("CDL_OFL_ID")->SetAsInt64(OflId);
+  Line.Field("CDL_ART_IDAFF")->SetAsInt64(id(0));
+  Line.Field("CDL_ART_IDRUB")->SetAsInt64(id(1));
+  Line.Field("CDL_ART_ID")->SetAsInt64(id(2));
+  Line.Field("CDL_CDL_IDOF")->SetAsInt64(id(3));
+  Line.Field("CDL_GAL_ID")->SetAsInt64(id(4));
+  Line.Field("CDL_UNI_IDCO")->SetAsInt64(id(5));
+  Line.Field("CDL_UNI_IDPX")->SetAsInt64(id(5));
+  Line.Field("CDL_QTCOM")->SetAsDouble(StrToFloatDef(Trim(op->GetValues(6, 0)), 0) - shipped);
+  Line.Field("CDL_ART_IDOF")->SetAsInt64(id(8));
+  Line.Field("CDL_DESI")->SetAsString(QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {id(2)}));
+  Line.Field("CDL_ETAT")->SetAsInt64(ord::LineFER);
+  return true;
+}
+
+std::string ShipmentLineRefusal(TKwCustomQuery& Line) {
+  const auto number = [&](const char* Column) { return Line.Field(Column)->GetAsDouble(); };
+  if (number("CDL_QTCOM") < 0) return "PROBLEME : quantité incorrecte";
+  if (number("CDL_REMCUM") < 0 || number("CDL_REMCUM") > 100) return "PROBLEME : remise incorrecte";
+  if (number("CDL_QTLIV") > number("CDL_QTCOM")) return "PROBLEME : quantité livrée supérieure à la quantité commandée";
+  if (number("CDL_PXNET") < 0) return "PROBLEME : prix net incorrect";
+  if (!PAR_B["TAVVESK"] && StrToInt64Def(Trim(Line.Field("CDL_TAX_IDTVA")->GetAsString()), 0) == 0)
+    return "PROBLEME : code TVA non renseigné";
+  const int64_t of = StrToInt64Def(Trim(Line.Field("CDL_CDL_IDOF")->GetAsString()), 0);
+  if (of != 0) {
+    // "D", "A" and "P" of ENUetatligof: not launched.
+    const int64_t state = QueryInt64("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of});
+    if (state == 1 || state == 64 || state == 128) return "PROBLEME : OF non lancé";
+  }
+  return {};
+}
+
+void EnsureSupplierArticle(TKwCustomQuery& Line, int64_t SupplierId, int64_t CurrencyId) {
+  const auto id = [&](const char* Column) { return StrToInt64Def(Trim(Line.Field(Column)->GetAsString()), 0); };
+  const int64_t article = id("CDL_ART_ID"), nomenclature = id("CDL_NOT_ID");
+  if (SupplierId == 0 || article == 0) return;
+  if (QueryInt64("SELECT COUNT(*) FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d AND TIA_NOT_ID=%d",
+                 {SupplierId, article, nomenclature}) > 0)
+    return;
+  QueryExec(OSql("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_NOT_ID, TIA_MON_ID, TIA_PRIX, TIA_UNI_IDPX, "
+                 "TIA_UNI_IDCO, TIA_RANG) VALUES (%d, %d, %d, %d, %g, %d, %d, 1)",
+                 {SupplierId, article, nomenclature, CurrencyId, Line.Field("CDL_PRIX")->GetAsDouble(),
+                  id("CDL_UNI_IDPX"), id("CDL_UNI_IDCO")}));
+}
+
 int64_t ReceiveShipment(int64_t CdtId, int64_t CdlId, const TDraftEntryOpener& Draft) {
   if (QueryInt64("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_ETAT<>%d", {CdtId, ord::LineSOL}) ==
       0)

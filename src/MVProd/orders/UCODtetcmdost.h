@@ -21,6 +21,23 @@ inline constexpr int64_t KindCSE = 128;
 // user has closed it.
 using TDraftEntryOpener = std::function<void(int64_t ListId)>;
 
+class TKwCustomQuery;
+
+// The current (edited) shipment line takes OF operation OflId: the
+// operation itself, its affair and heading articles, its sub-contracting
+// article as the treatment, its OF and routing line, its transfer unit (or
+// the treatment's sale unit) and what remains of it to ship: its quantity
+// less what lines of that operation already ship (0 or less when fully
+// shipped). False for an unknown operation.
+bool TakeShipmentOperation(TKwCustomQuery& Line, int64_t OflId);
+// The refusal of the current shipment line's post, in the screen's order:
+// quantity, discount, delivered above ordered, net price, VAT (unless the
+// partner link is on), an OF not launched; empty when it may be posted.
+std::string ShipmentLineRefusal(TKwCustomQuery& Line);
+// The supplier's article row for the line's supplier, article and
+// nomenclature, made once (rank 1, the line's price and units).
+void EnsureSupplierArticle(TKwCustomQuery& Line, int64_t SupplierId, int64_t CurrencyId);
+
 // The receipt of shipment CdtId, CdlId its current line: "Pas de ligne en
 // cours" (an abort) when every line is closed; otherwise a receipt list
 // (its OF the current line's operation's) is built, completed in Draft

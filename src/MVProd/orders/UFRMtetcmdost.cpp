@@ -61,10 +61,6 @@ void Reread(TKwTable& T, const char* Key) {
   if (key != 0) T.Seek("%s=%d", {TSqlText::Trusted(Key), key});
 }
 
-// OF states of ENUetatligof an OF line cannot be sent in: not launched
-// ("D", "A", "P").
-constexpr int64_t kOFNotLaunched[] = {1, 64, 128};
-
 }  // namespace
 
 TAV_DEFINE_COMPONENT(TFRMtetcmdost, TKwBaseForm, m) {
@@ -207,20 +203,20 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
   };
   TBLligcomde->BeforePost = [this](TKwCustomQuery*) {
     TKwTable& l = *TBLligcomde;
-    if (Number(l, "CDL_QTCOM") < 0) MsgAbort("PROBLEME : quantité incorrecte");
-    const double discount = Number(l, "CDL_REMCUM");
-    if (discount < 0 || discount > 100) MsgAbort("PROBLEME : remise incorrecte");
-    if (Number(l, "CDL_QTLIV") > Number(l, "CDL_QTCOM"))
-      MsgAbort("PROBLEME : quantité livrée supérieure à la quantité commandée");
-    if (Number(l, "CDL_PXNET") < 0) MsgAbort("PROBLEME : prix net incorrect");
-    const int64_t of = Cell(l, "CDL_CDL_IDOF");
-    if (of != 0) {
-      const int64_t state = QueryInt64("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of});
-      for (const int64_t s : kOFNotLaunched)
-        if (state == s) MsgAbort("PROBLEME : OF non lancé");
+    const std::string refusal = ShipmentLineRefusal(l);
+    if (!refusal.empty()) MsgAbort(refusal);
+    // A line for an OF or an affair is bought for it, otherwise for stock.
+    if (Cell(l, "CDL_ART_IDAFF") != 0 || Cell(l, "CDL_CDL_IDOF") != 0) {
+      l.Field("CDL_TRACAB")->SetAsInt64(0);
+      l.Field("CDL_TYPAPPRO")->SetAsInt64(ENUtypappro()->GetIntVal("AFF"));
+    } else {
+      l.Field("CDL_TRACAB")->SetAsInt64(
+          QueryInt64("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=%d", {Cell(l, "CDL_ART_ID")}));
+      l.Field("CDL_TYPAPPRO")->SetAsInt64(ENUtypappro()->GetIntVal("STK"));
     }
     l.Field("CDL_DATMOD")->SetAsDateTime(Now());
     l.Field("CDL_CODE")->SetAsString(TBLtetcomde->Field("CDT_CODE")->GetAsString());
+    EnsureSupplierArticle(l, Cell(*TBLtetcomde, "CDT_TIE_IDCDE"), Cell(*TBLtetcomde, "CDT_MON_ID"));
   };
   TBLligcomde->BeforeDelete = [this](TKwCustomQuery*) {
     if (Cell(*TBLligcomde, "CDL_ETAT") == ord::LineSOL) MsgAbort("PROBLEME : suppression impossible, cadence soldée");
@@ -229,6 +225,10 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     if (TBLligmovetr->Active && !TBLligmovetr->IsEmpty())
       MsgAbort("PROBLEME : envoi mouvementé, annulation interdite");
   };
+  if (auto* operation = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_ofl_id")))
+    operation->OnAfterF4 = [this](TObject*) {
+      if (InEditModes(TBLligcomde->State)) TakeShipmentOperation(*TBLligcomde, Cell(*TBLligcomde, "CDL_OFL_ID"));
+    };
   TBLligcomde->AfterPost = [this](TKwCustomQuery*) {
     UpdateOrderHeaderState(std::to_string(CurrentShipment()), PAR_I["STE_CDE"]);
   };

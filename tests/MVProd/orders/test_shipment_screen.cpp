@@ -299,4 +299,75 @@ TEST_F(ShipmentScreen, AnInvoicedReceiptIsNotReopenedAndAShipmentWithMovementsIs
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "2");
 }
 
+TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeItsPost) {
+  Fixture();
+  const int64_t vat = Row("INSERT INTO TBLtaxe (TAX_CODE, TAX_TAUX) VALUES ('T20', 20)", {});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  TKwTable& l = *f->TBLligcomde;
+  ASSERT_TRUE(l.Insert());
+  EXPECT_EQ(l.Field("CDL_SCM_ID")->GetAsString(), std::to_string(Scm("STE_CDE")));
+  EXPECT_EQ(l.Field("CDL_TIE_ID")->GetAsString(), std::to_string(Supplier));
+  // The first operation is shipped for 9 of 10 already: 1 remains.
+  ASSERT_TRUE(TakeShipmentOperation(l, Op[0]));
+  EXPECT_EQ(l.Field("CDL_QTCOM")->GetAsDouble(), 1);
+  EXPECT_EQ(l.Field("CDL_ART_ID")->GetAsString(), std::to_string(Treatment));
+  EXPECT_EQ(l.Field("CDL_CDL_IDOF")->GetAsString(), std::to_string(Of));
+  EXPECT_EQ(l.Field("CDL_ART_IDOF")->GetAsString(), std::to_string(Made));
+  EXPECT_FALSE(TakeShipmentOperation(l, 999999));
+  // The refusals in their order, each on an otherwise valid line.
+  const struct {
+    const char* Column;
+    double Value;
+    const char* Refusal;
+  } cases[] = {{"CDL_QTCOM", -1, "PROBLEME : quantité incorrecte"},
+               {"CDL_REMCUM", 101, "PROBLEME : remise incorrecte"},
+               {"CDL_QTLIV", 5, "PROBLEME : quantité livrée supérieure à la quantité commandée"},
+               {"CDL_PXNET", -2, "PROBLEME : prix net incorrect"},
+               {"CDL_TAX_IDTVA", 0, "PROBLEME : code TVA non renseigné"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Column);
+    l.Field("CDL_QTCOM")->SetAsDouble(1);
+    l.Field("CDL_REMCUM")->SetAsDouble(0);
+    l.Field("CDL_QTLIV")->SetAsDouble(0);
+    l.Field("CDL_PXNET")->SetAsDouble(3);
+    l.Field("CDL_TAX_IDTVA")->SetAsInt64(vat);
+    if (std::string(c.Column) == "CDL_TAX_IDTVA")
+      l.Field(c.Column)->SetAsInt64(0);
+    else
+      l.Field(c.Column)->SetAsDouble(c.Value);
+    EXPECT_EQ(ShipmentLineRefusal(l), c.Refusal);
+  }
+  // The VAT is not asked while the partner link is on; an OF not launched
+  // is refused.
+  PAR_B.PutItem("TAVVESK", true);
+  EXPECT_EQ(ShipmentLineRefusal(l), "");
+  PAR_B.PutItem("TAVVESK", false);
+  l.Field("CDL_TAX_IDTVA")->SetAsInt64(vat);
+  Sql("UPDATE TBLligcomde SET CDL_ETATOF=1 WHERE CDL_ID=%d", {Of});
+  EXPECT_EQ(ShipmentLineRefusal(l), "PROBLEME : OF non lancé");
+  Sql("UPDATE TBLligcomde SET CDL_ETATOF=2 WHERE CDL_ID=%d", {Of});
+  EXPECT_EQ(ShipmentLineRefusal(l), "");
+  // Posted: the supplier's article row is made once, rank 1.
+  l.Field("CDL_PRIX")->SetAsDouble(3);
+  Boxes.clear();
+  l.Post();
+  for (const std::string& b : Boxes) ADD_FAILURE() << b;
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {Supplier, Treatment}), "1");
+  EXPECT_EQ(Value("SELECT TIA_RANG FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {Supplier, Treatment}), "1");
+  EXPECT_EQ(Value("SELECT MAX(CDL_CODE) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "CSE0000001");
+  ASSERT_TRUE(l.Insert());
+  ASSERT_TRUE(TakeShipmentOperation(l, Op[1]));
+  EXPECT_EQ(l.Field("CDL_QTCOM")->GetAsDouble(), 1);
+  l.Field("CDL_TAX_IDTVA")->SetAsInt64(vat);
+  l.Post();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {Supplier, Treatment}), "1");
+  // A closed line can be neither edited nor deleted.
+  Sql("UPDATE TBLligcomde SET CDL_ETAT=%d WHERE CDL_ID=%d", {ord::LineSOL, L[0]});
+  f->TBLligcomde->Refresh();
+  ASSERT_TRUE(GoTo(l, "CDL_ID", L[0]));
+  EXPECT_EQ(Refusal([&] { l.Edit(); }), "PROBLEME : opération interdite sur cadence soldée");
+  EXPECT_EQ(Refusal([&] { l.Delete(); }), "PROBLEME : suppression impossible, cadence soldée");
+}
+
 }  // namespace
