@@ -97,6 +97,26 @@ bool TakeShipmentOperation(TKwCustomQuery& Line, int64_t OflId) {
   return true;
 }
 
+void TakeShipmentSupplier(TKwCustomQuery& Header, int64_t SupplierId) {
+  auto tie = QueryExec(
+      OSql("SELECT TIE_MON_ID, TIE_CRG_ID, TIE_ADR_ID, TIE_COL_ID, TIE_MOJ_ID FROM TBLtiers WHERE TIE_ID=%d", {SupplierId}));
+  if (tie->RowCount == 0) return;
+  if (OrderServices().CheckRestriction) OrderServices().CheckRestriction(PAR_I["STE_CDE"], SupplierId, "TIE");
+  const auto id = [&](int Column) { return StrToInt64Def(Trim(tie->GetValues(Column, 0)), 0); };
+  Header.Field("CDT_MON_ID")->SetAsInt64(id(0));
+  Header.Field("CDT_CRG_ID")->SetAsInt64(id(1));
+  if (StrToInt64Def(Trim(Header.Field("CDT_TIE_IDFAC")->GetAsString()), 0) == 0)
+    Header.Field("CDT_TIE_IDFAC")->SetAsInt64(SupplierId);
+  auto adr = QueryExec(OSql("SELECT ADR_ID, ADR_TIE_IDTRA, ADR_TIE_IDTRI FROM TBLadresse WHERE ADR_ID=%d", {id(2)}));
+  const auto a = [&](int Column) { return adr->RowCount ? StrToInt64Def(Trim(adr->GetValues(Column, 0)), 0) : 0; };
+  Header.Field("CDT_ADR_IDCL")->SetAsInt64(a(0));
+  Header.Field("CDT_ADR_IDLV")->SetAsInt64(a(0));
+  Header.Field("CDT_TIE_IDTRA")->SetAsInt64(a(1));
+  Header.Field("CDT_TIE_IDTRI")->SetAsInt64(a(2));
+  Header.Field("CDT_COL_ID")->SetAsInt64(id(3));
+  Header.Field("CDT_MOJ_ID")->SetAsInt64(id(4));
+}
+
 std::string ShipmentLineRefusal(TKwCustomQuery& Line) {
   const auto number = [&](const char* Column) { return Line.Field(Column)->GetAsDouble(); };
   if (number("CDL_QTCOM") < 0) return "PROBLEME : quantité incorrecte";

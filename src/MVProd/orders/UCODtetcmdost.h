@@ -38,6 +38,13 @@ std::string ShipmentLineRefusal(TKwCustomQuery& Line);
 // nomenclature, made once (rank 1, the line's price and units).
 void EnsureSupplierArticle(TKwCustomQuery& Line, int64_t SupplierId, int64_t CurrencyId);
 
+// The edited shipment header takes supplier SupplierId's defaults: its
+// currency, payment terms, buyer and mode, itself as the invoiced party
+// when none, its main address for both addresses and that address's
+// carrier and forwarder. The supplier's restriction for STE_CDE is shown
+// (its answer does not stop the choice).
+void TakeShipmentSupplier(TKwCustomQuery& Header, int64_t SupplierId);
+
 // The receipt of shipment CdtId, CdlId its current line: "Pas de ligne en
 // cours" (an abort) when every line is closed; otherwise a receipt list
 // (its OF the current line's operation's) is built, completed in Draft

@@ -189,6 +189,10 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     QueryExec(SqlFormat("DELETE FROM TBLligcomde WHERE CDL_CDT_ID=%d", {CurrentShipment()}, SessionEngine));
   };
   TBLtetcomde->AfterScroll = [this](TKwCustomQuery*) { HeaderScrolled(); };
+  if (DLKcdt_tie_idcde)
+    DLKcdt_tie_idcde->OnAfterF4 = [this](TObject*) {
+      if (InEditModes(TBLtetcomde->State)) TakeShipmentSupplier(*TBLtetcomde, Cell(*TBLtetcomde, "CDT_TIE_IDCDE"));
+    };
 
   // ---- lines
   TBLligcomde->AfterInsert = [this](TKwCustomQuery*) {

@@ -370,4 +370,39 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   EXPECT_EQ(Refusal([&] { l.Delete(); }), "PROBLEME : suppression impossible, cadence soldée");
 }
 
+TEST_F(ShipmentScreen, ANewShipmentTakesItsNumberAndTheSuppliersDefaultsAndNeedsItsDepot) {
+  Fixture();
+  const int64_t carrier = ThirdParty("TRANS1", {.Type = 2});
+  const int64_t address = Address(Supplier);
+  Sql("UPDATE TBLadresse SET ADR_TIE_IDTRA=%d WHERE ADR_ID=%d", {carrier, address});
+  Sql("UPDATE TBLtiers SET TIE_ADR_ID=%d, TIE_MON_ID=3, TIE_CRG_ID=4, TIE_MOJ_ID=5 WHERE TIE_ID=%d", {address, Supplier});
+  const int64_t lonely = ThirdParty("SST2", {.Type = 2});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  TKwTable& h = *f->TBLtetcomde;
+  ASSERT_TRUE(h.Insert());
+  EXPECT_EQ(h.Field("CDT_CODE")->GetAsString().substr(0, 3), "CSE");
+  EXPECT_EQ(h.Field("CDT_CODE")->GetAsString().size(), 10u);
+  EXPECT_EQ(h.Field("CDT_TYPCDE")->GetAsString(), "128");
+  EXPECT_EQ(h.Field("CDT_ETATCDE")->GetAsString(), std::to_string(ord::HeaderNonLivree));
+  h.Field("CDT_TIE_IDCDE")->SetAsInt64(Supplier);
+  TakeShipmentSupplier(h, Supplier);
+  EXPECT_EQ(h.Field("CDT_TIE_IDFAC")->GetAsString(), std::to_string(Supplier));
+  EXPECT_EQ(h.Field("CDT_ADR_IDCL")->GetAsString(), std::to_string(address));
+  EXPECT_EQ(h.Field("CDT_ADR_IDLV")->GetAsString(), std::to_string(address));
+  EXPECT_EQ(h.Field("CDT_TIE_IDTRA")->GetAsString(), std::to_string(carrier));
+  EXPECT_EQ(h.Field("CDT_MON_ID")->GetAsString(), "3");
+  EXPECT_EQ(h.Field("CDT_CRG_ID")->GetAsString(), "4");
+  EXPECT_EQ(h.Field("CDT_MOJ_ID")->GetAsString(), "5");
+  h.Post();
+  EXPECT_EQ(h.Field("CDT_LOC_ID")->GetAsString(), std::to_string(Depot)) << "the supplier's own depot";
+  // A supplier without a depot, even after the depot import, is refused.
+  ASSERT_TRUE(h.Insert());
+  h.Field("CDT_TIE_IDCDE")->SetAsInt64(lonely);
+  EXPECT_EQ(Refusal([&] { h.Post(); }),
+            "Ce fournisseur n'a pas de dépôt.\r\nVous devez en créer un avant de pouvoir faire cet envoi");
+  h.Cancel();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_TIE_IDCDE=%d", {lonely}), "0");
+}
+
 }  // namespace
