@@ -98,7 +98,7 @@ void TFRMtetcmdost::FRMtetcmdostDataInit(TObject*) {
   TBLligmove->FilterParams.PutItem("_TAX_", Format("MVL_TYPEART<>%d", {ENUtyparticle()->GetIntVal("TAX")}));
   TBLtetcomde->FilterParams.PutItem("_SOLDE_", ClosedShipmentFilter(CHKsold && CHKsold->Checked()));
   if (auto* operation = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_ofl_id")))
-    operation->OpenParams = Format("Filter=OFL_TYPE=%d AND LJ4.CDL_ETATOF & %d=0", {ENUtypliggam()->GetIntVal("E"), 24});
+    operation->OpenParams = OperationPickerParams(0);
   if (DLKcdt_tie_idcde) DLKcdt_tie_idcde->OpenParams = "Tiers=FO";
 }
 
@@ -201,12 +201,16 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     TBLligcomde->Field("CDL_UNI_IDCO")->SetAsInt64(PAR_I["U_UNI_ID"]);
     TBLligcomde->Field("CDL_UNI_IDPX")->SetAsInt64(PAR_I["U_UNI_ID"]);
     TBLligcomde->Field("CDL_ETAT")->SetAsInt64(ord::LineFER);
+    // The taxes for no article, by the invoiced party.
+    if (OrderServices().GetArticleTaxes) OrderServices().GetArticleTaxes(*TBLtetcomde, *TBLligcomde, nullptr, nullptr);
   };
+  TBLligcomde->AfterScroll = [this](TKwCustomQuery*) { LineScrolled(); };
   TBLligcomde->BeforeEdit = [this](TKwCustomQuery*) {
     if (Cell(*TBLligcomde, "CDL_ETAT") == ord::LineSOL) MsgAbort("PROBLEME : opération interdite sur cadence soldée");
   };
   TBLligcomde->BeforePost = [this](TKwCustomQuery*) {
     TKwTable& l = *TBLligcomde;
+    FNewLine = l.State == dsInsert;
     const std::string refusal = ShipmentLineRefusal(l);
     if (!refusal.empty()) MsgAbort(refusal);
     // A line for an OF or an affair is bought for it, otherwise for stock.
@@ -230,12 +234,39 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
       MsgAbort("PROBLEME : envoi mouvementé, annulation interdite");
   };
   if (auto* operation = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_ofl_id")))
+    operation->BeforeF4 = [this, operation](TObject*) {
+      // Only the operations whose sub-contracting article the supplier
+      // supplies, when it has articles; each opening starts again.
+      operation->OpenParams = OperationPickerParams(Cell(*TBLtetcomde, "CDT_TIE_IDCDE"));
+    };
+  if (auto* operation = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_ofl_id")))
     operation->OnAfterF4 = [this](TObject*) {
       if (InEditModes(TBLligcomde->State)) TakeShipmentOperation(*TBLligcomde, Cell(*TBLligcomde, "CDL_OFL_ID"));
     };
   TBLligcomde->AfterPost = [this](TKwCustomQuery*) {
+    // A new line is its article's last order line.
+    const int64_t article = Cell(*TBLligcomde, "CDL_ART_ID");
+    if (FNewLine && article != 0)
+      QueryExec(SqlFormat("UPDATE TBLarticle SET ART_CDL_IDA=%d WHERE ART_ID=%d",
+                          {static_cast<int64_t>(TBLligcomde->LastPostID), article}, SessionEngine));
+    FNewLine = false;
     UpdateOrderHeaderState(std::to_string(CurrentShipment()), PAR_I["STE_CDE"]);
   };
+}
+
+std::string TFRMtetcmdost::OperationPickerParams(int64_t SupplierId) const {
+  // External operations of an OF neither finished nor closed.
+  std::string params = Format("Filter=OFL_TYPE=%d AND LJ4.CDL_ETATOF & %d=0", {ENUtypliggam()->GetIntVal("E"), 24});
+  const std::string articles =
+      SupplierId != 0 ? QueryList("SELECT TIA_ART_ID FROM TBLtiersart WHERE TIA_TIE_ID=%d", {SupplierId}) : std::string();
+  if (!articles.empty()) params += " AND OFL_ART_IDST IN (" + articles + ")";
+  return params;
+}
+
+void TFRMtetcmdost::LineScrolled() {
+  // The designation is written only without article, unless allowed.
+  if (auto* designation = dynamic_cast<TKwDbEdit*>(FindComponent("DBEdesi")))
+    designation->SetEditMode(PAR_B["CDL_DESI_WRITABLE"] || Cell(*TBLligcomde, "CDL_ART_ID") == 0 ? emStandard : emLock);
 }
 
 void TFRMtetcmdost::HeaderScrolled() {

@@ -67,4 +67,8 @@ private:
   int64_t CurrentLine() const;
   void ReadHeadersAgain();
   void HeaderScrolled();
+  void LineScrolled();
+  // The OF-operation picker's parameters for the supplier's articles.
+  std::string OperationPickerParams(int64_t SupplierId) const;
+  bool FNewLine = false;
 };

@@ -18,6 +18,7 @@
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
@@ -356,6 +357,16 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {Supplier, Treatment}), "1");
   EXPECT_EQ(Value("SELECT TIA_RANG FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {Supplier, Treatment}), "1");
   EXPECT_EQ(Value("SELECT MAX(CDL_CODE) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "CSE0000001");
+  EXPECT_EQ(Value("SELECT ART_CDL_IDA FROM TBLarticle WHERE ART_ID=%d", {Treatment}),
+            Value("SELECT MAX(CDL_ID) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}))
+      << "the article's last order line";
+  // The operation picker keeps to what the supplier supplies now.
+  auto* operation = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKcdl_ofl_id"));
+  ASSERT_TRUE(operation);
+  ASSERT_TRUE(operation->BeforeF4);
+  operation->BeforeF4(nullptr);
+  EXPECT_EQ(operation->OpenParams,
+            Format("Filter=OFL_TYPE=2 AND LJ4.CDL_ETATOF & 24=0 AND OFL_ART_IDST IN (%d)", {Treatment}));
   ASSERT_TRUE(l.Insert());
   ASSERT_TRUE(TakeShipmentOperation(l, Op[1]));
   EXPECT_EQ(l.Field("CDL_QTCOM")->GetAsDouble(), 1);
