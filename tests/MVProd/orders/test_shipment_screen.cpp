@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../business/BusinessTest.h"
+#include "MVProd/articles/UCODart.h"
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/orders/UCODtetcmdost.h"
@@ -414,6 +415,31 @@ TEST_F(ShipmentScreen, ANewShipmentTakesItsNumberAndTheSuppliersDefaultsAndNeeds
             "Ce fournisseur n'a pas de dépôt.\r\nVous devez en créer un avant de pouvoir faire cet envoi");
   h.Cancel();
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_TIE_IDCDE=%d", {lonely}), "0");
+}
+
+TEST_F(ShipmentScreen, TheMenusOpenTheOFTheReturnsAndTheThirdPartiesByName) {
+  Fixture();
+  std::vector<std::string> opened;
+  const TArticleFormOpener saved = ArticleFormOpener;
+  ArticleFormOpener = [&opened](const std::string& Name, const std::string& Params) -> TForm* {
+    opened.push_back(Name + " " + Params);
+    return nullptr;
+  };
+  struct TRestore {
+    TArticleFormOpener Saved;
+    ~TRestore() { ArticleFormOpener = Saved; }
+  } restore{saved};
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[1]));
+  f->DBR2MenuItemClick(2);
+  f->DBR1MenuItemClick(3);
+  f->DBR1MenuItemClick(51);
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0], Format("FRMof Titre=Fiche OF : CSE0000001;Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
+                              {Scm("SOF_TET"), 1024, Of}));
+  EXPECT_EQ(opened[1], Format("FRMselligcde Modal=True;ScmID=%d;CDT_ID=%d", {Scm("ACH_RET"), Shipment}));
+  EXPECT_EQ(opened[2], Format("FRMtiers Modal=True;Visible=True;Tiers=FO;Seek=TIE_ID=%d", {Supplier}));
 }
 
 }  // namespace
