@@ -155,6 +155,17 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     }
   }
 
+  // ---- addresses: the supplier's through its form, the delivery one
+  // among the company's.
+  if (auto* supplierAddress = dynamic_cast<TKwButton*>(FindComponent("BTNadrcl")))
+    supplierAddress->OnClick = [this](TObject*) { ChooseSupplierAddress(); };
+  if (auto* deliveryAddress = dynamic_cast<TKwButton*>(FindComponent("BTNadrlv")))
+    deliveryAddress->OnClick = [this](TObject*) {
+      if (!OrderServices().SelectCompanyAddress || TBLtetcomde->IsEmpty()) return;
+      if (!InEditModes(TBLtetcomde->State) && !TBLtetcomde->Edit()) return;
+      OrderServices().SelectCompanyAddress(TBLtetcomde->Field("CDT_ADR_IDLV"), "AdrSoc");
+    };
+
   // ---- headers
   TBLtetcomde->AfterInsert = [this](TKwCustomQuery*) {
     TBLtetcomde->Field("CDT_TYPCDE")->SetAsInt64(ost::KindCSE);
@@ -267,6 +278,19 @@ void TFRMtetcmdost::LineScrolled() {
   // The designation is written only without article, unless allowed.
   if (auto* designation = dynamic_cast<TKwDbEdit*>(FindComponent("DBEdesi")))
     designation->SetEditMode(PAR_B["CDL_DESI_WRITABLE"] || Cell(*TBLligcomde, "CDL_ART_ID") == 0 ? emStandard : emLock);
+}
+
+void TFRMtetcmdost::ChooseSupplierAddress() {
+  const int64_t supplier = Cell(*TBLtetcomde, "CDT_TIE_IDCDE");
+  if (supplier == 0) return;
+  std::unique_ptr<TForm> form(
+      OpenArticleForm("FRMtiers", Format("Modal=True;Visible=False;Tiers=FO;Filter=TIE_ID=%d", {supplier})));
+  if (!form) return;
+  auto* addresses = dynamic_cast<TKwTable*>(form->FindComponent("TBLadresse"));
+  if (addresses && addresses->Active) addresses->Seek("ADR_ID=%d", {Cell(*TBLtetcomde, "CDT_ADR_IDCL")});
+  if (form->ShowModal() != mrOk || !addresses || addresses->IsEmpty()) return;
+  if (!InEditModes(TBLtetcomde->State) && !TBLtetcomde->Edit()) return;
+  TBLtetcomde->Field("CDT_ADR_IDCL")->SetAsInt64(Cell(*addresses, "ADR_ID"));
 }
 
 void TFRMtetcmdost::HeaderScrolled() {

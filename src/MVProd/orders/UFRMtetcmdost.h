@@ -68,6 +68,8 @@ private:
   void ReadHeadersAgain();
   void HeaderScrolled();
   void LineScrolled();
+  // FRMtiers on the supplier's addresses; the chosen one as its address.
+  void ChooseSupplierAddress();
   // The OF-operation picker's parameters for the supplier's articles.
   std::string OperationPickerParams(int64_t SupplierId) const;
   bool FNewLine = false;

@@ -406,6 +406,18 @@ TEST_F(ShipmentScreen, ANewShipmentTakesItsNumberAndTheSuppliersDefaultsAndNeeds
   EXPECT_EQ(h.Field("CDT_MON_ID")->GetAsString(), "3");
   EXPECT_EQ(h.Field("CDT_CRG_ID")->GetAsString(), "4");
   EXPECT_EQ(h.Field("CDT_MOJ_ID")->GetAsString(), "5");
+  // The delivery address among the company's.
+  std::string kind;
+  TMvServiceDouble<void(TKwField*, const std::string&)> company(OrderServices().SelectCompanyAddress,
+                                                                [&](TKwField* Field, const std::string& Kind) {
+                                                                  kind = Kind;
+                                                                  Field->SetAsInt64(777);
+                                                                });
+  auto* delivery = dynamic_cast<TKwButton*>(f->FindComponent("BTNadrlv"));
+  ASSERT_TRUE(delivery);
+  delivery->OnClick(nullptr);
+  EXPECT_EQ(kind, "AdrSoc");
+  EXPECT_EQ(h.Field("CDT_ADR_IDLV")->GetAsString(), "777");
   h.Post();
   EXPECT_EQ(h.Field("CDT_LOC_ID")->GetAsString(), std::to_string(Depot)) << "the supplier's own depot";
   // A supplier without a depot, even after the depot import, is refused.
