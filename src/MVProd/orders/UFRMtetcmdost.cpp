@@ -155,6 +155,24 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     }
   }
 
+  // The contact among the supplier's.
+  if (auto* contact = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdt_col_idct")))
+    contact->BeforeF4 = [this, contact](TObject*) {
+      contact->OpenParams = Format("Filter=COL_TIE_ID=%0:d;TieID=%0:d", {Cell(*TBLtetcomde, "CDT_TIE_IDCDE")});
+    };
+  // A changed quantity gives the price quantity again, and the total of a
+  // fixed price.
+  if (auto* quantity = dynamic_cast<TKwDbEdit*>(FindComponent("DEDcdl_qtcom"))) {
+    quantity->OnEnter = [this](TObject*) { FQuantityOnEnter = Number(*TBLligcomde, "CDL_QTCOM"); };
+    quantity->OnExit = [this](TObject*) {
+      if (!InEditModes(TBLligcomde->State) || Number(*TBLligcomde, "CDL_QTCOM") == FQuantityOnEnter) return;
+      CalcLineQtPrix("CDL", *TBLligcomde);
+      if (TBLligcomde->Field("CDL_PXFIGE")->GetAsBoolean())
+        TBLligcomde->Field("CDL_TOTLIG")->SetAsDouble(Number(*TBLligcomde, "CDL_PXNET") *
+                                                     Number(*TBLligcomde, "CDL_QTCOM"));
+    };
+  }
+
   // ---- addresses: the supplier's through its form, the delivery one
   // among the company's.
   if (auto* supplierAddress = dynamic_cast<TKwButton*>(FindComponent("BTNadrcl")))

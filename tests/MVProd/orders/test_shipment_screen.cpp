@@ -317,6 +317,21 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   EXPECT_EQ(l.Field("CDL_CDL_IDOF")->GetAsString(), std::to_string(Of));
   EXPECT_EQ(l.Field("CDL_ART_IDOF")->GetAsString(), std::to_string(Made));
   EXPECT_FALSE(TakeShipmentOperation(l, 999999));
+  // Leaving a changed quantity: the price quantity, and a fixed price's total.
+  auto* quantity = dynamic_cast<TKwDbEdit*>(f->FindComponent("DEDcdl_qtcom"));
+  ASSERT_TRUE(quantity);
+  quantity->OnEnter(nullptr);
+  l.Field("CDL_PXFIGE")->SetAsBoolean(true);
+  l.Field("CDL_PXNET")->SetAsDouble(3);
+  l.Field("CDL_QTCOM")->SetAsDouble(4);
+  quantity->OnExit(nullptr);
+  EXPECT_EQ(l.Field("CDL_QTPRIX")->GetAsDouble(), 4);
+  EXPECT_EQ(l.Field("CDL_TOTLIG")->GetAsDouble(), 12);
+  // The contact picker shows the supplier's contacts.
+  auto* contact = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKcdt_col_idct"));
+  ASSERT_TRUE(contact);
+  contact->BeforeF4(nullptr);
+  EXPECT_EQ(contact->OpenParams, Format("Filter=COL_TIE_ID=%0:d;TieID=%0:d", {Supplier}));
   // The refusals in their order, each on an otherwise valid line.
   const struct {
     const char* Column;
