@@ -5,6 +5,7 @@
 
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/orders/UCODcdt.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -115,6 +116,43 @@ void TakeShipmentSupplier(TKwCustomQuery& Header, int64_t SupplierId) {
   Header.Field("CDT_TIE_IDTRI")->SetAsInt64(a(2));
   Header.Field("CDT_COL_ID")->SetAsInt64(id(3));
   Header.Field("CDT_MOJ_ID")->SetAsInt64(id(4));
+}
+
+void TakeShipmentArticle(TKwCustomQuery& Line, TKwCustomQuery& Header) {
+  const auto id = [](TKwCustomQuery& Q, const char* Column) {
+    return StrToInt64Def(Trim(Q.Field(Column)->GetAsString()), 0);
+  };
+  TMvOrderServices& s = OrderServices();
+  const int64_t article = id(Line, "CDL_ART_ID");
+  if (article != 0 && s.CheckRestriction) s.CheckRestriction(PAR_I["STE_CDE"], article, "ART");
+  auto art = QueryExec(OSql("SELECT ART_DESI1, ART_FIC_ID, ART_MDM_ID, LJ1.RGE_COND FROM TBLarticle LEFT JOIN "
+                            "TBLreggest AS LJ1 ON LJ1.RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
+                            {article}));
+  if (article == 0 || art->RowCount == 0) {
+    Line.Field("CDL_UNI_IDCO")->SetAsInt64(PAR_I["U_UNI_ID"]);
+    Line.Field("CDL_MDM_ID")->SetAsInt64(0);
+    if (s.GetArticleTaxes) s.GetArticleTaxes(Header, Line, nullptr, nullptr);
+  } else {
+    const auto cell = [&](int Column) { return StrToInt64Def(Trim(art->GetValues(Column, 0)), 0); };
+    Line.Field("CDL_DESI")->SetAsString(art->GetValues(0, 0));
+    Line.Field("CDL_UNI_IDPX")->SetAsInt64(id(Line, "CDL_UNI_IDCO"));
+    auto tie = QueryExec(
+        OSql("SELECT TIE_ST1_ID, TIE_ST2_ID, TIE_ST3_ID FROM TBLtiers WHERE TIE_ID=%d", {id(Header, "CDT_TIE_IDCDE")}));
+    for (int i = 0; i < 3; ++i)
+      Line.Field("CDL_ST" + std::to_string(i + 1) + "_ID")
+          ->SetAsInt64(tie->RowCount ? StrToInt64Def(Trim(tie->GetValues(i, 0)), 0) : 0);
+    Line.Field("CDL_FIC_ID")->SetAsInt64(cell(1));
+    Line.Field("CDL_TRACAB")->SetAsInt64(0);
+    Line.Field("CDL_COND")->SetAsInt64(cell(3));
+    if (s.GetArticleTaxes) s.GetArticleTaxes(Header, Line, nullptr, nullptr);
+    Line.Field("CDL_MDM_ID")->SetAsInt64(cell(2) != 0 ? InsertMdimMod(cell(2)) : 0);
+  }
+  CalcLineQtPrix("CDL", Line);
+  Line.Field("CDL_ETAT")->SetAsInt64(ord::LineFER);
+  Line.Field("CDL_DATFOB")->SetAsDate(Date());
+  Line.Field("CDL_DATNEG")->SetAsDate(Date());
+  Line.Field("CDL_FACTURABLE")->SetAsBoolean(true);
+  Line.Field("CDL_MON_ID")->SetAsInt64(id(Header, "CDT_MON_ID"));
 }
 
 std::string ShipmentLineRefusal(TKwCustomQuery& Line) {

@@ -30,6 +30,13 @@ class TKwCustomQuery;
 // less what lines of that operation already ship (0 or less when fully
 // shipped). False for an unknown operation.
 bool TakeShipmentOperation(TKwCustomQuery& Line, int64_t OflId);
+// The rules of the line's treatment (after an operation was taken): its
+// restriction shown, its designation, the price unit from the order unit,
+// the supplier's statistics, its family, no tracking, its packaging, its
+// taxes and a copy of its multi-dimension record; without a treatment the
+// default unit and no record; then the price quantity, "FER", today's
+// dates, billable and the header's currency.
+void TakeShipmentArticle(TKwCustomQuery& Line, TKwCustomQuery& Header);
 // The refusal of the current shipment line's post, in the screen's order:
 // quantity, discount, delivered above ordered, net price, VAT (unless the
 // partner link is on), an OF not launched; empty when it may be posted.

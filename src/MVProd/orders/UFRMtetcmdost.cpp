@@ -270,7 +270,8 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     };
   if (auto* operation = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_ofl_id")))
     operation->OnAfterF4 = [this](TObject*) {
-      if (InEditModes(TBLligcomde->State)) TakeShipmentOperation(*TBLligcomde, Cell(*TBLligcomde, "CDL_OFL_ID"));
+      if (InEditModes(TBLligcomde->State) && TakeShipmentOperation(*TBLligcomde, Cell(*TBLligcomde, "CDL_OFL_ID")))
+        TakeShipmentArticle(*TBLligcomde, *TBLtetcomde);
     };
   TBLligcomde->AfterPost = [this](TKwCustomQuery*) {
     // A new line is its article's last order line.

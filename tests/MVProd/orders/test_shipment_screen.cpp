@@ -304,6 +304,8 @@ TEST_F(ShipmentScreen, AnInvoicedReceiptIsNotReopenedAndAShipmentWithMovementsIs
 TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeItsPost) {
   Fixture();
   const int64_t vat = Row("INSERT INTO TBLtaxe (TAX_CODE, TAX_TAUX) VALUES ('T20', 20)", {});
+  Sql("UPDATE TBLtiers SET TIE_ST1_ID=41 WHERE TIE_ID=%d", {Supplier});
+  Sql("UPDATE TBLtetcomde SET CDT_MON_ID=2 WHERE CDT_ID=%d", {Shipment});
   std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
   ASSERT_TRUE(f);
   TKwTable& l = *f->TBLligcomde;
@@ -317,6 +319,14 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   EXPECT_EQ(l.Field("CDL_CDL_IDOF")->GetAsString(), std::to_string(Of));
   EXPECT_EQ(l.Field("CDL_ART_IDOF")->GetAsString(), std::to_string(Made));
   EXPECT_FALSE(TakeShipmentOperation(l, 999999));
+  // Then the treatment's rules.
+  TakeShipmentArticle(l, *f->TBLtetcomde);
+  EXPECT_EQ(l.Field("CDL_DESI")->GetAsString(), "ZING");
+  EXPECT_EQ(l.Field("CDL_ST1_ID")->GetAsString(), "41");
+  EXPECT_EQ(l.Field("CDL_MON_ID")->GetAsString(), "2");
+  EXPECT_EQ(l.Field("CDL_TRACAB")->GetAsString(), "0");
+  EXPECT_TRUE(l.Field("CDL_FACTURABLE")->GetAsBoolean());
+  EXPECT_EQ(l.Field("CDL_ETAT")->GetAsString(), std::to_string(ord::LineFER));
   // Leaving a changed quantity: the price quantity, and a fixed price's total.
   auto* quantity = dynamic_cast<TKwDbEdit*>(f->FindComponent("DEDcdl_qtcom"));
   ASSERT_TRUE(quantity);
