@@ -240,6 +240,11 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
   TBLligcomde->BeforePost = [this](TKwCustomQuery*) {
     TKwTable& l = *TBLligcomde;
     FNewLine = l.State == dsInsert;
+    // A new line's treatment under a restriction is refused silently (the
+    // check has told the user).
+    if (FNewLine && OrderServices().CheckRestriction &&
+        !OrderServices().CheckRestriction(PAR_I["STE_CDE"], Cell(l, "CDL_ART_ID"), "ART"))
+      Abort();
     const std::string refusal = ShipmentLineRefusal(l);
     if (!refusal.empty()) MsgAbort(refusal);
     // A line for an OF or an affair is bought for it, otherwise for stock.

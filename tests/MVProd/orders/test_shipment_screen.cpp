@@ -479,4 +479,39 @@ TEST_F(ShipmentScreen, TheMenusOpenTheOFTheReturnsAndTheThirdPartiesByName) {
   EXPECT_EQ(opened[2], Format("FRMtiers Modal=True;Visible=True;Tiers=FO;Seek=TIE_ID=%d", {Supplier}));
 }
 
+TEST_F(ShipmentScreen, ARestrictedTreatmentIsNotPostedAndAnUnmovedShipmentIsDeletedWithItsLines) {
+  Fixture();
+  const int64_t vat = Row("INSERT INTO TBLtaxe (TAX_CODE, TAX_TAUX) VALUES ('T20', 20)", {});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  {
+    std::vector<std::string> asked;
+    TMvServiceDouble<bool(int64_t, int64_t, const std::string&)> restricted(
+        OrderServices().CheckRestriction, [&](int64_t ScmId, int64_t RecordId, const std::string& Prefix) {
+          asked.push_back(Format("%d %d %s", {ScmId, RecordId, Prefix}));
+          return false;
+        });
+    TKwTable& l = *f->TBLligcomde;
+    ASSERT_TRUE(l.Insert());
+    ASSERT_TRUE(TakeShipmentOperation(l, Op[1]));
+    l.Field("CDL_TAX_IDTVA")->SetAsInt64(vat);
+    Boxes.clear();
+    EXPECT_EQ(Refusal([&] { l.Post(); }), "") << "refused silently";
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), Format("%d %d ART", {Scm("STE_CDE"), Treatment}));
+    l.Cancel();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "2");
+  }
+  // Deleting asks with the line count; "Non" keeps it, "Oui" removes the
+  // header and its lines.
+  AnswerNo();
+  Refusal([&] { f->TBLtetcomde->Delete(); });
+  EXPECT_EQ(Questions.back(), "Confirmez-vous la suppression de cet envoi\ret de ses 2 lignes ?");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_ID=%d", {Shipment}), "1");
+  AnswerYes();
+  Refusal([&] { f->TBLtetcomde->Delete(); });
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_ID=%d", {Shipment}), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "0");
+}
+
 }  // namespace
