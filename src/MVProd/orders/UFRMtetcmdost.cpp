@@ -225,6 +225,11 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
 
   // ---- lines
   TBLligcomde->AfterInsert = [this](TKwCustomQuery*) {
+    if (TBLligcomde->State == dsDuplic) {
+      // A duplicated line gets its own copy of the multi-dimension record.
+      TBLligcomde->Field("CDL_MDM_ID")->SetAsInt64(InsertMdimMod(Cell(*TBLligcomde, "CDL_MDM_ID")));
+      return;
+    }
     TBLligcomde->Field("CDL_SCM_ID")->SetAsInt64(PAR_I["STE_CDE"]);
     TBLligcomde->Field("CDL_TIE_ID")->SetAsInt64(Cell(*TBLtetcomde, "CDT_TIE_IDCDE"));
     TBLligcomde->Field("CDL_UNI_IDCO")->SetAsInt64(PAR_I["U_UNI_ID"]);
@@ -234,6 +239,14 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     if (OrderServices().GetArticleTaxes) OrderServices().GetArticleTaxes(*TBLtetcomde, *TBLligcomde, nullptr, nullptr);
   };
   TBLligcomde->AfterScroll = [this](TKwCustomQuery*) { LineScrolled(); };
+  TBLligcomde->BeforeCancel = [this](TKwCustomQuery*) {
+    // A new or duplicated line given up takes its record copy with it.
+    if (TBLligcomde->State != dsInsert && TBLligcomde->State != dsDuplic) return;
+    const int64_t record = Cell(*TBLligcomde, "CDL_MDM_ID");
+    if (record == 0) return;
+    QueryExec(SqlFormat("DELETE FROM TBLmdimdat WHERE MDT_MDM_ID=%d", {record}, SessionEngine));
+    QueryExec(SqlFormat("DELETE FROM TBLmdimmod WHERE MDM_ID=%d", {record}, SessionEngine));
+  };
   TBLligcomde->BeforeEdit = [this](TKwCustomQuery*) {
     if (Cell(*TBLligcomde, "CDL_ETAT") == ord::LineSOL) MsgAbort("PROBLEME : opération interdite sur cadence soldée");
   };

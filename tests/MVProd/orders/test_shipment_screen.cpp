@@ -514,4 +514,22 @@ TEST_F(ShipmentScreen, ARestrictedTreatmentIsNotPostedAndAnUnmovedShipmentIsDele
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "0");
 }
 
+TEST_F(ShipmentScreen, ADuplicatedLineHasItsOwnMultiDimensionRecordAndACancelledOneTakesItAway) {
+  Fixture();
+  const int64_t record = Row("INSERT INTO TBLmdimmod (MDM_CODE, MDM_DESI, MDM_MDM_ID) VALUES ('TOLE', 'Tôle', 0)", {});
+  Sql("UPDATE TBLligcomde SET CDL_MDM_ID=%d WHERE CDL_ID=%d", {record, L[0]});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  TKwTable& l = *f->TBLligcomde;
+  ASSERT_TRUE(GoTo(l, "CDL_ID", L[0]));
+  ASSERT_TRUE(l.Duplicate());
+  const int64_t copy = StrToInt64Def(l.Field("CDL_MDM_ID")->GetAsString(), 0);
+  EXPECT_NE(copy, 0);
+  EXPECT_NE(copy, record);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {copy}), "1");
+  l.Cancel();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {copy}), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {record}), "1") << "the source's record stays";
+}
+
 }  // namespace
