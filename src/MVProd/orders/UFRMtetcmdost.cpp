@@ -8,6 +8,7 @@
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/orders/UCODtetcmdost.h"
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -166,12 +167,30 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     quantity->OnEnter = [this](TObject*) { FQuantityOnEnter = Number(*TBLligcomde, "CDL_QTCOM"); };
     quantity->OnExit = [this](TObject*) {
       if (!InEditModes(TBLligcomde->State) || Number(*TBLligcomde, "CDL_QTCOM") == FQuantityOnEnter) return;
+      // A line with a multi-dimension record: the quantity by the calculator.
+      const int64_t record = Cell(*TBLligcomde, "CDL_MDM_ID");
+      if (record != 0)
+        TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(OpenMdimCalc(record, Number(*TBLligcomde, "CDL_QTCOM")));
       CalcLineQtPrix("CDL", *TBLligcomde);
       if (TBLligcomde->Field("CDL_PXFIGE")->GetAsBoolean())
         TBLligcomde->Field("CDL_TOTLIG")->SetAsDouble(Number(*TBLligcomde, "CDL_PXNET") *
                                                      Number(*TBLligcomde, "CDL_QTCOM"));
     };
   }
+
+  // The multi-dimension entry of the line: its quantity from the calculator.
+  if (auto* mdim = dynamic_cast<TKwButton*>(FindComponent("BTNmultidim")))
+    mdim->OnClick = [this](TObject*) {
+      const int64_t record = Cell(*TBLligcomde, "CDL_MDM_ID");
+      if (record == 0) return;
+      if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
+      std::unique_ptr<TForm> calculator(OpenForm("FRMgetmdim3", "Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
+                                                 {Number(*TBLligcomde, "CDL_QTCOM"), record}));
+      if (!calculator || calculator->ShowModal() != mrOk) return;
+      if (!InEditModes(TBLligcomde->State) && !TBLligcomde->Edit()) return;
+      TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(MdimCalcResult);
+      if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
+    };
 
   // ---- addresses: the supplier's through its form, the delivery one
   // among the company's.
@@ -312,6 +331,8 @@ std::string TFRMtetcmdost::OperationPickerParams(int64_t SupplierId) const {
 }
 
 void TFRMtetcmdost::LineScrolled() {
+  if (auto* mdim = dynamic_cast<TKwButton*>(FindComponent("BTNmultidim")))
+    mdim->SetVisible(Cell(*TBLligcomde, "CDL_MDM_ID") != 0);
   // The designation is written only without article, unless allowed.
   if (auto* designation = dynamic_cast<TKwDbEdit*>(FindComponent("DBEdesi")))
     designation->SetEditMode(PAR_B["CDL_DESI_WRITABLE"] || Cell(*TBLligcomde, "CDL_ART_ID") == 0 ? emStandard : emLock);

@@ -529,6 +529,15 @@ TEST_F(ShipmentScreen, ADuplicatedLineHasItsOwnMultiDimensionRecordAndACancelled
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {copy}), "1");
   l.Cancel();
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {copy}), "0");
+  // The multi-dimension button only for a line with a record.
+  auto* mdim = dynamic_cast<TKwButton*>(f->FindComponent("BTNmultidim"));
+  ASSERT_TRUE(mdim);
+  ASSERT_TRUE(GoTo(l, "CDL_ID", L[0]));
+  Application->ProcessMessages();
+  EXPECT_TRUE(mdim->Visible());
+  ASSERT_TRUE(GoTo(l, "CDL_ID", L[1]));
+  Application->ProcessMessages();
+  EXPECT_FALSE(mdim->Visible());
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {record}), "1") << "the source's record stays";
 }
 
