@@ -192,6 +192,27 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
       if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
     };
 
+  // "Prix spécial": the net price is entered only for a fixed price; giving
+  // it up gives the price quantity again. A changed net price gives the
+  // total.
+  if (auto* heading = dynamic_cast<TKwDbLookup*>(FindComponent("DBLrub")))
+    heading->OpenParams = "Filter=ART_TYPE=256;TypeArticle=RUB";
+  auto* netPrice = dynamic_cast<TKwDbEdit*>(FindComponent("DEDcdl_pxnet"));
+  if (auto* fixed = dynamic_cast<TKwDbCheckBox*>(FindComponent("DCBcdl_pxfige")))
+    fixed->OnChange = [this, fixed, netPrice](TObject*) {
+      const bool on = fixed->Checked();
+      if (netPrice) netPrice->SetEditMode(on ? emStandard : emLock);
+      if (!on && InEditModes(TBLligcomde->State)) CalcLineQtPrix("CDL", *TBLligcomde);
+    };
+  if (netPrice) {
+    netPrice->OnEnter = [this](TObject*) { FNetPriceOnEnter = Number(*TBLligcomde, "CDL_PXNET"); };
+    netPrice->OnExit = [this](TObject*) {
+      if (!InEditModes(TBLligcomde->State) || Number(*TBLligcomde, "CDL_PXNET") == FNetPriceOnEnter) return;
+      TBLligcomde->Field("CDL_TOTLIG")->SetAsDouble(Number(*TBLligcomde, "CDL_PXNET") *
+                                                   Number(*TBLligcomde, "CDL_QTCOM"));
+    };
+  }
+
   // ---- addresses: the supplier's through its form, the delivery one
   // among the company's.
   if (auto* supplierAddress = dynamic_cast<TKwButton*>(FindComponent("BTNadrcl")))
@@ -331,6 +352,10 @@ std::string TFRMtetcmdost::OperationPickerParams(int64_t SupplierId) const {
 }
 
 void TFRMtetcmdost::LineScrolled() {
+  // The taxes are fixed once something is delivered.
+  const bool delivered = Number(*TBLligcomde, "CDL_QTLIV") > 0;
+  for (const char* name : {"DBLtpf", "DBLtva"})
+    if (auto* tax = dynamic_cast<TKwDbLookup*>(FindComponent(name))) tax->SetEditMode(delivered ? emLock : emStandard);
   if (auto* mdim = dynamic_cast<TKwButton*>(FindComponent("BTNmultidim")))
     mdim->SetVisible(Cell(*TBLligcomde, "CDL_MDM_ID") != 0);
   // The designation is written only without article, unless allowed.

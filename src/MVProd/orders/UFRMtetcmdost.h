@@ -73,5 +73,5 @@ private:
   // The OF-operation picker's parameters for the supplier's articles.
   std::string OperationPickerParams(int64_t SupplierId) const;
   bool FNewLine = false;
-  double FQuantityOnEnter = 0;
+  double FQuantityOnEnter = 0, FNetPriceOnEnter = 0;
 };

@@ -337,6 +337,19 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   quantity->OnExit(nullptr);
   EXPECT_EQ(l.Field("CDL_QTPRIX")->GetAsDouble(), 4);
   EXPECT_EQ(l.Field("CDL_TOTLIG")->GetAsDouble(), 12);
+  // "Prix spécial" opens the net price; a changed net price gives the total.
+  auto* fixed = dynamic_cast<TKwDbCheckBox*>(f->FindComponent("DCBcdl_pxfige"));
+  auto* net = dynamic_cast<TKwDbEdit*>(f->FindComponent("DEDcdl_pxnet"));
+  ASSERT_TRUE(fixed && net);
+  fixed->SetChecked(true);
+  EXPECT_EQ(net->EditMode(), emStandard);
+  net->OnEnter(nullptr);
+  l.Field("CDL_PXNET")->SetAsDouble(5);
+  net->OnExit(nullptr);
+  EXPECT_EQ(l.Field("CDL_TOTLIG")->GetAsDouble(), 20);
+  fixed->SetChecked(false);
+  EXPECT_EQ(net->EditMode(), emLock);
+  l.Field("CDL_PXNET")->SetAsDouble(3);
   // The contact picker shows the supplier's contacts.
   auto* contact = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKcdt_col_idct"));
   ASSERT_TRUE(contact);
