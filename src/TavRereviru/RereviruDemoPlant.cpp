@@ -174,6 +174,27 @@ const TSqlText kPlant[] = {
     "COL_PST_ID = OFL_PST_ID), 0), DATEDIFF(CURDATE(), '1899-12-30') + OFL_RANG + OFL_CDL_IDOF / 3 + 8 / 24, "
     "DATEDIFF(CURDATE(), '1899-12-30') + OFL_RANG + OFL_CDL_IDOF / 3 + 16 / 24, 7, 'MAC', OFL_OPER, 1 "
     "FROM TBLligof",
+    // Sub-contracting: the machined plate's zinc plating, an external
+    // operation of OF1002 done by the supplier, and its shipment of one
+    // line to the supplier's own depot.
+    "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_UNI_IDV, ART_UNI_IDM, ART_SOC_ID, ART_SIT_ID) VALUES "
+    "('ZINGAGE', 'Zingage des platines', " DEMO_UNIT ", " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_RANG, OFL_DESI, OFL_TYPE, OFL_ART_IDST, "
+    "OFL_UNI_IDTR, OFL_QTCOM, OFL_PRIX, OFL_COEF, OFL_SOC_ID, OFL_SIT_ID, OFL_SITMS) VALUES "
+    "(6, 'OF1002', 30, 3, 'Zingage', 2, " DEMO_ART("ZINGAGE") ", " DEMO_UNIT ", 30, 1.2, 1, " DEMO_SOC ", " DEMO_SIT
+    ", 1)",
+    "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MTIRID, LOC_ACTIF, LOC_SOC_ID, LOC_SIT_ID) VALUES "
+    "('SST-F0001', 'Dépôt Aciers du Rhône', 2, 'O', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_TIE_IDCDE, CDT_TIE_IDFAC, CDT_DATCRE, CDT_REFCDE, "
+    "CDT_ETATCDE, CDT_LOC_ID, CDT_SOC_ID, CDT_SIT_ID) VALUES "
+    "('CSE0000001', 128, " DEMO_TIE("F0001") ", " DEMO_TIE("F0001") ", " DEMO_TODAY ", 'Zingage OF1002', 1, "
+    "(SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'SST-F0001'), " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, CDL_DESI, CDL_QTCOM, "
+    "CDL_ETAT, CDL_TIE_ID, CDL_TRACAB, CDL_UNI_IDCO, CDL_UNI_IDPX, CDL_OFL_ID, CDL_CDL_IDOF, CDL_ART_IDOF, "
+    "CDL_DATCRE, CDL_DATNEG, CDL_SOC_ID, CDL_SIT_ID) VALUES "
+    "(" DEMO_CDT("CSE0000001") ", 'CSE0000001', 8, 1, " DEMO_ART("ZINGAGE") ", 'Zingage des platines', 30, 2, "
+    DEMO_TIE("F0001") ", 0, " DEMO_UNIT ", " DEMO_UNIT ", (SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF = 6 AND "
+    "OFL_OPER = 30), 6, " DEMO_ART("PLQ-USI") ", " DEMO_TODAY ", " DEMO_IN(7) ", " DEMO_SOC ", " DEMO_SIT ")",
     // The locations, each the commercial product's depot of its number.
     "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MID, LOC_SOC_ID, LOC_SIT_ID, LOC_SITMS) VALUES "
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "

@@ -112,10 +112,12 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
         "CBN_OF",  "CBN_ACH",  "STK_PER",  "COL_PAL",  "COL_SOR",  "ATE_REG",  "ATE_CAF"})
     EXPECT_TRUE(Present.count(Code)) << Code;
   ASSERT_TRUE(Q);
-  // The demo's articles, and the machined plate of the demo plant.
-  ASSERT_EQ(Q->RowCount, 5);
+  // The demo's articles, the machined plate of the demo plant and its
+  // sub-contracted zinc plating.
+  ASSERT_EQ(Q->RowCount, 6);
   EXPECT_EQ(Q->GetValues(0, 0), "VIS-M6");
   EXPECT_EQ(Q->GetValues(0, 4), "PLQ-USI");
+  EXPECT_EQ(Q->GetValues(0, 5), "ZINGAGE");
   EXPECT_EQ(Q->GetValues(1, 0), "2500");
   EXPECT_EQ(Q->GetValues(2, 0), "U");
   EXPECT_EQ(Q->GetValues(2, 2), "KG");

@@ -49,6 +49,7 @@ struct TManufacturingServicesRegistrar {
     OrderServices().CreateOFFromSalesLine.Fill(CreateOFFromSalesLine);
     OrderServices().LaunchOFFromEntry.Fill(LaunchOFFromEntry);
     OrderServices().ApplyEntryToOFOperation.Fill(ApplyEntryToOFOperation);
+    OrderServices().PostOperationMovements.Fill(PostOperationMovements);
     // The work-centre screen's "operators to the open operations".
     WorkCentreHooks().AssignPostOperators = [](const std::string& Condition) {
       AssignPostOperators(TSqlText::Trusted(Condition));

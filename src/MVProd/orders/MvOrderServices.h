@@ -47,6 +47,13 @@ struct TMvOrderServices final : TMvServiceTable {
   TMvService<bool(int64_t ListId)> BuildPrepListLines{this, "BuildPrepListLines", TMvArea::Stock};
   // Validates preparation list ListId into stock movements.
   TMvService<void(int64_t ListId)> ValidatePrepList{this, "ValidatePrepList", TMvArea::Stock};
+  // Deletes lines LilIds ("1,2"; empty: every line) of preparation list
+  // LitId with their temporary lines (and their multi-dimension values with
+  // DeleteTempDimensions), launch lines with DeleteLaunchLines, and the
+  // header unless KeepHeader.
+  TMvService<void(int64_t LitId, const std::string& LilIds, bool DeleteLaunchLines, bool KeepHeader,
+                  bool DeleteTempDimensions)>
+      DeletePrepListLines{this, "DeletePrepListLines", TMvArea::Stock};
   // The stock evolution and feasibility of the article's open lines; the
   // available stock it started from.
   TMvService<double(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins)>
@@ -68,6 +75,12 @@ struct TMvOrderServices final : TMvServiceTable {
   TMvService<void(int64_t Operation, int64_t LaunchLine, const std::string& Finished, double Hours, double Quantity,
                   double Rejects, double Rate)>
       ApplyEntryToOFOperation{this, "ApplyEntryToOFOperation", TMvArea::Manufacturing};
+  // The movements an OF operation implies for MovementCode ("STE_CDE": its
+  // components to the sub-contractor; "STE_REC": the receipt), to depot
+  // Location, for shipment line Line2 and Quantity.
+  TMvService<void(int64_t Operation, int64_t LaunchLine, int64_t MovementCode, int64_t Location, int64_t Line2,
+                  double Quantity)>
+      PostOperationMovements{this, "PostOperationMovements", TMvArea::Manufacturing};
 
   // ---- exchange
   // The order screens' refresh from the partner: its affairs (Purge "A"),

@@ -677,7 +677,10 @@ void ValidatePrepList(int64_t LitId) { listvalid::Validate(LitId); }
 namespace {
 
 struct TListValidRegistrar {
-  TListValidRegistrar() { OrderServices().ValidatePrepList.Fill(ValidatePrepList); }
+  TListValidRegistrar() {
+    OrderServices().ValidatePrepList.Fill(ValidatePrepList);
+    OrderServices().DeletePrepListLines.Fill(DeletePrepListLines);
+  }
 } ListValidRegistrar;
 
 }  // namespace

@@ -158,6 +158,37 @@ TEST_F(DraftEntry, ASaleIsPickedAPickGivenBackAndTheRestLeavesTheStock) {
   EXPECT_EQ(Num("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), 2);
 }
 
+TEST_F(DraftEntry, RefreshingTheStockImportsTheListsArticlesAndShowsWhatCame) {
+  const int64_t loc = Depot("D1");
+  const int64_t a = Art("ACTA", kByLocation), b = Art("ACTB", kByLocation);
+  Stk(a, 3, loc, "20240101");
+  const int64_t cdt = Order({.Code = "CV8"});
+  const int64_t c1 = OrderLine(cdt, {.Article = a, .Ordered = 5});
+  const int64_t c2 = OrderLine(cdt, {.Article = b, .Ordered = 1});
+  const int64_t lit = PrepList("VTE_EXP", cdt, c1);
+  const int64_t l1 = Line(lit, cdt, c1, a, 5, kByLocation);
+  Line(lit, cdt, c2, b, 1, kByLocation);
+  std::vector<std::string> asked;
+  // The partner brings 4 more of the first article.
+  TMvServiceDouble<std::string(const std::string&)> import(StockServices().MvImportStocks,
+                                                           [&](const std::string& Ids) {
+                                                             asked.push_back(Ids);
+                                                             Stk(a, 4, loc, "20240105");
+                                                             return std::string("RET=OK");
+                                                           });
+  std::unique_ptr<TFRMbrouillard> f(Open(lit));
+  ASSERT_TRUE(f);
+  f->FRMbrouillardShow(nullptr);
+  ASSERT_TRUE(f->TBLliglistpre->Seek("LIL_ID=%d", {l1}));
+  f->TBLliglistpreAfterScroll();
+  EXPECT_EQ(f->EDTstock->GetText(), "3");
+  ASSERT_EQ(f->TBLstock->GetReccount(), 1);
+  f->BTNactstkClick(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{std::to_string(a) + "," + std::to_string(b)}));
+  EXPECT_EQ(f->TBLstock->GetReccount(), 2);
+  EXPECT_EQ(f->EDTstock->GetText(), "7");
+}
+
 TEST_F(DraftEntry, TheRestToDeliverBoundsAPickAndAMultiDimensionLineIsNotPicked) {
   // The over-delivery rule by code.
   Param("OF_SURREC", "N");
