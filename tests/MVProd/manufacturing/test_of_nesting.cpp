@@ -5,6 +5,9 @@
 
 #include "ManufacturingTest.h"
 #include "MVProd/manufacturing/MvOFNesting.h"
+#include "MVProd/manufacturing/UFRMofnomenc.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwTable.h"
 
 namespace {
 
@@ -75,6 +78,39 @@ TEST_F(OFNesting, TheUsersMarkOnOperationLinesLeavesTheOthersMarks) {
   EXPECT_EQ(marks(), (std::vector<std::string>{"0", "3", "1"}));
   InitOFLineSelection(1, "");
   EXPECT_EQ(marks(), (std::vector<std::string>{"0", "2", "0"}));
+}
+
+TEST_F(OFNesting, TheStructureViewsListTheLinesByIdWithTheirIndentation) {
+  const int64_t r = Sub(0);
+  const int64_t a = Sub(r), c = Sub(a), b = Sub(r);
+  Sql("UPDATE TBLligcomde SET CDL_DESI=CONCAT('OF ', CDL_ID) WHERE CDL_ID IN (%d, %d, %d, %d)", {r, a, b, c});
+  const auto filter = [](int64_t Of) {
+    return "Modal=False;FILTER=CDL_ID=" + std::to_string(Of) + " AND CDL_SCM_ID=" + std::to_string(Scm("SOF_TET"));
+  };
+  auto* down = dynamic_cast<TFRMofnomenc*>(OpenForm("FRMofnomenc", filter(r), ';'));
+  ASSERT_TRUE(down);
+  down->Show();
+  EXPECT_EQ(down->Caption(), "Nomenclature d'OF");
+  EXPECT_EQ(std::stoll(down->TBLligcomde->Field("CDL_ID")->GetAsString()), r);
+  // By id; the indentation shows the level.
+  std::vector<std::string> rows;
+  for (int row = 1; row <= down->QRYlist->GetReccount(); ++row) {
+    down->QRYlist->Go(row);
+    const int64_t id = std::stoll(down->QRYlist->Field("CDL_ID")->GetAsString());
+    rows.push_back(At(id, static_cast<int>(down->Indents[id].size())));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{At(r, 0), At(a, 5), At(c, 10), At(b, 5)}));
+  RenderToPng(down, Shot("of-nomenclature-view.png"));
+  delete down;
+  auto* up = dynamic_cast<TFRMofcasempl*>(OpenForm("FRMofcasempl", filter(c), ';'));
+  ASSERT_TRUE(up);
+  up->Show();
+  EXPECT_EQ(up->Caption(), "OF - Cas d'emploi");
+  EXPECT_EQ(up->QRYlist->GetReccount(), 3);
+  EXPECT_EQ(up->Indents[r], "");
+  EXPECT_EQ(up->Indents[a], "     ");
+  EXPECT_EQ(up->Indents[c], "");
+  delete up;
 }
 
 }  // namespace
