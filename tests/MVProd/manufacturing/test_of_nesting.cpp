@@ -5,7 +5,9 @@
 
 #include "ManufacturingTest.h"
 #include "MVProd/manufacturing/MvOFNesting.h"
+#include "MVProd/manufacturing/UFRMchoixligof.h"
 #include "MVProd/manufacturing/UFRMofnomenc.h"
+#include "MVProd/shell/MvContext.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwTable.h"
 
@@ -111,6 +113,47 @@ TEST_F(OFNesting, TheStructureViewsListTheLinesByIdWithTheirIndentation) {
   EXPECT_EQ(up->Indents[a], "     ");
   EXPECT_EQ(up->Indents[c], "");
   delete up;
+}
+
+TEST_F(OFNesting, TheLinePickerMarksTheListedLinesForThisUserAndTogglesOnDoubleClick) {
+  const int64_t of = Of(FArt);
+  std::vector<int64_t> lines;
+  for (int oper : {10, 20, 30})
+    lines.push_back(Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_CODE, OFL_QTCOM, OFL_SELUSR) VALUES (%d, "
+                        "%d, 'OF1', 10, %d)",
+                        {of, oper, oper == 20 ? 2 : 0}));
+  const int64_t saved = UserSelectionBit;
+  UserSelectionBit = 1;
+  const auto marks = [&] {
+    return Lines("SELECT OFL_SELUSR FROM TBLligof WHERE OFL_CDL_IDOF=" + std::to_string(of) + " ORDER BY OFL_OPER");
+  };
+  const std::string params = "Modal=False;Filter=OFL_CDL_IDOF=" + std::to_string(of) + ";ListID=" +
+                             std::to_string(lines[0]) + "," + std::to_string(lines[2]);
+  auto* f = dynamic_cast<TFRMchoixligof*>(OpenForm("FRMchoixligof", params + ";SelMlt=X", ';'));
+  ASSERT_TRUE(f);
+  f->Show();
+  EXPECT_EQ(f->Caption(), "Lignes d'OF");
+  EXPECT_TRUE(f->Multiple());
+  EXPECT_EQ(f->TBLligof->GetReccount(), 3);
+  EXPECT_EQ(marks(), (std::vector<std::string>{"1", "2", "1"}));  // another user's mark kept
+  RenderToPng(f, Shot("of-line-picker.png"));
+  ASSERT_TRUE(f->TBLligof->Seek("OFL_ID=%d", {lines[1]}));
+  f->DBR1DblClick(nullptr);
+  EXPECT_EQ(marks(), (std::vector<std::string>{"1", "3", "1"}));
+  EXPECT_EQ(f->ModalResult(), mrNone);
+  delete f;
+  // One choice: the double click marks and closes.
+  auto* one = dynamic_cast<TFRMchoixligof*>(OpenForm("FRMchoixligof", params, ';'));
+  ASSERT_TRUE(one);
+  one->Show();
+  EXPECT_FALSE(one->Multiple());
+  EXPECT_EQ(marks(), (std::vector<std::string>{"1", "2", "1"}));
+  ASSERT_TRUE(one->TBLligof->Seek("OFL_ID=%d", {lines[0]}));
+  one->DBR1DblClick(nullptr);
+  EXPECT_EQ(marks(), (std::vector<std::string>{"0", "2", "1"}));
+  EXPECT_EQ(one->ModalResult(), mrOk);
+  delete one;
+  UserSelectionBit = saved;
 }
 
 }  // namespace
