@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "MVProd/manufacturing/MvOFRecordRules.h"
+#include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/manufacturing/MvOFScreenRules.h"
 #include "MVProd/manufacturing/UFRMof.h"
