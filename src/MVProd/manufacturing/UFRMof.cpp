@@ -10,6 +10,7 @@
 #include "MVProd/manufacturing/MvOFCommands.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
+#include "MVProd/manufacturing/MvOFPrint.h"
 #include "MVProd/manufacturing/MvOFReceipt.h"
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/manufacturing/MvOFRecordRules.h"
@@ -515,6 +516,19 @@ void TFRMof::PostOf() {
 
 void TFRMof::BindCommands() {
   BTNlct->OnClick = [this](TObject*) { LaunchClick(); };
+  BTNimprime->OnClick = [this](TObject*) {
+    PostOf();
+    PrintOF(OfId());
+    RefreshOf();
+  };
+  if (auto* launchPrint = dynamic_cast<TKwButton*>(FindComponent("BTNimplct")))
+    launchPrint->OnClick = [this](TObject*) {
+      PostOf();
+      if (const int64_t launch = IntField(TBLlance, "CDL_ID"); launch != 0) PrintOF(launch);
+      RefreshOf();
+    };
+  BTNprixrev->OnClick = [this](TObject*) { CalcOFCostPrices(OfId()); };
+  BTNreportof->OnClick = [this](TObject*) { CopyFieldsToOtherOFs(); };
   BTNrcpt->OnClick = [this](TObject*) { ReceiptClick(); };
   BTNmanquant->OnClick = [this](TObject*) {
     PostOf();
@@ -573,6 +587,39 @@ void TFRMof::BindCommands() {
     std::unique_ptr<TForm> f(OpenForm("FRMvoirsaisof", Format("Modal=True;OflID=%d", {operation})));
     if (f) f->ShowModal();
   };
+}
+
+void TFRMof::CopyFieldsToOtherOFs() {
+  const int64_t bit = UserSelectionBit, tet = PAR_I["SOF_TET"], cpr = ENUtypappro()->GetIntVal("CPR");
+  // The user's ticks are cleared whatever happens.
+  struct TClear {
+    int64_t Bit, Tet, Cpr;
+    ~TClear() {
+      QueryExec(SqlFormat("UPDATE TBLligcomde SET CDL_SELUSR=(CDL_SELUSR & ~%d) WHERE CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
+                          {Bit, Tet, Cpr}, SessionEngine));
+    }
+  } clear{bit, tet, cpr};
+  std::string fields;
+  if (PAR_B["TORVA"]) {
+    std::unique_ptr<TForm> picker(OpenForm(
+        "FRMselcpp", Format("Filter=CPP_REPORT=\"X\" AND CPP_OPTABLE=%d AND CPP_VISIBLE=\"X\";SelMlt=X;Modal=True;"
+                            "Visible=False;",
+                            {ENUoptable()->GetIntVal("OF")})));
+    if (picker && picker->ShowModal() == mrOk)
+      fields = QueryList("SELECT CPP_CHAMP FROM TBLchamppar WHERE (CPP_SELUSR & %d) > 0", {bit});
+    QueryExec(SqlFormat("UPDATE TBLchamppar SET CPP_SELUSR=(CPP_SELUSR & ~%d)", {bit}, SessionEngine));
+    if (Trim(fields).empty()) MsgAbort(Td("Aucun champ sélectionné"));
+  }
+  std::unique_ptr<TForm> targets(OpenForm(
+      "FRMselmlt_of", Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d AND CDL_ID<>%d;SelMlt=X;Modal=True;Visible=False;",
+                             {tet, cpr, OfId()})));
+  if (!targets || targets->ShowModal() != mrOk) return;
+  const std::string ids =
+      QueryList("SELECT CDL_ID FROM TBLligcomde WHERE (CDL_SELUSR & %d) > 0 AND CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
+                {bit, tet, cpr});
+  if (ids.empty()) return;
+  CopyOFCustomFields(OfId(), ids, fields);
+  if (TBLligcomde->State == dsBrowse) TBLligcomde->ReRead();
 }
 
 void TFRMof::RefreshOf() {

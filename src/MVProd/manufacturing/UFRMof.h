@@ -112,6 +112,9 @@ class TFRMof : public TKwBaseForm {
   void LaunchClick();
   void ReceiptClick();
   void DeleteLaunch();
+  // "Report valeurs sur autres OF": the fields (chosen under TORVA) of this
+  // OF copied to the OFs the user ticks; the ticks cleared in every case.
+  void CopyFieldsToOtherOFs();
   // The OF row and its structure read again.
   void RefreshOf();
   // The caller's table ("TabRefresh") refreshed when still there and browsing.

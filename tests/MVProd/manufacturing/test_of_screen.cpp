@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "MVProd/manufacturing/MvOFRecordRules.h"
+#include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/manufacturing/MvOFScreenRules.h"
 #include "MVProd/manufacturing/UFRMof.h"
@@ -150,8 +151,9 @@ TEST_F(OFScreen, AnOfTypedInIsCheckedNumberedOnceAndRefreshesItsCaller) {
     ASSERT_TRUE(of->Edit());
     of->Field("CDL_QTCOM")->SetAsDouble(q);
     const std::string refusal = Refusal([&] { of->Post(); });
-    if (q == 10.0) EXPECT_EQ(refusal, "");
-    if (q != 10.0) {
+    if (q == 10.0) {
+      EXPECT_EQ(refusal, "");
+    } else {
       EXPECT_EQ(refusal, "La quantité ne peut être inférieure à la quantité lancée (10)");
       of->Cancel();
     }
