@@ -18,6 +18,10 @@
 #include "MVProd/manufacturing/MvOFScreenRules.h"
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/UCODfeasibility.h"
+#include "MVProd/stock/UCODgp.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvDialogs.h"
@@ -529,6 +533,39 @@ void TFRMof::BindCommands() {
     };
   BTNprixrev->OnClick = [this](TObject*) { CalcOFCostPrices(OfId()); };
   BTNreportof->OnClick = [this](TObject*) { CopyFieldsToOtherOFs(); };
+  BTNfais->SetMenuItems("1=De l'OF;2=Globale");
+  BTNfais->OnMenuItemClick = [this](TObject*, int Item) { Feasibility(Item == 2); };
+  BTNrecalcbes->OnClick = [this](TObject*) {
+    std::unique_ptr<TForm> f(OpenForm("FRMrecalcbes", Format("Filter=CDL_ID=%d;Modal=True;Visible=False", {OfId()})));
+    if (f) f->ShowModal();
+    RefreshOf();
+  };
+  BTNcharge->OnClick = [this](TObject*) {
+    std::string answer;
+    if (OFScreenHooks().CalcOFPlannedDates)
+      OFScreenHooks().CalcOFPlannedDates(static_cast<int32_t>(IntField(TBLligof, "OFL_ID")), "PlusTot", answer, Now());
+    ShowMemoText(Td("Calcul capa finie"), answer);
+  };
+  if (auto* quality = dynamic_cast<TKwButton*>(FindComponent("BTNnqglobal")))
+    quality->OnClick = [this](TObject*) { OpenOFQuality(); };
+  if (auto* quality = dynamic_cast<TKwButton*>(FindComponent("BTNnqlct")))
+    quality->OnClick = [this](TObject*) { OpenLaunchQuality(); };
+  DBR2->OnMenuItemClick = [this](TObject*, int Item) {
+    const int64_t line = IntField(TBLcompo, "CDL_ID");
+    if (line == 0) return;
+    if (Item == 2) {
+      std::unique_ptr<TForm> f(OpenForm("FRMarticle", Format("Modal=True;Visible=False;Filter=ART_ID=%d;TypeArticle=ALL; "
+                                                              "SeekArtID=%d",
+                                                              {IntField(TBLcompo, "CDL_ART_ID"), IntField(TBLcompo, "CDL_ART_ID")})));
+      if (f) f->ShowModal();
+    } else if (Item == 3) {
+      ShowComponentServices();
+    } else if (Item == 20) {
+      SoldeRequirementLine(line, false);
+      TBLcompo->Refresh();
+    }
+  };
+  DBR2->OnDblClick = [this](TObject*) { ShowComponentServices(); };
   BTNrcpt->OnClick = [this](TObject*) { ReceiptClick(); };
   BTNmanquant->OnClick = [this](TObject*) {
     PostOf();
@@ -620,6 +657,87 @@ void TFRMof::CopyFieldsToOtherOFs() {
   if (ids.empty()) return;
   CopyOFCustomFields(OfId(), ids, fields);
   if (TBLligcomde->State == dsBrowse) TBLligcomde->ReRead();
+}
+
+void TFRMof::ShowComponentServices() {
+  const int64_t line = IntField(TBLcompo, "CDL_ID");
+  if (line == 0) return;
+  std::unique_ptr<TForm> f(
+      OpenForm("FRMartmove", Format("Modal=True;Visible=False; Filter=MVL_CDL_ID=%d; Caption=Détail des services", {line})));
+  if (f) f->ShowModal();
+}
+
+void TFRMof::Feasibility(bool Global) {
+  PostOf();
+  const int64_t of = OfId();
+  if (Global && MsgYesNo(Td("Confirmez-vous le calcul de la faisabilité globale de tous les OF"))) return;
+  TKwCursorScope hourglass(crHourGlass);
+  TForm* trace = nullptr;
+  // The trace window goes whatever happens.
+  struct TCloseTrace {
+    TForm*& Window;
+    ~TCloseTrace() {
+      if (Window) ShowTraceWindow(Window, "", "");
+      delete Window;
+    }
+  } closeTrace{trace};
+  const std::string caption = Td("Faisabilité OF");
+  ShowTraceWindow(trace, caption, Td("Sélection des lignes"));
+  // The articles the selected OFs (declared, launched or received) require.
+  TRows articles(SqlFormat(
+      "SELECT MIN(BES.CDL_ART_ID) AS ART, MIN(ART_CODE) AS CODE FROM TBLligcomde AS OOF LEFT JOIN TBLligcomde AS BES ON "
+      "BES.CDL_CDL_IDOF=OOF.CDL_ID LEFT JOIN TBLarticle ON ART_ID=BES.CDL_ART_ID WHERE (%d=1 OR OOF.CDL_ID=%d) AND "
+      "OOF.CDL_SCM_ID=%d AND OOF.CDL_ETATOF IN (%d,%d,%d) AND BES.CDL_SCM_ID=%d GROUP BY BES.CDL_ART_ID",
+      {Global ? 1 : 0, of, PAR_I["SOF_TET"], ENUetatligof()->GetIntVal("D"), ENUetatligof()->GetIntVal("L"),
+       ENUetatligof()->GetIntVal("R"), PAR_I["SOF_RES"]},
+      SessionEngine));
+  if (articles.Count() == 0) return;
+  std::string ids;
+  for (int i = 0; i < articles.Count(); ++i) ids += (i ? "," : "") + articles.Text(i, "ART");
+  ShowTraceWindow(trace, caption, Td("Evolution des stock..."));
+  if (ShellServices().MvCall)
+    ShellServices().MvCall("MV_Import", Format("Table=VTE|ACH|STK~ArtIDs=%s~LstSouch=%s",
+                                                {ids, GetParamSoc("CBN_SOUCHV", "'CC'")}));
+  for (int i = 0; i < articles.Count(); ++i) {
+    ShowTraceWindow(trace, caption, Td("Calcul ") + articles.Text(i, "CODE"));
+    CalcFeasibility(articles.Int(i, "ART"), false, false, 0, false);
+  }
+  ShowTraceWindow(trace, caption, Td("Mise à jour des OF..."));
+  UpdateOFFeasibility(Global ? std::string("/T") : std::to_string(of));
+  RefreshOf();
+}
+
+void TFRMof::OpenOFQuality() {
+  const int64_t of = OfId();
+  const std::string ids = QueryList("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d", {of});
+  const std::string condition =
+      Format("((QUA_CDL_IDOF=%d) %s)", {of, ids.empty() ? std::string() : " OR QUA_CDL_IDCO IN(" + ids + ")"});
+  if (QueryValue("SELECT QUA_ID FROM TBLqualite WHERE QUA_CDL_IDOF=%d OR QUA_CDL_IDCO IN (SELECT CDL_ID FROM "
+                 "TBLligcomde WHERE CDL_CDL_IDOF=%d)",
+                 {of, of})
+          .empty()) {
+    MsgOk(Td("Aucune saisie qualité sur cet OF"));
+    return;
+  }
+  std::unique_ptr<TForm> f(OpenForm("FRMqual_saisie", Format("Modal=True;Visible=False;Filter=%s;From=OF;CdlIDOF=%d;EtatOF=%d;",
+                                                             {condition, of, IntField(TBLligcomde, "CDL_ETATOF")})));
+  if (f) f->ShowModal();
+}
+
+void TFRMof::OpenLaunchQuality() {
+  const int64_t launch = IntField(TBLlance, "CDL_ID");
+  if (launch == 0) return;
+  if (TBLlance->Field("CDL_QTCOM")->GetAsDouble() < 0 ||
+      IntField(TBLlance, "CDL_ETAT") == ENUetatligcd()->GetIntVal("SOL"))
+    MsgAbort(Td("Lancement annulé"));
+  if (QueryValue("SELECT QUA_ID FROM TBLqualite WHERE QUA_CDL_IDCO=%d", {launch}).empty()) {
+    MsgOk(Td("Aucune saisie qualité sur ce lancement"));
+    return;
+  }
+  std::unique_ptr<TForm> f(OpenForm(
+      "FRMqual_saisie", Format("Modal=True;Visible=False;Filter=QUA_CDL_IDCO=%d;From=LCT;CdlIDLct=%d;EtatOF=%d;ScmID=%d;",
+                               {launch, launch, IntField(TBLligcomde, "CDL_ETATOF"), PAR_I["SOF_REC"]})));
+  if (f) f->ShowModal();
 }
 
 void TFRMof::RefreshOf() {

@@ -115,6 +115,13 @@ class TFRMof : public TKwBaseForm {
   // "Report valeurs sur autres OF": the fields (chosen under TORVA) of this
   // OF copied to the OFs the user ticks; the ticks cleared in every case.
   void CopyFieldsToOtherOFs();
+  // "Faisabilité" of this OF or of every OF (Global, after the question).
+  void Feasibility(bool Global);
+  // The non-quality entries of the OF (with its lines) and of the launch.
+  void OpenOFQuality();
+  void OpenLaunchQuality();
+  // "Détail": the services of the current component.
+  void ShowComponentServices();
   // The OF row and its structure read again.
   void RefreshOf();
   // The caller's table ("TabRefresh") refreshed when still there and browsing.

@@ -8,6 +8,7 @@
 #include "MVProd/manufacturing/MvOFCommands.h"
 #include "MVProd/manufacturing/UFRMof.h"
 #include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "ManufacturingTest.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -70,6 +71,25 @@ TEST_F(OFCommands, AReceiptGoesOnTheOnlyLaunchOrOnTheOneChosenOnTabSuivi) {
     Sql("UPDATE TBLligcomde SET CDL_ETATOF=%d WHERE CDL_ID=%d", {r.State, of});
     EXPECT_EQ(Refusal([&] { CheckOFReceivable(of); }), r.Refusal);
   }
+}
+
+TEST_F(OFCommands, TheFeasibilityOfTheOfImportsItsComponentsAndTheGlobalOneAsksFirst) {
+  const int64_t art = Article("PF"), raw = Article("MP");
+  const int64_t of = Of(art, {.State = states::L});
+  OfChild(of, "SOF_RES", 4, 0, 0, raw);
+  std::vector<std::string> calls;
+  auto saved = ShellServices().MvCall.Fill([&](const std::string& Function, const std::string& Params) {
+    calls.push_back(Function + " " + Params);
+    return std::string("RET=OK");
+  });
+  std::unique_ptr<TFRMof> f = OpenOf(of);
+  ASSERT_NE(f, nullptr);
+  AnswerNo();
+  f->Feasibility(true);
+  EXPECT_TRUE(calls.empty()) << "the global calculation answered Non";
+  f->Feasibility(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{Format("MV_Import Table=VTE|ACH|STK~ArtIDs=%d~LstSouch='CC'", {raw})}));
+  ShellServices().MvCall.Fill(saved);
 }
 
 TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
