@@ -532,6 +532,11 @@ void TFRMof::BindCommands() {
       RefreshOf();
     };
   BTNprixrev->OnClick = [this](TObject*) { CalcOFCostPrices(OfId()); };
+  BTNmultidim->OnClick = [this](TObject*) { MultiDimQuantity(); };
+  DEDcdl_qtcom->OnExit = [this](TObject*) {
+    if (BTNmultidim->Visible() && TBLligcomde->State != dsBrowse && TBLligcomde->Field("CDL_QTCOM")->Modified)
+      MultiDimQuantity();
+  };
   BTNreportof->OnClick = [this](TObject*) { CopyFieldsToOtherOFs(); };
   BTNfais->SetMenuItems("1=De l'OF;2=Globale");
   BTNfais->OnMenuItemClick = [this](TObject*, int Item) { Feasibility(Item == 2); };
@@ -657,6 +662,18 @@ void TFRMof::CopyFieldsToOtherOFs() {
   if (ids.empty()) return;
   CopyOFCustomFields(OfId(), ids, fields);
   if (TBLligcomde->State == dsBrowse) TBLligcomde->ReRead();
+}
+
+void TFRMof::MultiDimQuantity() {
+  const int64_t mdm = IntField(TBLligcomde, "CDL_MDM_ID");
+  if (mdm == 0) return;
+  MdimCalcResult = 0;
+  std::unique_ptr<TForm> f(OpenForm("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
+                                                          {TBLligcomde->Field("CDL_QTCOM")->GetAsDouble(), mdm})));
+  if (!f || f->ShowModal() != mrOk) return;
+  if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();
+  // The quantity the calculator left for its caller.
+  TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(MdimCalcResult);
 }
 
 void TFRMof::ShowComponentServices() {

@@ -122,6 +122,8 @@ class TFRMof : public TKwBaseForm {
   void OpenLaunchQuality();
   // "Détail": the services of the current component.
   void ShowComponentServices();
+  // The quantity from the multidimension calculator (FRMgetmdim3, EDIT).
+  void MultiDimQuantity();
   // The OF row and its structure read again.
   void RefreshOf();
   // The caller's table ("TabRefresh") refreshed when still there and browsing.
