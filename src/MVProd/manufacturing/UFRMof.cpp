@@ -28,6 +28,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMdoclien.h"
 #include "TavVcl/analysis/KwPlan.h"
+#include "platform/rtl/Classes.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -60,6 +61,7 @@ TKwRtEnuItem* ENUtypappro();
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUoptable();
+TKwRtEnuItem* ENUlittype();
 
 using mfg::TRows;
 
@@ -533,6 +535,17 @@ void TFRMof::BindCommands() {
     };
   BTNprixrev->OnClick = [this](TObject*) { CalcOFCostPrices(OfId()); };
   BTNmultidim->OnClick = [this](TObject*) { MultiDimQuantity(); };
+  BTNaffcdmv->OnClick = [this](TObject*) { AssignSalesLine(); };
+  DBRofmvts->OnDblClick = [this](TObject*) { PickLaunchMovement(); };
+  DBRofsuiv->OnDblClick = [this](TObject*) {
+    const int64_t movement = IntField(TBLligmove, "MVL_ID");
+    if (movement == 0) return;
+    std::unique_ptr<TForm> f(
+        OpenForm("FRMbrouillard", Format("Modal=True;Visible=False;ScmID=%d;CdlID=%d;MvlID=%d",
+                                         {PAR_I["SOF_REC"], IntField(TBLligmove, "MVL_CDL_ID"), movement})));
+    if (f) f->ShowModal();
+    RefreshOf();
+  };
   DEDcdl_qtcom->OnExit = [this](TObject*) {
     if (BTNmultidim->Visible() && TBLligcomde->State != dsBrowse && TBLligcomde->Field("CDL_QTCOM")->Modified)
       MultiDimQuantity();
@@ -674,6 +687,53 @@ void TFRMof::MultiDimQuantity() {
   if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();
   // The quantity the calculator left for its caller.
   TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(MdimCalcResult);
+}
+
+void TFRMof::AssignSalesLine() {
+  const int64_t art = IntField(TBLligcomde, "CDL_ART_ID");
+  if (StockServices().MvImportSales) StockServices().MvImportSales(std::to_string(art));
+  TStringList seeks, fields;
+  seeks.Add(Format("TBLligcomde.CDL_MID=%d", {IntField(TBLligcomde, "CDL_CDL_MID")}));
+  for (const char* f : {"TBLligcomde.CDL_MID", "TBLligcomde.CDL_CODE", "TBLligcomde.CDL_TIE_ID"}) fields.Add(f);
+  std::unique_ptr<TStringList> chosen = OpenRecordForm(
+      "FRMart_cde", Format("Mode=VTE;Appel=OF;Filter=CDL_SCM_ID=%d;ArtID=%d", {PAR_I["VTE_CDE"], art}), seeks, fields);
+  if (!chosen || chosen->Count() < 3) return;
+  if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();
+  const int64_t line = StrToInt64Def(Trim(chosen->Strings(0)), 0);
+  TBLligcomde->Field("CDL_MIDORI")->SetAsInt64(line);
+  TBLligcomde->Field("CDL_CDL_MID")->SetAsInt64(line);
+  TBLligcomde->Field("CDL_CODEORI")->SetAsString(chosen->Strings(1));
+  TBLligcomde->Field("CDL_TIE_ID")->SetAsInt64(StrToInt64Def(Trim(chosen->Strings(2)), 0));
+}
+
+void TFRMof::PickLaunchMovement() {
+  if (EnumCode(ENUetatligof(), IntField(TBLligcomde, "CDL_ETATOF")) == "S")
+    MsgAbort(Td("Opération interdite sur OF soldé"));
+  const int64_t movement = IntField(TBLlancemvt, "MVL_ID");
+  if (movement == 0) return;
+  const int64_t line = IntField(TBLlancemvt, "MVL_CDL_ID");
+  TKwCustomQuery list(nullptr);
+  list.OpenQuery(SqlFormat("SELECT * FROM TBLtetlistpre WHERE LIT_ID=%d", {0}, SessionEngine));
+  list.Insert();
+  list.Field("LIT_TYPE")->SetAsInt64(ENUlittype()->GetIntVal("CDT"));
+  list.Field("LIT_CDT_ID")->SetAsInt64(IntField(TBLligcomde, "CDL_CDT_ID"));
+  list.Field("LIT_CDL_ID")->SetAsInt64(line);
+  list.Field("LIT_CDL_ID1")->SetAsInt64(OfId());
+  list.Field("LIT_MVL_ID")->SetAsInt64(movement);
+  list.Field("LIT_SCM_ID")->SetAsInt64(PAR_I["SOF_CSTK"]);
+  list.Field("LIT_SCM_IDFROM")->SetAsInt64(PAR_I["SOF_CSTK"]);
+  list.Field("LIT_QTAPP")->SetAsDouble(QueryFloat(
+      "SELECT SUM(MVS_QTCOM) FROM TBLligmove LEFT JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID WHERE MVL_CDL_ID=%d", {line}));
+  list.Field("LIT_DATCRE")->SetAsDateTime(Now());
+  list.Field("LIT_USER")->SetAsString(PAR_S["USER_ID"]);
+  list.Field("LIT_ASUPPR")->SetAsBoolean(true);
+  list.Field("LIT_LIENNEG")->SetAsBoolean(false);
+  list.Post();
+  const int64_t id = static_cast<int64_t>(list.LastPostID);
+  if (!OrderServices().BuildPrepListLines || !OrderServices().BuildPrepListLines(id)) return;
+  std::unique_ptr<TForm> f(OpenForm("FRMbrouillard", Format("Modal=True;Visible=False;Filter=LIL_LIT_ID=%d", {id})));
+  if (f) f->ShowModal();
+  RefreshOf();
 }
 
 void TFRMof::ShowComponentServices() {

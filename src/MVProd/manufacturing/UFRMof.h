@@ -124,6 +124,11 @@ class TFRMof : public TKwBaseForm {
   void ShowComponentServices();
   // The quantity from the multidimension calculator (FRMgetmdim3, EDIT).
   void MultiDimQuantity();
+  // "...": the sales-order line of the partner the OF is assigned to (left
+  // in edit for the user to save).
+  void AssignSalesLine();
+  // A double click on a launch movement: its component-picking list.
+  void PickLaunchMovement();
   // The OF row and its structure read again.
   void RefreshOf();
   // The caller's table ("TabRefresh") refreshed when still there and browsing.

@@ -92,6 +92,18 @@ TEST_F(OFCommands, TheFeasibilityOfTheOfImportsItsComponentsAndTheGlobalOneAsksF
   ShellServices().MvCall.Fill(saved);
 }
 
+TEST_F(OFCommands, ALaunchMovementOfAClosedOfIsNotPicked) {
+  const int64_t of = Of(Article("PF"), {.State = states::S});
+  const int64_t launch = Launch(of, 2);
+  Row("INSERT INTO TBLligmove (MVL_CDL_IDLCT, MVL_CDL_ID, MVL_SCM_ID, MVL_QTCOM, MVL_TYPLIG) VALUES (%d, %d, %d, 2, '')",
+      {launch, launch, PAR_I["SOF_CSTK"]});
+  std::unique_ptr<TFRMof> f = OpenOf(of);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->TBLlancemvt->GetReccount(), 1) << "the launch's movement on tab Suivi";
+  EXPECT_EQ(Refusal([&] { f->PickLaunchMovement(); }), "Opération interdite sur OF soldé");
+  EXPECT_EQ(Count("TBLtetlistpre", "1=1"), 0);
+}
+
 TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
   EXPECT_EQ(LaunchMenuText(0), "3=Suppression|DIS=;4=Prix de revient");
   EXPECT_EQ(LaunchMenuText(2), "3=Suppression|DIS=X;4=Prix de revient");
