@@ -214,10 +214,16 @@ void TFRMopligof::ApplyOperationTypeLayout() {
   const int64_t type = OpInt(TBLligof, "OFL_TYPE");
   TKwRtEnuItem* types = ENUtypliggam();
   const bool i = type == types->GetIntVal("I"), e = type == types->GetIntVal("E"), f = type == types->GetIntVal("F");
-  for (TControl* c : std::initializer_list<TControl*>{DLKofl_art_idst, DEDart_desi1st, DEDofl_prix}) c->SetVisible(e || f);
-  for (TControl* c : std::initializer_list<TControl*>{DENofs_typop, DLKofs_pst_id, DEDofs_nombre, DEDofs_tpini})
-    c->SetVisible(i || e || f);
-  for (TControl* c : std::initializer_list<TControl*>{DEDofs_qtcycle, DEDofs_qtlot}) c->SetVisible(i || f);
+  // Each control with its caption.
+  auto show = [this](std::initializer_list<const char*> Names, bool Visible) {
+    for (const char* name : Names)
+      if (auto* c = dynamic_cast<TControl*>(FindComponent(name))) c->SetVisible(Visible);
+  };
+  show({"DLKofl_art_idst", "LABofl_art_idst", "DEDart_desi1st", "DEDofl_prix", "LABofl_prix"}, e || f);
+  show({"DENofs_typop", "LABofs_typop", "DLKofs_pst_id", "LABofs_pst_id", "DEDofs_nombre", "LABofs_nombre",
+        "DEDofs_tpini", "LABofs_tpini"},
+       i || e || f);
+  show({"DEDofs_qtcycle", "LABofs_qtcycle", "DEDofs_qtlot", "LABofs_qtlot"}, i || f);
   // An external operation's time lines are transfers.
   DENofs_typop->SetListItems(e ? "4" : "");
 }
