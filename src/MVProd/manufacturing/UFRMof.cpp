@@ -16,6 +16,7 @@
 #include "MVProd/manufacturing/MvOFRecordRules.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/manufacturing/MvOFScreenRules.h"
+#include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODfeasibility.h"
@@ -572,10 +573,7 @@ void TFRMof::BindCommands() {
     const int64_t line = IntField(TBLcompo, "CDL_ID");
     if (line == 0) return;
     if (Item == 2) {
-      std::unique_ptr<TForm> f(OpenForm("FRMarticle", Format("Modal=True;Visible=False;Filter=ART_ID=%d;TypeArticle=ALL; "
-                                                              "SeekArtID=%d",
-                                                              {IntField(TBLcompo, "CDL_ART_ID"), IntField(TBLcompo, "CDL_ART_ID")})));
-      if (f) f->ShowModal();
+      OpenArticle(IntField(TBLcompo, "CDL_ART_ID"));
     } else if (Item == 3) {
       ShowComponentServices();
     } else if (Item == 20) {
@@ -734,6 +732,17 @@ void TFRMof::PickLaunchMovement() {
   std::unique_ptr<TForm> f(OpenForm("FRMbrouillard", Format("Modal=True;Visible=False;Filter=LIL_LIT_ID=%d", {id})));
   if (f) f->ShowModal();
   RefreshOf();
+}
+
+void TFRMof::OpenArticle(int64_t Article) {
+  std::unique_ptr<TForm> f(OpenForm(
+      "FRMarticle", Format("Modal=True;Visible=False;Filter=ART_ID=%d;TypeArticle=ALL; SeekArtID=%d", {Article, Article})));
+  // On its stock evolution, computed.
+  if (auto* article = dynamic_cast<TFRMarticle*>(f.get())) {
+    if (article->PGC1 && article->TABevol) article->PGC1->SetActivePage(article->TABevol);
+    article->BTNevolstkClick(nullptr);
+  }
+  if (f) f->ShowModal();
 }
 
 void TFRMof::ShowComponentServices() {

@@ -122,6 +122,8 @@ class TFRMof : public TKwBaseForm {
   void OpenLaunchQuality();
   // "Détail": the services of the current component.
   void ShowComponentServices();
+  // The component's article on its page "Evolution Stock", computed.
+  void OpenArticle(int64_t Article);
   // The quantity from the multidimension calculator (FRMgetmdim3, EDIT).
   void MultiDimQuantity();
   // "...": the sales-order line of the partner the OF is assigned to (left
