@@ -106,12 +106,18 @@ void SetShown(TControl* Control, bool Visible) {
 }
 
 // The component editor shown modally; true when closed with OK.
-bool EditComponent(const std::string& Params) {
-  std::unique_ptr<TForm> form(OpenForm("FRMedtcompo", Params));
-  return form && form->ShowModal() == mrOk;
-}
+bool EditComponent(const std::string& Params) { return OFModalScreens()("FRMedtcompo", Params) == mrOk; }
 
 }  // namespace
+
+std::function<int(const std::string& Name, const std::string& Params)>& OFModalScreens() {
+  static std::function<int(const std::string&, const std::string&)> open = [](const std::string& Name,
+                                                                             const std::string& Params) {
+    std::unique_ptr<TForm> form(OpenForm(Name, Params));
+    return form ? form->ShowModal() : static_cast<int>(mrCancel);
+  };
+  return open;
+}
 
 TAV_DEFINE_COMPONENT(TFRMof, TKwBaseForm, m) {
   m.Field("TBLligcomde", &TFRMof::TBLligcomde);
@@ -654,19 +660,17 @@ void TFRMof::CopyFieldsToOtherOFs() {
   } clear{bit, tet, cpr};
   std::string fields;
   if (PAR_B["TORVA"]) {
-    std::unique_ptr<TForm> picker(OpenForm(
-        "FRMselcpp", Format("Filter=CPP_REPORT=\"X\" AND CPP_OPTABLE=%d AND CPP_VISIBLE=\"X\";SelMlt=X;Modal=True;"
-                            "Visible=False;",
-                            {ENUoptable()->GetIntVal("OF")})));
-    if (picker && picker->ShowModal() == mrOk)
+    if (OFModalScreens()("FRMselcpp", Format("Filter=CPP_REPORT=\"X\" AND CPP_OPTABLE=%d AND CPP_VISIBLE=\"X\";"
+                                              "SelMlt=X;Modal=True;Visible=False;",
+                                              {ENUoptable()->GetIntVal("OF")})) == mrOk)
       fields = QueryList("SELECT CPP_CHAMP FROM TBLchamppar WHERE (CPP_SELUSR & %d) > 0", {bit});
     QueryExec(SqlFormat("UPDATE TBLchamppar SET CPP_SELUSR=(CPP_SELUSR & ~%d)", {bit}, SessionEngine));
     if (Trim(fields).empty()) MsgAbort(Td("Aucun champ sélectionné"));
   }
-  std::unique_ptr<TForm> targets(OpenForm(
-      "FRMselmlt_of", Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d AND CDL_ID<>%d;SelMlt=X;Modal=True;Visible=False;",
-                             {tet, cpr, OfId()})));
-  if (!targets || targets->ShowModal() != mrOk) return;
+  if (OFModalScreens()("FRMselmlt_of",
+                       Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d AND CDL_ID<>%d;SelMlt=X;Modal=True;Visible=False;",
+                              {tet, cpr, OfId()})) != mrOk)
+    return;
   const std::string ids =
       QueryList("SELECT CDL_ID FROM TBLligcomde WHERE (CDL_SELUSR & %d) > 0 AND CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
                 {bit, tet, cpr});

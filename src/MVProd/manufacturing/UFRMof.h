@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,11 @@ class TKwTabSheet;
 class TKwTable;
 class TOFRecordRules;
 struct TOFScreenLayout;
+
+// The modal screens the OF record screen opens by name for a choice (the
+// component editor, the field and OF selections): their result, OK being
+// 1; OpenForm and ShowModal unless replaced.
+std::function<int(const std::string& Name, const std::string& Params)>& OFModalScreens();
 
 class TFRMof : public TKwBaseForm {
   TAV_PERSISTENT(TFRMof)

@@ -9,12 +9,16 @@
 #include "MVProd/manufacturing/UFRMof.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvContext.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "ManufacturingTest.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+
+TKwRtEnuItem* ENUoptable();
 
 namespace {
 
@@ -102,6 +106,46 @@ TEST_F(OFCommands, ALaunchMovementOfAClosedOfIsNotPicked) {
   ASSERT_EQ(f->TBLlancemvt->GetReccount(), 1) << "the launch's movement on tab Suivi";
   EXPECT_EQ(Refusal([&] { f->PickLaunchMovement(); }), "Opération interdite sur OF soldé");
   EXPECT_EQ(Count("TBLtetlistpre", "1=1"), 0);
+}
+
+TEST_F(OFCommands, TheFieldCopyTakesTheTickedOfsAndUnderTorvaTheTickedFields) {
+  const int64_t saveBit = UserSelectionBit;
+  UserSelectionBit = 2;
+  const int64_t art = Article("PF");
+  const int64_t source = Of(art), target = Of(art), other = Of(art);
+  const int64_t field = Row("INSERT INTO TBLchamppar (CPP_CHAMP, CPP_OPTABLE, CPP_REPORT, CPP_VISIBLE) VALUES "
+                            "('CLZ_CAR01', %d, 'X', 'X')",
+                            {ENUoptable()->GetIntVal("OF")});
+  Row("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_CAR01) VALUES (%d, 'Rouge')", {source});
+  Row("INSERT INTO TBLligcomde_p (CLZ_CDL_ID, CLZ_CAR01) VALUES (%d, '')", {target});
+  std::vector<std::string> opened;
+  auto saved = OFModalScreens();
+  // The OF selection ticks the target for this user and confirms; the field
+  // selection confirms with nothing ticked.
+  OFModalScreens() = [&](const std::string& Name, const std::string&) {
+    opened.push_back(Name);
+    if (Name == "FRMselmlt_of") Sql("UPDATE TBLligcomde SET CDL_SELUSR=2 WHERE CDL_ID=%d", {target});
+    return static_cast<int>(mrOk);
+  };
+  Sql("UPDATE TBLligcomde SET CDL_SELUSR=4 WHERE CDL_ID=%d", {other});  // another user's tick
+  std::unique_ptr<TFRMof> f = OpenOf(source);
+  ASSERT_NE(f, nullptr);
+  f->CopyFieldsToOtherOFs();
+  EXPECT_EQ(opened, (std::vector<std::string>{"FRMselmlt_of"}));
+  EXPECT_EQ(Cell("SELECT CLZ_CAR01 FROM TBLligcomde_p WHERE CLZ_CDL_ID=%d", {target}), "Rouge");
+  EXPECT_EQ(IntCell("SELECT CDL_CDL_IDOFORI FROM TBLligcomde WHERE CDL_ID=%d", {target}), source);
+  EXPECT_EQ(IntCell("SELECT CDL_SELUSR FROM TBLligcomde WHERE CDL_ID=%d", {target}), 0) << "the user's tick cleared";
+  EXPECT_EQ(IntCell("SELECT CDL_SELUSR FROM TBLligcomde WHERE CDL_ID=%d", {other}), 4) << "another user's kept";
+  PAR_B.PutItem("TORVA", true);
+  EXPECT_EQ(Refusal([&] { f->CopyFieldsToOtherOFs(); }), "Aucun champ sélectionné");
+  Sql("UPDATE TBLchamppar SET CPP_SELUSR=2 WHERE CPP_ID=%d", {field});
+  opened.clear();
+  f->CopyFieldsToOtherOFs();
+  EXPECT_EQ(opened, (std::vector<std::string>{"FRMselcpp", "FRMselmlt_of"}));
+  EXPECT_EQ(IntCell("SELECT CPP_SELUSR FROM TBLchamppar WHERE CPP_ID=%d", {field}), 0) << "the field's tick cleared";
+  PAR_B.PutItem("TORVA", false);
+  OFModalScreens() = saved;
+  UserSelectionBit = saveBit;
 }
 
 TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
