@@ -993,7 +993,11 @@ void TFRMof::ApplyLayout(const TOFScreenLayout& L) {
   Enable(DLKcdl_art_codeof, L.DismantledEnabled);
   Enable(DLKcdl_not_idof, L.DismantledEnabled);
   Enable(DLKcdl_gat_id, L.RoutingEnabled);
-  DENcdl_etatof->SetListItems(L.StateItems);
+  if (DENcdl_etatof->ListItems() != L.StateItems) {
+    DENcdl_etatof->SetListItems(L.StateItems);
+    // The row's state shown again among the states now offered.
+    DENcdl_etatof->DataChange(DENcdl_etatof->Field());
+  }
   Lock(DENcdl_etatof, L.StateLocked);
   Enable(BTNimprime, L.PrintEnabled);
   SetShown(BTNrecalcbes, L.RecalcVisible);
