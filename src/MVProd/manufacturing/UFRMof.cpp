@@ -547,10 +547,8 @@ void TFRMof::BindCommands() {
   DBRofsuiv->OnDblClick = [this](TObject*) {
     const int64_t movement = IntField(TBLligmove, "MVL_ID");
     if (movement == 0) return;
-    std::unique_ptr<TForm> f(
-        OpenForm("FRMbrouillard", Format("Modal=True;Visible=False;ScmID=%d;CdlID=%d;MvlID=%d",
-                                         {PAR_I["SOF_REC"], IntField(TBLligmove, "MVL_CDL_ID"), movement})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMbrouillard", Format("Modal=True;Visible=False;ScmID=%d;CdlID=%d;MvlID=%d",
+                                             {PAR_I["SOF_REC"], IntField(TBLligmove, "MVL_CDL_ID"), movement}));
     RefreshOf();
   };
   DEDcdl_qtcom->OnExit = [this](TObject*) {
@@ -561,8 +559,7 @@ void TFRMof::BindCommands() {
   BTNfais->SetMenuItems("1=De l'OF;2=Globale");
   BTNfais->OnMenuItemClick = [this](TObject*, int Item) { Feasibility(Item == 2); };
   BTNrecalcbes->OnClick = [this](TObject*) {
-    std::unique_ptr<TForm> f(OpenForm("FRMrecalcbes", Format("Filter=CDL_ID=%d;Modal=True;Visible=False", {OfId()})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMrecalcbes", Format("Filter=CDL_ID=%d;Modal=True;Visible=False", {OfId()}));
     RefreshOf();
   };
   BTNcharge->OnClick = [this](TObject*) {
@@ -601,13 +598,11 @@ void TFRMof::BindCommands() {
     RefreshOf();
   };
   BTNoption->OnClick = [this](TObject*) {
-    std::unique_ptr<TForm> f(OpenForm("FRMvoiropt", Format("Modal=True;LienID=%d;PrefID=OF_OPT", {OfId()})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMvoiropt", Format("Modal=True;LienID=%d;PrefID=OF_OPT", {OfId()}));
   };
   BTNaddtemps->OnClick = [this](TObject*) {
-    std::unique_ptr<TForm> f(OpenForm("FRMopligof", Format("Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d",
-                                                           {OfId(), IntField(TBLligof, "OFL_ID"), OfId()})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMopligof", Format("Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d",
+                                                           {OfId(), IntField(TBLligof, "OFL_ID"), OfId()}));
     RefreshOf();
   };
   BTNdellien->OnClick = [this](TObject*) {
@@ -634,8 +629,7 @@ void TFRMof::BindCommands() {
     const int64_t movement = IntField(TBLlancemvt, "MVL_ID");
     if (movement == 0) return;
     if (Item == 1) {
-      std::unique_ptr<TForm> f(OpenForm("FRMstkmove", Format("Modal=true;Filter=MVS_MVL_ID=%d", {movement})));
-      if (f) f->ShowModal();
+      OFModalScreens()("FRMstkmove", Format("Modal=true;Filter=MVS_MVL_ID=%d", {movement}));
     } else if (Item == 2 && CancelOFReceipt(OfId(), movement)) {
       RefreshOf();
     }
@@ -643,8 +637,7 @@ void TFRMof::BindCommands() {
   DBR3->OnDblClick = [this](TObject*) {
     const int64_t operation = IntField(TBLligof, "OFL_ID");
     if (operation == 0) return;
-    std::unique_ptr<TForm> f(OpenForm("FRMvoirsaisof", Format("Modal=True;OflID=%d", {operation})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMvoirsaisof", Format("Modal=True;OflID=%d", {operation}));
   };
 }
 
@@ -683,9 +676,9 @@ void TFRMof::MultiDimQuantity() {
   const int64_t mdm = IntField(TBLligcomde, "CDL_MDM_ID");
   if (mdm == 0) return;
   MdimCalcResult = 0;
-  std::unique_ptr<TForm> f(OpenForm("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
-                                                          {TBLligcomde->Field("CDL_QTCOM")->GetAsDouble(), mdm})));
-  if (!f || f->ShowModal() != mrOk) return;
+  if (OFModalScreens()("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
+                                               {TBLligcomde->Field("CDL_QTCOM")->GetAsDouble(), mdm})) != mrOk)
+    return;
   if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();
   // The quantity the calculator left for its caller.
   TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(MdimCalcResult);
@@ -733,8 +726,7 @@ void TFRMof::PickLaunchMovement() {
   list.Post();
   const int64_t id = static_cast<int64_t>(list.LastPostID);
   if (!OrderServices().BuildPrepListLines || !OrderServices().BuildPrepListLines(id)) return;
-  std::unique_ptr<TForm> f(OpenForm("FRMbrouillard", Format("Modal=True;Visible=False;Filter=LIL_LIT_ID=%d", {id})));
-  if (f) f->ShowModal();
+  OFModalScreens()("FRMbrouillard", Format("Modal=True;Visible=False;Filter=LIL_LIT_ID=%d", {id}));
   RefreshOf();
 }
 
@@ -752,9 +744,8 @@ void TFRMof::OpenArticle(int64_t Article) {
 void TFRMof::ShowComponentServices() {
   const int64_t line = IntField(TBLcompo, "CDL_ID");
   if (line == 0) return;
-  std::unique_ptr<TForm> f(
-      OpenForm("FRMartmove", Format("Modal=True;Visible=False; Filter=MVL_CDL_ID=%d; Caption=Détail des services", {line})));
-  if (f) f->ShowModal();
+  OFModalScreens()("FRMartmove",
+                   Format("Modal=True;Visible=False; Filter=MVL_CDL_ID=%d; Caption=Détail des services", {line}));
 }
 
 void TFRMof::Feasibility(bool Global) {
@@ -809,9 +800,8 @@ void TFRMof::OpenOFQuality() {
     MsgOk(Td("Aucune saisie qualité sur cet OF"));
     return;
   }
-  std::unique_ptr<TForm> f(OpenForm("FRMqual_saisie", Format("Modal=True;Visible=False;Filter=%s;From=OF;CdlIDOF=%d;EtatOF=%d;",
-                                                             {condition, of, IntField(TBLligcomde, "CDL_ETATOF")})));
-  if (f) f->ShowModal();
+  OFModalScreens()("FRMqual_saisie", Format("Modal=True;Visible=False;Filter=%s;From=OF;CdlIDOF=%d;EtatOF=%d;",
+                                                             {condition, of, IntField(TBLligcomde, "CDL_ETATOF")}));
 }
 
 void TFRMof::OpenLaunchQuality() {
@@ -824,10 +814,9 @@ void TFRMof::OpenLaunchQuality() {
     MsgOk(Td("Aucune saisie qualité sur ce lancement"));
     return;
   }
-  std::unique_ptr<TForm> f(OpenForm(
+  OFModalScreens()(
       "FRMqual_saisie", Format("Modal=True;Visible=False;Filter=QUA_CDL_IDCO=%d;From=LCT;CdlIDLct=%d;EtatOF=%d;ScmID=%d;",
-                               {launch, launch, IntField(TBLligcomde, "CDL_ETATOF"), PAR_I["SOF_REC"]})));
-  if (f) f->ShowModal();
+                               {launch, launch, IntField(TBLligcomde, "CDL_ETATOF"), PAR_I["SOF_REC"]}));
 }
 
 void TFRMof::RefreshOf() {

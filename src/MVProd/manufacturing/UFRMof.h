@@ -33,9 +33,10 @@ class TKwTable;
 class TOFRecordRules;
 struct TOFScreenLayout;
 
-// The modal screens the OF record screen opens by name for a choice (the
-// component editor, the field and OF selections): their result, OK being
-// 1; OpenForm and ShowModal unless replaced.
+// The modal screens the OF record screen opens by name (the component
+// editor, the field and OF selections, the other areas' screens of its
+// commands): their result, OK being 1; OpenForm and ShowModal unless
+// replaced.
 std::function<int(const std::string& Name, const std::string& Params)>& OFModalScreens();
 
 class TFRMof : public TKwBaseForm {

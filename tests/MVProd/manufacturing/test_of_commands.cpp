@@ -10,6 +10,8 @@
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvDialogs.h"
+#include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "ManufacturingTest.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -146,6 +148,36 @@ TEST_F(OFCommands, TheFieldCopyTakesTheTickedOfsAndUnderTorvaTheTickedFields) {
   PAR_B.PutItem("TORVA", false);
   OFModalScreens() = saved;
   UserSelectionBit = saveBit;
+}
+
+TEST_F(OFCommands, TheCommandsOpenTheirScreensWithTheirParameters) {
+  const int64_t art = Article("PF");
+  const int64_t of = Of(art, {.Ordered = 6, .State = states::L});
+  const int64_t op = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER) VALUES (%d, 10)", {of});
+  const int64_t mdm = MultiDim("M1", "2");
+  Sql("UPDATE TBLligcomde SET CDL_MDM_ID=%d WHERE CDL_ID=%d", {mdm, of});
+  std::vector<std::string> opened;
+  auto saved = OFModalScreens();
+  OFModalScreens() = [&](const std::string& Name, const std::string& Params) {
+    opened.push_back(Name + "|" + Params);
+    if (Name == "FRMgetmdim3") MdimCalcResult = 7.5;
+    return static_cast<int>(mrOk);
+  };
+  std::unique_ptr<TFRMof> f = OpenOf(of);
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetActivePage(f->TBSencours);
+  ASSERT_TRUE(f->BTNaddtemps->OnClick);
+  f->BTNaddtemps->OnClick(nullptr);
+  f->MultiDimQuantity();
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_QTCOM")->GetAsDouble(), 7.5) << "the calculator's quantity, left in edit";
+  f->TBLligcomde->Cancel();
+  // No quality record: the box, no screen.
+  f->OpenOFQuality();
+  OFModalScreens() = saved;
+  EXPECT_EQ(opened, (std::vector<std::string>{
+                        Format("FRMopligof|Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d", {of, op, of}),
+                        Format("FRMgetmdim3|Modal=True;Visible=False;QtCom=6;MdmID=%d;Mode=EDIT", {mdm})}));
+  EXPECT_EQ(Boxes.back(), "Aucune saisie qualité sur cet OF");
 }
 
 TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
