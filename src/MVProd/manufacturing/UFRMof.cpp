@@ -119,6 +119,14 @@ std::function<int(const std::string& Name, const std::string& Params)>& OFModalS
   return open;
 }
 
+std::function<void(const std::string& Caption, const std::string& Text)>& OFMemoBox() {
+  static std::function<void(const std::string&, const std::string&)> box = [](const std::string& Caption,
+                                                                              const std::string& Text) {
+    ShowMemoText(Caption, Text);
+  };
+  return box;
+}
+
 TAV_DEFINE_COMPONENT(TFRMof, TKwBaseForm, m) {
   m.Field("TBLligcomde", &TFRMof::TBLligcomde);
   m.Field("TBLarticle", &TFRMof::TBLarticle);
@@ -566,7 +574,7 @@ void TFRMof::BindCommands() {
     std::string answer;
     if (OFScreenHooks().CalcOFPlannedDates)
       OFScreenHooks().CalcOFPlannedDates(static_cast<int32_t>(IntField(TBLligof, "OFL_ID")), "PlusTot", answer, Now());
-    ShowMemoText(Td("Calcul capa finie"), answer);
+    OFMemoBox()(Td("Calcul capa finie"), answer);
   };
   if (auto* quality = dynamic_cast<TKwButton*>(FindComponent("BTNnqglobal")))
     quality->OnClick = [this](TObject*) { OpenOFQuality(); };

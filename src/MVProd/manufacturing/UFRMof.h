@@ -39,6 +39,10 @@ struct TOFScreenLayout;
 // replaced.
 std::function<int(const std::string& Name, const std::string& Params)>& OFModalScreens();
 
+// The memo box of the screen's results ("Calcul capa finie"); ShowMemoText
+// unless replaced.
+std::function<void(const std::string& Caption, const std::string& Text)>& OFMemoBox();
+
 class TFRMof : public TKwBaseForm {
   TAV_PERSISTENT(TFRMof)
  public:

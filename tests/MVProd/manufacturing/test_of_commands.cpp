@@ -6,6 +6,7 @@
 
 #include "../shell/ShellDico.h"
 #include "MVProd/manufacturing/MvOFCommands.h"
+#include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/manufacturing/UFRMof.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvShellServices.h"
@@ -173,6 +174,18 @@ TEST_F(OFCommands, TheCommandsOpenTheirScreensWithTheirParameters) {
   f->TBLligcomde->Cancel();
   // No quality record: the box, no screen.
   f->OpenOFQuality();
+  // The scheduling test of the current operation, its answer in the memo box.
+  std::vector<std::string> memos;
+  auto savedMemo = OFMemoBox();
+  auto savedDates = OFScreenHooks().CalcOFPlannedDates;
+  OFMemoBox() = [&](const std::string& Caption, const std::string& Text) { memos.push_back(Caption + "|" + Text); };
+  OFScreenHooks().CalcOFPlannedDates = [&](int32_t Ofl, const std::string& Mode, std::string& Answer, TDateTime) {
+    Answer = Format("RET=OK|OFL=%d|%s", {Ofl, Mode});
+  };
+  f->BTNcharge->OnClick(nullptr);
+  OFMemoBox() = savedMemo;
+  OFScreenHooks().CalcOFPlannedDates = savedDates;
+  EXPECT_EQ(memos, (std::vector<std::string>{Format("Calcul capa finie|RET=OK|OFL=%d|PlusTot", {op})}));
   OFModalScreens() = saved;
   EXPECT_EQ(opened, (std::vector<std::string>{
                         Format("FRMopligof|Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d", {of, op, of}),
