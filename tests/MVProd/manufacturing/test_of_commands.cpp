@@ -10,6 +10,7 @@
 #include "MVProd/manufacturing/UFRMof.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -191,6 +192,37 @@ TEST_F(OFCommands, TheCommandsOpenTheirScreensWithTheirParameters) {
                         Format("FRMopligof|Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d", {of, op, of}),
                         Format("FRMgetmdim3|Modal=True;Visible=False;QtCom=6;MdmID=%d;Mode=EDIT", {mdm})}));
   EXPECT_EQ(Boxes.back(), "Aucune saisie qualité sur cet OF");
+}
+
+TEST_F(OFCommands, ALaunchMovementGivesItsComponentPickingList) {
+  const int64_t of = Of(Article("PF"), {.State = states::L});
+  const int64_t launch = Launch(of, 2);
+  const int64_t move = Row(
+      "INSERT INTO TBLligmove (MVL_CDL_IDLCT, MVL_CDL_ID, MVL_SCM_ID, MVL_QTCOM, MVL_TYPLIG) VALUES (%d, %d, %d, 2, '')",
+      {launch, launch, PAR_I["SOF_CSTK"]});
+  std::vector<int64_t> built;
+  auto savedBuild = OrderServices().BuildPrepListLines.Fill([&](int64_t List) {
+    built.push_back(List);
+    return true;
+  });
+  std::vector<std::string> opened;
+  auto saved = OFModalScreens();
+  OFModalScreens() = [&](const std::string& Name, const std::string& Params) {
+    opened.push_back(Name + "|" + Params);
+    return static_cast<int>(mrOk);
+  };
+  std::unique_ptr<TFRMof> f = OpenOf(of);
+  ASSERT_NE(f, nullptr);
+  f->PickLaunchMovement();
+  OFModalScreens() = saved;
+  OrderServices().BuildPrepListLines.Fill(savedBuild);
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(Lines(Format("SELECT LIT_CDL_ID=%d, LIT_CDL_ID1=%d, LIT_MVL_ID=%d, LIT_SCM_ID=%d, LIT_SCM_IDFROM=%d, "
+                         "LIT_ASUPPR FROM TBLtetlistpre WHERE LIT_ID=%d",
+                         {launch, of, move, PAR_I["SOF_CSTK"], PAR_I["SOF_CSTK"], built[0]})),
+            (std::vector<std::string>{"1|1|1|1|1|X"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{Format("FRMbrouillard|Modal=True;Visible=False;Filter=LIL_LIT_ID=%d",
+                                                     {built[0]})}));
 }
 
 TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
