@@ -127,6 +127,16 @@ std::function<void(const std::string& Caption, const std::string& Text)>& OFMemo
   return box;
 }
 
+std::function<std::unique_ptr<TStringList>(const std::string&, const std::string&, const TStrings&, const TStrings&)>&
+OFRecordChoice() {
+  static std::function<std::unique_ptr<TStringList>(const std::string&, const std::string&, const TStrings&,
+                                                    const TStrings&)>
+      choose = [](const std::string& Name, const std::string& Params, const TStrings& Seeks, const TStrings& Fields) {
+        return OpenRecordForm(Name, Params, Seeks, Fields);
+      };
+  return choose;
+}
+
 TAV_DEFINE_COMPONENT(TFRMof, TKwBaseForm, m) {
   m.Field("TBLligcomde", &TFRMof::TBLligcomde);
   m.Field("TBLarticle", &TFRMof::TBLarticle);
@@ -698,7 +708,7 @@ void TFRMof::AssignSalesLine() {
   TStringList seeks, fields;
   seeks.Add(Format("TBLligcomde.CDL_MID=%d", {IntField(TBLligcomde, "CDL_CDL_MID")}));
   for (const char* f : {"TBLligcomde.CDL_MID", "TBLligcomde.CDL_CODE", "TBLligcomde.CDL_TIE_ID"}) fields.Add(f);
-  std::unique_ptr<TStringList> chosen = OpenRecordForm(
+  std::unique_ptr<TStringList> chosen = OFRecordChoice()(
       "FRMart_cde", Format("Mode=VTE;Appel=OF;Filter=CDL_SCM_ID=%d;ArtID=%d", {PAR_I["VTE_CDE"], art}), seeks, fields);
   if (!chosen || chosen->Count() < 3) return;
   if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();

@@ -43,6 +43,14 @@ std::function<int(const std::string& Name, const std::string& Params)>& OFModalS
 // unless replaced.
 std::function<void(const std::string& Caption, const std::string& Text)>& OFMemoBox();
 
+// A record chosen in a screen opened by name (OpenRecordForm unless
+// replaced): the texts of Fields of the chosen row, empty when cancelled.
+class TStringList;
+class TStrings;
+std::function<std::unique_ptr<TStringList>(const std::string& Name, const std::string& Params, const TStrings& Seeks,
+                                           const TStrings& Fields)>&
+OFRecordChoice();
+
 class TFRMof : public TKwBaseForm {
   TAV_PERSISTENT(TFRMof)
  public:

@@ -13,6 +13,8 @@
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "platform/rtl/Classes.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "ManufacturingTest.h"
@@ -192,6 +194,25 @@ TEST_F(OFCommands, TheCommandsOpenTheirScreensWithTheirParameters) {
                         Format("FRMopligof|Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d", {of, op, of}),
                         Format("FRMgetmdim3|Modal=True;Visible=False;QtCom=6;MdmID=%d;Mode=EDIT", {mdm})}));
   EXPECT_EQ(Boxes.back(), "Aucune saisie qualité sur cet OF");
+  // With a quality entry the quality screen; the options and the requirement
+  // adjustment.
+  Row("INSERT INTO TBLqualite (QUA_CDL_IDOF) VALUES (%d)", {of});
+  std::vector<std::string> later;
+  auto savedAgain = OFModalScreens();
+  OFModalScreens() = [&](const std::string& Name, const std::string& Params) {
+    later.push_back(Name + "|" + Params);
+    return static_cast<int>(mrOk);
+  };
+  f->OpenOFQuality();
+  f->BTNoption->OnClick(nullptr);
+  f->BTNrecalcbes->OnClick(nullptr);
+  OFModalScreens() = savedAgain;
+  EXPECT_EQ(later, (std::vector<std::string>{
+                        Format("FRMqual_saisie|Modal=True;Visible=False;Filter=((QUA_CDL_IDOF=%d)  OR QUA_CDL_IDCO IN(%d));"
+                               "From=OF;CdlIDOF=%d;EtatOF=%d;",
+                               {of, of, of, states::L}),
+                        Format("FRMvoiropt|Modal=True;LienID=%d;PrefID=OF_OPT", {of}),
+                        Format("FRMrecalcbes|Filter=CDL_ID=%d;Modal=True;Visible=False", {of})}));
 }
 
 TEST_F(OFCommands, ALaunchMovementGivesItsComponentPickingList) {
@@ -223,6 +244,30 @@ TEST_F(OFCommands, ALaunchMovementGivesItsComponentPickingList) {
             (std::vector<std::string>{"1|1|1|1|1|X"}));
   EXPECT_EQ(opened, (std::vector<std::string>{Format("FRMbrouillard|Modal=True;Visible=False;Filter=LIL_LIT_ID=%d",
                                                      {built[0]})}));
+}
+
+TEST_F(OFCommands, TheAssignmentToASalesLineTakesItsPartnerLineCodeAndCustomer) {
+  const int64_t of = Of(Article("PF"));
+  const int64_t customer = ThirdParty("CLI1");
+  std::string params;
+  auto saved = OFRecordChoice();
+  OFRecordChoice() = [&](const std::string& Name, const std::string& Params, const TStrings&, const TStrings& Fields) {
+    params = Name + "|" + Params + "|" + std::to_string(Fields.Count());
+    auto chosen = std::make_unique<TStringList>();
+    for (const std::string& v : {std::string("4711"), std::string("CV0042"), std::to_string(customer)}) chosen->Add(v);
+    return chosen;
+  };
+  std::unique_ptr<TFRMof> f = OpenOf(of);
+  ASSERT_NE(f, nullptr);
+  f->AssignSalesLine();
+  OFRecordChoice() = saved;
+  EXPECT_EQ(params, Format("FRMart_cde|Mode=VTE;Appel=OF;Filter=CDL_SCM_ID=%d;ArtID=%d|3",
+                           {PAR_I["VTE_CDE"], FieldInt(*f->TBLligcomde, "CDL_ART_ID")}));
+  ASSERT_TRUE(InEditModes(f->TBLligcomde->State)) << "left in edit for the user to save";
+  f->TBLligcomde->Post();
+  EXPECT_EQ(Lines(Format("SELECT CDL_MIDORI, CDL_CDL_MID, CDL_CODEORI, CDL_TIE_ID=%d FROM TBLligcomde WHERE CDL_ID=%d",
+                         {customer, of})),
+            (std::vector<std::string>{"4711|4711|CV0042|1"}));
 }
 
 TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
