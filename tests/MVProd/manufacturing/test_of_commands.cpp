@@ -16,6 +16,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "platform/rtl/Classes.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "ManufacturingTest.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -268,6 +269,27 @@ TEST_F(OFCommands, TheAssignmentToASalesLineTakesItsPartnerLineCodeAndCustomer) 
   EXPECT_EQ(Lines(Format("SELECT CDL_MIDORI, CDL_CDL_MID, CDL_CODEORI, CDL_TIE_ID=%d FROM TBLligcomde WHERE CDL_ID=%d",
                          {customer, of})),
             (std::vector<std::string>{"4711|4711|CV0042|1"}));
+}
+
+TEST_F(OFCommands, TheComponentMenuShowsTheServicesAndClosesTheLine) {
+  const int64_t of = Of(Article("PF"), {.State = states::L});
+  const int64_t line = OfChild(of, "SOF_RES", 4, 0, 0, Article("MP"));
+  std::vector<std::string> opened;
+  auto saved = OFModalScreens();
+  OFModalScreens() = [&](const std::string& Name, const std::string& Params) {
+    opened.push_back(Name + "|" + Params);
+    return static_cast<int>(mrOk);
+  };
+  std::unique_ptr<TFRMof> f = OpenOf(of);
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->DBR2->OnMenuItemClick);
+  f->DBR2->OnMenuItemClick(nullptr, 3);
+  OFModalScreens() = saved;
+  EXPECT_EQ(opened, (std::vector<std::string>{Format(
+                        "FRMartmove|Modal=True;Visible=False; Filter=MVL_CDL_ID=%d; Caption=Détail des services", {line})}));
+  AnswerYes();
+  f->DBR2->OnMenuItemClick(nullptr, 20);
+  EXPECT_EQ(IntCell("SELECT CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {line}), states::SOL) << "the line closed";
 }
 
 TEST_F(OFCommands, TheMenusOfferDeletionAndCancellationOnlyWhereAllowed) {
