@@ -748,7 +748,7 @@ void TFRMof::PickLaunchMovement() {
   RefreshOf();
 }
 
-void TFRMof::OpenArticle(int64_t Article) {
+std::unique_ptr<TForm> TFRMof::PrepareArticleScreen(int64_t Article) {
   std::unique_ptr<TForm> f(OpenForm(
       "FRMarticle", Format("Modal=True;Visible=False;Filter=ART_ID=%d;TypeArticle=ALL; SeekArtID=%d", {Article, Article})));
   // On its stock evolution, computed.
@@ -756,7 +756,11 @@ void TFRMof::OpenArticle(int64_t Article) {
     if (article->PGC1 && article->TABevol) article->PGC1->SetActivePage(article->TABevol);
     article->BTNevolstkClick(nullptr);
   }
-  if (f) f->ShowModal();
+  return f;
+}
+
+void TFRMof::OpenArticle(int64_t Article) {
+  if (std::unique_ptr<TForm> f = PrepareArticleScreen(Article)) f->ShowModal();
 }
 
 void TFRMof::ShowComponentServices() {

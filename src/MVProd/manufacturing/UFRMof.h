@@ -17,6 +17,7 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TBitmap;
+class TForm;
 class TKwButton;
 class TKwDbBrowse;
 class TKwDbCheckBox;
@@ -143,6 +144,9 @@ class TFRMof : public TKwBaseForm {
   void ShowComponentServices();
   // The component's article on its page "Evolution Stock", computed.
   void OpenArticle(int64_t Article);
+  // That screen made, unshown, on its page "Evolution Stock" (nullptr when
+  // the screen is not there).
+  std::unique_ptr<TForm> PrepareArticleScreen(int64_t Article);
   // The quantity from the multidimension calculator (FRMgetmdim3, EDIT).
   void MultiDimQuantity();
   // "...": the sales-order line of the partner the OF is assigned to (left

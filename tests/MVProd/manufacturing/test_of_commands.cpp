@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../shell/ShellDico.h"
+#include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/manufacturing/MvOFCommands.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/manufacturing/UFRMof.h"
@@ -287,6 +288,12 @@ TEST_F(OFCommands, TheComponentMenuShowsTheServicesAndClosesTheLine) {
   OFModalScreens() = saved;
   EXPECT_EQ(opened, (std::vector<std::string>{Format(
                         "FRMartmove|Modal=True;Visible=False; Filter=MVL_CDL_ID=%d; Caption=Détail des services", {line})}));
+  // "Article": the article's screen on its stock evolution.
+  std::unique_ptr<TForm> article = f->PrepareArticleScreen(FieldInt(*f->TBLcompo, "CDL_ART_ID"));
+  auto* screen = dynamic_cast<TFRMarticle*>(article.get());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->PGC1->ActivePage(), screen->TABevol);
+  article.reset();
   AnswerYes();
   f->DBR2->OnMenuItemClick(nullptr, 20);
   EXPECT_EQ(IntCell("SELECT CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {line}), states::SOL) << "the line closed";
