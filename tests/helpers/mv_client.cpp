@@ -183,7 +183,7 @@ void Routes() {
   Say("tabs admin action", Tabs());
   ExecuteActionByName("ACTmnugene");
   Say("tabs production action", Tabs());
-  ExecuteActionByName("ACTlistcompo");
+  ExecuteActionByName("ACTsuiviprod");
   Pump();
 
   TFRMcollaborat* f = OpenUsers();

@@ -10,19 +10,26 @@
 #include "MVProd/manufacturing/MvOFCommands.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFMovements.h"
+#include "MVProd/manufacturing/MvOFPrint.h"
 #include "MVProd/manufacturing/MvOFReceipt.h"
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/manufacturing/MvOFRecordRules.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
 #include "MVProd/manufacturing/MvOFScreenRules.h"
+#include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/UCODfeasibility.h"
+#include "MVProd/stock/UCODgp.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMdoclien.h"
 #include "TavVcl/analysis/KwPlan.h"
+#include "platform/rtl/Classes.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -55,6 +62,7 @@ TKwRtEnuItem* ENUtypappro();
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUoptable();
+TKwRtEnuItem* ENUlittype();
 
 using mfg::TRows;
 
@@ -98,12 +106,36 @@ void SetShown(TControl* Control, bool Visible) {
 }
 
 // The component editor shown modally; true when closed with OK.
-bool EditComponent(const std::string& Params) {
-  std::unique_ptr<TForm> form(OpenForm("FRMedtcompo", Params));
-  return form && form->ShowModal() == mrOk;
-}
+bool EditComponent(const std::string& Params) { return OFModalScreens()("FRMedtcompo", Params) == mrOk; }
 
 }  // namespace
+
+std::function<int(const std::string& Name, const std::string& Params)>& OFModalScreens() {
+  static std::function<int(const std::string&, const std::string&)> open = [](const std::string& Name,
+                                                                             const std::string& Params) {
+    std::unique_ptr<TForm> form(OpenForm(Name, Params));
+    return form ? form->ShowModal() : static_cast<int>(mrCancel);
+  };
+  return open;
+}
+
+std::function<void(const std::string& Caption, const std::string& Text)>& OFMemoBox() {
+  static std::function<void(const std::string&, const std::string&)> box = [](const std::string& Caption,
+                                                                              const std::string& Text) {
+    ShowMemoText(Caption, Text);
+  };
+  return box;
+}
+
+std::function<std::unique_ptr<TStringList>(const std::string&, const std::string&, const TStrings&, const TStrings&)>&
+OFRecordChoice() {
+  static std::function<std::unique_ptr<TStringList>(const std::string&, const std::string&, const TStrings&,
+                                                    const TStrings&)>
+      choose = [](const std::string& Name, const std::string& Params, const TStrings& Seeks, const TStrings& Fields) {
+        return OpenRecordForm(Name, Params, Seeks, Fields);
+      };
+  return choose;
+}
 
 TAV_DEFINE_COMPONENT(TFRMof, TKwBaseForm, m) {
   m.Field("TBLligcomde", &TFRMof::TBLligcomde);
@@ -515,6 +547,62 @@ void TFRMof::PostOf() {
 
 void TFRMof::BindCommands() {
   BTNlct->OnClick = [this](TObject*) { LaunchClick(); };
+  BTNimprime->OnClick = [this](TObject*) {
+    PostOf();
+    PrintOF(OfId());
+    RefreshOf();
+  };
+  if (auto* launchPrint = dynamic_cast<TKwButton*>(FindComponent("BTNimplct")))
+    launchPrint->OnClick = [this](TObject*) {
+      PostOf();
+      if (const int64_t launch = IntField(TBLlance, "CDL_ID"); launch != 0) PrintOF(launch);
+      RefreshOf();
+    };
+  BTNprixrev->OnClick = [this](TObject*) { CalcOFCostPrices(OfId()); };
+  BTNmultidim->OnClick = [this](TObject*) { MultiDimQuantity(); };
+  BTNaffcdmv->OnClick = [this](TObject*) { AssignSalesLine(); };
+  DBRofmvts->OnDblClick = [this](TObject*) { PickLaunchMovement(); };
+  DBRofsuiv->OnDblClick = [this](TObject*) {
+    const int64_t movement = IntField(TBLligmove, "MVL_ID");
+    if (movement == 0) return;
+    OFModalScreens()("FRMbrouillard", Format("Modal=True;Visible=False;ScmID=%d;CdlID=%d;MvlID=%d",
+                                             {PAR_I["SOF_REC"], IntField(TBLligmove, "MVL_CDL_ID"), movement}));
+    RefreshOf();
+  };
+  DEDcdl_qtcom->OnExit = [this](TObject*) {
+    if (BTNmultidim->Visible() && TBLligcomde->State != dsBrowse && TBLligcomde->Field("CDL_QTCOM")->Modified)
+      MultiDimQuantity();
+  };
+  BTNreportof->OnClick = [this](TObject*) { CopyFieldsToOtherOFs(); };
+  BTNfais->SetMenuItems("1=De l'OF;2=Globale");
+  BTNfais->OnMenuItemClick = [this](TObject*, int Item) { Feasibility(Item == 2); };
+  BTNrecalcbes->OnClick = [this](TObject*) {
+    OFModalScreens()("FRMrecalcbes", Format("Filter=CDL_ID=%d;Modal=True;Visible=False", {OfId()}));
+    RefreshOf();
+  };
+  BTNcharge->OnClick = [this](TObject*) {
+    std::string answer;
+    if (OFScreenHooks().CalcOFPlannedDates)
+      OFScreenHooks().CalcOFPlannedDates(static_cast<int32_t>(IntField(TBLligof, "OFL_ID")), "PlusTot", answer, Now());
+    OFMemoBox()(Td("Calcul capa finie"), answer);
+  };
+  if (auto* quality = dynamic_cast<TKwButton*>(FindComponent("BTNnqglobal")))
+    quality->OnClick = [this](TObject*) { OpenOFQuality(); };
+  if (auto* quality = dynamic_cast<TKwButton*>(FindComponent("BTNnqlct")))
+    quality->OnClick = [this](TObject*) { OpenLaunchQuality(); };
+  DBR2->OnMenuItemClick = [this](TObject*, int Item) {
+    const int64_t line = IntField(TBLcompo, "CDL_ID");
+    if (line == 0) return;
+    if (Item == 2) {
+      OpenArticle(IntField(TBLcompo, "CDL_ART_ID"));
+    } else if (Item == 3) {
+      ShowComponentServices();
+    } else if (Item == 20) {
+      SoldeRequirementLine(line, false);
+      TBLcompo->Refresh();
+    }
+  };
+  DBR2->OnDblClick = [this](TObject*) { ShowComponentServices(); };
   BTNrcpt->OnClick = [this](TObject*) { ReceiptClick(); };
   BTNmanquant->OnClick = [this](TObject*) {
     PostOf();
@@ -528,13 +616,11 @@ void TFRMof::BindCommands() {
     RefreshOf();
   };
   BTNoption->OnClick = [this](TObject*) {
-    std::unique_ptr<TForm> f(OpenForm("FRMvoiropt", Format("Modal=True;LienID=%d;PrefID=OF_OPT", {OfId()})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMvoiropt", Format("Modal=True;LienID=%d;PrefID=OF_OPT", {OfId()}));
   };
   BTNaddtemps->OnClick = [this](TObject*) {
-    std::unique_ptr<TForm> f(OpenForm("FRMopligof", Format("Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d",
-                                                           {OfId(), IntField(TBLligof, "OFL_ID"), OfId()})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMopligof", Format("Modal=True;Filter=OFL_CDL_IDOF=%d;Seek=OFL_ID=%d;CdlID=%d",
+                                                           {OfId(), IntField(TBLligof, "OFL_ID"), OfId()}));
     RefreshOf();
   };
   BTNdellien->OnClick = [this](TObject*) {
@@ -561,8 +647,7 @@ void TFRMof::BindCommands() {
     const int64_t movement = IntField(TBLlancemvt, "MVL_ID");
     if (movement == 0) return;
     if (Item == 1) {
-      std::unique_ptr<TForm> f(OpenForm("FRMstkmove", Format("Modal=true;Filter=MVS_MVL_ID=%d", {movement})));
-      if (f) f->ShowModal();
+      OFModalScreens()("FRMstkmove", Format("Modal=true;Filter=MVS_MVL_ID=%d", {movement}));
     } else if (Item == 2 && CancelOFReceipt(OfId(), movement)) {
       RefreshOf();
     }
@@ -570,9 +655,190 @@ void TFRMof::BindCommands() {
   DBR3->OnDblClick = [this](TObject*) {
     const int64_t operation = IntField(TBLligof, "OFL_ID");
     if (operation == 0) return;
-    std::unique_ptr<TForm> f(OpenForm("FRMvoirsaisof", Format("Modal=True;OflID=%d", {operation})));
-    if (f) f->ShowModal();
+    OFModalScreens()("FRMvoirsaisof", Format("Modal=True;OflID=%d", {operation}));
   };
+}
+
+void TFRMof::CopyFieldsToOtherOFs() {
+  const int64_t bit = UserSelectionBit, tet = PAR_I["SOF_TET"], cpr = ENUtypappro()->GetIntVal("CPR");
+  // The user's ticks are cleared whatever happens.
+  struct TClear {
+    int64_t Bit, Tet, Cpr;
+    ~TClear() {
+      QueryExec(SqlFormat("UPDATE TBLligcomde SET CDL_SELUSR=(CDL_SELUSR & ~%d) WHERE CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
+                          {Bit, Tet, Cpr}, SessionEngine));
+    }
+  } clear{bit, tet, cpr};
+  std::string fields;
+  if (PAR_B["TORVA"]) {
+    if (OFModalScreens()("FRMselcpp", Format("Filter=CPP_REPORT=\"X\" AND CPP_OPTABLE=%d AND CPP_VISIBLE=\"X\";"
+                                              "SelMlt=X;Modal=True;Visible=False;",
+                                              {ENUoptable()->GetIntVal("OF")})) == mrOk)
+      fields = QueryList("SELECT CPP_CHAMP FROM TBLchamppar WHERE (CPP_SELUSR & %d) > 0", {bit});
+    QueryExec(SqlFormat("UPDATE TBLchamppar SET CPP_SELUSR=(CPP_SELUSR & ~%d)", {bit}, SessionEngine));
+    if (Trim(fields).empty()) MsgAbort(Td("Aucun champ sélectionné"));
+  }
+  if (OFModalScreens()("FRMselmlt_of",
+                       Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d AND CDL_ID<>%d;SelMlt=X;Modal=True;Visible=False;",
+                              {tet, cpr, OfId()})) != mrOk)
+    return;
+  const std::string ids =
+      QueryList("SELECT CDL_ID FROM TBLligcomde WHERE (CDL_SELUSR & %d) > 0 AND CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",
+                {bit, tet, cpr});
+  if (ids.empty()) return;
+  CopyOFCustomFields(OfId(), ids, fields);
+  if (TBLligcomde->State == dsBrowse) TBLligcomde->ReRead();
+}
+
+void TFRMof::MultiDimQuantity() {
+  const int64_t mdm = IntField(TBLligcomde, "CDL_MDM_ID");
+  if (mdm == 0) return;
+  MdimCalcResult = 0;
+  if (OFModalScreens()("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
+                                               {TBLligcomde->Field("CDL_QTCOM")->GetAsDouble(), mdm})) != mrOk)
+    return;
+  if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();
+  // The quantity the calculator left for its caller.
+  TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(MdimCalcResult);
+}
+
+void TFRMof::AssignSalesLine() {
+  const int64_t art = IntField(TBLligcomde, "CDL_ART_ID");
+  if (StockServices().MvImportSales) StockServices().MvImportSales(std::to_string(art));
+  TStringList seeks, fields;
+  seeks.Add(Format("TBLligcomde.CDL_MID=%d", {IntField(TBLligcomde, "CDL_CDL_MID")}));
+  for (const char* f : {"TBLligcomde.CDL_MID", "TBLligcomde.CDL_CODE", "TBLligcomde.CDL_TIE_ID"}) fields.Add(f);
+  std::unique_ptr<TStringList> chosen = OFRecordChoice()(
+      "FRMart_cde", Format("Mode=VTE;Appel=OF;Filter=CDL_SCM_ID=%d;ArtID=%d", {PAR_I["VTE_CDE"], art}), seeks, fields);
+  if (!chosen || chosen->Count() < 3) return;
+  if (!InEditModes(TBLligcomde->State)) TBLligcomde->Edit();
+  const int64_t line = StrToInt64Def(Trim(chosen->Strings(0)), 0);
+  TBLligcomde->Field("CDL_MIDORI")->SetAsInt64(line);
+  TBLligcomde->Field("CDL_CDL_MID")->SetAsInt64(line);
+  TBLligcomde->Field("CDL_CODEORI")->SetAsString(chosen->Strings(1));
+  TBLligcomde->Field("CDL_TIE_ID")->SetAsInt64(StrToInt64Def(Trim(chosen->Strings(2)), 0));
+}
+
+void TFRMof::PickLaunchMovement() {
+  if (EnumCode(ENUetatligof(), IntField(TBLligcomde, "CDL_ETATOF")) == "S")
+    MsgAbort(Td("Opération interdite sur OF soldé"));
+  const int64_t movement = IntField(TBLlancemvt, "MVL_ID");
+  if (movement == 0) return;
+  const int64_t line = IntField(TBLlancemvt, "MVL_CDL_ID");
+  TKwCustomQuery list(nullptr);
+  list.OpenQuery(SqlFormat("SELECT * FROM TBLtetlistpre WHERE LIT_ID=%d", {0}, SessionEngine));
+  list.Insert();
+  list.Field("LIT_TYPE")->SetAsInt64(ENUlittype()->GetIntVal("CDT"));
+  list.Field("LIT_CDT_ID")->SetAsInt64(IntField(TBLligcomde, "CDL_CDT_ID"));
+  list.Field("LIT_CDL_ID")->SetAsInt64(line);
+  list.Field("LIT_CDL_ID1")->SetAsInt64(OfId());
+  list.Field("LIT_MVL_ID")->SetAsInt64(movement);
+  list.Field("LIT_SCM_ID")->SetAsInt64(PAR_I["SOF_CSTK"]);
+  list.Field("LIT_SCM_IDFROM")->SetAsInt64(PAR_I["SOF_CSTK"]);
+  list.Field("LIT_QTAPP")->SetAsDouble(QueryFloat(
+      "SELECT SUM(MVS_QTCOM) FROM TBLligmove LEFT JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID WHERE MVL_CDL_ID=%d", {line}));
+  list.Field("LIT_DATCRE")->SetAsDateTime(Now());
+  list.Field("LIT_USER")->SetAsString(PAR_S["USER_ID"]);
+  list.Field("LIT_ASUPPR")->SetAsBoolean(true);
+  list.Field("LIT_LIENNEG")->SetAsBoolean(false);
+  list.Post();
+  const int64_t id = static_cast<int64_t>(list.LastPostID);
+  if (!OrderServices().BuildPrepListLines || !OrderServices().BuildPrepListLines(id)) return;
+  OFModalScreens()("FRMbrouillard", Format("Modal=True;Visible=False;Filter=LIL_LIT_ID=%d", {id}));
+  RefreshOf();
+}
+
+std::unique_ptr<TForm> TFRMof::PrepareArticleScreen(int64_t Article) {
+  std::unique_ptr<TForm> f(OpenForm(
+      "FRMarticle", Format("Modal=True;Visible=False;Filter=ART_ID=%d;TypeArticle=ALL; SeekArtID=%d", {Article, Article})));
+  // On its stock evolution, computed.
+  if (auto* article = dynamic_cast<TFRMarticle*>(f.get())) {
+    if (article->PGC1 && article->TABevol) article->PGC1->SetActivePage(article->TABevol);
+    article->BTNevolstkClick(nullptr);
+  }
+  return f;
+}
+
+void TFRMof::OpenArticle(int64_t Article) {
+  if (std::unique_ptr<TForm> f = PrepareArticleScreen(Article)) f->ShowModal();
+}
+
+void TFRMof::ShowComponentServices() {
+  const int64_t line = IntField(TBLcompo, "CDL_ID");
+  if (line == 0) return;
+  OFModalScreens()("FRMartmove",
+                   Format("Modal=True;Visible=False; Filter=MVL_CDL_ID=%d; Caption=Détail des services", {line}));
+}
+
+void TFRMof::Feasibility(bool Global) {
+  PostOf();
+  const int64_t of = OfId();
+  if (Global && MsgYesNo(Td("Confirmez-vous le calcul de la faisabilité globale de tous les OF"))) return;
+  TKwCursorScope hourglass(crHourGlass);
+  TForm* trace = nullptr;
+  // The trace window goes whatever happens.
+  struct TCloseTrace {
+    TForm*& Window;
+    ~TCloseTrace() {
+      if (Window) ShowTraceWindow(Window, "", "");
+      delete Window;
+    }
+  } closeTrace{trace};
+  const std::string caption = Td("Faisabilité OF");
+  ShowTraceWindow(trace, caption, Td("Sélection des lignes"));
+  // The articles the selected OFs (declared, launched or received) require.
+  TRows articles(SqlFormat(
+      "SELECT MIN(BES.CDL_ART_ID) AS ART, MIN(ART_CODE) AS CODE FROM TBLligcomde AS OOF LEFT JOIN TBLligcomde AS BES ON "
+      "BES.CDL_CDL_IDOF=OOF.CDL_ID LEFT JOIN TBLarticle ON ART_ID=BES.CDL_ART_ID WHERE (%d=1 OR OOF.CDL_ID=%d) AND "
+      "OOF.CDL_SCM_ID=%d AND OOF.CDL_ETATOF IN (%d,%d,%d) AND BES.CDL_SCM_ID=%d GROUP BY BES.CDL_ART_ID",
+      {Global ? 1 : 0, of, PAR_I["SOF_TET"], ENUetatligof()->GetIntVal("D"), ENUetatligof()->GetIntVal("L"),
+       ENUetatligof()->GetIntVal("R"), PAR_I["SOF_RES"]},
+      SessionEngine));
+  if (articles.Count() == 0) return;
+  std::string ids;
+  for (int i = 0; i < articles.Count(); ++i) ids += (i ? "," : "") + articles.Text(i, "ART");
+  ShowTraceWindow(trace, caption, Td("Evolution des stock..."));
+  if (ShellServices().MvCall)
+    ShellServices().MvCall("MV_Import", Format("Table=VTE|ACH|STK~ArtIDs=%s~LstSouch=%s",
+                                                {ids, GetParamSoc("CBN_SOUCHV", "'CC'")}));
+  for (int i = 0; i < articles.Count(); ++i) {
+    ShowTraceWindow(trace, caption, Td("Calcul ") + articles.Text(i, "CODE"));
+    CalcFeasibility(articles.Int(i, "ART"), false, false, 0, false);
+  }
+  ShowTraceWindow(trace, caption, Td("Mise à jour des OF..."));
+  UpdateOFFeasibility(Global ? std::string("/T") : std::to_string(of));
+  RefreshOf();
+}
+
+void TFRMof::OpenOFQuality() {
+  const int64_t of = OfId();
+  const std::string ids = QueryList("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d", {of});
+  const std::string condition =
+      Format("((QUA_CDL_IDOF=%d) %s)", {of, ids.empty() ? std::string() : " OR QUA_CDL_IDCO IN(" + ids + ")"});
+  if (QueryValue("SELECT QUA_ID FROM TBLqualite WHERE QUA_CDL_IDOF=%d OR QUA_CDL_IDCO IN (SELECT CDL_ID FROM "
+                 "TBLligcomde WHERE CDL_CDL_IDOF=%d)",
+                 {of, of})
+          .empty()) {
+    MsgOk(Td("Aucune saisie qualité sur cet OF"));
+    return;
+  }
+  OFModalScreens()("FRMqual_saisie", Format("Modal=True;Visible=False;Filter=%s;From=OF;CdlIDOF=%d;EtatOF=%d;",
+                                                             {condition, of, IntField(TBLligcomde, "CDL_ETATOF")}));
+}
+
+void TFRMof::OpenLaunchQuality() {
+  const int64_t launch = IntField(TBLlance, "CDL_ID");
+  if (launch == 0) return;
+  if (TBLlance->Field("CDL_QTCOM")->GetAsDouble() < 0 ||
+      IntField(TBLlance, "CDL_ETAT") == ENUetatligcd()->GetIntVal("SOL"))
+    MsgAbort(Td("Lancement annulé"));
+  if (QueryValue("SELECT QUA_ID FROM TBLqualite WHERE QUA_CDL_IDCO=%d", {launch}).empty()) {
+    MsgOk(Td("Aucune saisie qualité sur ce lancement"));
+    return;
+  }
+  OFModalScreens()(
+      "FRMqual_saisie", Format("Modal=True;Visible=False;Filter=QUA_CDL_IDCO=%d;From=LCT;CdlIDLct=%d;EtatOF=%d;ScmID=%d;",
+                               {launch, launch, IntField(TBLligcomde, "CDL_ETATOF"), PAR_I["SOF_REC"]}));
 }
 
 void TFRMof::RefreshOf() {
@@ -738,7 +1004,11 @@ void TFRMof::ApplyLayout(const TOFScreenLayout& L) {
   Enable(DLKcdl_art_codeof, L.DismantledEnabled);
   Enable(DLKcdl_not_idof, L.DismantledEnabled);
   Enable(DLKcdl_gat_id, L.RoutingEnabled);
-  DENcdl_etatof->SetListItems(L.StateItems);
+  if (DENcdl_etatof->ListItems() != L.StateItems) {
+    DENcdl_etatof->SetListItems(L.StateItems);
+    // The row's state shown again among the states now offered.
+    DENcdl_etatof->DataChange(DENcdl_etatof->Field());
+  }
   Lock(DENcdl_etatof, L.StateLocked);
   Enable(BTNimprime, L.PrintEnabled);
   SetShown(BTNrecalcbes, L.RecalcVisible);

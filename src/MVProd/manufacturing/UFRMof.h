@@ -10,12 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "TavVcl/session/KwBaseForm.h"
 
 class TBitmap;
+class TForm;
 class TKwButton;
 class TKwDbBrowse;
 class TKwDbCheckBox;
@@ -31,6 +33,24 @@ class TKwTabSheet;
 class TKwTable;
 class TOFRecordRules;
 struct TOFScreenLayout;
+
+// The modal screens the OF record screen opens by name (the component
+// editor, the field and OF selections, the other areas' screens of its
+// commands): their result, OK being 1; OpenForm and ShowModal unless
+// replaced.
+std::function<int(const std::string& Name, const std::string& Params)>& OFModalScreens();
+
+// The memo box of the screen's results ("Calcul capa finie"); ShowMemoText
+// unless replaced.
+std::function<void(const std::string& Caption, const std::string& Text)>& OFMemoBox();
+
+// A record chosen in a screen opened by name (OpenRecordForm unless
+// replaced): the texts of Fields of the chosen row, empty when cancelled.
+class TStringList;
+class TStrings;
+std::function<std::unique_ptr<TStringList>(const std::string& Name, const std::string& Params, const TStrings& Seeks,
+                                           const TStrings& Fields)>&
+OFRecordChoice();
 
 class TFRMof : public TKwBaseForm {
   TAV_PERSISTENT(TFRMof)
@@ -112,6 +132,28 @@ class TFRMof : public TKwBaseForm {
   void LaunchClick();
   void ReceiptClick();
   void DeleteLaunch();
+  // "Report valeurs sur autres OF": the fields (chosen under TORVA) of this
+  // OF copied to the OFs the user ticks; the ticks cleared in every case.
+  void CopyFieldsToOtherOFs();
+  // "Faisabilité" of this OF or of every OF (Global, after the question).
+  void Feasibility(bool Global);
+  // The non-quality entries of the OF (with its lines) and of the launch.
+  void OpenOFQuality();
+  void OpenLaunchQuality();
+  // "Détail": the services of the current component.
+  void ShowComponentServices();
+  // The component's article on its page "Evolution Stock", computed.
+  void OpenArticle(int64_t Article);
+  // That screen made, unshown, on its page "Evolution Stock" (nullptr when
+  // the screen is not there).
+  std::unique_ptr<TForm> PrepareArticleScreen(int64_t Article);
+  // The quantity from the multidimension calculator (FRMgetmdim3, EDIT).
+  void MultiDimQuantity();
+  // "...": the sales-order line of the partner the OF is assigned to (left
+  // in edit for the user to save).
+  void AssignSalesLine();
+  // A double click on a launch movement: its component-picking list.
+  void PickLaunchMovement();
   // The OF row and its structure read again.
   void RefreshOf();
   // The caller's table ("TabRefresh") refreshed when still there and browsing.

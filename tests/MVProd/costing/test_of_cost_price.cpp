@@ -10,6 +10,7 @@
 
 #include "CostingTest.h"
 #include "MVProd/costing/MvOFCostPrice.h"
+#include "MVProd/manufacturing/MvOFPrint.h"
 #include "MVProd/shell/MvSqlTools.h"
 
 TKwRtEnuItem* ENUetatligof();
@@ -366,6 +367,9 @@ TEST_F(OFCostPrices, ANoHeaderIdChangesNothing) {
   const int64_t of = OfLine(1, "T");
   Operation(of, 0, "E", {}, 12.5, 4);
   CalcOFCostPrice(424242);
+  // The OF record screen's cost prices reach it through the hook.
+  ASSERT_TRUE(OFCostHooks().CalcOFCostPrice);
+  OFCostHooks().CalcOFCostPrice(424242);
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligpr", {})[0], "0");
   EXPECT_EQ(Short(Cells("SELECT OFL_HTEUR FROM TBLligof WHERE OFL_CDL_IDOF=%d", {of})[0]), "0");
 }

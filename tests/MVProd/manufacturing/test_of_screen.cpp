@@ -106,6 +106,14 @@ TEST_F(OFScreen, TheDisplayRulesFollowStateSupplyPartnerLineAndCompany) {
   f = OpenOf(bought);
   EXPECT_FALSE(f->DLKcdl_gat_id->Visible());
   EXPECT_TRUE(Editable(f->DEDcdl_qtcom));
+  f.reset();
+  // Scrolling from a declared OF to a launched one shows the launched state.
+  const int64_t declared = Of(art), launched = Of(art, {.State = states::L});
+  f = Open(Format("Filter=CDL_ID IN (%d,%d)", {declared, launched}));
+  ASSERT_TRUE(f->TBLligcomde->Seek("CDL_ID=%d", {declared}));
+  EXPECT_EQ(f->DENcdl_etatof->Text(), "D");
+  ASSERT_TRUE(f->TBLligcomde->Seek("CDL_ID=%d", {launched}));
+  EXPECT_EQ(f->DENcdl_etatof->Text(), "L");
 }
 
 TEST_F(OFScreen, AnOfTypedInIsCheckedNumberedOnceAndRefreshesItsCaller) {
@@ -151,8 +159,9 @@ TEST_F(OFScreen, AnOfTypedInIsCheckedNumberedOnceAndRefreshesItsCaller) {
     ASSERT_TRUE(of->Edit());
     of->Field("CDL_QTCOM")->SetAsDouble(q);
     const std::string refusal = Refusal([&] { of->Post(); });
-    if (q == 10.0) EXPECT_EQ(refusal, "");
-    if (q != 10.0) {
+    if (q == 10.0) {
+      EXPECT_EQ(refusal, "");
+    } else {
       EXPECT_EQ(refusal, "La quantité ne peut être inférieure à la quantité lancée (10)");
       of->Cancel();
     }
