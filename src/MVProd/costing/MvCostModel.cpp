@@ -293,3 +293,18 @@ void CheckSubCostingModel(int64_t MdcId, int64_t SubMdc) {
       next.push_back(below);
   }
 }
+
+std::string FormulaAssistantParams(const std::string& From, int64_t MdcId, int64_t RsgId, int64_t PstId,
+                                   int64_t PopId, int64_t Rank) {
+  if (From == "MTP")
+    return Format("Modal=true;Visible=false;MdcID=%d;RsgID=%d;sFrom=%s;PstID=%d", {MdcId, RsgId, From, PstId});
+  if (From == "MDV")
+    return Format("Modal=true;Visible=false;MdcID=%d;RsgID=%d;sFrom=%s;PstID=0;sPopID=%d;RgMdv=%d",
+                  {MdcId, RsgId, From, PopId, Rank});
+  if (From == "RUB")
+    return Format("Modal=true;Visible=false;MdcID=%d;RsgID=%d;sFrom=%s;PstID=0;sPopID=%d", {MdcId, RsgId, From, 0});
+  if (From == "APCALC")
+    return Format("Modal=true;Visible=false;MdcID=%d;RsgID=0;sFrom=%s;PstID=0;sPopID=%d", {MdcId, From, 0});
+  // "MDA" and "MDC"; the model's formulas belong to no item.
+  return Format("Modal=true;Visible=false;MdcID=%d;RsgID=%d;sFrom=%s", {MdcId, From == "MDC" ? 0 : RsgId, From});
+}

@@ -60,3 +60,10 @@ std::string VariableItemLookupParams(int64_t MdcId);
 void CheckSubCostingModel(int64_t MdcId, int64_t SubMdc);
 // The time lines of model operation OldMdo copied under NewMdo, ranks 1..n.
 void DuplicateOperationTimes(int64_t OldMdo, int64_t NewMdo);
+
+// The formula assistant's opening parameters for a formula of kind From
+// ("MTP" time line, "MDA" component, "MDV" variable, "RUB" rubric, "MDC"
+// model, "APCALC" after-calculation formula) of model MdcId on item RsgId;
+// PstId the time line's post, PopId and Rank the variable's pole and rank.
+std::string FormulaAssistantParams(const std::string& From, int64_t MdcId, int64_t RsgId, int64_t PstId = 0,
+                                   int64_t PopId = 0, int64_t Rank = 0);

@@ -6,6 +6,7 @@
 #include "MVProd/costing/MvCostFormula.h"
 #include "MVProd/costing/MvCostImport.h"
 #include "MVProd/costing/MvCostModel.h"
+#include "MVProd/costing/UFRMassistfml.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -85,6 +86,13 @@ TAV_DEFINE_COMPONENT(TFRMmodchif, TKwBaseForm, m) {
   m.Method("FRMmodchifShow", &TFRMmodchif::FRMmodchifShow);
   m.Method("BTNexptClick", &TFRMmodchif::BTNexptClick);
   m.Method("BTNimptClick", &TFRMmodchif::BTNimptClick);
+  m.Method("BTNassistClick", &TFRMmodchif::BTNassistClick);
+  m.Method("BTNassist2Click", &TFRMmodchif::BTNassist2Click);
+  m.Method("BTNassistartClick", &TFRMmodchif::BTNassistartClick);
+  m.Method("BTNassvarClick", &TFRMmodchif::BTNassvarClick);
+  m.Method("BTNassistmodClick", &TFRMmodchif::BTNassistmodClick);
+  m.Method("BTNassistmod2Click", &TFRMmodchif::BTNassistmod2Click);
+  m.Method("BTNassistapcalcClick", &TFRMmodchif::BTNassistapcalcClick);
 }
 
 TFRMmodchif::TFRMmodchif(TComponent* AOwner) : TKwBaseForm(AOwner) {}
@@ -382,4 +390,54 @@ void TFRMmodchif::BTNimptClick(TObject*) {
     ImportModelObjects(file, ModelInt(TBLmodchif, "MDC_ID"));
   TBLmodchif->Refresh();
   if (created != 0) TBLmodchif->Seek("MDC_ID=%d", {created});
+}
+
+void TFRMmodchif::EditFormula(const std::string& Params, TKwTable* Table, const char* Column, TMemo* M) {
+  if (!Table || Table->IsEmpty()) return;
+  std::unique_ptr<TFRMassistfml> assistant(dynamic_cast<TFRMassistfml*>(OpenForm("FRMassistfml", Params, ';')));
+  if (!assistant) return;
+  BuildReferenceNames(*FNames, ModelInt(TBLmodchif, "MDC_ID"));
+  assistant->SetFormula(M ? M->Lines().Text() : FormulaRefsToNames(ModelText(Table, Column), *FNames));
+  if (CostingUi().ShowModal(*assistant) != mrOk) return;  // "Annuler" leaves column and memo
+  if (!InEditModes(Table->State)) Table->Edit();
+  Table->Field(Column)->SetAsString(assistant->GetTranslatedFormula());
+  if (M) M->Lines().SetText(assistant->GetFormula());
+}
+
+void TFRMmodchif::BTNassistClick(TObject*) {
+  TBLmodchif->Refresh();
+  EditFormula(FormulaAssistantParams("MTP", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcoper, "MDO_RSG_ID"),
+                                     ModelInt(TBLmdcoptps, "MTP_PST_ID")),
+              TBLmdcoptps, "MTP_FRMTPS", MemFml);
+}
+
+void TFRMmodchif::BTNassist2Click(TObject*) {
+  EditFormula(FormulaAssistantParams("MDA", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcart, "MDA_RSG_ID")),
+              TBLmdcart, "MDA_FRMQTE", MemFmlQ);
+}
+
+void TFRMmodchif::BTNassistartClick(TObject*) {
+  EditFormula(FormulaAssistantParams("MDA", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcart, "MDA_RSG_ID")),
+              TBLmdcart, "MDA_FRMCART", MemFmlArt);
+}
+
+void TFRMmodchif::BTNassvarClick(TObject*) {
+  TBLmodchif->Refresh();
+  EditFormula(FormulaAssistantParams("MDV", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcvar, "MDV_RSG_ID"), 0,
+                                     ModelInt(TBLmdcvar, "MDV_POP_ID"), ModelInt(TBLmdcvar, "MDV_RANG")),
+              TBLmdcvar, "MDV_FRMVAR", MemFmlV);
+}
+
+void TFRMmodchif::BTNassistmodClick(TObject*) {
+  EditFormula(FormulaAssistantParams("MDC", ModelInt(TBLmodchif, "MDC_ID"), 0), TBLmodchif, "MDC_FRMART", MemFmlMod);
+}
+
+void TFRMmodchif::BTNassistmod2Click(TObject*) {
+  EditFormula(FormulaAssistantParams("MDC", ModelInt(TBLmodchif, "MDC_ID"), 0), TBLmodchif, "MDC_FRMARTLIB",
+              MemFmlMod2);
+}
+
+void TFRMmodchif::BTNassistapcalcClick(TObject*) {
+  EditFormula(FormulaAssistantParams("APCALC", ModelInt(TBLmodchif, "MDC_ID"), 0), TBLmodchif, "MDC_FMLAPCALC",
+              MemFmlApCalc);
 }

@@ -45,6 +45,16 @@ class TFRMmodchif : public TKwBaseForm {
   void FRMmodchifCreate(TObject* Sender);
   void FRMmodchifShow(TObject* Sender);
   void BTNexptClick(TObject* Sender);
+  // The formula buttons "...": the assistant on the formula in readable
+  // form; on "Valider" the stored form goes into the column and the text
+  // as typed into its memo.
+  void BTNassistClick(TObject* Sender);
+  void BTNassist2Click(TObject* Sender);
+  void BTNassistartClick(TObject* Sender);
+  void BTNassvarClick(TObject* Sender);
+  void BTNassistmodClick(TObject* Sender);
+  void BTNassistmod2Click(TObject* Sender);
+  void BTNassistapcalcClick(TObject* Sender);
   void BTNimptClick(TObject* Sender);
 
   // The model moved: caption, reference list, formulas shown readable.
@@ -57,6 +67,7 @@ class TFRMmodchif : public TKwBaseForm {
  private:
   TMemo* Memo(const char* Panel, const char* Name);
   void ShowFormula(TMemo* Memo, TKwTable* Table, const char* Column);
+  void EditFormula(const std::string& Params, TKwTable* Table, const char* Column, TMemo* Memo);
   // The caller's table refreshed (failures ignored).
   void RefreshOpener();
   bool FActive = false, FModelDuplicate = false, FTabDuplicate = false, FItemDuplicate = false,

@@ -201,4 +201,20 @@ TEST_F(CostModel, TheCalculationsRules) {
   EXPECT_NO_THROW(CheckSubCostingModel(free, top));
 }
 
+TEST(CostModelAssistant, EachFormulaOpensTheAssistantWithItsParameters) {
+  struct Case {
+    const char* From;
+    int64_t Rsg, Pst, Pop, Rank;
+    const char* Params;
+  };
+  for (const Case& c : {
+           Case{"MTP", 7, 3, 0, 0, "Modal=true;Visible=false;MdcID=5;RsgID=7;sFrom=MTP;PstID=3"},
+           Case{"MDA", 7, 0, 0, 0, "Modal=true;Visible=false;MdcID=5;RsgID=7;sFrom=MDA"},
+           Case{"MDV", 7, 0, 2, 4, "Modal=true;Visible=false;MdcID=5;RsgID=7;sFrom=MDV;PstID=0;sPopID=2;RgMdv=4"},
+           Case{"RUB", 7, 0, 0, 0, "Modal=true;Visible=false;MdcID=5;RsgID=7;sFrom=RUB;PstID=0;sPopID=0"},
+           Case{"MDC", 7, 0, 0, 0, "Modal=true;Visible=false;MdcID=5;RsgID=0;sFrom=MDC"},
+           Case{"APCALC", 7, 0, 0, 0, "Modal=true;Visible=false;MdcID=5;RsgID=0;sFrom=APCALC;PstID=0;sPopID=0"}})
+    EXPECT_EQ(FormulaAssistantParams(c.From, 5, c.Rsg, c.Pst, c.Pop, c.Rank), c.Params) << c.From;
+}
+
 }  // namespace

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "CostingTest.h"
+#include "MVProd/costing/UFRMassistfml.h"
 #include "MVProd/costing/UFRMmodchif.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwQuery.h"
+#include "platform/gui/Forms.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -141,6 +145,43 @@ TEST_F(ModelScreen, TheTabbedGenerationDuplicatesATabAfterConsentAndGuardsItsCom
   EXPECT_TRUE(Screen->DLKmda_art_id->Enabled());
   EXPECT_FALSE(Screen->DLKmda_mdc_idchf->Enabled());
   c.Cancel();
+}
+
+TEST_F(ModelScreen, AVariablesFormulaIsChangedThroughTheAssistantOnly) {
+  const int64_t mdc = Model("M1"), item = Item("C1"), rub = Rubric("LG");
+  Sql("UPDATE TBLrenseig SET RSG_DESI1='Tôle' WHERE RSG_ID=%d", {item});
+  Place(item, rub, 1);
+  ModelItem(mdc, item, 1);
+  const std::string stored = "[RSG|" + S(item) + ".RUB|" + S(rub) + "]";
+  Variable(mdc, item, "Surface", {.Formula = stored + "*2", .Rank = 1});
+  ASSERT_NE(Open(), nullptr);
+  Screen->TBLmodchif->Go(1);
+  Screen->TBLmdcvar->Go(1);
+  EXPECT_EQ(Screen->MemoText("MemFmlV"), "[Tôle.LG]*2") << "shown readable";
+  auto memo = [&] {
+    TKwCustomQuery q(nullptr);
+    q.OpenQuery(TSqlText::Trusted("SELECT * FROM TBLmdcvar WHERE MDV_MDC_ID=" + S(mdc)));
+    q.Go(1);
+    return q.Field("MDV_FRMVAR")->GetAsString();
+  };
+  // "Annuler" leaves it; "Valider" stores the assistant's text in reference form.
+  std::string given;
+  const auto saved = CostingUi().ShowModal;
+  for (const bool validate : {false, true}) {
+    CostingUi().ShowModal = [&given, validate](TForm& Dialog) {
+      auto* assistant = dynamic_cast<TFRMassistfml*>(&Dialog);
+      if (!assistant) return static_cast<int>(mrCancel);
+      given = assistant->GetFormula();
+      assistant->SetFormula("[Tôle.LG]*3");
+      return static_cast<int>(validate ? mrOk : mrCancel);
+    };
+    Screen->BTNassvarClick(nullptr);
+    EXPECT_EQ(given, "[Tôle.LG]*2") << "the assistant starts from the readable formula";
+    EXPECT_EQ(Screen->MemoText("MemFmlV"), validate ? "[Tôle.LG]*3" : "[Tôle.LG]*2");
+  }
+  CostingUi().ShowModal = saved;
+  Screen->TBLmdcvar->Post();
+  EXPECT_EQ(memo(), stored + "*3");
 }
 
 }  // namespace
