@@ -351,7 +351,9 @@ void TFRMmodchif::ModelScrolled() {
   auto label = [this](const char* Name, bool Model, const char* Otherwise) {
     if (auto* l = dynamic_cast<TKwLabel*>(FindComponent(Name))) l->SetCaption(Model ? "Modèle :" : Otherwise);
   };
-  label("LABmdc_art_id", MemFmlMod && !Trim(MemFmlMod->Lines().Text()).empty(), "Article :");
+  // The header formulas' captions on "Entête".
+  label("LABformmod", MemFmlMod && !Trim(MemFmlMod->Lines().Text()).empty(), "Article :");
+  label("LABformmod2", MemFmlMod2 && !Trim(MemFmlMod2->Lines().Text()).empty(), "Libellé :");
   // The cost-price references of the after-calculation formula.
   for (const auto& [caption2, column] : std::initializer_list<std::pair<const char*, const char*>>{
            {"Date calcul", "PRT_DATCAL"}, {"Nb heures Total", "PRT_TPSTOT"},
