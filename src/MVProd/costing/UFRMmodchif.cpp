@@ -93,6 +93,8 @@ TAV_DEFINE_COMPONENT(TFRMmodchif, TKwBaseForm, m) {
   m.Method("BTNassistmodClick", &TFRMmodchif::BTNassistmodClick);
   m.Method("BTNassistmod2Click", &TFRMmodchif::BTNassistmod2Click);
   m.Method("BTNassistapcalcClick", &TFRMmodchif::BTNassistapcalcClick);
+  m.Method("BTN2Click", &TFRMmodchif::BTN2Click);
+  m.Method("BTNassistmajrubClick", &TFRMmodchif::BTNassistmajrubClick);
 }
 
 TFRMmodchif::TFRMmodchif(TComponent* AOwner) : TKwBaseForm(AOwner) {}
@@ -322,6 +324,29 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
            {"DBRmda", "0~Article~100~MDA_ART_CODE~Sous Chiffrage~100~MDA_MDC_CODECHF~Libellé~300~MDA_DESI1~Calcul~80~"
                       "MDA_TYPLIG~Renseignement~150~MDA_RSG_DESI1"}})
     if (auto* browse = dynamic_cast<TKwDbBrowse*>(FindComponent(grid))) browse->SetColDef(columns);
+  // A chosen post or resource gives its label; an empty second label or
+  // caption takes the first.
+  auto postLabel = [this](const char* Lookup, TKwTable* Table, const char* Post, const char* Label) {
+    if (auto* l = dynamic_cast<TKwDbLookup*>(FindComponent(Lookup)))
+      l->OnAfterF4 = [Table, Post, Label](TObject*) {
+        if (InEditModes(Table->State))
+          Table->Field(Label)->SetAsString(
+              QueryValue("SELECT PST_DESI FROM TBLposte WHERE PST_ID=%d", {ModelInt(Table, Post)}));
+      };
+  };
+  postLabel("DLKmdo_pst_id", TBLmdcoper, "MDO_PST_ID", "MDO_DESI1");
+  postLabel("DLKmtp_pst_id", TBLmdcoptps, "MTP_PST_ID", "MTP_DESI1");
+  auto firstLabel = [this](const char* Edit, TKwTable* Table, const char* From, const char* To) {
+    if (auto* e = dynamic_cast<TKwDbEdit*>(FindComponent(Edit)))
+      e->OnExit = [Table, From, To](TObject*) {
+        TKwField* to = Table->FieldByName(To);
+        if (!to || !Trim(to->GetAsString()).empty() || Table->IsEmpty()) return;
+        if (!InEditModes(Table->State)) Table->Edit();
+        to->SetAsString(Table->Field(From)->GetAsString());
+      };
+  };
+  firstLabel("DEDmdv_desi1", TBLmdcvar, "MDV_DESI1", "MDV_DESI2");
+  firstLabel("DEDrub_desi2", TBLrubriques, "RUB_DESI1", "RUB_CAPTION");
   FActive = true;
   ModelScrolled();
 }
@@ -442,4 +467,14 @@ void TFRMmodchif::BTNassistmod2Click(TObject*) {
 void TFRMmodchif::BTNassistapcalcClick(TObject*) {
   EditFormula(FormulaAssistantParams("APCALC", ModelInt(TBLmodchif, "MDC_ID"), 0), TBLmodchif, "MDC_FMLAPCALC",
               MemFmlApCalc);
+}
+
+void TFRMmodchif::BTN2Click(TObject*) {
+  EditFormula(FormulaAssistantParams("RUB", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLrubriques, "RUB_RSG_ID")),
+              TBLrubriques, "RUB_MEMO", nullptr);
+}
+
+void TFRMmodchif::BTNassistmajrubClick(TObject*) {
+  EditFormula(FormulaAssistantParams("RUB", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLrubriques, "RUB_RSG_ID")),
+              TBLrubriques, "RUB_FMLMAJV", nullptr);
 }

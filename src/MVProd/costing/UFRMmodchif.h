@@ -55,6 +55,8 @@ class TFRMmodchif : public TKwBaseForm {
   void BTNassistmodClick(TObject* Sender);
   void BTNassistmod2Click(TObject* Sender);
   void BTNassistapcalcClick(TObject* Sender);
+  void BTN2Click(TObject* Sender);
+  void BTNassistmajrubClick(TObject* Sender);
   void BTNimptClick(TObject* Sender);
 
   // The model moved: caption, reference list, formulas shown readable.

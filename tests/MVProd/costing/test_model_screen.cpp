@@ -65,6 +65,9 @@ TEST_F(ModelScreen, TheOlderGenerationsModelItsOperationsDuplicateAndDeletion) {
   // A new operation takes the next tens.
   Screen->TBLmdcoper->Insert();
   EXPECT_EQ(Screen->TBLmdcoper->Field("MDO_OPER")->GetAsString(), "30");
+  // A chosen post gives its label (the lookup's rule runs when the field takes it).
+  Screen->TBLmdcoper->Field("MDO_PST_ID")->SetAsString(S(WorkPost("SCIE", 0)));
+  EXPECT_EQ(Screen->TBLmdcoper->Field("MDO_DESI1")->GetAsString(), "SCIE");
   Screen->TBLmdcoper->Cancel();
   if (m.State != dsBrowse) m.Cancel();  // the detail's insert put the model into editing
 
