@@ -6,6 +6,8 @@
 
 #include "CostingTest.h"
 #include "MVProd/costing/UFRMcostlists.h"
+#include "MVProd/costing/UFRMrubriques.h"
+#include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -82,6 +84,31 @@ TEST_F(CostLists, EachListFiltersItsRowsAndChoosesOrOpens) {
   ASSERT_NE(Open("FRMrublist", "Filter=RUB_RSG_ID=0"), nullptr);
   EXPECT_EQ(List->TBLlist->GetReccount(), 2);
   RenderToPng(List, Shot("costing-rubric-list.png"));
+}
+
+TEST_F(CostLists, TheRubricsTypeBoxesFollowItsTypeAndNoneTickedKeepsIt) {
+  const int64_t rub = Rubric("LG", {.Type = "F"});
+  auto* r = dynamic_cast<TFRMrubriques*>(OpenForm("FRMrubriques", "Seek=" + S(rub), ';'));
+  ASSERT_NE(r, nullptr) << ::testing::PrintToString(Boxes);
+  std::unique_ptr<TFRMrubriques> owner(r);
+  ASSERT_EQ(r->TBLrubriques->Field("RUB_ID")->GetAsString(), S(rub));
+  EXPECT_TRUE(r->CHKdecimal->Checked());
+  EXPECT_FALSE(r->CHKtexte->Checked() || r->CHKdate->Checked() || r->CHKentier->Checked() || r->CHKbooleen->Checked());
+  auto type = [&] { return QueryValue("SELECT RUB_TYPE FROM TBLrubriques WHERE RUB_ID=%d", {rub}); };
+  // None ticked keeps it; the first ticked gives it.
+  r->CHKdecimal->SetChecked(false);
+  EXPECT_EQ(r->TBLrubriques->State, dsEdit) << "a box edits the rubric";
+  r->TBLrubriques->Field("RUB_DESI1")->SetAsString("Longueur");
+  r->TBLrubriques->Post();
+  EXPECT_EQ(type(), "F");
+  // One group: ticking a box unticks the others.
+  r->CHKbooleen->SetChecked(true);
+  r->CHKentier->SetChecked(true);
+  EXPECT_FALSE(r->CHKdecimal->Checked() || r->CHKbooleen->Checked());
+  r->TBLrubriques->Post();
+  EXPECT_EQ(type(), "E");
+  r->TBLrubriques->Refresh();
+  EXPECT_TRUE(r->CHKentier->Checked());
 }
 
 }  // namespace
