@@ -1,0 +1,190 @@
+// The costing model screen opened offscreen on the model fixture: the
+// tabs of each generation, a new operation's number, a duplicated model
+// with its operations and time lines, a deletion that asks first, a
+// duplicated tab after the user's consent, a component's lookups and the
+// sub-costing refusal; the screen drawn in both generations and on each
+// page of "Calculs".
+#include <gtest/gtest.h>
+
+#include "CostingTest.h"
+#include "MVProd/costing/UFRMassistfml.h"
+#include "MVProd/costing/UFRMmodchif.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwQuery.h"
+#include "platform/gui/Forms.h"
+#include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+
+namespace {
+
+using mvtest::S;
+
+class ModelScreen : public mvtest::CostingTest {
+ protected:
+  void TearDown() override {
+    delete Screen;
+    CostingTest::TearDown();
+  }
+  TFRMmodchif* Open() {
+    Screen = dynamic_cast<TFRMmodchif*>(OpenForm("FRMmodchif", "", ';'));
+    if (Screen) Screen->SetBounds(0, 0, 1000, 700);
+    return Screen;
+  }
+  int64_t Operation(int64_t Mdc, int Oper) {
+    return Row("INSERT INTO TBLmdcoper (MDO_MDC_ID, MDO_OPER, MDO_DESI1, MDO_SOC_ID, MDO_SIT_ID) VALUES (%d, %d, %s, 1, "
+               "1)",
+               {Mdc, Oper, "Op " + S(Oper)});
+  }
+  TKwTabSheet* Page(const char* Name) { return dynamic_cast<TKwTabSheet*>(Screen->FindComponent(Name)); }
+  TFRMmodchif* Screen = nullptr;
+};
+
+TEST_F(ModelScreen, TheOlderGenerationsModelItsOperationsDuplicateAndDeletion) {
+  const int64_t mdc = Model("M1");
+  for (int oper : {10, 20, 25}) {
+    const int64_t op = Operation(mdc, oper);
+    Sql("INSERT INTO TBLmdcoptps (MTP_MDO_ID, MTP_RANG, MTP_DESI1, MTP_SOC_ID, MTP_SIT_ID) VALUES (%d, 4, 'Réglage', 1, "
+        "1), (%d, 9, 'Usinage', 1, 1)",
+        {op, op});
+  }
+  ASSERT_NE(Open(), nullptr) << ::testing::PrintToString(Boxes);
+  EXPECT_TRUE(Screen->TBSrsg->TabVisible());
+  EXPECT_FALSE(Screen->TBScaract->TabVisible() || Screen->TBSvisu->TabVisible() || Screen->TBSentete->TabVisible());
+  TKwTable& m = *Screen->TBLmodchif;
+  ASSERT_EQ(m.GetReccount(), 1);
+  m.Go(1);
+  EXPECT_EQ(Screen->TBLmdcoper->GetReccount(), 3);
+  for (const char* page : {"TBSvar", "TBSope", "TBScmp"}) {
+    Screen->PGC1->SetActivePage(Page(page));
+    RenderToPng(Screen, Shot(std::string("costing-model-calc-") + page + ".png"));
+  }
+  // A new operation takes the next tens.
+  Screen->TBLmdcoper->Insert();
+  EXPECT_EQ(Screen->TBLmdcoper->Field("MDO_OPER")->GetAsString(), "30");
+  // A chosen post gives its label (the lookup's rule runs when the field takes it).
+  Screen->TBLmdcoper->Field("MDO_PST_ID")->SetAsString(S(WorkPost("SCIE", 0)));
+  EXPECT_EQ(Screen->TBLmdcoper->Field("MDO_DESI1")->GetAsString(), "SCIE");
+  Screen->TBLmdcoper->Cancel();
+  if (m.State != dsBrowse) m.Cancel();  // the detail's insert put the model into editing
+
+  // The duplicated model has its own operations and time lines.
+  ASSERT_TRUE(m.Duplicate());
+  m.Field("MDC_CODE")->SetAsString("M1BIS");
+  m.Post();
+  const int64_t copy = QueryInt64("SELECT MDC_ID FROM TBLmodchif WHERE MDC_CODE='M1BIS'", {});
+  ASSERT_NE(copy, 0);
+  EXPECT_EQ(Sel("SELECT MDO_OPER, MTP_RANG, MTP_DESI1 FROM TBLmdcoper JOIN TBLmdcoptps ON MTP_MDO_ID=MDO_ID WHERE "
+                "MDO_MDC_ID=" + S(copy) + " ORDER BY MDO_OPER, MTP_RANG"),
+            (tavtest::Rows{{"10", "1", "Réglage"}, {"10", "2", "Usinage"}, {"20", "1", "Réglage"},
+                           {"20", "2", "Usinage"}, {"25", "1", "Réglage"}, {"25", "2", "Usinage"}}));
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmdcoper WHERE MDO_MDC_ID=%d", {mdc}), 3) << "the source untouched";
+
+  // Deleting a model with formulas asks: No keeps it, Yes takes all of it.
+  ASSERT_TRUE(m.Seek("MDC_ID=%d", {copy}));
+  AnswerNo();
+  EXPECT_ANY_THROW(m.Delete());
+  EXPECT_EQ(Questions.back(), "ATTENTION vous avez des formules sous ce modèle\rConfirmez-vous son annulation?");
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmdcoper WHERE MDO_MDC_ID=%d", {copy}), 3);
+  AnswerYes();
+  m.Delete();
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmodchif WHERE MDC_ID=%d", {copy}), 0);
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmdcoper WHERE MDO_MDC_ID=%d", {copy}), 0);
+  // A model a costing uses stays.
+  Costing(mdc);
+  ASSERT_TRUE(m.Seek("MDC_ID=%d", {mdc}));
+  EXPECT_ANY_THROW(m.Delete());
+  EXPECT_EQ(Boxes.back(), "Suppression refusée: élément utilisé");
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLmodchif WHERE MDC_ID=%d", {mdc}), 1);
+  // Import refused while the model is edited.
+  m.Edit();
+  Screen->BTNimptClick(nullptr);
+  EXPECT_EQ(Boxes.back(), "Modif sur le modèle en cours\nImport impossible");
+  m.Cancel();
+  Screen->PGC2->SetActivePage(Screen->TBSrsg);
+  RenderToPng(Screen, Shot("costing-model-older-generation.png"));
+}
+
+TEST_F(ModelScreen, TheTabbedGenerationDuplicatesATabAfterConsentAndGuardsItsComponents) {
+  PAR_B.PutItem("CHIFF_V22", true);
+  const int64_t mdc = Model("V1"), other = Model("V2");
+  const int64_t tab = Tab(mdc, 1);
+  Sql("UPDATE TBLmodongl SET MDG_CODE='ONG1', MDG_DESI='Dimensions' WHERE MDG_ID=%d", {tab});
+  const int64_t item = Item("DIM", {.Tab = tab, .Rank = 1});
+  Sql("UPDATE TBLrenseig SET RSG_DESI1='Dimensions' WHERE RSG_ID=%d", {item});
+  Rubric("Largeur", {.Item = item, .Rank = 1});
+  Sql("INSERT INTO TBLmdcart (MDA_MDC_ID, MDA_MDC_IDCHF, MDA_SOC_ID, MDA_SIT_ID) VALUES (%d, %d, 1, 1)", {other, mdc});
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(Screen->TBSrsg->TabVisible());
+  EXPECT_TRUE(Screen->TBScaract->TabVisible() && Screen->TBSvisu->TabVisible() && Screen->TBSentete->TabVisible());
+  Screen->TBLmodchif->Go(1);
+  ASSERT_EQ(Screen->TBLmodchif->Field("MDC_ID")->GetAsString(), S(mdc));
+  TKwTable& t = *Screen->TBLmodongl;
+  ASSERT_EQ(t.GetReccount(), 1);
+  Screen->PGC2->SetActivePage(Screen->TBScaract);
+  RenderToPng(Screen, Shot("costing-model-tabbed-generation.png"));
+  t.Go(1);
+  ASSERT_TRUE(t.Duplicate());
+  t.Field("MDG_CODE")->SetAsString("ONG2");
+  AnswerYes();
+  t.Post();
+  EXPECT_EQ(Questions.back(), "Confirmez-vous la duplication de l'onglet ?");
+  EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrenseig LEFT JOIN TBLmodongl ON MDG_ID=RSG_MDG_ID WHERE MDG_CODE='ONG2' "
+                       "AND RSG_CODE LIKE 'DIM-%%' AND RSG_DESI1 LIKE 'Dimensions (%%)'",
+                       {}),
+            1);
+  // A component: article or sub-costing; a model above this one is refused as its sub-costing.
+  TKwTable& c = *Screen->TBLmdcart;
+  c.Insert();
+  EXPECT_TRUE(c.Field("MDA_NOTLIV")->GetAsBoolean());
+  // The lookup's after-F4 rule runs when the field takes the chosen model.
+  EXPECT_ANY_THROW(c.Field("MDA_MDC_IDCHF")->SetAsString(S(other)));
+  EXPECT_EQ(Boxes.back(), "Utilisation du modèle actif en sous-chiffrage interdite");
+  c.Field("MDA_MDC_IDCHF")->SetAsString("0");
+  Screen->UpdateComponentLookups();
+  EXPECT_TRUE(Screen->DLKmda_art_id->Enabled());
+  EXPECT_FALSE(Screen->DLKmda_mdc_idchf->Enabled());
+  c.Cancel();
+}
+
+TEST_F(ModelScreen, AVariablesFormulaIsChangedThroughTheAssistantOnly) {
+  const int64_t mdc = Model("M1"), item = Item("C1"), rub = Rubric("LG");
+  Sql("UPDATE TBLrenseig SET RSG_DESI1='Tôle' WHERE RSG_ID=%d", {item});
+  Place(item, rub, 1);
+  ModelItem(mdc, item, 1);
+  const std::string stored = "[RSG|" + S(item) + ".RUB|" + S(rub) + "]";
+  Variable(mdc, item, "Surface", {.Formula = stored + "*2", .Rank = 1});
+  ASSERT_NE(Open(), nullptr);
+  Screen->TBLmodchif->Go(1);
+  Screen->TBLmdcvar->Go(1);
+  EXPECT_EQ(Screen->MemoText("MemFmlV"), "[Tôle.LG]*2") << "shown readable";
+  auto memo = [&] {
+    TKwCustomQuery q(nullptr);
+    q.OpenQuery(TSqlText::Trusted("SELECT * FROM TBLmdcvar WHERE MDV_MDC_ID=" + S(mdc)));
+    q.Go(1);
+    return q.Field("MDV_FRMVAR")->GetAsString();
+  };
+  // "Annuler" leaves it; "Valider" stores the assistant's text in reference form.
+  std::string given;
+  const auto saved = CostingUi().ShowModal;
+  for (const bool validate : {false, true}) {
+    CostingUi().ShowModal = [&given, validate](TForm& Dialog) {
+      auto* assistant = dynamic_cast<TFRMassistfml*>(&Dialog);
+      if (!assistant) return static_cast<int>(mrCancel);
+      given = assistant->GetFormula();
+      assistant->SetFormula("[Tôle.LG]*3");
+      return static_cast<int>(validate ? mrOk : mrCancel);
+    };
+    Screen->BTNassvarClick(nullptr);
+    EXPECT_EQ(given, "[Tôle.LG]*2") << "the assistant starts from the readable formula";
+    EXPECT_EQ(Screen->MemoText("MemFmlV"), validate ? "[Tôle.LG]*3" : "[Tôle.LG]*2");
+  }
+  CostingUi().ShowModal = saved;
+  Screen->TBLmdcvar->Post();
+  EXPECT_EQ(memo(), stored + "*3");
+}
+
+}  // namespace
