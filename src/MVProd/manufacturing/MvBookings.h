@@ -23,3 +23,17 @@ void UpdateBookedQtyFromCadence();
 // Sets (Select) or clears the bit UserBit of ZAT_SELUSR on every booking
 // of sequence Sequence within the user's sites.
 void SelectSequenceBookings(int64_t Sequence, bool Select, int64_t UserBit);
+
+// Raises the co-product line of article ArtId on OF OfId by Quantity (the
+// line made, with its article's defaults, on the first declaration); a
+// terminated OF becomes received. False when the OF line does not exist.
+bool DeclareCoProductQty(int64_t OfId, int64_t ArtId, double Quantity);
+// Turns the finished bookings that Filter keeps (a condition of the
+// booking screen on TBLresat; empty: all) into the OFs' progress: the
+// control first, the bookings of a sequence with a finished one in the
+// selection, the line checks, the launch from the first operation, the
+// receipt and progress checks, one entry per booking, the receipt from the
+// last operation. Each booking's entry and its deletion are one
+// transaction, so a transfer stopped by a failure and run again books
+// nothing twice.
+void TransferBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage = nullptr);
