@@ -88,4 +88,18 @@ TEST_F(BookingTransfer, ASequenceGoesOnlyWithOneOfItsFinishedBookingsSelected) {
   EXPECT_EQ(left(), tavtest::Rows{});
 }
 
+TEST_F(BookingTransfer, ARefusedLaunchKeepsTheFirstOperationsBookingsWithItsReason) {
+  Param("OFA_LCTOF", "Q");
+  const int64_t of = Of(Article("PF"), {.Ordered = 100, .State = states::L});
+  OfChild(of, "SOF_LCT", 30);
+  const int64_t op10 = Op(of, 10, 100), op20 = Op(of, 20, 100);
+  // 80 asked on the first operation (the scrap is not launched) against 70 left to launch.
+  const int64_t first = Booking(of, op10, "F", 80, 5);
+  Booking(of, op20, "F", 2);
+  TransferBookings("");
+  EXPECT_EQ(Sel("SELECT ZAT_ID, ZAT_ETAT, ZAT_MERR FROM TBLresat ORDER BY ZAT_ID"),
+            (tavtest::Rows{{std::to_string(first), "A", "La quantité est supérieure au reste à lancer (70)"}}));
+  EXPECT_EQ(Sel("SELECT OFA_OFL_ID FROM TBLsaisieof"), (tavtest::Rows{{std::to_string(op20)}}));
+}
+
 }  // namespace
