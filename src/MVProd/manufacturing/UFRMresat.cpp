@@ -110,7 +110,17 @@ void TFRMresat::FRMresatCreate(TObject*) {
                                                "<>~+~++~-~=", false, "");
   detail.List->SetVisible(false);
   PANdetail->SetHeight(detail.Top->Height());
+  FEdits = detail.Edits;
   for (TKwDbEdit* e : detail.Edits) {
+    const std::string field = e->DataField();
+    if (field == "ZAT_DATHDEB" || field == "ZAT_DATHFIN") {
+      e->OnEnter = [this, e](TObject*) { FDateBefore = e->GetText(); };
+      e->OnExit = [this, e](TObject*) { DateLeft(e); };
+    }
+    if (field == "ZAT_QPRO") {
+      e->OnEnter = [this](TObject*) { FQuantityBefore = TBLresat->Field("ZAT_QPRO")->GetAsDouble(); };
+      e->OnExit = [this](TObject*) { QuantityLeft(); };
+    }
     if (e->DataField() == "ZAT_MERR") e->SetEnabled(false);
     auto* lookup = dynamic_cast<TKwDbLookup*>(e);
     if (!lookup) continue;
@@ -189,8 +199,49 @@ void TFRMresat::FRMresatCreate(TObject*) {
             (RowInt(*TBLresat, "ZAT_SEQU") == 0 ? "1=Transfert du pointage" : "");
   };
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { MenuItemClick(Item); };
+  TBLresat->AfterScroll = [this](TKwCustomQuery*) { ShowDetail(); };
   UpdateBookingStates([this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   TBLresat->Refresh();
+  ShowDetail();
+}
+
+TKwDbEdit* TFRMresat::EditOf(const std::string& Field) const {
+  for (TKwDbEdit* e : FEdits)
+    if (e->DataField() == Field) return e;
+  return nullptr;
+}
+
+bool TFRMresat::DateLeft(TKwDbEdit* Edit) {
+  if (!Edit || !InEditModes(TBLresat->State)) return true;
+  const std::string text = Trim(Edit->GetText());
+  TDateTime at = 0;
+  if (text.empty() || ReadDayMonthYearStamp(text, at)) return true;
+  MsgError("Saisie incorrecte JJ/MM/AAAA HH:MM:SS");
+  TBLresat->Field(Edit->DataField())->SetAsString(FDateBefore);
+  Edit->SetText(FDateBefore);
+  if (Edit->CanFocus()) Edit->SetFocus();
+  return false;
+}
+
+void TFRMresat::QuantityLeft() {
+  if (!InEditModes(TBLresat->State)) return;
+  const double unit = TBLresat->Field("ZAT_POIDSUNI")->GetAsDouble();
+  const double quantity = TBLresat->Field("ZAT_QPRO")->GetAsDouble();
+  if (unit > 0 && quantity != FQuantityBefore) TBLresat->Field("ZAT_POIDSTOT")->SetAsDouble(unit * quantity);
+}
+
+void TFRMresat::ShowDetail() {
+  const int64_t type = RowInt(*TBLresat, "ZAT_SCM_ID");
+  const bool coProduct = type != 0 && type == PAR_I["SOF_TET"];
+  const bool presence = type != 0 && type == PAR_I["ATE_PRE"];
+  const bool nonQuality = TBLresat->Active && !TBLresat->IsEmpty() && Trim(TBLresat->Field("ZAT_NQ")->GetAsString()) == "X";
+  auto enable = [this](const char* Field, bool On) {
+    if (TKwDbEdit* e = EditOf(Field)) e->SetEnabled(On);
+  };
+  enable("ZAT_PST_ID", !coProduct && !presence);
+  enable("ZAT_QPRO", !presence);
+  enable("ZAT_QREB", !coProduct && !presence && !nonQuality);
+  enable("ZAT_CDL_IDOF", !nonQuality);
 }
 
 void TFRMresat::SelectPoleNode(int Index) {

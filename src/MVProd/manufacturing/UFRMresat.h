@@ -17,6 +17,7 @@
 class TKwButton;
 class TKwCheckBox;
 class TKwDbBrowse;
+class TKwDbEdit;
 class TKwEdit;
 class TKwLabel;
 class TKwPanel;
@@ -54,11 +55,25 @@ public:
   // The tree's node Index in display order (0 the poles' root).
   void SelectPoleNode(int Index);
   void MenuItemClick(int Item);
+  // Leaving the start or end edit: a text that is no date and time is
+  // refused ("Saisie incorrecte JJ/MM/AAAA HH:MM:SS") and the previous value
+  // put back. Answers whether the text was kept.
+  bool DateLeft(TKwDbEdit* Edit);
+  // Leaving "Q.Prod": a changed quantity gives the total weight.
+  void QuantityLeft();
+  // The detail by kind of booking: the post for a time booking outside
+  // presence, the quantities outside presence, the scrap and the OF unless
+  // non-quality is declared.
+  void ShowDetail();
+  TKwDbEdit* EditOf(const std::string& Field) const;
 
 private:
   void PoleTreeChange();
   void MarkAll(bool Select);
   struct TNodeData;
   std::vector<TNodeData*> FNodes;
+  std::vector<TKwDbEdit*> FEdits;
+  std::string FDateBefore;
+  double FQuantityBefore = 0;
   bool FFilling = false;
 };

@@ -10,6 +10,7 @@
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -59,6 +60,15 @@ TEST_F(BookingScreen, ThePoleTreeFiltersTheListAndASequenceIsSelectedWhole) {
     EXPECT_EQ(f->TBLresat->GetReccount(), n.Rows) << n.Node;
   }
   EXPECT_EQ(BookingPoleFilter(0, true), Format("ZAT_SCM_ID=%d", {Scm("ATE_PRE")}));
+  // A presence booking has no post and no quantities to enter.
+  f->SelectPoleNode(3);
+  ASSERT_EQ(f->TBLresat->GetReccount(), 1);
+  f->ShowDetail();
+  EXPECT_FALSE(f->EditOf("ZAT_PST_ID")->Enabled());
+  EXPECT_FALSE(f->EditOf("ZAT_QPRO")->Enabled());
+  f->SelectPoleNode(1);
+  EXPECT_TRUE(f->EditOf("ZAT_PST_ID")->Enabled());
+  f->SelectPoleNode(0);
   f->Show();
   RenderToPng(f, Shot("shop-floor-bookings.png"));
   // Nothing selected: the transfer is refused.
@@ -90,6 +100,24 @@ TEST_F(BookingScreen, ANewBookingStartsNowAndIsFinishedByItsEnd) {
   EXPECT_EQ(t.Field("ZAT_ETAT")->GetAsString(), "D");
   EXPECT_EQ(t.Field("ZAT_SCM_ID")->GetAsString(), std::to_string(Scm("ATE_FAB")));
   EXPECT_EQ(t.Field("ZAT_DATHDEB")->GetAsString().size(), 19u);
+  // A start that is no date and time is refused and put back.
+  TKwDbEdit* start = f->EditOf("ZAT_DATHDEB");
+  ASSERT_TRUE(start);
+  const std::string before = t.Field("ZAT_DATHDEB")->GetAsString();
+  start->OnEnter(start);
+  start->SetText("31/02/2026 8h");
+  Boxes.clear();
+  EXPECT_FALSE(f->DateLeft(start));
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Saisie incorrecte JJ/MM/AAAA HH:MM:SS"});
+  EXPECT_EQ(t.Field("ZAT_DATHDEB")->GetAsString(), before);
+  start->SetText("04/03/2026 08:00:00");
+  EXPECT_TRUE(f->DateLeft(start));
+  // A changed quantity gives the total weight.
+  t.Field("ZAT_POIDSUNI")->SetAsDouble(2.5);
+  f->EditOf("ZAT_QPRO")->OnEnter(nullptr);
+  t.Field("ZAT_QPRO")->SetAsDouble(4);
+  f->QuantityLeft();
+  EXPECT_EQ(t.Field("ZAT_POIDSTOT")->GetAsDouble(), 10);
   // Without operator: refused.
   Boxes.clear();
   EXPECT_THROW(t.Post(), EAbort);
