@@ -1,0 +1,47 @@
+// The quick time booking's rules: typed times summed, an operator's hours
+// by presence and other time types, and the flag they give.
+#include <gtest/gtest.h>
+
+#include "../business/BusinessTest.h"
+#include "MVProd/manufacturing/MvQuickTimes.h"
+
+namespace {
+
+using QuickTimes = mvtest::BusinessTest;
+
+TEST(QuickTimeRules, TypedTimesAreAPlusSeparatedListOfHours) {
+  const struct {
+    const char* Text;
+    bool Ok;
+    double Total;
+  } cases[] = {{"1.5+2+0.25", true, 3.75}, {" 8 ", true, 8}, {"1 .5 + 2", true, 3.5}, {"1,5", false, 99},
+               {"1.5+", false, 99},       {"2h", false, 99}, {"1..5", false, 99},      {"", false, 99},
+               {"-1", false, 99}};
+  for (const auto& c : cases) {
+    double total = 99;
+    EXPECT_EQ(SumTypedTimes(c.Text, total), c.Ok) << c.Text;
+    EXPECT_DOUBLE_EQ(total, c.Total) << c.Text;  // a refused text keeps the total
+  }
+}
+
+TEST(QuickTimeRules, TheFlagComparesPresenceWithTheOtherHours) {
+  EXPECT_EQ(OperatorFlag(true, 8, 7.5), TOperatorFlag::Yellow);
+  EXPECT_EQ(OperatorFlag(true, 8, 8), TOperatorFlag::Green);
+  EXPECT_EQ(OperatorFlag(false, 0, 0), TOperatorFlag::Red);
+  EXPECT_EQ(OperatorFlag(true, 0, 0), TOperatorFlag::Red);
+}
+
+TEST_F(QuickTimes, AnOperatorsHoursSplitByThePresenceMark) {
+  const int64_t op = Row("INSERT INTO TBLcollaborat (COL_CODE) VALUES ('1001')", {});
+  const int64_t presence = Row("INSERT INTO TBLsyscodmov (SCM_CODE, SCM_PRESENCE) VALUES ('ATE_PRE2', 'X')", {});
+  for (const auto& [type, hours] : {std::pair<int64_t, double>{presence, 8}, {Scm("ATE_FAB"), 5}, {Scm("ATE_FAB"), 2.5}})
+    Row("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_SCM_ID, ZAT_TPPASS) VALUES (%d, %d, %f)", {op, type, hours});
+  const TOperatorHours h = OperatorHours(op);
+  EXPECT_TRUE(h.HasBookings);
+  EXPECT_DOUBLE_EQ(h.Presence, 8);
+  EXPECT_DOUBLE_EQ(h.Other, 7.5);
+  EXPECT_EQ(OperatorFlag(h.HasBookings, h.Presence, h.Other), TOperatorFlag::Yellow);
+  EXPECT_FALSE(OperatorHours(987654).HasBookings);
+}
+
+}  // namespace
