@@ -9,6 +9,7 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "platform/rtl/SysUtils.h"
 
 bool SumTypedTimes(const std::string& Text, double& Total) {
@@ -49,4 +50,31 @@ TOperatorHours OperatorHours(int64_t ColId) {
   h.Presence = StrToFloatDef(Trim(q->Column("PRE", 0)->AsString()), 0);
   h.Other = StrToFloatDef(Trim(q->Column("OTH", 0)->AsString()), 0);
   return h;
+}
+
+std::string InitQuickBookings(TDateTime EntryDate, const std::function<bool()>& Confirm) {
+  if (QueryInt64("SELECT COUNT(*) FROM TBLresat WHERE ZAT_ORIG='RAP'", {}) > 0) {
+    if (Confirm && !Confirm()) return "";
+    QueryExec(SqlFormat("DELETE FROM TBLresat WHERE ZAT_ORIG='RAP'", {}, SessionEngine));
+  }
+  auto assigned = QueryExec(SqlFormat("SELECT OPP_COL_ID, OPP_OFL_ID, OFL_CDL_IDOF FROM TBLcoloper LEFT JOIN TBLligof ON "
+                                      "OFL_ID=OPP_OFL_ID ORDER BY OPP_COL_ID, OPP_ID",
+                                      {}, SessionEngine));
+  if (assigned->RowCount == 0) return "Pas d'opérations affectées aux opérateurs";
+  const std::string start = FormatDateTime("dd/mm/yyyy", EntryDate) + " 00:00:00";
+  const int64_t presence = PAR_I["ATE_PRE"], production = PAR_I["ATE_FAB"];
+  int64_t previous = -1;
+  for (int r = 0; r < assigned->RowCount; ++r) {
+    const int64_t op = StrToInt64Def(Trim(assigned->Column("OPP_COL_ID", r)->AsString()), 0);
+    if (op != previous)
+      QueryExec(SqlFormat("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_SCM_ID, ZAT_ORIG, ZAT_DATHDEB) VALUES (%d, %d, 'RAP', %s)",
+                          {op, presence, start}, SessionEngine));
+    previous = op;
+    QueryExec(SqlFormat("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_SCM_ID, ZAT_ORIG, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_DATHDEB) "
+                        "VALUES (%d, %d, 'RAP', %d, %d, %s)",
+                        {op, production, StrToInt64Def(Trim(assigned->Column("OFL_CDL_IDOF", r)->AsString()), 0),
+                         StrToInt64Def(Trim(assigned->Column("OPP_OFL_ID", r)->AsString()), 0), start},
+                        SessionEngine));
+  }
+  return "";
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/rtl/DateUtils.h"
 
 // The sum of Text's "+"-separated hours (decimal point "."); false, Total
 // unchanged, when Text holds anything but digits, ".", "+" and spaces or a
@@ -23,3 +26,11 @@ struct TOperatorHours {
 // The passed hours of every booking of operator ColId: those of the
 // presence time types (movement codes marked SCM_PRESENCE) and the others.
 TOperatorHours OperatorHours(int64_t ColId);
+
+// "Initialisation" of the quick bookings for EntryDate: the quick bookings
+// (origin "RAP") of every day removed once Confirm agrees (asked only when
+// there are some), then per operator assigned to operations (TBLcoloper)
+// one presence booking and one production booking per operation, started
+// at EntryDate's midnight. The refusal text ("Pas d'opérations affectées
+// aux opérateurs"), or empty; Confirm declining changes nothing.
+std::string InitQuickBookings(TDateTime EntryDate, const std::function<bool()>& Confirm);

@@ -4,6 +4,7 @@
 
 #include "../business/BusinessTest.h"
 #include "MVProd/manufacturing/MvQuickTimes.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace {
 
@@ -42,6 +43,33 @@ TEST_F(QuickTimes, AnOperatorsHoursSplitByThePresenceMark) {
   EXPECT_DOUBLE_EQ(h.Other, 7.5);
   EXPECT_EQ(OperatorFlag(h.HasBookings, h.Presence, h.Other), TOperatorFlag::Yellow);
   EXPECT_FALSE(OperatorHours(987654).HasBookings);
+}
+
+TEST_F(QuickTimes, InitialisationBooksPresenceOncePerOperatorAndEachAssignedOperation) {
+  EXPECT_EQ(InitQuickBookings(EncodeDate(2026, 3, 4), nullptr), "Pas d'opérations affectées aux opérateurs");
+  const int64_t a = Row("INSERT INTO TBLcollaborat (COL_CODE) VALUES ('A')", {});
+  const int64_t b = Row("INSERT INTO TBLcollaborat (COL_CODE) VALUES ('B')", {});
+  const int64_t of = Row("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF1')", {});
+  std::vector<int64_t> ops;
+  for (int i = 1; i <= 4; ++i)
+    ops.push_back(Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER) VALUES (%d, %d)", {of, i * 10}));
+  for (int i = 0; i < 3; ++i) Row("INSERT INTO TBLcoloper (OPP_COL_ID, OPP_OFL_ID) VALUES (%d, %d)", {a, ops[i]});
+  Row("INSERT INTO TBLcoloper (OPP_COL_ID, OPP_OFL_ID) VALUES (%d, %d)", {b, ops[3]});
+  // A quick booking of another day goes, after the question; declined, it stays.
+  Row("INSERT INTO TBLresat (ZAT_ORIG, ZAT_DATHDEB) VALUES ('RAP', '01/03/2026 00:00:00')", {});
+  int asked = 0;
+  EXPECT_EQ(InitQuickBookings(EncodeDate(2026, 3, 4), [&] { ++asked; return false; }), "");
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLresat"), (tavtest::Rows{{"1"}}));
+  EXPECT_EQ(InitQuickBookings(EncodeDate(2026, 3, 4), [&] { ++asked; return true; }), "");
+  EXPECT_EQ(asked, 2);
+  const std::string pre = std::to_string(Scm("ATE_PRE")), fab = std::to_string(Scm("ATE_FAB"));
+  EXPECT_EQ(Sel("SELECT ZAT_COL_ID, ZAT_SCM_ID, COALESCE(ZAT_OFL_ID,0), ZAT_DATHDEB FROM TBLresat ORDER BY ZAT_ID"),
+            (tavtest::Rows{{std::to_string(a), pre, "0", "04/03/2026 00:00:00"},
+                           {std::to_string(a), fab, std::to_string(ops[0]), "04/03/2026 00:00:00"},
+                           {std::to_string(a), fab, std::to_string(ops[1]), "04/03/2026 00:00:00"},
+                           {std::to_string(a), fab, std::to_string(ops[2]), "04/03/2026 00:00:00"},
+                           {std::to_string(b), pre, "0", "04/03/2026 00:00:00"},
+                           {std::to_string(b), fab, std::to_string(ops[3]), "04/03/2026 00:00:00"}}));
 }
 
 }  // namespace
