@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "MVProd/manufacturing/MvOFOperations.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
@@ -21,6 +24,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUpsttypchg();
 
 namespace {
 
@@ -148,4 +154,43 @@ std::string ImportCadenceFiles() {
     if (CopyFile(path, archive + "/" + old, false) && FileExists(archive + "/" + old)) DeleteFile(path);
   }
   return "";
+}
+
+void UpdateCycleTimes(const std::string& Condition, int64_t NewPost) {
+  auto post = QueryExec(CadSql("SELECT PST_TYPCHG, PST_CAPACYCLE, PST_TPSCYCLEHC FROM TBLposte WHERE PST_ID=%d", {NewPost}));
+  if (post->RowCount == 0) return;
+  const bool cycles = Cell(*post, "PST_TYPCHG", 0) == ENUpsttypchg()->GetIntVal("CYC");
+  double capacity = StrToFloatDef(Text(*post, "PST_CAPACYCLE", 0), 0);
+  if (capacity == 0) capacity = 1;
+  const double cycle = StrToFloatDef(Text(*post, "PST_TPSCYCLEHC", 0), 0);
+  const int64_t closed = ENUetatligof()->GetIntVal("S") | ENUetatligof()->GetIntVal("T");
+  TSqlText where = CadSql("(H.CDL_ETATOF & %d)=0", {closed});
+  if (!Trim(Condition).empty()) where += CadSql(" AND (%s)", {TSqlText::Trusted(Condition)});
+  TKwCustomQuery ops(nullptr);
+  ops.OpenQuery(CadSql("SELECT TBLligof.* FROM TBLligof JOIN TBLligcomde H ON H.CDL_ID=OFL_CDL_IDOF WHERE %s ORDER BY "
+                       "OFL_ID",
+                       {where}));
+  const int count = ops.GetReccount();
+  for (int row = 1; row <= count; ++row) {
+    ops.Go(row);
+    const int64_t id = StrToInt64Def(Trim(ops.Field("OFL_ID")->GetAsString()), 0);
+    const int64_t current = StrToInt64Def(Trim(ops.Field("OFL_PST_ID")->GetAsString()), 0);
+    TKwCustomQuery lines(nullptr);
+    lines.OpenQuery(CadSql("SELECT * FROM TBLligoftps WHERE OFS_OFL_ID=%d AND OFS_PST_ID=%d ORDER BY OFS_ID", {id, current}));
+    const int n = lines.GetReccount();
+    for (int l = 1; l <= n; ++l) {
+      lines.Go(l);
+      lines.Edit();
+      lines.Field("OFS_PST_ID")->SetAsInt64(NewPost);
+      if (cycles) {
+        lines.Field("OFS_TPINI")->SetAsDouble(cycle / capacity);
+        CalcOFTimeLine(ops, lines);
+      }
+      lines.Post();
+    }
+    ops.Edit();
+    ops.Field("OFL_PST_ID")->SetAsInt64(NewPost);
+    ops.Post();
+    RecalcOFOperationTimes(id, false);
+  }
 }

@@ -24,5 +24,12 @@ int64_t FindOperationOnPostAt(int64_t PstId, TDateTime Moment);
 // Every unassigned count of post PstId stamped between From and To (both
 // included) given to operation OflId, its OF and its pieces per cycle.
 void AssignCadenceToOperation(int64_t PstId, int64_t OflId, TDateTime From, TDateTime To);
+// The operations of OFs neither closed nor terminated that Condition keeps
+// (constant text of the work-centre screen; empty: all) moved with their
+// time lines on their current post to post NewPost; for a post loaded in
+// cycles (CYC) each line's initial time becomes its cycle time over its
+// capacity per cycle, and its time is worked out again; then the
+// operation's times and cost.
+void UpdateCycleTimes(const std::string& Condition, int64_t NewPost);
 // "dd/mm/yyyy hh:nn[:ss]" read as a moment; false when it is none.
 bool ReadDayMonthYearStamp(const std::string& Text, TDateTime& Moment);

@@ -33,6 +33,9 @@ struct TManufacturingServicesRegistrar {
     // The task IMPOCAD and the work-centre screen's cadence buttons.
     ShellServices().ImportCadenceFiles.Fill([](std::string& Message) { Message = ImportCadenceFiles(); });
     WorkCentreHooks().ImportCadenceFiles = [] { return ImportCadenceFiles(); };
+    WorkCentreHooks().UpdateCycleTimes = [](const std::string& Condition, int32_t Target) {
+      UpdateCycleTimes(Condition, Target);
+    };
     WorkCentreHooks().AssignCadenceToOperation = [](int32_t PstId, int32_t OflId, TDateTime From, TDateTime To) {
       AssignCadenceToOperation(PstId, OflId, From, To);
     };

@@ -99,4 +99,33 @@ TEST_F(Cadence, AMissingFolderOrABadStampStopsWithItsReason) {
   EXPECT_TRUE(FileExists(Dir.File("PRESSE1_260304_002.txt")));
 }
 
+TEST_F(Cadence, OperationsMovedToAPostInCyclesTakeItsCycleTime) {
+  const int64_t tps = Row("INSERT INTO TBLposte (PST_CODE, PST_TYPCHG) VALUES ('TOUR', 1)", {});
+  const int64_t cyc = Row("INSERT INTO TBLposte (PST_CODE, PST_TYPCHG, PST_CAPACYCLE, PST_TPSCYCLEHC) VALUES ('CYC4', "
+                          "2, 4, 2)",
+                          {});
+  const int64_t open = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_PST_ID, OFL_QTCOM) VALUES (%d, "
+                           "'OF7', 20, %d, 10)",
+                           {Of, Post});
+  const int64_t line = Row("INSERT INTO TBLligoftps (OFS_OFL_ID, OFS_PST_ID, OFS_TPINI, OFS_NOMBRE) VALUES (%d, %d, 3, 1)",
+                           {open, Post});
+  const int64_t closedOf = Row("INSERT INTO TBLligcomde (CDL_CODE, CDL_SCM_ID, CDL_ETATOF) VALUES ('OF8', %d, 16)",
+                               {Scm("SOF_TET")});
+  const int64_t closedOp = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_PST_ID) VALUES (%d, 'OF8', 10, "
+                               "%d)",
+                               {closedOf, Post});
+  const std::string cond = "OFL_PST_ID=" + std::to_string(Post);
+  // A post loaded in time: the post changes, the time stays.
+  UpdateCycleTimes(cond, tps);
+  EXPECT_EQ(Sel(Format("SELECT OFS_PST_ID, OFS_TPINI+0 FROM TBLligoftps WHERE OFS_ID=%d", {line})),
+            (tavtest::Rows{{std::to_string(tps), "3"}}));
+  EXPECT_EQ(Sel(Format("SELECT OFL_PST_ID FROM TBLligof WHERE OFL_ID=%d", {open})), (tavtest::Rows{{std::to_string(tps)}}));
+  // In cycles, capacity 4 and cycle time 2: 0.5; a closed OF's operation stays.
+  UpdateCycleTimes("OFL_PST_ID=" + std::to_string(tps), cyc);
+  EXPECT_EQ(Sel(Format("SELECT OFS_PST_ID, OFS_TPINI+0 FROM TBLligoftps WHERE OFS_ID=%d", {line})),
+            (tavtest::Rows{{std::to_string(cyc), "0.5"}}));
+  EXPECT_EQ(Sel(Format("SELECT OFL_PST_ID FROM TBLligof WHERE OFL_ID=%d", {closedOp})),
+            (tavtest::Rows{{std::to_string(Post)}}));
+}
+
 }  // namespace

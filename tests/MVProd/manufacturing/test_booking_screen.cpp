@@ -1,0 +1,137 @@
+// The shop-floor booking screen offscreen: the poles' tree filtering the
+// list, a new booking's defaults and post, the user's selection spread
+// over a sequence, the refusals of a solo transfer and of an empty
+// selection.
+#include <gtest/gtest.h>
+
+#include "ManufacturingTest.h"
+#include "MVProd/manufacturing/UFRMresat.h"
+#include "MVProd/shell/MvContext.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace mvtest;
+
+namespace {
+
+class BookingScreen : public ManufacturingTest {
+ protected:
+  void SetUp() override {
+    ManufacturingTest::SetUp();
+    if (HasFatalFailure()) return;
+    const int64_t p1 = Row("INSERT INTO TBLpoleprod (POP_CODE) VALUES ('USINAGE')", {});
+    Row("INSERT INTO TBLpoleprod (POP_CODE) VALUES ('VIDE')", {});
+    Post = Row("INSERT INTO TBLposte (PST_CODE, PST_POP_ID) VALUES ('CN01', %d)", {p1});
+    Other = Row("INSERT INTO TBLposte (PST_CODE) VALUES ('SCIE')", {});
+    Operator = Row("INSERT INTO TBLcollaborat (COL_CODE, COL_NOM) VALUES ('1001', 'MARTIN')", {});
+    UserSelectionBit = 4;
+  }
+  void TearDown() override {
+    UserSelectionBit = 0;
+    ManufacturingTest::TearDown();
+  }
+  int64_t Booking(int64_t PostId, int64_t Type, int64_t Sequence = 0) {
+    return Row("INSERT INTO TBLresat (ZAT_ETAT, ZAT_PST_ID, ZAT_SCM_ID, ZAT_COL_ID, ZAT_SEQU, ZAT_TPPASS, ZAT_SITMS, "
+               "ZAT_SELUSR) VALUES ('F', %d, %d, %d, %d, 1, 1, 0)",
+               {PostId, Type, Operator, Sequence});
+  }
+  int64_t Post = 0, Other = 0, Operator = 0;
+};
+
+TEST_F(BookingScreen, ThePoleTreeFiltersTheListAndASequenceIsSelectedWhole) {
+  const int64_t onPost = Booking(Post, Scm("ATE_FAB"), 7), sameSequence = Booking(Other, Scm("ATE_FAB"), 7);
+  const int64_t presence = Booking(Other, Scm("ATE_PRE"));
+  PAR_I.PutItem("GP_MASKMS", 1);
+  auto* f = dynamic_cast<TFRMresat*>(OpenForm("FRMresat", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "Pointages d'atelier");
+  const struct {
+    int Node;
+    int Rows;
+  } nodes[] = {{0, 3}, {1, 1}, {2, 0}, {3, 1}, {0, 3}};  // root, USINAGE, VIDE (no post), presence
+  for (const auto& n : nodes) {
+    f->SelectPoleNode(n.Node);
+    EXPECT_EQ(f->TBLresat->GetReccount(), n.Rows) << n.Node;
+  }
+  EXPECT_EQ(BookingPoleFilter(0, true), Format("ZAT_SCM_ID=%d", {Scm("ATE_PRE")}));
+  // A presence booking has no post and no quantities to enter.
+  f->SelectPoleNode(3);
+  ASSERT_EQ(f->TBLresat->GetReccount(), 1);
+  f->ShowDetail();
+  EXPECT_FALSE(f->EditOf("ZAT_PST_ID")->Enabled());
+  EXPECT_FALSE(f->EditOf("ZAT_QPRO")->Enabled());
+  f->SelectPoleNode(1);
+  EXPECT_TRUE(f->EditOf("ZAT_PST_ID")->Enabled());
+  f->SelectPoleNode(0);
+  f->Show();
+  RenderToPng(f, Shot("shop-floor-bookings.png"));
+  // Nothing selected: the transfer is refused.
+  Boxes.clear();
+  EXPECT_THROW(f->BTNtrfClick(nullptr), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Pas de pointage sélectionné"});
+  // A double click on a booking of a sequence selects its whole sequence.
+  f->TBLresat->Go(1);
+  ASSERT_EQ(f->TBLresat->Field("ZAT_ID")->GetAsString(), std::to_string(onPost));
+  f->DBR1DblClick(f->DBR1);
+  EXPECT_EQ(Sel("SELECT ZAT_ID, ZAT_SELUSR+0 FROM TBLresat ORDER BY ZAT_ID"),
+            (tavtest::Rows{{std::to_string(onPost), "4"}, {std::to_string(sameSequence), "4"},
+                           {std::to_string(presence), "0"}}));
+  // A booking of a sequence cannot be transferred alone.
+  f->TBLresat->Go(1);
+  Boxes.clear();
+  EXPECT_THROW(f->MenuItemClick(1), EAbort);
+  // The "|" is the box's line break.
+  EXPECT_EQ(Boxes, std::vector<std::string>{
+                       "Ce pointage fait partie d'une séquence \n le transfert solo de ce pointage est interdit"});
+  delete f;
+}
+
+TEST_F(BookingScreen, ANewBookingStartsNowAndIsFinishedByItsEnd) {
+  auto* f = dynamic_cast<TFRMresat*>(OpenForm("FRMresat", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  TKwTable& t = *f->TBLresat;
+  t.Insert();
+  EXPECT_EQ(t.Field("ZAT_ETAT")->GetAsString(), "D");
+  EXPECT_EQ(t.Field("ZAT_SCM_ID")->GetAsString(), std::to_string(Scm("ATE_FAB")));
+  EXPECT_EQ(t.Field("ZAT_DATHDEB")->GetAsString().size(), 19u);
+  // A start that is no date and time is refused and put back.
+  TKwDbEdit* start = f->EditOf("ZAT_DATHDEB");
+  ASSERT_TRUE(start);
+  const std::string before = t.Field("ZAT_DATHDEB")->GetAsString();
+  start->OnEnter(start);
+  start->SetText("31/02/2026 8h");
+  Boxes.clear();
+  EXPECT_FALSE(f->DateLeft(start));
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Saisie incorrecte JJ/MM/AAAA HH:MM:SS"});
+  EXPECT_EQ(t.Field("ZAT_DATHDEB")->GetAsString(), before);
+  start->SetText("04/03/2026 08:00:00");
+  EXPECT_TRUE(f->DateLeft(start));
+  // A changed quantity gives the total weight.
+  t.Field("ZAT_POIDSUNI")->SetAsDouble(2.5);
+  f->EditOf("ZAT_QPRO")->OnEnter(nullptr);
+  t.Field("ZAT_QPRO")->SetAsDouble(4);
+  f->QuantityLeft();
+  EXPECT_EQ(t.Field("ZAT_POIDSTOT")->GetAsDouble(), 10);
+  // Without operator: refused.
+  Boxes.clear();
+  EXPECT_THROW(t.Post(), EAbort);
+  EXPECT_EQ(Boxes.back(), "Opérateur Obligatoire");
+  t.Field("ZAT_COL_ID")->SetAsInt64(Operator);
+  t.Field("ZAT_DATHDEB")->SetAsString("04/03/2026 08:00:00");
+  t.Field("ZAT_DATHFIN")->SetAsString("04/03/2026 09:30:00");
+  try {
+    t.Post();
+  } catch (const EAbort&) {
+    t.Post();  // a first post may reserve the row's key
+  }
+  EXPECT_EQ(Sel("SELECT ZAT_ETAT, ZAT_TPPASS+0 FROM TBLresat"), (tavtest::Rows{{"F", "1.5"}}));
+  delete f;
+}
+
+}  // namespace
