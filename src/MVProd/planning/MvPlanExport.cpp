@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -74,19 +75,20 @@ template <class F>
 void FillWorkbook(TComponent* Owner, const std::string& Result, TSqlFragment Operators, F Fill) {
   std::unique_ptr<TKwExcel> excel(TKwExcel::CreateInstance(Owner, true));
   if (Screen) Screen->SetCursor(crHourGlass);
+  // Saves, closes without a second save, ends the instance and restores
+  // the cursor; a failed save is raised once everything is closed.
   auto finish = [&] {
+    std::exception_ptr failed;
     try {
       if (excel->Workbook) excel->Save();
     } catch (...) {
-      excel->Close(false);
-      excel.reset();
-      if (Screen) Screen->SetCursor(crDefault);
-      throw;
+      failed = std::current_exception();
     }
     excel->Close(false);
     excel->Quit();
     excel.reset();
     if (Screen) Screen->SetCursor(crDefault);
+    if (failed) std::rethrow_exception(failed);
   };
   try {
     excel->Open(Result);
