@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TestDb.h"
 #include "platform/office/OfficeZip.h"
@@ -91,6 +94,76 @@ TEST(OfficeWorkbook, SaveAndLoadKeepCellsFormatsMergesAndWidths) {
   EXPECT_TRUE(r->At(3, 1).Value.AsBoolean());
   EXPECT_EQ(r->At(4, 0).Value.AsInt64(), 42);
   EXPECT_NEAR(r->ColumnWidths[1], 18.5, 0.1);  // to the pixel
+}
+
+TEST(OfficeWorkbook, ASavedWorkbookKeepsTheChartsOfTheFileItWasReadFrom) {
+  tavtest::TempDir dir;
+  const std::string path = dir.File("modele.xlsx");
+  {
+    TWorkbook wb;
+    wb.AddSheet("Notes");
+    wb.AddSheet("Graph")->At(0, 0).Value = 1.0;
+    wb.SaveAs(path);
+  }
+  // A chart on the second sheet, as a spreadsheet program stores it.
+  const std::string chart =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><c:chartSpace "
+      "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart/></c:chartSpace>";
+  const std::string drawing =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xdr:wsDr "
+      "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"/>";
+  {
+    std::vector<std::pair<std::string, std::string>> entries;
+    {
+      office::TZipReader zip(path);
+      for (const std::string& n : zip.Names()) {
+        std::string bytes = zip.Read(n);
+        if (n == "xl/worksheets/sheet2.xml") bytes.insert(bytes.rfind("</worksheet>"), "<drawing r:id=\"rId7\"/>");
+        if (n == "[Content_Types].xml")
+          bytes.insert(bytes.rfind("</Types>"),
+                       "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/><Override "
+                       "PartName=\"/xl/charts/chart1.xml\" "
+                       "ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>");
+        entries.emplace_back(n, bytes);
+      }
+    }
+    entries.emplace_back("xl/worksheets/_rels/sheet2.xml.rels",
+                         "<?xml version=\"1.0\"?><Relationships "
+                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                         "Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                         "drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>");
+    entries.emplace_back("xl/drawings/drawing1.xml", drawing);
+    entries.emplace_back("xl/drawings/_rels/drawing1.xml.rels",
+                         "<?xml version=\"1.0\"?><Relationships "
+                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                         "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                         "chart\" Target=\"../charts/chart1.xml\"/></Relationships>");
+    entries.emplace_back("xl/charts/chart1.xml", chart);
+    office::ZipWrite(path, entries);
+  }
+  // Read, changed and saved twice over itself: the chart stays linked to its sheet.
+  for (double v : {2.0, 3.0}) {
+    auto wb = TWorkbook::Load(path);
+    EXPECT_EQ(wb->FindSheet("Graph")->Drawing, "xl/drawings/drawing1.xml");
+    EXPECT_EQ(wb->FindSheet("Notes")->Drawing, "");
+    wb->FindSheet("Graph")->At(1, 0).Value = v;
+    wb->Save();
+    office::TZipReader zip(path);
+    EXPECT_EQ(zip.Read("xl/charts/chart1.xml"), chart);
+    EXPECT_EQ(zip.Read("xl/drawings/drawing1.xml"), drawing);
+    EXPECT_TRUE(zip.Has("xl/drawings/_rels/drawing1.xml.rels"));
+    EXPECT_NE(zip.Read("xl/worksheets/sheet2.xml").find("<drawing r:id=\"rIdTavDrawing\"/>"), std::string::npos);
+    EXPECT_EQ(zip.Read("xl/worksheets/sheet1.xml").find("<drawing"), std::string::npos);
+    EXPECT_NE(zip.Read("xl/worksheets/_rels/sheet2.xml.rels").find("Target=\"../drawings/drawing1.xml\""),
+              std::string::npos);
+    const std::string types = zip.Read("[Content_Types].xml");
+    EXPECT_NE(types.find("PartName=\"/xl/charts/chart1.xml\""), std::string::npos);
+    EXPECT_EQ(types.find("PartName=\"/xl/charts/chart1.xml\""), types.rfind("PartName=\"/xl/charts/chart1.xml\""));
+  }
+  auto wb = TWorkbook::Load(path);
+  EXPECT_EQ(wb->FindSheet("Graph")->Find(1, 0)->Value.DoubleRef(), 3.0);
+  EXPECT_EQ(wb->FindSheet("Graph")->Find(0, 0)->Value.DoubleRef(), 1.0);
 }
 
 TEST(OfficeWorkbook, BadFilesAndNamesAreRefusedWithoutHarm) {

@@ -6,7 +6,9 @@
 
 #include "MVProd/planning/MvLoadGrid.h"
 #include "MVProd/planning/MvPlanCalendar.h"
+#include "MVProd/planning/MvPlanExport.h"
 #include "MVProd/planning/UPlanCharge.h"
+#include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvParams.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -56,12 +58,39 @@ TAV_DEFINE_COMPONENT(TFRMplanshow, TKwBaseForm, m) {
   m.Method("BTNcalcClick", &TFRMplanshow::BTNcalcClick);
   m.Method("BTNmajofClick", &TFRMplanshow::BTNmajofClick);
   m.Method("PGC1Changing", &TFRMplanshow::PGC1Changing);
+  m.Method("BTNexcelClick", &TFRMplanshow::BTNexcelClick);
 }
 
 TFRMplanshow::~TFRMplanshow() { FreeBoard(); }
 
 void TFRMplanshow::FRMplanshowDataInit(TObject*) {
-  BTNexcel->SetMenuItems(ParamString("DRG") != "X" ? "1=Modèle 1;2=Modèle 2" : "");
+  const bool menu = ParamString("DRG") != "X";
+  BTNexcel->SetMenuItems(menu ? "1=Modèle 1;2=Modèle 2" : "");
+  if (menu)
+    BTNexcel->OnMenuItemClick = [this](TObject* Sender, int Item) { BTNexcelMenuItemClick(Sender, Item); };
+  else
+    BTNexcel->OnMenuItemClick = nullptr;
+}
+
+void TFRMplanshow::BTNexcelClick(TObject*) { ExportExcel(); }
+
+void TFRMplanshow::BTNexcelMenuItemClick(TObject*, int ItemId) {
+  if (ItemId == 1) ExportExcel();
+  if (ItemId == 2) ExportExcel2();
+}
+
+void TFRMplanshow::ExportExcel() {
+  if (CurrentId() == 0) return;
+  const std::string file = ExportPlanningOFs(this, TBLplantete->Field("PCT_DATFIN")->GetAsDateTime(), Now());
+  if (OpenWithDesktopHook) OpenWithDesktopHook(file);
+}
+
+void TFRMplanshow::ExportExcel2() {
+  const int64_t id = CurrentId();
+  if (id == 0) return;
+  const std::string file =
+      ExportPlanningLoad(this, id, TBLplantete->Field("PCT_DATDEB")->GetAsDateTime(), Now());
+  if (OpenWithDesktopHook) OpenWithDesktopHook(file);
 }
 
 void TFRMplanshow::FRMplanshowCreate(TObject*) {

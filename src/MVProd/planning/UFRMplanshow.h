@@ -4,7 +4,9 @@
 // into the OF lines and the hand-planned operations, in one transaction),
 // the deletion of a simulation taking its load items, and the tab
 // "Planning" that hosts the load-planning board on the selected simulation
-// (built on entering the tab, freed on leaving it or with the screen).
+// (built on entering the tab, freed on leaving it or with the screen), and
+// "Export Excel" (its own click or the menu's "Modèle 1": the OFs of the
+// simulation's horizon; "Modèle 2": its load items per operation).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,12 @@ class TFRMplanshow : public TKwBaseForm {
   void BTNcalcClick(TObject* Sender);
   void BTNmajofClick(TObject* Sender);
   void PGC1Changing(TObject* Sender, TKwTabSheet* Page, bool& AllowChange);
+  void BTNexcelClick(TObject* Sender);
+  void BTNexcelMenuItemClick(TObject* Sender, int ItemId);
+  // The workbook exports of the current simulation (MvPlanExport.h); the
+  // result opens with the desktop's program once it is written.
+  void ExportExcel();
+  void ExportExcel2();
 
   // The board while the "Planning" tab is shown; null otherwise.
   TFRMmvcharge* Board() const { return FBoard.get(); }

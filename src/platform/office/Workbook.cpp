@@ -255,6 +255,78 @@ void WriteCell(lxw_worksheet* ws, int r, int c, const TCell& cell, TFormatCache&
 
 }  // namespace
 
+namespace {
+
+std::string XmlEscape(const std::string& Text) {
+  std::string out;
+  for (char c : Text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Inserts Text before the last occurrence of Tag in Xml; false when absent.
+bool InsertBefore(std::string& Xml, const std::string& Tag, const std::string& Text) {
+  const size_t at = Xml.rfind(Tag);
+  if (at == std::string::npos) return false;
+  Xml.insert(at, Text);
+  return true;
+}
+
+const char kDrawingRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+
+// Adds the kept parts to the package just written at Path and links each
+// sheet's drawing again (the writer names sheet N "xl/worksheets/sheetN.xml").
+void WriteKeptParts(const TWorkbook& Wb, const std::string& Path) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  {
+    office::TZipReader zip(Path);
+    for (const std::string& name : zip.Names()) entries.emplace_back(name, zip.Read(name));
+  }
+  auto entry = [&](const std::string& Name) -> std::string* {
+    for (auto& e : entries)
+      if (e.first == Name) return &e.second;
+    return nullptr;
+  };
+  for (size_t i = 0; i < Wb.Sheets.size(); ++i) {
+    const std::string& drawing = Wb.Sheets[i]->Drawing;
+    if (drawing.empty()) continue;
+    const std::string sheet = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+    std::string* xml = entry(sheet);
+    if (!xml || !InsertBefore(*xml, "</worksheet>", "<drawing r:id=\"rIdTavDrawing\"/>"))
+      throw EOfficeError("Impossible de relier le dessin de la feuille " + Wb.Sheets[i]->Name);
+    const std::string relsName = "xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels";
+    const std::string rel = "<Relationship Id=\"rIdTavDrawing\" Type=\"" + std::string(kDrawingRel) +
+                            "\" Target=\"../" + XmlEscape(drawing.substr(3)) + "\"/>";
+    if (std::string* rels = entry(relsName))
+      InsertBefore(*rels, "</Relationships>", rel);
+    else
+      entries.emplace_back(relsName,
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+                           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+                               rel + "</Relationships>");
+  }
+  std::string* types = entry("[Content_Types].xml");
+  if (!types) throw EOfficeError("Fichier " + Path + " : types de contenu absents");
+  for (const TWorkbook::TKeptPart& part : Wb.KeptParts) {
+    if (entry(part.Name)) continue;
+    entries.emplace_back(part.Name, part.Bytes);
+    if (!part.ContentType.empty())
+      InsertBefore(*types, "</Types>",
+                   "<Override PartName=\"/" + XmlEscape(part.Name) + "\" ContentType=\"" +
+                       XmlEscape(part.ContentType) + "\"/>");
+  }
+  office::ZipWrite(Path, entries);
+}
+
+}  // namespace
+
 void TWorkbook::SaveAs(const std::string& Path) {
   std::string temp = Path + ".tmp~";
   std::remove(temp.c_str());
@@ -290,6 +362,14 @@ void TWorkbook::SaveAs(const std::string& Path) {
   if (e != LXW_NO_ERROR) {
     std::remove(temp.c_str());
     throw EOfficeError("Impossible d'écrire le fichier " + Path + " : " + lxw_strerror(e));
+  }
+  if (!KeptParts.empty()) {
+    try {
+      WriteKeptParts(*this, temp);
+    } catch (...) {
+      std::remove(temp.c_str());
+      throw;
+    }
   }
   office::ReplaceFile(temp, Path);
   FileName = Path;
@@ -444,6 +524,51 @@ std::string NodeText(const pugi::xml_node& n) {
 
 }  // namespace
 
+namespace {
+
+// The part that relation Id of part Source points to, as a package name.
+std::string RelationTarget(const office::TZipReader& Zip, const std::string& Source, const std::string& Id,
+                           const std::string& Path) {
+  const std::filesystem::path source(Source);
+  const std::string rels = (source.parent_path() / "_rels" / (source.filename().string() + ".rels")).string();
+  if (!Zip.Has(rels)) return "";
+  pugi::xml_document doc = ParseXml(Zip, rels, Path);
+  for (pugi::xml_node r : doc.child("Relationships").children("Relationship"))
+    if (Id == r.attribute("Id").value()) {
+      std::string target = r.attribute("Target").value();
+      if (!target.empty() && target[0] == '/') return target.substr(1);
+      return (source.parent_path() / target).lexically_normal().generic_string();
+    }
+  return "";
+}
+
+// The drawings, charts and media of the package with their content types.
+std::vector<TWorkbook::TKeptPart> DrawingParts(const office::TZipReader& Zip, const std::string& Path) {
+  std::map<std::string, std::string> overrides, defaults;
+  pugi::xml_document types = ParseXml(Zip, "[Content_Types].xml", Path);
+  for (pugi::xml_node o : types.child("Types").children("Override"))
+    overrides[o.attribute("PartName").value()] = o.attribute("ContentType").value();
+  for (pugi::xml_node d : types.child("Types").children("Default"))
+    defaults[LowerCase(d.attribute("Extension").value())] = d.attribute("ContentType").value();
+  std::vector<TWorkbook::TKeptPart> out;
+  for (const std::string& name : Zip.Names()) {
+    if (!(name.starts_with("xl/drawings/") || name.starts_with("xl/charts/") || name.starts_with("xl/media/")))
+      continue;
+    if (name.ends_with("/")) continue;
+    TWorkbook::TKeptPart part{name, Zip.Read(name), ""};
+    if (auto o = overrides.find("/" + name); o != overrides.end())
+      part.ContentType = o->second;
+    else if (!name.ends_with(".rels"))
+      if (auto d = defaults.find(LowerCase(std::filesystem::path(name).extension().string().substr(1)));
+          d != defaults.end())
+        part.ContentType = d->second;
+    out.push_back(std::move(part));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::unique_ptr<TWorkbook> TWorkbook::Load(const std::string& Path) {
   office::TZipReader zip(Path);
   auto wb = std::make_unique<TWorkbook>();
@@ -472,6 +597,8 @@ std::unique_ptr<TWorkbook> TWorkbook::Load(const std::string& Path) {
     if (target == targets.end()) throw EOfficeError("Fichier " + Path + " : feuille " + sheet->Name + " absente");
     pugi::xml_document doc = ParseXml(zip, target->second, Path);
     pugi::xml_node ws = doc.child("worksheet");
+    if (const char* id = ws.child("drawing").attribute("r:id").value(); *id)
+      sheet->Drawing = RelationTarget(zip, target->second, id, Path);
     for (pugi::xml_node col : ws.child("cols").children("col"))
       for (int c = col.attribute("min").as_int(); c <= col.attribute("max").as_int() && c <= kMaxCols; ++c)
         if (col.attribute("width")) sheet->ColumnWidths[c - 1] = CharacterWidth(col.attribute("width").as_double());
@@ -510,6 +637,8 @@ std::unique_ptr<TWorkbook> TWorkbook::Load(const std::string& Path) {
     }
   }
   if (wb->Sheets.empty()) throw EOfficeError("Fichier " + Path + " : aucune feuille");
+  if (std::any_of(wb->Sheets.begin(), wb->Sheets.end(), [](const auto& s) { return !s->Drawing.empty(); }))
+    wb->KeptParts = DrawingParts(zip, Path);
   wb->ActiveSheet = std::clamp(wb->ActiveSheet, 0, static_cast<int>(wb->Sheets.size()) - 1);
   wb->FileName = Path;
   wb->Name = std::filesystem::path(Path).filename().string();

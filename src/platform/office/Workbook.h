@@ -79,6 +79,9 @@ public:
   std::map<std::pair<int, int>, TCell> Cells;
   std::vector<TCellRect> Merged;
   std::map<int, double> ColumnWidths;  // column -> width in characters
+  // The drawing (charts, pictures) of the file it was read from, as a part
+  // name of its workbook's KeptParts; empty when none.
+  std::string Drawing;
 
   TCell& At(int Row, int Col) { return Cells[{Row, Col}]; }
   const TCell* Find(int Row, int Col) const;
@@ -98,6 +101,13 @@ public:
   std::string Name;
   std::vector<std::unique_ptr<TWorksheet>> Sheets;
   int ActiveSheet = 0;
+  // Parts of the file it was read from that this layer does not model
+  // (drawings, charts, their media and links), with their content types:
+  // written back unchanged, each sheet's Drawing linked again, on save.
+  struct TKeptPart {
+    std::string Name, Bytes, ContentType;
+  };
+  std::vector<TKeptPart> KeptParts;
 
   TWorksheet* Sheet(int Index) const { return Sheets.at(Index).get(); }
   // The sheet of that name, case ignored; null when none.
@@ -114,8 +124,8 @@ public:
   // checks the format) through a temporary file renamed into place, so a
   // failed write leaves an existing file whole.
   void SaveAs(const std::string& Path);
-  // Reads an .xlsx file: sheets, values, formulas, formats, merged ranges
-  // and column widths. Raises EOfficeError for a missing or bad file.
+  // Reads an .xlsx file: sheets, values, formulas, formats, merged ranges,
+  // column widths, and the sheets' drawings kept as they are. Raises EOfficeError for a missing or bad file.
   static std::unique_ptr<TWorkbook> Load(const std::string& Path);
 };
 
