@@ -19,6 +19,7 @@
 
 #include "TavVcl/foundation/KwSqlText.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 class TAdvStringGrid;
