@@ -1,7 +1,12 @@
 // The feasibility test's level walk and projected stock.
 #include "MVProd/planning/MvFeasibility.h"
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "MVProd/manufacturing/MvOFCreate.h"
@@ -10,7 +15,6 @@
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
-#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODfeasibility.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -65,18 +69,37 @@ std::vector<TFeasibilityRow> FeasibilityWalk(const std::vector<TFeasibilityNode>
   return walk.Rows;
 }
 
-double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs) {
+namespace {
+
+// The projected stock of each of Asked (article, date) as ProjectedStockAt
+// gives it, read in two statements at most for all of them.
+std::map<std::pair<int64_t, TDateTime>, double> ProjectedStocks(
+    const std::vector<std::pair<int64_t, TDateTime>>& Asked, bool ExcludeSalesOFs) {
+  std::map<std::pair<int64_t, TDateTime>, double> out;
+  if (Asked.empty()) return out;
+  for (const auto& a : Asked) out[a] = 0;
+  std::set<int64_t> articles;
+  TDateTime last = 0;
+  for (const auto& a : Asked) {
+    articles.insert(a.first);
+    last = std::max(last, a.second);
+  }
+  std::vector<TSqlText> artIds;
+  for (int64_t a : articles) artIds.push_back(SqlFormat("%d", {a}, SessionEngine));
+  const TSqlText artList = SqlJoin(artIds, ",");
   const int64_t balanced = ENUetatligcd()->GetIntVal("SOL");
   TSqlText exclusion;
   if (ExcludeSalesOFs) {
+    // The open OFs of an article made from one of its own lines, and those
+    // lines: ids of the article's own lines, so one list serves them all.
     std::vector<TSqlText> ids;
     TKwCustomQuery q(nullptr);
     q.OpenQuery(SqlFormat(
         "SELECT OOF.CDL_ID AS OFID, ORI.CDL_ID AS ORIID FROM TBLligcomde AS OOF JOIN TBLligcomde AS ORI ON "
-        "OOF.CDL_ART_ID=ORI.CDL_ART_ID AND OOF.CDL_CODEORI=ORI.CDL_CODE WHERE OOF.CDL_ART_ID=%d AND "
+        "OOF.CDL_ART_ID=ORI.CDL_ART_ID AND OOF.CDL_CODEORI=ORI.CDL_CODE WHERE OOF.CDL_ART_ID IN (%s) AND "
         "(OOF.CDL_QTCOM>OOF.CDL_QTLIV) AND OOF.CDL_ETAT<>%d AND OOF.CDL_ETATOF<>%d AND OOF.CDL_SCM_ID=%d AND "
         "((OOF.CDL_SITMS & %d) > 0)",
-        {Article, balanced, ENUetatligof()->GetIntVal("S"), PAR_I["SOF_TET"], PAR_I["GP_MASKMS"]}, SessionEngine));
+        {artList, balanced, ENUetatligof()->GetIntVal("S"), PAR_I["SOF_TET"], PAR_I["GP_MASKMS"]}, SessionEngine));
     for (int r = 1; r <= q.GetReccount(); ++r) {
       q.Go(r);
       ids.push_back(SqlFormat("%d", {FieldInt(q, "OFID")}, SessionEngine));
@@ -95,14 +118,39 @@ double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs) {
       codes.push_back(SqlFormat("%d", {std::stoll(digits)}, SessionEngine));
       digits.clear();
     }
-  if (codes.empty()) return 0;
-  // The first row of the ordered lines.
-  const std::string sim = QueryValue(SqlFormat(
-      "SELECT CDL_QTSIM FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE CDL_ART_ID=%d AND "
-      "CDL_DATNEG<=%s AND CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_SCM_ID IN (%s) %s ORDER BY CDL_DATNEG DESC, "
-      "SCM_SENS, CDL_ID",
-      {Article, FormatDateTime("yyyymmdd", Date), balanced, SqlJoin(codes, ","), exclusion}, SessionEngine));
-  return static_cast<double>(StrToFloatDef(sim, 0));
+  if (codes.empty()) return out;
+  // Each article's open lines up to the latest date asked, in the order
+  // whose first row dated on or before a date gives its stock.
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery(SqlFormat(
+      "SELECT CDL_ID, CDL_ART_ID, CDL_DATNEG, CDL_QTSIM FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID "
+      "WHERE CDL_ART_ID IN (%s) AND CDL_DATNEG<=%s AND CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_SCM_ID IN (%s) %s "
+      "ORDER BY CDL_ART_ID, CDL_DATNEG DESC, SCM_SENS, CDL_ID",
+      {artList, FormatDateTime("yyyymmdd", last), balanced, SqlJoin(codes, ","), exclusion}, SessionEngine));
+  std::map<int64_t, std::vector<std::pair<TDateTime, double>>> lines;
+  for (int r = 1; r <= q.GetReccount(); ++r) {
+    q.Go(r);
+    lines[FieldInt(q, "CDL_ART_ID")].push_back(
+        {q.Field("CDL_DATNEG")->GetAsDateTime(), q.Field("CDL_QTSIM")->GetAsDouble()});
+  }
+  for (auto& [asked, stock] : out) {
+    const auto it = lines.find(asked.first);
+    if (it == lines.end()) continue;
+    // The date compared as its day, as the text 'yyyymmdd' compares.
+    const TDateTime day = static_cast<double>(static_cast<int64_t>(asked.second));
+    for (const auto& [date, sim] : it->second)
+      if (date <= day) {
+        stock = sim;
+        break;
+      }
+  }
+  return out;
+}
+
+}  // namespace
+
+double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs) {
+  return ProjectedStocks({{Article, Date}}, ExcludeSalesOFs).begin()->second;
 }
 
 const char* const kFeasibilityLock = "{DA58F428-B382-4B4A-B395-079615A08652}";
@@ -115,23 +163,28 @@ void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool 
   auto unlock = SchedulerUnlockString ? SchedulerUnlockString
                                       : [](const std::string& N, std::string& H) { return UnlockString(N, H); };
   std::string holder;
-  if (lock(kFeasibilityLock, holder)) {
-    unlock(kFeasibilityLock, holder);
-  } else if (MsgYesNo(Format("Un test de faisabilité est en cours (%s). Attendre la fin ?", {holder}))) {
-    Abort();
+  if (!lock(kFeasibilityLock, holder)) {
+    if (MsgYesNo(Format("Un test de faisabilité est en cours (%s). Attendre la fin ?", {holder}))) Abort();
+    // The wait, which the screen can cancel, up to the scheduler's timeout.
+    const auto started = std::chrono::steady_clock::now();
+    const int64_t timeout = Scheduler ? Scheduler->LockTimeoutMs : 10 * 60 * 1000;
+    while (!lock(kFeasibilityLock, holder)) {
+      if (FeasibilityLockWait() && !FeasibilityLockWait()(holder)) Abort();
+      const auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+      if (waited >= timeout)
+        throw EKwTaskLockTimeout(Format("Verrou \"%s\" non obtenu (%s)", {std::string(kFeasibilityLock), holder}));
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(200, timeout - waited)));
+    }
   }
+  unlock(kFeasibilityLock, holder);
   if (Scheduler) Scheduler->BeginTask(kFeasibilityLock);
   struct TEnd {
     ~TEnd() {
       if (Scheduler) Scheduler->EndTask(kFeasibilityLock);
     }
   } end;
-  if (MvLinkActive) {
-    TMvStockServices& s = StockServices();
-    if (s.MvImportStocks) s.MvImportStocks("T");
-    if (s.MvImportSales) s.MvImportSales("T");
-    if (s.MvImportPurchases) s.MvImportPurchases("T");
-  }
+  if (MvLinkActive && FeasibilityPartnerRefresh()) FeasibilityPartnerRefresh()();
   const int32_t nomenclature = GetArticleNomenclature(static_cast<int32_t>(Article));
   std::vector<TFeasibilityNode> nodes{
       {.Article = Article,
@@ -159,27 +212,74 @@ void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool 
                        .Delay = static_cast<double>(d->Delay)});
     }
   }
+  // Every (article, date) the walk may ask for: a walk in which every
+  // level is short. Their availability and projected stock are read
+  // together before the walk; a look-up the walk still lacks (a level
+  // that is short only with the real figures) is read on its own.
+  std::vector<std::pair<int64_t, TDateTime>> asked;
+  std::vector<int64_t> articles;
+  FeasibilityWalk(
+      nodes, Date, Quantity, [](int64_t) { return 0.0; },
+      [&asked, &articles](int64_t Art, TDateTime D) {
+        asked.push_back({Art, D});
+        articles.push_back(Art);
+        return -1.0;
+      });
+  std::map<int64_t, double> stocks;
+  if (ExcludeSalesOFs) {
+    for (int64_t art : articles)
+      if (!stocks.count(art)) stocks[art] = CalcFeasibility(art, false, false, 0, true);
+  } else {
+    stocks = CalcFeasibilities(articles, false);
+  }
+  const auto projected = ProjectedStocks(asked, ExcludeSalesOFs);
   const std::vector<TFeasibilityRow> rows = FeasibilityWalk(
       nodes, Date, Quantity,
-      [ExcludeSalesOFs](int64_t Art) { return CalcFeasibility(Art, false, false, 0, ExcludeSalesOFs); },
-      [ExcludeSalesOFs](int64_t Art, TDateTime D) { return ProjectedStockAt(Art, D, ExcludeSalesOFs); });
+      [ExcludeSalesOFs, &stocks](int64_t Art) {
+        const auto it = stocks.find(Art);
+        return it != stocks.end() ? it->second : CalcFeasibility(Art, false, false, 0, ExcludeSalesOFs);
+      },
+      [ExcludeSalesOFs, &projected](int64_t Art, TDateTime D) {
+        const auto it = projected.find({Art, D});
+        return it != projected.end() ? it->second : ProjectedStockAt(Art, D, ExcludeSalesOFs);
+      });
+  // The rows in one statement a few hundred rows at a time, with the
+  // system columns a post writes.
   const std::string user = PAR_S["USER_ID"];
-  TKwTransaction transaction(*FDesignSession);
-  for (const TFeasibilityRow& r : rows) {
-    TKwCustomQuery q(nullptr);
-    q.OpenQuery(SqlFormat("SELECT * FROM TBLtmpnol WHERE TP0_ID=%d", {0}, SessionEngine));
-    q.Insert();
-    q.Field("TP0_USER")->SetAsString(user);
-    q.Field("TP0_LEVEL")->SetAsInteger(r.Level);
-    q.Field("TP0_ART_ID")->SetAsInt64(r.Article);
-    q.Field("TP0_QTCOM")->SetAsDouble(r.Need);
-    q.Field("TP0_QTSIM")->SetAsDouble(r.Simulated);
-    q.Field("TP0_DATE")->SetAsDateTime(static_cast<double>(static_cast<int64_t>(r.Date)));
-    q.Field("TP0_UNI_IDCO")->SetAsInt64(r.Unit);
-    q.Field("TP0_QTSTOCK")->SetAsDouble(r.Stock);
-    q.Post();
-    if (InEditModes(q.State)) throw Exception("Ligne de simulation refusée");
+  TKwSystemColumns system;
+  system.Prefix = "TP0_";
+  system.UserStamp = "TP0_USERSTAMP";
+  if (SocSitRulesActive) {
+    system.SocId = "TP0_SOC_ID";
+    system.SitId = "TP0_SIT_ID";
   }
+  std::vector<TSqlText> names, systemValues;
+  for (const char* n : {"TP0_USER", "TP0_LEVEL", "TP0_ART_ID", "TP0_QTCOM", "TP0_QTSIM", "TP0_DATE", "TP0_UNI_IDCO",
+                        "TP0_QTSTOCK"})
+    names.push_back(SqlIdent(n));
+  AddSystemColumnValues(system, true, SessionEngine, names, systemValues);
+  TKwTransaction transaction(*FDesignSession);
+  std::vector<TSqlText> values;
+  const auto send = [&names, &values] {
+    if (values.empty()) return;
+    QueryExec(SqlFormat("INSERT INTO TBLtmpnol (%s) VALUES %s",
+                        {SqlJoin(names, ", "), SqlJoin(values, ", ")}, SessionEngine));
+    values.clear();
+  };
+  for (const TFeasibilityRow& r : rows) {
+    std::vector<TSqlText> v{SqlFormat("%s", {user}, SessionEngine),
+                            SqlNumber(int64_t{r.Level}),
+                            SqlNumber(r.Article),
+                            SqlNumber(r.Need),
+                            SqlNumber(r.Simulated),
+                            SqlDate(static_cast<double>(static_cast<int64_t>(r.Date)), ftDate, SessionEngine),
+                            SqlNumber(r.Unit),
+                            SqlNumber(r.Stock)};
+    v.insert(v.end(), systemValues.begin(), systemValues.end());
+    values.push_back(SqlFormat("(%s)", {SqlJoin(v, ", ")}, SessionEngine));
+    if (values.size() == 500) send();
+  }
+  send();
   transaction.Commit();
 }
 

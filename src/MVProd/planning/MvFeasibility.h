@@ -52,6 +52,21 @@ double ProjectedStockAt(int64_t Article, TDateTime Date, bool ExcludeSalesOFs);
 void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool ExcludeSalesOFs);
 // The name of that server lock.
 extern const char* const kFeasibilityLock;
+// Called about every 200 ms while another session's simulation holds that
+// lock and the user chose to wait (Holder: who holds it); answering false
+// gives the run up. Empty: the wait ends with the lock or the scheduler's
+// lock timeout only.
+inline std::function<bool(const std::string& Holder)>& FeasibilityLockWait() {
+  static std::function<bool(const std::string&)> wait;
+  return wait;
+}
+// The partner's bases, stocks, sales and purchases refreshed before a
+// simulation while the link is on; filled by the exchange's registrar
+// (empty without the exchange: nothing is refreshed).
+inline std::function<void()>& FeasibilityPartnerRefresh() {
+  static std::function<void()> refresh;
+  return refresh;
+}
 
 // The user's selection of result row Tp0Id flipped (the user's bit of
 // TP0_SELUSR); raises "Article n'est pas de type fabriqué" for a row whose

@@ -7,6 +7,7 @@
 #include "MVProd/planning/MvOFAdjust.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwCheckBox.h"
+#include "platform/gui/AdvGrids.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -53,7 +54,12 @@ void TFRMrecalcbes::Loaded() {
 
 void TFRMrecalcbes::FRMrecalcbesCreate(TObject*) {
   BTNvalide->SetEnabled(false);
-  TSGbes = new TStringGrid(this);
+  // The advanced grid's decimal editor on the quantity column.
+  auto* grid = new TAdvStringGrid(this);
+  grid->OnGetEditorType = [](TObject*, int ACol, int, TAdvEditorType& Editor) {
+    if (ACol == kQuantity) Editor = edFloat;
+  };
+  TSGbes = grid;
   TSGbes->SetName("TSGbes");
   TSGbes->SetParent(PANgrid);
   TSGbes->SetAlign(alClient);

@@ -5,7 +5,9 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvSysLists.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -62,6 +64,85 @@ TAV_DEFINE_COMPONENT(TFRMtestfaisa, TKwBaseForm, m) {
   m.Method("FRMtestfaisaCreate", &TFRMtestfaisa::FRMtestfaisaCreate);
 }
 
+TFRMtestfaisa::TFRMtestfaisa(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+
+TFRMtestfaisa::~TFRMtestfaisa() = default;
+
+namespace {
+
+// The columns of the result list and of the stock evolution, as laid out
+// by their column definitions.
+constexpr int kColSelection = 0, kColId = 1, kColLevel = 3, kColArticle = 4, kColNeed = 6, kColSimulated = 7;
+constexpr int kColEvolutionQty = 5;
+
+// A number as a list shows it ("1 250,5"), 0 for anything else.
+double ShownNumber(const std::string& Text) {
+  std::string plain;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(Text[i]);
+    if (c == ' ') continue;
+    if (c == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) == 0xA0) {
+      ++i;  // a non-breaking space
+      continue;
+    }
+    plain += c == ',' ? '.' : static_cast<char>(c);
+  }
+  return static_cast<double>(StrToFloatDef(plain, 0));
+}
+
+}  // namespace
+
+void TFRMtestfaisa::PaintResultCell(TCanvas& Canvas, int ACol, const std::vector<std::string>& Values) {
+  const auto value = [&Values](int Col) { return Col < static_cast<int>(Values.size()) ? Values[Col] : std::string(); };
+  const TRect r = DBR1->PaintRect;
+  if (ACol == kColArticle) {
+    Canvas.FillRect(r);
+    const int level = static_cast<int>(StrToInt64Def(Trim(value(kColLevel)), 0));
+    Canvas.TextRect(r, r.Left + 8 * (level + 1), r.Top + 2, Trim(value(kColArticle)));
+    DBR1->CellPainted = true;
+  } else if (ACol == kColId) {
+    Canvas.FillRect(r);
+    // Without the registry's image (a client without its pictures) a red
+    // disc of its size marks the shortage.
+    if (ShownNumber(value(kColNeed)) > ShownNumber(value(kColSimulated))) {
+      if (FShortage && !FShortage->Empty()) {
+        Canvas.Draw(r.Left + 2, r.Top + 1, *FShortage);
+      } else {
+        const TColor brush = Canvas.Brush().Color;
+        Canvas.Brush().Color = clRed;
+        Canvas.Pen().Color = clRed;
+        Canvas.Ellipse(::Rect(r.Left + 2, r.Top + 2, r.Left + 14, r.Top + 14));
+        Canvas.Brush().Color = brush;
+      }
+    }
+    DBR1->CellPainted = true;
+  } else if (ACol == kColSelection) {
+    Canvas.FillRect(r);
+    if (CellHasSelectionBit(Trim(value(kColSelection)), UserSelectionBit)) {
+      if (FCheck && !FCheck->Empty()) {
+        Canvas.StretchDraw(::Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), *FCheck);
+      } else {  // a green check without the registry's image
+        const int h = r.Height();
+        Canvas.Pen().Color = clGreen;
+        Canvas.Pen().Width = 2;
+        Canvas.Polyline({Point(r.Left + h / 4, r.Top + h / 2), Point(r.Left + h / 2 - 1, r.Bottom - h / 4 - 1),
+                         Point(r.Left + h - 3, r.Top + h / 4)});
+        Canvas.Pen().Width = 1;
+      }
+    }
+    DBR1->CellPainted = true;
+  }
+}
+
+void TFRMtestfaisa::PaintEvolutionCell(TCanvas& Canvas, int ACol, const std::vector<std::string>& Values) {
+  if (ACol != kColEvolutionQty || ACol >= static_cast<int>(Values.size())) return;
+  const TRect r = DBRevolstock->PaintRect;
+  const std::string text = FormatFloat(ResolvePicture("$QTE$"), ShownNumber(Values[ACol]));
+  Canvas.FillRect(r);
+  Canvas.TextRect(r, r.Right - 2 - Canvas.TextWidth(text), r.Top + 2, text);
+  DBRevolstock->CellPainted = true;
+}
+
 void TFRMtestfaisa::Loaded() {
   TKwBaseForm::Loaded();
   BTNapply->OnClick = [this](TObject* S) { BTNapplyClick(S); };
@@ -69,8 +150,20 @@ void TFRMtestfaisa::Loaded() {
   BTNselall->OnClick = [this](TObject* S) { BTNselallClick(S); };
   BTNcreof->OnClick = [this](TObject* S) { BTNcreofClick(S); };
   DBR1->OnDblClick = [this](TObject* S) { DBR1DblClick(S); };
+  DBR1->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int Col, int, const TArrayString& Values) {
+    PaintResultCell(Canvas, Col, Values);
+  };
+  DBRevolstock->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int Col, int, const TArrayString& Values) {
+    PaintEvolutionCell(Canvas, Col, Values);
+  };
   // Closing drops the entry row's pending changes.
-  OnCloseQuery = [this](TObject*, bool&) {
+  OnCloseQuery = [this](TObject*, bool& CanClose) {
+    // A wait for another session's simulation is cancelled first.
+    if (FWaiting) {
+      FCancelWait = true;
+      CanClose = false;
+      return;
+    }
     if (TBLparam && InEditModes(TBLparam->State)) TBLparam->Cancel();
   };
   // Enter and the popup item 950 toggle the row while OUVRIR_FIC is on.
@@ -106,6 +199,12 @@ void TFRMtestfaisa::FRMtestfaisaDataInit(TObject*) {
 void TFRMtestfaisa::FRMtestfaisaCreate(TObject*) {
   PANstatus->SetVisible(false);
   LABstatus->Font().SetStyle({fsBold});
+  FShortage = std::make_unique<TBitmap>();
+  FCheck = std::make_unique<TBitmap>();
+  if (KwBmpManager) {
+    KwBmpManager->GetBitmap("IMGrestricrou", *FShortage);
+    KwBmpManager->GetBitmap("IMGcheck0", *FCheck);
+  }
   // The user's parameter row (made the first time by the session's rule)
   // and the user's result rows.
   if (!TBLparam->Active) TBLparam->QueryExec(TSqlText::Trusted(TBLparam->SqlText));
@@ -131,6 +230,11 @@ void TFRMtestfaisa::FRMtestfaisaCreate(TObject*) {
 }
 
 void TFRMtestfaisa::BTNapplyClick(TObject*) {
+  // "Annuler" while another session's simulation is waited for.
+  if (FWaiting) {
+    FCancelWait = true;
+    return;
+  }
   if (InEditModes(TBLparam->State)) TBLparam->Post();
   PANstatus->SetVisible(true);
   QueryExec("DELETE FROM TBLtmpnol WHERE TP0_USER=%s", {PAR_S["USER_ID"]});
@@ -145,6 +249,26 @@ void TFRMtestfaisa::BTNapplyClick(TObject*) {
   if (article == 0) MsgAbort("Sélectionner un article");
   const double quantity = TBLparam->Field("PAR_QTCOM")->GetAsDouble();
   if (quantity <= 0) MsgAbort("Quantité incorrecte");
+  // While another session's simulation holds the lock: "Simuler" becomes
+  // "Annuler", the screen keeps answering, and a click gives the run up.
+  FeasibilityLockWait() = [this](const std::string& Holder) {
+    if (!FWaiting) {
+      FWaiting = true;
+      FCancelWait = false;
+      BTNapply->SetCaption("Annuler");
+      LABstatus->SetCaption(Format("Attente de %s", {Holder}));
+    }
+    if (Application) Application->ProcessMessages();
+    return !FCancelWait;
+  };
+  struct TWaitEnd {
+    TFRMtestfaisa& F;
+    ~TWaitEnd() {
+      FeasibilityLockWait() = nullptr;
+      if (F.FWaiting) F.BTNapply->SetCaption("Simuler");
+      F.FWaiting = F.FCancelWait = false;
+    }
+  } waitEnd{*this};
   FeasibilitySimulate(article, TBLparam->Field("PAR_DATE1")->GetAsDateTime(), quantity, FExclude);
   PANstatus->SetColor(TColor(0x00FF00));  // green
   LABstatus->SetCaption("Simulation terminée");

@@ -7,10 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "TavVcl/session/KwBaseForm.h"
 
+class TBitmap;
 class TButton;
+class TCanvas;
 class TKwDbBrowse;
 class TKwDbLookup;
 class TKwLabel;
@@ -20,7 +25,8 @@ class TKwTable;
 class TFRMtestfaisa : public TKwBaseForm {
   TAV_PERSISTENT(TFRMtestfaisa)
 public:
-  explicit TFRMtestfaisa(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  explicit TFRMtestfaisa(TComponent* AOwner);
+  ~TFRMtestfaisa() override;
 
   TKwTable *TBLparam = nullptr, *TBLtmpnol = nullptr, *TBLevolstock = nullptr;
   TKwDbBrowse *DBR1 = nullptr, *DBRevolstock = nullptr;
@@ -38,10 +44,20 @@ public:
   void DBR1DblClick(TObject* Sender);
   // The exclusion switch of FAIS_EXCLUOFVTE, read at opening.
   bool Exclude() const { return FExclude; }
+  // The result list's cell ACol of a row of texts Values: the article code
+  // indented by its level, the shortage mark in the TP0_ID column, the
+  // selection mark over the TP0_SELUSR column.
+  void PaintResultCell(TCanvas& Canvas, int ACol, const std::vector<std::string>& Values);
+  // The stock evolution's quantity right-aligned in the quantity format.
+  void PaintEvolutionCell(TCanvas& Canvas, int ACol, const std::vector<std::string>& Values);
 
 protected:
   void Loaded() override;
 
 private:
   bool FExclude = false;
+  // Waiting for another session's simulation ("Simuler" reads "Annuler"),
+  // and that wait cancelled.
+  bool FWaiting = false, FCancelWait = false;
+  std::unique_ptr<TBitmap> FShortage, FCheck;
 };

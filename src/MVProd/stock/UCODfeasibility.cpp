@@ -265,12 +265,17 @@ class TStatementBatch {
   int FCount = 0;
 };
 
-// What the pass writes for Pass: the flags of the article's lines cleared,
-// then each line taken.
-void AddLineWrites(TStatementBatch& Batch, const TArticlePass& Pass) {
+// The flags of the lines of Articles (a list of numbers) cleared.
+TSqlText FlagsClear(const TSqlText& Articles) {
+  return FSql("UPDATE TBLligcomde SET CDL_GFLAG=CDL_GFLAG & ~%d WHERE CDL_ART_ID IN (%s) AND ((CDL_SITMS & %d) > 0)",
+              {ENUflagtrt()->GetIntVal("EVO_STK"), Articles, PAR_I["GP_MASKMS"]});
+}
+
+// What the pass writes for Pass: the flags of the article's lines cleared
+// (unless Cleared, done for several articles at once), then each line taken.
+void AddLineWrites(TStatementBatch& Batch, const TArticlePass& Pass, bool Cleared = false) {
   const int64_t evoStk = ENUflagtrt()->GetIntVal("EVO_STK");
-  Batch.Add(FSql("UPDATE TBLligcomde SET CDL_GFLAG=CDL_GFLAG & ~%d WHERE CDL_ART_ID=%d AND ((CDL_SITMS & %d) > 0)",
-                 {evoStk, Pass.Article, PAR_I["GP_MASKMS"]}));
+  if (!Cleared) Batch.Add(FlagsClear(SqlNumber(Pass.Article)));
   for (size_t i = 0; i < Pass.Lines.size(); ++i) {
     const TFeasibilityResult& r = Pass.Results[i];
     // The cover's code is a literal: a document code never changes the statement.
@@ -329,8 +334,9 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
   return pass.Stock;
 }
 
-void CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary) {
-  if (Articles.empty()) return;
+std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary) {
+  std::map<int64_t, double> started;
+  if (Articles.empty()) return started;
   // Each article's lock, taken in order and held until its lines are written.
   std::vector<std::unique_ptr<TFeasibilityLock>> locks;
   std::vector<int64_t> articles;
@@ -368,22 +374,26 @@ void CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary) 
     pass.Article = articles[i];
     const auto s = stocks.find(pass.Article);
     pass.Stock = s == stocks.end() ? 0 : s->second;
+    started[pass.Article] = pass.Stock;
     const auto span = spans.find(pass.Article);
     if (span != spans.end()) TakeLines(*rows, span->second.first, span->second.second, pass);
     else pass.Results = PegFeasibility(pass.Stock, pass.Lines);
     if (WriteSummary && pass.HasSummary()) summarised.push_back(SqlNumber(pass.Article));
   }
   const auto quantities = SummaryQuantities(summarised);
+  // The summaries first, then every article's flags cleared in one
+  // statement, then the lines taken.
   TStatementBatch batch;
-  for (const TArticlePass& pass : passes) {
+  for (const TArticlePass& pass : passes)
     if (WriteSummary && pass.HasSummary()) {
       const auto it = quantities.find(pass.Article);
       batch.Add(SummaryInsert(pass, it == quantities.end() ? 0 : it->second.first,
                               it == quantities.end() ? 0 : it->second.second));
     }
-    AddLineWrites(batch, pass);
-  }
+  batch.Add(FlagsClear(list));
+  for (const TArticlePass& pass : passes) AddLineWrites(batch, pass, true);
   batch.Send();
+  return started;
 }
 
 namespace {

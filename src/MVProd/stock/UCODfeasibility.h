@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
 // summary quantities read in one statement each, and the writes sent a few
 // hundred statements a request. The results are those of one pass per
 // article as long as no pass changes the lines another article's pass reads.
-void CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary);
+// The stock each article's pass started from.
+std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary);
 // The name of the server lock a pass for the article holds.
 std::string FeasibilityLockName(int64_t ArtId);
 // Called each time a pass finds its article's lock held by another

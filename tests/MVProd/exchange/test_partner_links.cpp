@@ -16,6 +16,8 @@
 #include "MVProd/exchange/MvPartnerCommon.h"
 #include "MVProd/exchange/MvPartnerLinks.h"
 #include "MVProd/manufacturing/MvOFScreenHooks.h"
+#include "MVProd/planning/MvFeasibility.h"
+#include "MVProd/planning/MvLoadCalc.h"
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvStructure.h"
@@ -121,6 +123,36 @@ TEST_F(PartnerLinks, EachEntryPointSendsItsCallTextAndImportsWaitForTheLink) {
   MvImportAllAndVerify(false);
   ASSERT_EQ(Plain().size(), 2u);
   EXPECT_EQ(Plain()[1], (TCall{"MV_Verif", "Func=RES~CodeMemo=V_STK"}));
+}
+
+// The planning area's refreshes, filled by the exchange: the bases (as
+// MvSyncBase "A" imports them), then every stock, sale and purchase; no
+// call while the link is off.
+TEST_F(PartnerLinks, PlanningRefreshesTheBasesThenStocksSalesAndPurchases) {
+  Rule("STD");
+  Sql("UPDATE TBLreggest SET RGE_ISDEFAUT='X'", {});
+  const std::vector<std::string> tables{"Table=FIC|UNI|TIE|ART~Purge=A~ArtIDs=T", "Table=TIE~Purge=A~Mode=T",
+                                        "Table=DEP|STK~ArtIDs=T", "Table=TIE|VTE~ArtIDs=T", "Table=TIE|ACH~ArtIDs=T"};
+  const struct {
+    const char* Name;
+    std::function<void()>& Refresh;
+  } refreshes[] = {{"feasibility", FeasibilityPartnerRefresh()}, {"load", LoadCalcHooks().PartnerRefresh}};
+  for (const auto& r : refreshes) {
+    ASSERT_TRUE(r.Refresh) << r.Name;
+    MvLinkActive = true;
+    Calls.clear();
+    r.Refresh();
+    std::vector<std::string> sent;
+    for (const TCall& c : Plain()) {
+      EXPECT_EQ(c.Name, "MV_Import") << r.Name;
+      sent.push_back(c.Text.substr(0, c.Text.find("~RgeIdDef")).substr(0, c.Text.find("~LstSouch")));
+    }
+    EXPECT_EQ(sent, tables) << r.Name;
+    MvLinkActive = false;
+    Calls.clear();
+    r.Refresh();
+    EXPECT_TRUE(Plain().empty()) << r.Name;
+  }
 }
 
 TEST_F(PartnerLinks, DepotsGiveTheDefaultLocationOrSaySoAndNothingWhileTheLinkIsOff) {

@@ -4,6 +4,8 @@
 // the article's own lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -117,6 +119,40 @@ TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponen
   SchedulerLockString = nullptr;
   ASSERT_EQ(Questions, std::vector<std::string>{"Un test de faisabilité est en cours (DUPONT). Attendre la fin ?"});
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s", {"ADM"}).at(0), "0");
+  // The user waits: between tries the wait asks its hook (the screen's
+  // "Annuler"); a "false" gives the run up, the lock coming free runs it.
+  {
+    int tries = 0, asked = 0;
+    SchedulerLockString = [&tries](const std::string&, std::string& Holder) {
+      Holder = "DUPONT";
+      return ++tries > 3;
+    };
+    const struct {
+      int Cancel;  // the hook's call that answers false (0: none)
+      bool Runs;
+    } waits[] = {{2, false}, {0, true}};
+    for (const auto& w : waits) {
+      tries = asked = 0;
+      Questions.clear();
+      FeasibilityLockWait() = [&asked, &w](const std::string& Holder) {
+        EXPECT_EQ(Holder, "DUPONT");
+        return ++asked != w.Cancel;
+      };
+      AnswerYes();
+      if (w.Runs) {
+        FeasibilitySimulate(art, D, 5, false);
+        EXPECT_EQ(asked, 2);
+      } else {
+        EXPECT_THROW(FeasibilitySimulate(art, D, 5, false), EAbort);
+        EXPECT_EQ(asked, 2);
+      }
+      EXPECT_EQ(Questions.size(), 1u);
+      EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s", {"ADM"}).at(0), w.Runs ? "2" : "0");
+    }
+    FeasibilityLockWait() = nullptr;
+    SchedulerLockString = nullptr;
+    Sql("DELETE FROM TBLtmpnol WHERE TP0_USER=%s", {"ADM"});
+  }
   FeasibilitySimulate(art, D, 5, false);
   const auto rows = Sel(SqlFormat("SELECT TP0_LEVEL, TP0_ART_ID, TP0_QTCOM, TP0_QTSIM, TP0_DATE, TP0_UNI_IDCO FROM "
                                   "TBLtmpnol WHERE TP0_USER=%s ORDER BY TP0_ID",
@@ -197,6 +233,79 @@ TEST_F(ProjectedStock, TheScreenCalledFromASaleHasSimulatedWhenShownAndGenerates
   tavtest::TempDir tmp;
   const char* dir = std::getenv("TAV_SHEET_DIR");
   shot.SaveToFileAs((dir && *dir ? std::string(dir) : tmp.Path()) + "/mrp-feasibility-test.png");
+
+  // The list's painting, cell by cell on a white sheet: the article code
+  // indented 8 pixels a level, the shortage mark only for a need above the
+  // simulated stock, the selection mark only with the user's bit; the
+  // stock evolution's quantity against the right edge.
+  {
+    TBitmap sheet;
+    sheet.SetSize(200, 20);
+    const auto inked = [&sheet](TKwDbBrowse& Browse, const std::function<void()>& Paint) {
+      sheet.Canvas().Brush().Color = clWhite;
+      sheet.Canvas().FillRect(Rect(0, 0, 200, 20));
+      Browse.PaintRect = Rect(0, 0, 200, 20);
+      Browse.CellPainted = false;
+      Paint();
+      EXPECT_TRUE(Browse.CellPainted);
+      int left = -1, right = -1;
+      for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 20; ++y)
+          if (sheet.Canvas().Pixel(x, y) != clWhite) {
+            if (left < 0) left = x;
+            right = x;
+          }
+      return std::pair{left, right};
+    };
+    const auto row = [](const char* Sel, const char* Level, const char* Need, const char* Sim) {
+      return std::vector<std::string>{Sel, "7", "10/03/2027", Level, "VELO", "Vélo", Need, Sim, "0", "0"};
+    };
+    const struct {
+      int Col;
+      std::vector<std::string> Values;
+      int From, To;  // where the ink starts (-1: none)
+    } cells[] = {
+        {4, row("0", "-1", "1", "1"), 0, 3},       // the tested article, level -1: no indent
+        {4, row("0", "0", "1", "1"), 8, 11},
+        {4, row("0", "2", "1", "1"), 24, 27},
+        {1, row("0", "0", "5", "2,5"), 2, 4},      // a shortage
+        {1, row("0", "0", "1 250,5", "1 250,5"), -1, -1},
+        {1, row("0", "0", "2", "5"), -1, -1},
+        {0, row("2", "0", "1", "1"), 0, 6},        // the user's bit (2)
+        {0, row("1", "0", "1", "1"), -1, -1},      // another user's bit
+    };
+    for (const auto& c : cells) {
+      const auto [left, right] = inked(*f->DBR1, [&] { f->PaintResultCell(sheet.Canvas(), c.Col, c.Values); });
+      EXPECT_GE(left, c.From) << c.Col << " " << c.Values[3] << " " << c.Values[0] << " " << c.Values[6];
+      EXPECT_LE(left, c.To) << c.Col << " " << c.Values[3] << " " << c.Values[0] << " " << c.Values[6];
+    }
+    const std::vector<std::string> evolution{"OF1", "OF", "", "", "10/03/2027", "1250.5", "0", "0", ""};
+    const auto [left, right] =
+        inked(*f->DBRevolstock, [&] { f->PaintEvolutionCell(sheet.Canvas(), 5, evolution); });
+    EXPECT_GT(left, 100);
+    EXPECT_GE(right, 190);
+    EXPECT_LE(right, 197);
+  }
+
+  // Waiting for another session's run: "Simuler" reads "Annuler", a click
+  // on it gives the run up, and the button reads "Simuler" again.
+  std::string during;
+  SchedulerLockString = [&f, &during](const std::string&, std::string& Holder) {
+    Holder = "DUPONT";
+    if (f->BTNapply->Caption() == "Annuler") {
+      during = f->LABstatus->Caption();
+      f->BTNapply->Click();
+    }
+    return false;
+  };
+  AnswerYes();
+  EXPECT_THROW(f->BTNapplyClick(nullptr), EAbort);
+  SchedulerLockString = nullptr;
+  EXPECT_EQ(during, "Attente de DUPONT");
+  EXPECT_EQ(f->BTNapply->Caption(), "Simuler");
+  EXPECT_FALSE(FeasibilityLockWait());
+  f->BTNapply->Click();  // the rows again
+  ASSERT_EQ(f->TBLtmpnol->GetReccount(), 2);
 
   // Item 950 of the list's menu toggles the row only while OUVRIR_FIC is on.
   std::string items;

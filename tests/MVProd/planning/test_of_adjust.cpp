@@ -16,6 +16,7 @@
 #include "MVProd/planning/UFRMrecalcbes.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "platform/gui/AdvGrids.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Grids.h"
@@ -148,6 +149,17 @@ TEST_F(OFAdjust, TheScreenTicksExclusiveBoxesAndValidatesTheRatio) {
   ASSERT_EQ(f->TSGbes->RowCount(), 6);
   EXPECT_EQ(f->TSGbes->ColWidths(TFRMrecalcbes::kId), 0) << "the id hidden without DEBUG";
   EXPECT_EQ(f->TSGbes->Cells(TFRMrecalcbes::kBase, 0), "Base calcul");
+  // The quantity's editor is the advanced grid's decimal editor; the other
+  // columns keep the plain one.
+  {
+    auto* grid = dynamic_cast<TAdvStringGrid*>(f->TSGbes);
+    ASSERT_TRUE(grid && grid->OnGetEditorType);
+    for (int c = 0; c < f->TSGbes->ColCount(); ++c) {
+      TAdvEditorType editor = edNormal;
+      grid->OnGetEditorType(grid, c, 1, editor);
+      EXPECT_EQ(editor, c == TFRMrecalcbes::kQuantity ? edFloat : edNormal) << c;
+    }
+  }
   EXPECT_FALSE(f->BTNvalide->Enabled());
   EXPECT_TRUE(f->CHKrecalcqteof->Visible());
   auto row = [&](int64_t Id) {
