@@ -370,7 +370,7 @@ TEST_F(OFTasks, AComponentIsConsumedFromOneStockRowOfTheDepotOrRefused) {
   };
   for (const auto& c : cases) {
     const int32_t id = Task("OFMVL", c.Param);
-    TaskConsumeComponent(id);
+    RunTask("OFMVL", "TSK_ID=" + std::to_string(id) + ";" + c.Param);  // through the dispatcher
     EXPECT_EQ(Row(id), "/" + c.Error + "/X") << c.Param;
   }
   EXPECT_TRUE(Recorder.Lists.empty());
