@@ -8,6 +8,7 @@
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
+#include "MVProd/manufacturing/MvOFMovements.h"
 #include "MVProd/manufacturing/MvOFOperations.h"
 #include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/manufacturing/MvOFReceipt.h"
@@ -15,7 +16,9 @@
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvShellServices.h"
+#include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/UCODlistpre.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTaskRunner.h"
@@ -39,6 +42,10 @@ TKwRtEnuItem* ENUtypliggam();
 TKwRtEnuItem* ENUtypeopgam();
 TKwRtEnuItem* ENUcodeacti();
 TKwRtEnuItem* ENUtypcde();
+TKwRtEnuItem* ENUetatligcd();
+TKwRtEnuItem* ENUmettracab();
+TKwRtEnuItem* ENUmodestock();
+TKwRtEnuItem* ENUlittype();
 
 namespace {
 
@@ -102,6 +109,7 @@ struct TOFShopTasksRegistrar {
     RegisterTaskHandler("OFC", [](const TMvTaskCall& Call) { TaskCreateOF(Call.TaskId); });
     RegisterTaskHandler("OPOFC", [](const TMvTaskCall& Call) { TaskAddOFOperation(Call.TaskId); });
     RegisterTaskHandler("TPSOFC", [](const TMvTaskCall& Call) { TaskAddOFOperationTime(Call.TaskId); });
+    RegisterTaskHandler("OFMVL", [](const TMvTaskCall& Call) { TaskConsumeComponent(Call.TaskId); });
   }
 } OFShopTasksRegistrar;
 
@@ -440,16 +448,32 @@ void TaskCreateOF(int32_t TaskId) {
                                  SessionEngine)));
   if (affair != 0) {
     const int64_t type = ENUtyparticle()->GetIntVal("AFF");
-    // The affairs' import from the partner is not a service yet: an affair
-    // not imported before leaves the OF without affair article.
-    PutInt(line, "CDL_ART_IDAFF",
-           QueryInt64("SELECT ART_ID FROM TBLarticle WHERE ART_TYPE=%d AND ART_MARTID=%d", {type, affair}));
+    auto affairArticle = [&] {
+      return QueryInt64("SELECT ART_ID FROM TBLarticle WHERE ART_TYPE=%d AND ART_MARTID=%d", {type, affair});
+    };
+    int64_t affairArt = affairArticle();
+    // An affair not imported yet: the partner's affairs first, then again.
+    if (affairArt == 0 && OrderServices().MvImportAffairs) {
+      OrderServices().MvImportAffairs(" ");
+      affairArt = affairArticle();
+    }
+    PutInt(line, "CDL_ART_IDAFF", affairArt);
   }
   PutInt(line, "CDL_PRIO", priority);
   line.Field("CDL_FIGE")->SetAsBoolean(items.Flag("CDL_FIGE"));
   line.Post();
   const int64_t of = static_cast<int64_t>(line.LastPostID);
   const std::string code = QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {of});
+  // 9. With the partner's own switch, its articles, third parties, affairs,
+  // sales documents and stocks are imported (the short customer code comes
+  // from a partner table this schema has not).
+  if (PAR_B["VELMORA"]) {
+    if (ShellServices().MvImportArticles) ShellServices().MvImportArticles("", "D");
+    if (ShellServices().MvImportThirdParties) ShellServices().MvImportThirdParties("A", "D");
+    if (OrderServices().MvImportAffairs) OrderServices().MvImportAffairs("A");
+    if (OrderServices().MvImportSales) OrderServices().MvImportSales("T");
+    if (StockServices().MvImportStocks) StockServices().MvImportStocks("T");
+  }
   // 10. Its document header; the OF is its own OF and parent.
   TKwCustomQuery header(nullptr);
   header.OpenQuery(Sql("SELECT * FROM TBLtetcomde WHERE CDT_ID=%d", {0}));
@@ -465,4 +489,162 @@ void TaskCreateOF(int32_t TaskId) {
   SaveOFLineChanges("CREAT", saved);
   row.SetResult(Format("CDL_ID=%d|CDL_CODE=%s", {of, code}));
   DecomposeOFCreate(of, false);
+}
+
+namespace {
+
+// The checks of "OFMVL" and what they found.
+struct TComponentMove {
+  int32_t Of = 0, Launch = 0, Article = 0, Requirement = 0, Lot = 0, Depot = 0;
+  int64_t Cdt = 0;
+  double Quantity = 0;
+  std::string OfCode;
+  std::unique_ptr<TKwCustomQuery> Line;  // the requirement
+};
+
+// The error of the first failing check; empty when the request holds.
+std::string CheckComponentMove(const TMvTaskItems& Items, TComponentMove& M) {
+  const int32_t header = PAR_I["SOF_TET"];
+  if (!Items.Get("CDL_IDOF").empty())
+    M.Of = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_ID=%d AND CDL_SCM_ID=%d", {Items.Int("CDL_IDOF"), header});
+  else if (!Items.Get("CDL_CODEOF").empty())
+    M.Of = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE=%s AND CDL_SCM_ID=%d", {Items.Get("CDL_CODEOF"), header});
+  if (M.Of == 0) return "OF inconnu";
+  std::unique_ptr<TKwQuery> of =
+      QueryExec("SELECT CDL_ETATOF, CDL_CODE, CDL_CDT_ID FROM TBLligcomde WHERE CDL_ID=%d AND CDL_SCM_ID=%d", {M.Of, header});
+  M.OfCode = of->GetValues(1, 0);
+  M.Cdt = StrToInt64Def(of->GetValues(2, 0), 0);
+  if (StrToInt64Def(of->GetValues(0, 0), -1) == ENUetatligof()->GetIntVal("S")) return "OF soldé";
+  M.Launch = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d AND CDL_ID=%d AND CDL_ETAT<>%d",
+                      {M.Of, Items.Int("CDL_IDLCT"), ENUetatligcd()->GetIntVal("SOL")});
+  if (M.Launch == 0) return "Lancement inconnu ou soldé";
+  M.Article = TaskArticle(Items);
+  if (M.Article != 0 && !Items.Get("ART_ID").empty())
+    M.Article = QueryInt("SELECT ART_ID FROM TBLarticle WHERE ART_ID=%d", {M.Article});
+  if (M.Article == 0) return "Article inconnu";
+  M.Requirement = QueryInt("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDL_IDOF=%d AND CDL_ART_ID=%d AND CDL_SCM_ID=%d",
+                           {M.Of, M.Article, PAR_I["SOF_RES"]});
+  if (M.Requirement == 0) return "Article non présent dans l'OF";
+  M.Line = std::make_unique<TKwCustomQuery>(nullptr);
+  M.Line->OpenQuery(SqlFormat("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {M.Requirement}, SessionEngine));
+  const int64_t stockMode = QueryInt64("SELECT ART_MODESTOCK FROM TBLarticle WHERE ART_ID=%d", {M.Article});
+  if (MvLinkActive && StockServices().MvImportStocks) StockServices().MvImportStocks(std::to_string(M.Article));
+  M.Quantity = static_cast<double>(StrToFloatDef(Trim(Items.Get("MVL_QTCOM")), 0));
+
+  const int64_t tracking = StrToInt64Def(M.Line->Field("CDL_TRACAB")->GetAsString(), 0);
+  const bool serial = (tracking & ENUmettracab()->GetIntVal("SERIE")) != 0;
+  const bool lot = !serial && (tracking & ENUmettracab()->GetIntVal("LOT")) != 0;
+  if (serial || lot) {
+    const std::string number = Items.Get(serial ? "NUMSERIE" : "NUMLOT");
+    if (number.empty()) return serial ? "N° série obligatoire pour ce besoin" : "N° lot obligatoire pour ce besoin";
+    M.Lot = QueryInt("SELECT LOT_ID FROM TBLlot WHERE LOT_ART_ID=%d AND LOT_NUM=%s", {M.Article, number});
+    if (M.Lot == 0) return serial ? "N° série inconnu" : "N° lot inconnu";
+  }
+  if (!Items.Get("LOC_ID").empty())
+    M.Depot = QueryInt("SELECT LOC_ID FROM TBLlocalisat WHERE LOC_ID=%d", {Items.Int("LOC_ID")});
+  else if (!Items.Get("LOC_CODE").empty())
+    M.Depot = QueryInt("SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE=%s", {Items.Get("LOC_CODE")});
+  if (M.Depot == 0) return "Dépot inconnu";
+
+  if (M.Quantity < 0) {
+    const TSqlText lotCondition = serial ? SqlFormat("AND MVS_LOT_IDSER=%d ", {M.Lot}, SessionEngine)
+                                  : lot  ? SqlFormat("AND MVS_LOT_ID=%d ", {M.Lot}, SessionEngine)
+                                         : TSqlText();
+    const double consumed = QueryFloat(
+        "SELECT SUM(MVS_QTCOM) FROM TBLligmove LEFT JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID WHERE MVL_CDL_ID=%d AND "
+        "MVL_CDL_IDLCT=%d %s AND MVL_LOC_ID=%d",
+        {M.Requirement, M.Launch, lotCondition, M.Depot});
+    if (-M.Quantity > consumed) return "Quantité demandée supérieur au consommation actuelle sur l\"OF";
+  } else if (M.Quantity > 0) {
+    const TSqlText lotCondition = serial ? SqlFormat("AND STK_LOT_IDSER=%d ", {M.Lot}, SessionEngine)
+                                  : lot  ? SqlFormat("AND STK_LOT_ID=%d ", {M.Lot}, SessionEngine)
+                                         : TSqlText();
+    const std::string conso = Trim(GetParamSoc("LOT_CONSO", "FIFO"));
+    const bool fefo = SameText(conso, "FEFO") || (SameText(conso, "ART") && stockMode == ENUmodestock()->GetIntVal("P"));
+    const TSqlText expiry =
+        fefo ? SqlFormat("AND (CASE WHEN STK_DATPER IS NULL OR STK_DATPER='' THEN '29001231' ELSE STK_DATPER END) > %s ",
+                         {FormatDateTime("yyyymmdd", Date())}, SessionEngine)
+             : TSqlText();
+    const double available = QueryFloat(
+        "SELECT STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d %s AND STK_LOC_ID=%d AND ((STK_ETAT & %d) <> 0) AND "
+        "STK_LIT_ID=0 AND STK_QTCOM>=%g %s ORDER BY STK_ID LIMIT 1",
+        {M.Article, lotCondition, M.Depot, PAR_I["CalcStock"], M.Quantity, expiry});
+    if (available < M.Quantity) return "Quantité demandée supérieure au stock disponible sur le dépot";
+  } else {
+    return "La quantité doit être différente de 0";
+  }
+  return "";
+}
+
+// The one-line preparation list of the request, reserved and validated.
+void MoveComponent(TComponentMove& M) {
+  const int64_t consumption = PAR_I["SOF_CSTK"];
+  TKwCustomQuery lit(nullptr);
+  lit.OpenQuery(SqlFormat("SELECT * FROM TBLtetlistpre WHERE LIT_ID=%d", {0}, SessionEngine));
+  lit.Insert();
+  lit.Field("LIT_TYPE")->SetAsInt64(ENUlittype()->GetIntVal("CDT"));
+  lit.Field("LIT_CDT_ID")->SetAsInt64(M.Cdt);
+  lit.Field("LIT_CDL_ID")->SetAsInt64(M.Requirement);
+  lit.Field("LIT_CDL_ID1")->SetAsInt64(M.Of);
+  lit.Field("LIT_SCM_ID")->SetAsInt64(consumption);
+  lit.Field("LIT_SCM_IDFROM")->SetAsInt64(consumption);
+  lit.Field("LIT_QTAPP")->SetAsDouble(
+      M.Quantity < 0 ? QueryFloat("SELECT SUM(MVS_QTCOM) FROM TBLligmove LEFT JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID "
+                                  "WHERE MVL_CDL_ID=%d",
+                                  {M.Requirement})
+                     : M.Quantity);
+  lit.Field("LIT_DATCRE")->SetAsDateTime(Now());
+  lit.Field("LIT_USER")->SetAsString(PAR_S["USER_ID"]);
+  lit.Field("LIT_ASUPPR")->SetAsBoolean(true);
+  lit.Field("LIT_LIENNEG")->SetAsBoolean(false);
+  lit.Field("LIT_LOC_ID")->SetAsInt64(M.Depot);
+  lit.Post();
+  const int64_t list = static_cast<int64_t>(lit.LastPostID);
+
+  OFListSteps().Build(list);
+  TKwCustomQuery lil(nullptr);
+  lil.OpenQuery(SqlFormat("SELECT * FROM TBLliglistpre WHERE LIL_LIT_ID=%d", {list}, SessionEngine));
+  if (lil.GetReccount() > 0) {
+    lil.Edit();
+    lil.Field("LIL_LOC_ID")->SetAsInt64(M.Depot);
+    lil.Field("LIL_LOT_ID")->SetAsInt64(M.Lot);
+    lil.Field("LIL_CDL_IDLCT")->SetAsInt64(M.Launch);
+    lil.Post();
+    std::unique_ptr<TKwCustomQuery> temps;
+    CreatePrepListTempStock(temps, *M.Line, lil, list, M.Lot, M.Quantity < 0 ? 1 : -1, M.Quantity, true, false, true);
+  }
+  PAR_B.PutItem("M_CONSOOFTSK", true);
+  OFListSteps().Validate(list);
+}
+
+}  // namespace
+
+void TaskConsumeComponent(int32_t TaskId) {
+  TMvTaskRow row(TaskId, std::string());
+  TComponentMove move;
+  std::string error;
+  // Written in every case, also when the list's routines raise.
+  auto close = [&] {
+    TKwCustomQuery& t = row.Table();
+    t.Edit();
+    t.Field("TSK_MESSERR")->SetAsString(error);
+    if (error.empty()) t.Field("TSK_RESULT1")->SetAsString(move.OfCode + " - Le mouvement a été traité avec succès");
+    t.Post();
+    PAR_B.PutItem("M_CONSOOFTSK", false);
+  };
+  try {
+    error = CheckComponentMove(row.Items(), move);
+    if (error.empty()) MoveComponent(move);
+  } catch (...) {
+    PAR_B.PutItem("M_CONSOOFTSK", false);
+    try {
+      TKwCustomQuery& t = row.Table();
+      t.Edit();
+      t.Field("TSK_MESSERR")->SetAsString(error);
+      t.Post();
+    } catch (...) {
+    }
+    throw;
+  }
+  close();
 }

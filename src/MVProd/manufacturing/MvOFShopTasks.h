@@ -59,3 +59,15 @@ void TaskAddOFOperationTime(int32_t TaskId);
 // silently for CDL_QTCOM; the launch's own refusal is the row's error.
 // Result "Lancement OF réussi avec succès".
 void TaskLaunchOF(int32_t TaskId);
+// "OFMVL": the consumption (MVL_QTCOM above 0) or return (below 0) of a
+// component ART_ID or ART_CODE by the launch CDL_IDLCT of OF CDL_IDOF or
+// CDL_CODEOF, at depot LOC_ID or LOC_CODE, of lot NUMLOT or serial
+// NUMSERIE for a requirement tracked so. A consumption needs one stock row
+// of the depot holding the whole quantity (expired rows left out under
+// LOT_CONSO "FEFO", or "ART" for an article managed by expiry); a return
+// no more than what the launch consumed there. The first failing check's
+// message goes into TSK_MESSERR (no "ERREUR"); otherwise a one-line
+// preparation list is built, reserved and validated by differences, and
+// the result is "%s - Le mouvement a été traité avec succès" with the OF's
+// code. The row is written back also when the list's routines raise.
+void TaskConsumeComponent(int32_t TaskId);

@@ -6,12 +6,17 @@
 
 #include "ManufacturingTest.h"
 #include "MVProd/manufacturing/MvOFShopTasks.h"
+#include "MVProd/orders/MvOrderServices.h"
+#include "MVProd/shell/MvShellServices.h"
+#include "MVProd/stock/MvStockServices.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUcodeacti();
 TKwRtEnuItem* ENUtypcde();
+TKwRtEnuItem* ENUtyparticle();
 
 namespace {
 
@@ -188,6 +193,60 @@ TEST_F(OFTasks, AnOFIsCreatedOnlyForAnAcceptedTask) {
             3);
 }
 
+// "OFC" with an affair: the affair article found by the partner's id; one
+// not there yet is imported first, then looked up again.
+TEST_F(OFTasks, AnOFsAffairIsImportedWhenUnknown) {
+  const int64_t art = Article("FABRIQUE", {.Type = 2});
+  const int64_t affairType = ENUtyparticle()->GetIntVal("AFF");
+  const int64_t known = Article("AFF1", {.Type = affairType});
+  Sql("UPDATE TBLarticle SET ART_MARTID=41 WHERE ART_ID=%d", {known});
+  std::vector<std::string> imports;
+  auto saved = OrderServices().MvImportAffairs.Fill([&](const std::string& Purge) {
+    imports.push_back(Purge);
+    Sql("INSERT INTO TBLarticle (ART_CODE, ART_TYPE, ART_MARTID) VALUES ('AFF2', %d, 42)", {affairType});
+    return std::string();
+  });
+  auto affairOf = [&](const char* Affair) {
+    TaskCreateOF(Task("OFC", "ART_ID=" + std::to_string(art) + "|CDL_QTCOM=1|AFFID=" + Affair));
+    return IntCell("SELECT CDL_ART_IDAFF FROM TBLligcomde WHERE CDL_ID=(SELECT MAX(CDL_ID) FROM TBLligcomde WHERE "
+                   "CDL_SCM_ID=%d)",
+                   {Scm("SOF_TET")});
+  };
+  EXPECT_EQ(affairOf("41"), known);
+  EXPECT_TRUE(imports.empty());
+  const int64_t imported = affairOf("42");
+  EXPECT_EQ(imported, IntCell("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='AFF2'", {}));
+  EXPECT_EQ(imports, (std::vector<std::string>{" "}));
+
+  // With the partner's switch on, its data is imported after the OF line.
+  std::vector<std::string> calls;
+  auto articles = ShellServices().MvImportArticles.Fill(
+      [&](const std::string& P, const std::string& S) { calls.push_back("articles " + P + "/" + S); });
+  auto parties = ShellServices().MvImportThirdParties.Fill(
+      [&](const std::string& P, const std::string& M) { calls.push_back("tiers " + P + "/" + M); });
+  auto sales = OrderServices().MvImportSales.Fill([&](const std::string& A) {
+    calls.push_back("ventes " + A);
+    return std::string();
+  });
+  auto stocks = StockServices().MvImportStocks.Fill([&](const std::string& A) {
+    calls.push_back("stocks " + A);
+    return std::string();
+  });
+  OrderServices().MvImportAffairs.Fill([&](const std::string& P) {
+    calls.push_back("affaires " + P);
+    return std::string();
+  });
+  PAR_B.PutItem("VELMORA", true);
+  affairOf("41");
+  PAR_B.PutItem("VELMORA", false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"articles /D", "tiers A/D", "affaires A", "ventes T", "stocks T"}));
+  ShellServices().MvImportArticles.Fill(std::move(articles));
+  ShellServices().MvImportThirdParties.Fill(std::move(parties));
+  OrderServices().MvImportSales.Fill(std::move(sales));
+  StockServices().MvImportStocks.Fill(std::move(stocks));
+  OrderServices().MvImportAffairs.Fill(std::move(saved));
+}
+
 TEST_F(OFTasks, ARequirementIsAddedByArticleCodeOrIdAndRefusedWithoutArticleOrOF) {
   const int64_t comp = Article("BOBINE");
   const int64_t of = Of(Article("PF", {.Type = 2}));
@@ -265,4 +324,73 @@ TEST_F(OFTasks, AnOFIsLaunchedAndTheLaunchsRefusalIsTheRowsError) {
   EXPECT_EQ(IntCell("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of}), L);
 }
 
+// "OFMVL": the refusals in order, the first failing one the row's error
+// (no "ERREUR"); a consumption needs one stock row of the depot holding
+// the whole quantity, expired rows left out under "FEFO"; a return no more
+// than the launch consumed there; an accepted request validates a list of
+// the consumption code for its quantity.
+TEST_F(OFTasks, AComponentIsConsumedFromOneStockRowOfTheDepotOrRefused) {
+  const int64_t pf = Article("PF"), comp = Article("COMP"), tracked = Article("TRACE");
+  const int64_t of = Of(pf, {.Ordered = 10, .State = L});
+  const int64_t launch = OfChild(of, "SOF_LCT", 10);
+  const int64_t need = OfChild(of, "SOF_RES", 20, 0, 0, comp);
+  const int64_t lotNeed = OfChild(of, "SOF_RES", 5, 0, 0, tracked);
+  Sql("UPDATE TBLligcomde SET CDL_TRACAB=4 WHERE CDL_ID=%d", {lotNeed});
+  const int64_t depot = mvtest::BusinessTest::Row("INSERT INTO TBLlocalisat (LOC_CODE) VALUES ('MAG1')", {});
+  const int64_t other = mvtest::BusinessTest::Row("INSERT INTO TBLlocalisat (LOC_CODE) VALUES ('MAG2')", {});
+  mvtest::BusinessTest::Row("INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID) VALUES ('L1', %d)", {tracked});
+  PAR_I.PutItem("CalcStock", 1);
+  StockLine(comp, 6, 1, depot);
+  StockLine(comp, 7, 1, depot);
+  const int64_t expired = StockLine(comp, 9, 1, other);
+  Sql("UPDATE TBLstock SET STK_DATPER='20000101' WHERE STK_ID=%d", {expired});
+  StockLine(comp, 8, 1, other);  // no expiry date: counts
+  // A return: 3 consumed from the launch at the depot.
+  const int64_t mvl = mvtest::BusinessTest::Row("INSERT INTO TBLligmove (MVL_CDL_ID, MVL_CDL_IDLCT, MVL_LOC_ID) VALUES (%d, %d, %d)",
+                          {need, launch, depot});
+  Sql("INSERT INTO TBLstkmove (MVS_MVL_ID, MVS_QTCOM) VALUES (%d, 3)", {mvl});
+  Param("LOT_CONSO", "FEFO");
+
+  const std::string base = "CDL_IDOF=" + std::to_string(of) + "|CDL_IDLCT=" + std::to_string(launch);
+  struct {
+    std::string Param, Error;
+  } cases[] = {
+      {"CDL_IDOF=999999|ART_CODE=COMP|LOC_CODE=MAG1|MVL_QTCOM=1", "OF inconnu"},
+      {"CDL_IDOF=" + std::to_string(of) + "|ART_CODE=COMP|LOC_CODE=MAG1|MVL_QTCOM=1", "Lancement inconnu ou soldé"},
+      {base + "|ART_CODE=NONE|LOC_CODE=MAG1|MVL_QTCOM=1", "Article inconnu"},
+      {base + "|ART_CODE=PF|LOC_CODE=MAG1|MVL_QTCOM=1", "Article non présent dans l'OF"},
+      {base + "|ART_CODE=TRACE|LOC_CODE=MAG1|MVL_QTCOM=1", "N° lot obligatoire pour ce besoin"},
+      {base + "|ART_CODE=TRACE|NUMLOT=L9|LOC_CODE=MAG1|MVL_QTCOM=1", "N° lot inconnu"},
+      {base + "|ART_CODE=COMP|LOC_CODE=\"MAG1\" OR 1=1|MVL_QTCOM=1", "Dépot inconnu"},
+      {base + "|ART_CODE=COMP|LOC_CODE=MAG1", "La quantité doit être différente de 0"},
+      {base + "|ART_CODE=COMP|LOC_CODE=MAG1|MVL_QTCOM=10", "Quantité demandée supérieure au stock disponible sur le dépot"},
+      {base + "|ART_CODE=COMP|LOC_CODE=MAG2|MVL_QTCOM=9", "Quantité demandée supérieure au stock disponible sur le dépot"},
+      {base + "|ART_CODE=COMP|LOC_CODE=MAG1|MVL_QTCOM=-5",
+       "Quantité demandée supérieur au consommation actuelle sur l\"OF"},
+  };
+  for (const auto& c : cases) {
+    const int32_t id = Task("OFMVL", c.Param);
+    RunTask("OFMVL", "TSK_ID=" + std::to_string(id) + ";" + c.Param);  // through the dispatcher
+    EXPECT_EQ(Row(id), "/" + c.Error + "/X") << c.Param;
+  }
+  EXPECT_TRUE(Recorder.Lists.empty());
+
+  // Accepted: 7 from the second row of the depot, 8 from the row without
+  // expiry, a return of 3.
+  for (const char* accepted : {"|ART_CODE=COMP|LOC_CODE=MAG1|MVL_QTCOM=7", "|ART_ID=COMP|LOC_CODE=MAG2|MVL_QTCOM=8",
+                               "|ART_CODE=COMP|LOC_ID=DEPOT|MVL_QTCOM=-3"}) {
+    std::string param = base + accepted;
+    if (const size_t at = param.find("ART_ID=COMP"); at != std::string::npos)
+      param.replace(at, 11, "ART_ID=" + std::to_string(comp));
+    if (const size_t at = param.find("DEPOT"); at != std::string::npos) param.replace(at, 5, std::to_string(depot));
+    const int32_t id = Task("OFMVL", param);
+    TaskConsumeComponent(id);
+    EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X") << param;
+  }
+  EXPECT_EQ(Recorder.Lists, (std::vector<std::string>{"SOF_CSTK 7/0", "SOF_CSTK 8/0", "SOF_CSTK 3/0"}));
+  EXPECT_EQ(Recorder.Lines, (std::vector<int64_t>{need, need, need}));
+  EXPECT_FALSE(PAR_B["M_CONSOOFTSK"]);
+}
+
 }  // namespace
+
