@@ -468,7 +468,7 @@ void TKwDbBrowse::DblClick() {
     return;
   }
   if (t && !InEditModes(t->State) && CanCloseModalDlg())
-    if (TForm* f = Screen ? Screen->ActiveForm() : nullptr) f->SetModalResult(mrOk);
+    if (TForm* f = DialogToClose()) f->SetModalResult(mrOk);
 }
 
 bool TKwDbBrowse::CanCloseModalDlg() {
@@ -477,6 +477,12 @@ bool TKwDbBrowse::CanCloseModalDlg() {
   if (t->DblClickCloses) return true;
   TForm* f = ActiveForm();
   return f && f->Modal();
+}
+
+// The focus may still be on the window that opened the dialog.
+TForm* TKwDbBrowse::DialogToClose() {
+  if (TForm* own = GetParentForm(this); own && own->Modal()) return own;
+  return Screen ? Screen->ActiveForm() : nullptr;
 }
 
 // ---- keys -------------------------------------------------------------------------
@@ -521,7 +527,7 @@ void TKwDbBrowse::KeyDown(Word& Key, TShiftState Shift) {
 void TKwDbBrowse::KeyPress(char32_t& Key) {
   if (Key == '\r' || Key == 27) {
     if (CanCloseModalDlg())
-      if (TForm* f = Screen ? Screen->ActiveForm() : nullptr) {
+      if (TForm* f = DialogToClose()) {
         if (Key == 27)
           f->SetModalResult(mrCancel);
         else if (!DataSource()->IsEmpty())

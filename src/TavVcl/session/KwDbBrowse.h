@@ -53,6 +53,9 @@ public:
   // Enter, Escape or a double click may close the form: true when the
   // table is not empty and either it is marked so or the active form is modal.
   bool CanCloseModalDlg();
+  // The form Enter, Escape or a double click closes: the modal dialog the
+  // browse sits on, else the focused window's form.
+  TForm* DialogToClose();
   // The ORDER BY text of the sort columns ("TBLx.A, TBLx.B DESC").
   std::string SortOrderText();
   // Prints the rows (at most 100) of the table's statement on the printer,

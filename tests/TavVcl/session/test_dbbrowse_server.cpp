@@ -205,6 +205,35 @@ TEST_F(BrowseOnServer, EnterAndEscapeCloseASelectionDialog) {
   EXPECT_FALSE(Browse->CanCloseModalDlg());  // not a modal form
 }
 
+// The key closes the selection dialog the browse sits on, even while the
+// focus is still on the window that opened it.
+TEST_F(BrowseOnServer, EnterClosesTheBrowsesOwnDialogNotTheFocusedWindow) {
+  Open();
+  Table->DblClickCloses = true;
+  std::unique_ptr<TForm> opener(TForm::CreateNew(nullptr));
+  auto* edit = new TKwEdit(opener.get());
+  edit->SetParent(opener.get());
+  opener->Show();
+  int ticks = 0;
+  TTimer t(nullptr);
+  t.SetInterval(10);
+  t.OnTimer = [&](TObject*) {
+    if (!Form->Visible() || Form->ModalResult() != mrNone) return;
+    if (++ticks > 1) {  // not closed by the key: end the dialog for the test to report
+      Form->SetModalResult(mrAbort);
+      return;
+    }
+    edit->SetFocus();
+    char32_t k = '\r';
+    Browse->KeyPress(k);
+  };
+  t.SetEnabled(true);
+  Form->Hide();
+  EXPECT_EQ(Form->ShowModal(), mrOk);
+  t.SetEnabled(false);
+  EXPECT_EQ(opener->ModalResult(), mrNone);
+}
+
 TEST_F(BrowseOnServer, CtrlEnterEditsTheEditableColumnInPlace) {
   Browse->SetColDef("#7~0~Code~120~ART_CODE~~~~~Libellé~150~ART_LIB~X~~~~Num~60~ART_NUM~~~~");
   Open();
