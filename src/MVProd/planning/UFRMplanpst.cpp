@@ -62,6 +62,10 @@ void TFRMplanpst::FRMplanpstCreate(TObject*) {
   FLoad->SetTitle(Title("Charge"));
   FCapacity = CHTplan->AddSeries(ckBar);
   FCapacity->SetTitle(Title("Capacité"));
+  for (TChartSeries* s : {FLoad, FCapacity}) {
+    s->SetGradient(true);
+    s->SetMarksVisible(false);
+  }
   CHTplan->SetColor(clWhite);
   CHTplan->SetVisible(false);
 }
