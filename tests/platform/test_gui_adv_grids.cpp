@@ -151,12 +151,16 @@ TEST_F(AdvGridTest, CheckBoxCellsTurnOverOnAClickOrTheSpaceBarAndReportTheirStat
   EXPECT_TRUE(grid->CheckBoxState(1, 1));
   SimulateClick(grid, p.X, p.Y);
   EXPECT_FALSE(grid->CheckBoxState(1, 1));
-  // Pressed on one box, released on another: no click.
+  // The press turns it over, once: released over another box, nothing more;
+  // a double click turns it over once.
   const TPoint q = centre(1, 2);
   SimulateMouseDown(grid, mbLeft, p.X, p.Y);
+  EXPECT_TRUE(grid->CheckBoxState(1, 1));
   SimulateMouseUp(grid, mbLeft, q.X, q.Y);
-  EXPECT_FALSE(grid->CheckBoxState(1, 1));
+  EXPECT_TRUE(grid->CheckBoxState(1, 1));
   EXPECT_TRUE(grid->CheckBoxState(1, 2));
+  SimulateDblClick(grid, p.X, p.Y);
+  EXPECT_FALSE(grid->CheckBoxState(1, 1));
   // A click on a cell without a box reports nothing.
   const TPoint plain = centre(1, 3);
   SimulateClick(grid, plain.X, plain.Y);
@@ -170,7 +174,7 @@ TEST_F(AdvGridTest, CheckBoxCellsTurnOverOnAClickOrTheSpaceBarAndReportTheirStat
   grid->SetCheckBoxState(1, 2, true);
   grid->SetCheckBoxState(2, 1, true);  // no box there: nothing
   EXPECT_FALSE(grid->HasCheckBox(2, 1));
-  EXPECT_EQ(clicks, std::vector<std::string>({"11+", "11-", "12-"}));
+  EXPECT_EQ(clicks, std::vector<std::string>({"11+", "11-", "11+", "11-", "12-"}));
   EXPECT_FALSE(grid->ToggleCheckBox(2, 1));
 
   // The tick is drawn: dark pixels inside the ticked box only.

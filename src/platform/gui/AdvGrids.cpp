@@ -181,16 +181,12 @@ void TAdvStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
 void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FLastDown = MouseCoord(X, Y);
   TStringGrid::MouseDown(Button, Shift, X, Y);
+  // The press turns a box over (the cell under the mouse before the grid
+  // scrolls it into view); the second press of a double click does not.
+  if (Button == mbLeft && !Shift.Contains(ssDouble) && FLastDown.X >= 0 && FLastDown.Y >= 0)
+    ToggleCheckBox(FLastDown.X, FLastDown.Y);
   if (Button == mbRight && OnRightClickCell && FLastDown.X >= 0 && FLastDown.Y >= 0)
     OnRightClickCell(this, FLastDown.Y, FLastDown.X);
-}
-
-void TAdvStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TStringGrid::MouseUp(Button, Shift, X, Y);
-  // A click: pressed and released over the same box.
-  const TGridCoord up = MouseCoord(X, Y);
-  if (Button == mbLeft && up.X == FLastDown.X && up.Y == FLastDown.Y && !Shift.Contains(ssDouble))
-    ToggleCheckBox(up.X, up.Y);
 }
 
 void TAdvStringGrid::DrawCheckBox(bool State, const TRect& ARect) {

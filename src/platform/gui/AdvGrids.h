@@ -6,7 +6,7 @@
 // cell's colour. Cells may also be progress cells (a value drawn as a bar
 // over its range with the value written on it, a value beyond the range
 // filling the cell) or check-box cells (a box drawn in the middle of the
-// cell, ticked or not, turned over by a click in the cell or the space bar
+// cell, ticked or not, turned over by a press in the cell or the space bar
 // on the current cell, which reports the new state); the grid clears its
 // texts, objects, progress and check-box cells at once and reports double and
 // right clicks with the cell clicked.
@@ -81,7 +81,7 @@ public:
   bool CheckBoxState(int ACol, int ARow) const;
   // Set in code: no event.
   void SetCheckBoxState(int ACol, int ARow, bool State);
-  // The user's turn of a box, as a click in its cell gives it; false when the
+  // The user's turn of a box, as a press in its cell gives it; false when the
   // cell has no box.
   bool ToggleCheckBox(int ACol, int ARow);
   TCheckBoxClickEvent OnCheckBoxClick;
@@ -100,7 +100,6 @@ public:
   void KeyPress(char32_t& Key) override;
   void DblClick() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
