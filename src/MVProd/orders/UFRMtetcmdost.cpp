@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMdoclien.h"
@@ -504,6 +505,7 @@ void TFRMtetcmdost::DBR1MenuItemClick(int Item) {
       if (TBLtetmove->Active) TBLtetmove->Seek("MVT_ID=%d", {PAR_I["BROUILLARD_MVTID"]});
       break;
     case 4: BTNrecClick(nullptr); break;
+    case 5: ShowPrintMenu("FRMtetcmdost"); break;
     case 6:
       if (InEditModes(TBLligcomde->State)) TBLligcomde->Post();
       if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
