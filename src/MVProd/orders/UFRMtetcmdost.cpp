@@ -531,9 +531,11 @@ void TFRMtetcmdost::DBR2MenuItemClick(int Item) {
     Reread(*TBLligcomde, "CDL_ID");
     Reread(*TBLtetcomde, "CDT_ID");
   } else if (Item == 2) {
-    OpenArticleForm("FRMof", Format("Titre=Fiche OF : %s;Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
-                                    {TBLligcomde->Field("CDL_CODE")->GetAsString(), PAR_I["SOF_TET"],
-                                     ENUtypappro()->GetIntVal("CPR"), Cell(*TBLligcomde, "CDL_CDL_IDOF")}));
+    // The OF headers without co-products, on the line's OF; an OF list
+    // already open under that caption comes to the front instead.
+    OpenListForm("FRMof", TBLligcomde, "CDL_CODE", "Fiche OF : %s",
+                 Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
+                        {PAR_I["SOF_TET"], ENUtypappro()->GetIntVal("CPR"), Cell(*TBLligcomde, "CDL_CDL_IDOF")}));
   }
 }
 

@@ -493,14 +493,21 @@ TEST_F(ShipmentScreen, TheMenusOpenTheOFTheReturnsAndTheThirdPartiesByName) {
   std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
   ASSERT_TRUE(f);
   ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[1]));
-  f->DBR2MenuItemClick(2);
   f->DBR1MenuItemClick(3);
   f->DBR1MenuItemClick(51);
-  ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0], Format("FRMof Titre=Fiche OF : CSE0000001;Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
-                              {Scm("SOF_TET"), 1024, Of}));
-  EXPECT_EQ(opened[1], Format("FRMselligcde Modal=True;ScmID=%d;CDT_ID=%d", {Scm("ACH_RET"), Shipment}));
-  EXPECT_EQ(opened[2], Format("FRMtiers Modal=True;Visible=True;Tiers=FO;Seek=TIE_ID=%d", {Supplier}));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], Format("FRMselligcde Modal=True;ScmID=%d;CDT_ID=%d", {Scm("ACH_RET"), Shipment}));
+  EXPECT_EQ(opened[1], Format("FRMtiers Modal=True;Visible=True;Tiers=FO;Seek=TIE_ID=%d", {Supplier}));
+  // "Voir OF": an OF list already open under its caption comes to the
+  // front, nothing else is opened.
+  std::unique_ptr<TForm> list(new TForm(nullptr));
+  list->SetCaption("Fiche OF : CSE0000001");
+  list->Show();
+  const int forms = Screen->FormCount();
+  Boxes.clear();
+  f->DBR2MenuItemClick(2);
+  EXPECT_EQ(Screen->FormCount(), forms);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
 }
 
 TEST_F(ShipmentScreen, ARestrictedTreatmentIsNotPostedAndAnUnmovedShipmentIsDeletedWithItsLines) {
