@@ -195,6 +195,11 @@ const TSqlText kPlant[] = {
     "(" DEMO_CDT("CSE0000001") ", 'CSE0000001', 8, 1, " DEMO_ART("ZINGAGE") ", 'Zingage des platines', 30, 2, "
     DEMO_TIE("F0001") ", 0, " DEMO_UNIT ", " DEMO_UNIT ", (SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF = 6 AND "
     "OFL_OPER = 30), 6, " DEMO_ART("PLQ-USI") ", " DEMO_TODAY ", " DEMO_IN(7) ", " DEMO_SOC ", " DEMO_SIT ")",
+    // Its VAT, which a shipment line needs to be saved.
+    "INSERT INTO TBLtaxe (TAX_CODE, TAX_DESI, TAX_TAUX, TAX_TYPE, TAX_SOC_ID, TAX_SIT_ID, TAX_SITMS) VALUES "
+    "('T20', 'TVA 20 %', 20, 'TVA', " DEMO_SOC ", " DEMO_SIT ", 1)",
+    "UPDATE TBLligcomde SET CDL_TAX_IDTVA = (SELECT TAX_ID FROM TBLtaxe WHERE TAX_CODE = 'T20') WHERE CDL_CODE = "
+    "'CSE0000001'",
     // The locations, each the commercial product's depot of its number.
     "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MID, LOC_SOC_ID, LOC_SIT_ID, LOC_SITMS) VALUES "
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
