@@ -14,6 +14,8 @@
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -175,6 +177,23 @@ TEST_F(EntryScreen, NonQualityTakesTheQualityRecordsScrap) {
   // The scrap went to the operation with the post.
   EXPECT_EQ(Lines(Format("SELECT OFL_QTREC, OFL_QTREB FROM TBLligof WHERE OFL_ID=%d", {FOp})).at(0), "5|5");
   RenderToPng(F, Shot("progress-entry-screen.png"));
+  // Another workstation holding the entry: its holder is named, nothing else happens.
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  TKwCustomQuery held(nullptr);
+  held.Session = &other;
+  held.OpenQuery(SqlFormat("SELECT * FROM TBLsaisieof WHERE OFA_ID=%d", {id}, SessionEngine));
+  ASSERT_TRUE(held.RecLock(false));
+  asked.clear();
+  Boxes.clear();
+  F->NonQualityClick();
+  EXPECT_TRUE(asked.empty());
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_EQ(Boxes.back().rfind("Fiche en cours de modification par ", 0), 0u) << Boxes.back();
+  EXPECT_NE(Boxes.back().find("JDUPONT"), std::string::npos) << Boxes.back();
+  held.RecUnlock();
+  held.Close();
 }
 
 }  // namespace
