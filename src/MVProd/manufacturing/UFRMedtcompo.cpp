@@ -220,9 +220,9 @@ void TFRMedtcompo::BTN1Click() {
   if (FAdding) t.ReRead();
   if (ManufacturingServices().MvExportReservation) {
     const std::string code = QueryValue("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", {IntOf(t, "CDL_ART_ID")});
-    const std::string answer = ManufacturingServices().MvExportReservation(
-        TextOf(t, "CDL_CODE"), code, PAR_S["GP_SOCCODE"], FReservationDelta, t.Field("CDL_DATNEG")->GetAsDateTime());
-    if (answer != "RET=OK") MsgError(answer);
+    // The exchange shows a refused answer itself; the validation goes on.
+    ManufacturingServices().MvExportReservation(TextOf(t, "CDL_CODE"), code, PAR_S["GP_SOCCODE"], FReservationDelta,
+                                                t.Field("CDL_DATNEG")->GetAsDateTime());
   }
   if (PAR_B["MAJ_TRC"])
     AddTrace("CDL", IntOf(t, "CDL_ID"), "CDL_QTCOM", FloatToStr(FOldQuantity), FloatToStr(quantity));

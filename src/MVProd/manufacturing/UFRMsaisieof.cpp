@@ -123,6 +123,8 @@ void TFRMsaisieof::FRMsaisieofCreate(TObject*) {
     FRules->BeforePost();
   };
   TBLsaisieof->AfterPost = [this](TKwCustomQuery*) {
+    // The operation's figures changed with the post.
+    if (TBLligof->Active) TBLligof->Refresh();
     if (MvLinkActive && StockServices().MvMapOFFields)
       StockServices().MvMapOFFields("OFA", static_cast<int64_t>(TBLsaisieof->GetID()), FWasNew ? "CREAT" : "MODIF");
   };
