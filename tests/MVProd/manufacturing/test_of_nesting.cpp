@@ -88,8 +88,11 @@ TEST_F(OFNesting, TheStructureViewsListTheLinesByIdWithTheirIndentation) {
   const int64_t r = Sub(0);
   const int64_t a = Sub(r), c = Sub(a), b = Sub(r);
   Sql("UPDATE TBLligcomde SET CDL_DESI=CONCAT('OF ', CDL_ID) WHERE CDL_ID IN (%d, %d, %d, %d)", {r, a, b, c});
+  // As the OF routines open them, without the modal loop.
   const auto filter = [](int64_t Of) {
-    return "Modal=False;FILTER=CDL_ID=" + std::to_string(Of) + " AND CDL_SCM_ID=" + std::to_string(Scm("SOF_TET"));
+    std::string p = OFStructureViewParams(Of);
+    EXPECT_EQ(p.rfind("Modal=True;Visible=True;", 0), 0u);
+    return "Modal=False;" + p.substr(std::string("Modal=True;Visible=True;").size());
   };
   auto* down = dynamic_cast<TFRMofnomenc*>(OpenForm("FRMofnomenc", filter(r), ';'));
   ASSERT_TRUE(down);
