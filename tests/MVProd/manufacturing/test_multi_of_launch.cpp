@@ -8,6 +8,7 @@
 #include "MVProd/manufacturing/MvMultiOFLaunch.h"
 #include "MVProd/manufacturing/UFRMlctmultiof.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/stock/UCODbrouillard.h"
 #include "ManufacturingTest.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwTable.h"
@@ -136,6 +137,25 @@ TEST_F(MultiOFLaunch, TheScreenStoresTheRangeSwappedKeepsTheMemoAndOpensTheDraft
   t.ReRead();
   EXPECT_EQ(t.Field("LIT_MEMO")->GetAsString(), "OF102 : Restriction MOULE  Outil en révision");
   delete f;
+}
+
+TEST_F(MultiOFLaunch, TheDraftEntryGathersTheKeptOFsComponentsIntoTheGroup) {
+  const int64_t part = Article("VIS");
+  std::vector<int64_t> components;
+  for (int n : {1, 3}) {
+    components.push_back(OfChild(FOfs[n - 1], "SOF_RES", 4, 0, 0, part));
+    Sql("UPDATE TBLligcomde SET CDL_CONSO=1, CDL_ART_ID=%d WHERE CDL_ID=%d", {part, components.back()});
+  }
+  const int lists = Count("TBLtetlistpre", "1=1");
+  const std::string ids = std::to_string(FOfs[0]) + "," + std::to_string(FOfs[2]);
+  EXPECT_EQ(BuildGroupedOFDraftList(FLit, Scm("SOF_CSTK"), ids), FLit);
+  EXPECT_EQ(Lines(Format("SELECT LIL_CDL_ID FROM TBLliglistpre WHERE LIL_LIT_ID=%d ORDER BY LIL_CDL_ID", {FLit})),
+            (std::vector<std::string>{std::to_string(components[0]), std::to_string(components[1])}));
+  EXPECT_EQ(Count("TBLtetlistpre", "1=1"), lists) << "no list of an OF's own left behind";
+  // Opened again, the group keeps its lines; launched again, the same OFs.
+  EXPECT_EQ(BuildGroupedOFDraftList(FLit, Scm("SOF_CSTK"), std::to_string(FOfs[1])), FLit);
+  EXPECT_EQ(Count("TBLliglistpre", "LIL_LIT_ID=" + std::to_string(FLit)), 2);
+  EXPECT_EQ(Kept("OF102", "OF102"), Ofs({1, 3}));
 }
 
 }  // namespace
