@@ -7,6 +7,8 @@
 // over its range with the value written on it, a value beyond the range
 // filling the cell); the grid clears its texts, objects and progress cells
 // at once and reports double and right clicks with the cell clicked.
+// Ranges of cells may be merged (drawn as one with the first cell's text),
+// and a cell may have a background colour and a text alignment of its own.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/gui/Grids.h"
+#include "platform/gui/StdCtrls.h"
 
 class TComboBox;
 
@@ -67,8 +70,21 @@ public:
   bool IsProgress(int ACol, int ARow) const;
   // The progress cell's value; 0 for another cell.
   int Progress(int ACol, int ARow) const;
-  // Every text, object, progress and bar cell gone; the sizes stay.
+  // Every text, object, progress and bar cell, merge, colour and alignment
+  // gone; the sizes stay.
   void Clear();
+  // Merges ColSpan columns and RowSpan rows from (ACol, ARow) into one cell
+  // showing the first one's text; a merge overlapping earlier ones replaces
+  // them. A span below 2 in both directions merges nothing.
+  void MergeCells(int ACol, int ARow, int ColSpan, int RowSpan);
+  void ClearMerges();
+  // The merged range holding the cell (the cell alone when none).
+  TGridRect MergedRange(int ACol, int ARow) const { return CellMerge(ACol, ARow); }
+  // A cell's own background (clNone: the grid's) and text alignment.
+  void SetCellColor(int ACol, int ARow, TColor Color);
+  TColor CellColor(int ACol, int ARow) const;
+  void SetCellAlignment(int ACol, int ARow, TAlignment Alignment);
+  TAlignment CellAlignment(int ACol, int ARow) const;
   // The filled share of a progress cell, 0 to 1.
   static double ProgressShare(const TProgressCell& Cell);
 
@@ -84,6 +100,7 @@ public:
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  TGridRect CellMerge(int ACol, int ARow) const override;
   void SizeChanged(int OldColCount, int OldRowCount) override;
   bool ShowCellEditor(int ACol, int ARow) override;
   bool EditKeyAccepted(int ACol, int ARow, char32_t Key) override;
@@ -104,4 +121,7 @@ private:
   std::map<std::pair<int, int>, TProgressCell> FProgress;  // (col, row)
   TGridCoord FLastDown{-1, -1};
   TColor FProgressColor = 0x00D08040;
+  std::vector<TGridRect> FMerges;
+  std::map<std::pair<int, int>, TColor> FColors;        // (col, row)
+  std::map<std::pair<int, int>, TAlignment> FAlignments;  // (col, row)
 };
