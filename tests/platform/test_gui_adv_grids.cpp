@@ -1,6 +1,6 @@
 // Advanced string grid: the editor each cell chooses (decimal, drop-down
 // list), the end of an edit reported once, Enter moving down, and signed
-// bar cells.
+// bar cells; merged ranges and a cell's own colour and alignment.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -194,6 +194,49 @@ TEST_F(AdvGridTest, CheckBoxCellsTurnOverOnAClickOrTheSpaceBarAndReportTheirStat
   EXPECT_TRUE(grid->HasCheckBox(1, 1));
   grid->Clear();
   EXPECT_FALSE(grid->HasCheckBox(1, 1));
+
+TEST_F(AdvGridTest, MergedCellsShowTheFirstTextOverTheRangeInTheCellsColour) {
+  grid->SetCells(1, 1, "A");
+  grid->SetCells(1, 2, "hidden");
+  grid->MergeCells(1, 1, 1, 2);
+  EXPECT_EQ(grid->MergedRange(1, 2).Top, 1);
+  EXPECT_EQ(grid->MergedRange(1, 2).Bottom, 2);
+  EXPECT_EQ(grid->MergedRange(2, 2).Top, 2) << "a cell outside is alone";
+  // An overlapping merge replaces the earlier one.
+  grid->MergeCells(1, 2, 1, 2);
+  EXPECT_EQ(grid->MergedRange(1, 1).Bottom, 1);
+  EXPECT_EQ(grid->MergedRange(1, 3).Top, 2);
+  grid->ClearMerges();
+  grid->MergeCells(1, 1, 1, 2);
+  const TColor orange = 0x00079FED;
+  grid->SetCellColor(1, 1, orange);
+  grid->SetCellColor(2, 1, clNone);
+  EXPECT_EQ(grid->CellColor(1, 1), orange);
+  EXPECT_EQ(grid->CellColor(2, 1), clNone);
+  grid->SetCells(2, 3, "12.5");
+  grid->SetCellAlignment(2, 3, taRightJustify);
+  EXPECT_EQ(grid->CellAlignment(2, 3), taRightJustify);
+  grid->SetRow(3);
+  grid->SetCol(1);
+  TBitmap shot;
+  PaintTo(grid, shot);
+  // The merged range is painted in its first cell's colour down to its second row.
+  const TRect second = grid->CellRect(1, 2);
+  EXPECT_EQ(shot.Canvas().Pixel(second.Right - 5, (second.Top + second.Bottom) / 2), orange);
+  // The right-aligned text ends near the right edge, the left half stays blank.
+  const TRect right = grid->CellRect(2, 3);
+  bool inkRight = false, inkLeft = false;
+  for (int x = right.Left; x < right.Right; ++x)
+    for (int y = right.Top + 2; y < right.Bottom - 2; ++y) {
+      const TColor c = shot.Canvas().Pixel(x, y);
+      if (c == clWhite || c == clSilver) continue;
+      (x > (right.Left + right.Right) / 2 ? inkRight : inkLeft) = true;
+    }
+  EXPECT_TRUE(inkRight);
+  EXPECT_FALSE(inkLeft);
+  grid->Clear();
+  EXPECT_EQ(grid->CellColor(1, 1), clNone);
+  EXPECT_EQ(grid->MergedRange(1, 2).Top, 2);
 }
 
 }  // namespace

@@ -82,6 +82,9 @@ void TFRMedtcompo::FRMedtcompoCreate(TObject*) {
     ApplyLabelRule();
     ShowPriceBox();
   };
+  // The consumption methods LCT, ROF and OPE; the destocking methods AUTO and MANU.
+  if (auto* conso = dynamic_cast<TKwDbEnum*>(FindComponent("DENcdl_conso"))) conso->SetListItems("1;3;4");
+  if (auto* destock = dynamic_cast<TKwDbEnum*>(FindComponent("DENcdl_destock"))) destock->SetListItems("1;2");
   DLKcdl_art_id->SetEnabled(FAdding);
   DLKcdl_art_id->BeforeF4 = [this](TObject*) {
     const int64_t types = ENUtyparticle()->GetIntVal("ACH") | ENUtyparticle()->GetIntVal("FAB") |

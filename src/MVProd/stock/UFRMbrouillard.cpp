@@ -229,7 +229,11 @@ void TFRMbrouillard::FRMbrouillardDataInit(TObject*) {
   // The list: the opener's, or the one its ids name; service lines are
   // shown on "Prestations" only.
   std::string filter = Trim(ParamString("Filter"));
-  if (filter.empty()) {
+  if (filter.empty() && UpperCase(ParamString("Mode")) == "OF_GROUPES") {
+    // The multi-OF launch: the group and the OFs it keeps.
+    FOpenerList = BuildGroupedOFDraftList(ParamInteger("LitID"), ParamInteger("ScmID"), ParamString("CdlIDs"));
+    filter = "LIL_LIT_ID=" + IntToStr(FOpenerList);
+  } else if (filter.empty()) {
     FOpenerList = FindOrBuildDraftList(ParamInteger("ScmID"), ParamInteger("CdtID"), ParamInteger("CdlID"),
                                        ParamInteger("MvlID"));
     filter = "LIL_LIT_ID=" + IntToStr(FOpenerList);

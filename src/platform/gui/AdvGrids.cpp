@@ -157,6 +157,9 @@ void TAdvStringGrid::Clear() {
   FProgress.clear();
   FChecks.clear();
   FBars.clear();
+  FMerges.clear();
+  FColors.clear();
+  FAlignments.clear();
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < ColCount(); ++c) {
       SetCells(c, r, std::string());
@@ -234,6 +237,50 @@ void TAdvStringGrid::DrawProgressCell(const TProgressCell& Cell, const TRect& AR
   c.Brush().Style = bsSolid;
 }
 
+void TAdvStringGrid::MergeCells(int ACol, int ARow, int ColSpan, int RowSpan) {
+  if (ColSpan < 2 && RowSpan < 2) return;
+  const TGridRect r{ACol, ARow, ACol + std::max(ColSpan, 1) - 1, ARow + std::max(RowSpan, 1) - 1};
+  std::erase_if(FMerges, [&](const TGridRect& m) {
+    return m.Left <= r.Right && r.Left <= m.Right && m.Top <= r.Bottom && r.Top <= m.Bottom;
+  });
+  FMerges.push_back(r);
+  Invalidate();
+}
+
+void TAdvStringGrid::ClearMerges() {
+  FMerges.clear();
+  Invalidate();
+}
+
+TGridRect TAdvStringGrid::CellMerge(int ACol, int ARow) const {
+  for (const TGridRect& m : FMerges)
+    if (ACol >= m.Left && ACol <= m.Right && ARow >= m.Top && ARow <= m.Bottom) return m;
+  return TGridRect{ACol, ARow, ACol, ARow};
+}
+
+void TAdvStringGrid::SetCellColor(int ACol, int ARow, TColor Color) {
+  if (Color == clNone)
+    FColors.erase({ACol, ARow});
+  else
+    FColors[{ACol, ARow}] = Color;
+  InvalidateCell(ACol, ARow);
+}
+
+TColor TAdvStringGrid::CellColor(int ACol, int ARow) const {
+  const auto c = FColors.find({ACol, ARow});
+  return c == FColors.end() ? clNone : c->second;
+}
+
+void TAdvStringGrid::SetCellAlignment(int ACol, int ARow, TAlignment Alignment) {
+  FAlignments[{ACol, ARow}] = Alignment;
+  InvalidateCell(ACol, ARow);
+}
+
+TAlignment TAdvStringGrid::CellAlignment(int ACol, int ARow) const {
+  const auto a = FAlignments.find({ACol, ARow});
+  return a == FAlignments.end() ? taLeftJustify : a->second;
+}
+
 void TAdvStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   if (const auto check = FChecks.find({ACol, ARow}); check != FChecks.end()) {
     DrawCheckBox(check->second, ARect);
@@ -247,7 +294,26 @@ void TAdvStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
   }
   const auto bar = FBars.find({ACol, ARow});
   if (bar == FBars.end()) {
-    TStringGrid::DrawCell(ACol, ARow, ARect, AState);
+    const TColor color = CellColor(ACol, ARow);
+    const TAlignment alignment = CellAlignment(ACol, ARow);
+    if ((color == clNone && alignment == taLeftJustify) || !DefaultDrawing()) {
+      TStringGrid::DrawCell(ACol, ARow, ARect, AState);
+      return;
+    }
+    TCanvas& canvas = Canvas();
+    if (color != clNone) {
+      canvas.Brush().Color = color;
+      canvas.FillRect(ARect);
+    }
+    const std::string text = Cells(ACol, ARow);
+    const int width = canvas.TextWidth(text);
+    const int x = alignment == taRightJustify ? ARect.Right - 2 - width
+                  : alignment == taCenter     ? (ARect.Left + ARect.Right - width) / 2
+                                              : ARect.Left + 2;
+    canvas.Brush().Style = bsClear;
+    canvas.TextRect(ARect, x, ARect.Top + 2, text);
+    canvas.Brush().Style = bsSolid;
+    if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
     return;
   }
   TCanvas& canvas = Canvas();

@@ -10,6 +10,8 @@
 // on the current cell, which reports the new state); the grid clears its
 // texts, objects, progress and check-box cells at once and reports double and
 // right clicks with the cell clicked.
+// Ranges of cells may be merged (drawn as one with the first cell's text),
+// and a cell may have a background colour and a text alignment of its own.
 #pragma once
 
 #include <functional>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/gui/Grids.h"
+#include "platform/gui/StdCtrls.h"
 
 class TComboBox;
 
@@ -86,8 +89,21 @@ public:
   bool ToggleCheckBox(int ACol, int ARow);
   TCheckBoxClickEvent OnCheckBoxClick;
 
-  // Every text, object, progress, bar and check-box cell gone; the sizes stay.
+  // Every text, object, progress, bar and check-box cell, merge, colour and
+  // alignment gone; the sizes stay.
   void Clear();
+  // Merges ColSpan columns and RowSpan rows from (ACol, ARow) into one cell
+  // showing the first one's text; a merge overlapping earlier ones replaces
+  // them. A span below 2 in both directions merges nothing.
+  void MergeCells(int ACol, int ARow, int ColSpan, int RowSpan);
+  void ClearMerges();
+  // The merged range holding the cell (the cell alone when none).
+  TGridRect MergedRange(int ACol, int ARow) const { return CellMerge(ACol, ARow); }
+  // A cell's own background (clNone: the grid's) and text alignment.
+  void SetCellColor(int ACol, int ARow, TColor Color);
+  TColor CellColor(int ACol, int ARow) const;
+  void SetCellAlignment(int ACol, int ARow, TAlignment Alignment);
+  TAlignment CellAlignment(int ACol, int ARow) const;
   // The filled share of a progress cell, 0 to 1.
   static double ProgressShare(const TProgressCell& Cell);
 
@@ -103,6 +119,7 @@ public:
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  TGridRect CellMerge(int ACol, int ARow) const override;
   void SizeChanged(int OldColCount, int OldRowCount) override;
   bool ShowCellEditor(int ACol, int ARow) override;
   bool EditKeyAccepted(int ACol, int ARow, char32_t Key) override;
@@ -125,4 +142,7 @@ private:
   void DrawCheckBox(bool State, const TRect& ARect);
   TGridCoord FLastDown{-1, -1};
   TColor FProgressColor = 0x00D08040;
+  std::vector<TGridRect> FMerges;
+  std::map<std::pair<int, int>, TColor> FColors;        // (col, row)
+  std::map<std::pair<int, int>, TAlignment> FAlignments;  // (col, row)
 };
