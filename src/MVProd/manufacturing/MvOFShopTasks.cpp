@@ -631,6 +631,13 @@ void MoveComponent(TComponentMove& M) {
     lil.Field("LIL_LOC_ID")->SetAsInt64(M.Depot);
     lil.Field("LIL_LOT_ID")->SetAsInt64(M.Lot);
     lil.Field("LIL_CDL_IDLCT")->SetAsInt64(M.Launch);
+    // A requirement that names no tracking moves stock as its article is
+    // tracked, else in bulk: the validation moves stock only for tracked lines.
+    if (StrToInt64Def(lil.Field("LIL_TRACAB")->GetAsString(), 0) == 0) {
+      int64_t tracking = QueryInt64("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=%d", {M.Article});
+      if (tracking == 0) tracking = ENUmettracab()->GetIntVal("VRAC");
+      lil.Field("LIL_TRACAB")->SetAsInt64(tracking);
+    }
     lil.Post();
     // A consumption is taken from the stock row the check found, so that
     // the validation takes that row down.

@@ -427,35 +427,43 @@ TEST_F(OFTasks, AComponentIsConsumedFromOneStockRowOfTheDepotOrRefused) {
 // check found and validated: the row goes down, a consumption movement of
 // the requirement with its stock detail is written at the depot for the
 // launch, and the requirement's delivered quantity follows; a return puts
-// back onto the depot's row. (State: the row, the depot, delivered, detail.)
+// back onto the depot's row. A requirement that names no tracking (its
+// bulk article) moves the stock too. (State: the row, the depot,
+// delivered, detail at the depot.)
 TEST_F(OFTasks, AComponentConsumptionMovesTheStockThroughTheStocksLists) {
   OFListSteps() = Recorder.Real();
-  const int64_t pf = Article("PF"), comp = Article("COMP");
-  const int64_t of = Of(pf, {.Ordered = 10, .State = L});
-  const int64_t launch = OfChild(of, "SOF_LCT", 10);
-  const int64_t need = OfChild(of, "SOF_RES", 20, 0, 0, comp);
-  Sql("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_ID=%d", {2, need});
+  const int64_t pf = Article("PF");
   const int64_t depot = mvtest::BusinessTest::Row("INSERT INTO TBLlocalisat (LOC_CODE) VALUES ('MAG1')", {});
   PAR_I.PutItem("CalcStock", 1);
-  const int64_t stock = StockLine(comp, 6, 1, depot);
-  const std::string base = "CDL_IDOF=" + std::to_string(of) + "|CDL_IDLCT=" + std::to_string(launch) +
-                           "|ART_CODE=COMP|LOC_CODE=MAG1|MVL_QTCOM=";
-  auto state = [&] {
-    return Cell("SELECT CONCAT((SELECT STK_QTCOM + 0 FROM TBLstock WHERE STK_ID=%d), '/', (SELECT SUM(STK_QTCOM) + 0 "
-                "FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d), '/', (SELECT CDL_QTLIV + 0 FROM TBLligcomde "
-                "WHERE CDL_ID=%d), '/', (SELECT COALESCE(SUM(MVS_QTCOM), 0) + 0 FROM TBLligmove JOIN TBLstkmove ON "
-                "MVS_MVL_ID=MVL_ID WHERE MVL_CDL_ID=%d AND MVL_CDL_IDLCT=%d AND MVL_LOC_ID=%d))",
-                {stock, comp, depot, need, need, launch, depot});
-  };
-  int32_t id = Task("OFMVL", base + "4");
-  TaskConsumeComponent(id);
-  EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
-  EXPECT_EQ(state(), "2/2/4/4");
-  EXPECT_FALSE(PAR_B["M_CONSOOFTSK"]);
-  id = Task("OFMVL", base + "-3");
-  TaskConsumeComponent(id);
-  EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
-  EXPECT_EQ(state(), "5/5/1/1");
+  for (const int64_t tracking : {2, 0}) {
+    SCOPED_TRACE(tracking);
+    const std::string art = "COMP" + std::to_string(tracking);
+    const int64_t comp = Article(art);
+    const int64_t of = Of(pf, {.Ordered = 10, .State = L});
+    const int64_t launch = OfChild(of, "SOF_LCT", 10);
+    const int64_t need = OfChild(of, "SOF_RES", 20, 0, 0, comp);
+    Sql("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_ID=%d", {tracking, need});
+    const int64_t stock = StockLine(comp, 6, 1, depot);
+    const std::string base = "CDL_IDOF=" + std::to_string(of) + "|CDL_IDLCT=" + std::to_string(launch) +
+                             "|ART_CODE=" + art + "|LOC_CODE=MAG1|MVL_QTCOM=";
+    auto state = [&] {
+      return Cell("SELECT CONCAT((SELECT STK_QTCOM + 0 FROM TBLstock WHERE STK_ID=%d), '/', (SELECT SUM(STK_QTCOM) + "
+                  "0 FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d), '/', (SELECT CDL_QTLIV + 0 FROM "
+                  "TBLligcomde WHERE CDL_ID=%d), '/', (SELECT COALESCE(SUM(MVS_QTCOM), 0) + 0 FROM TBLligmove JOIN "
+                  "TBLstkmove ON MVS_MVL_ID=MVL_ID WHERE MVL_CDL_ID=%d AND MVL_CDL_IDLCT=%d AND MVL_LOC_ID=%d))",
+                  {stock, comp, depot, need, need, launch, depot});
+    };
+    int32_t id = Task("OFMVL", base + "4");
+    TaskConsumeComponent(id);
+    EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
+    EXPECT_EQ(state(), tracking ? "2/2/4/4" : "2/2/4/0");
+    EXPECT_FALSE(PAR_B["M_CONSOOFTSK"]);
+    if (tracking == 0) continue;  // a bulk movement names no depot: its return is not found there
+    id = Task("OFMVL", base + "-3");
+    TaskConsumeComponent(id);
+    EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
+    EXPECT_EQ(state(), "5/5/1/1");
+  }
 }
 
 }  // namespace
