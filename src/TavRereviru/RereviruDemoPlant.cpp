@@ -205,6 +205,22 @@ const TSqlText kPlant[] = {
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('ATELIER', 'Bord de ligne atelier', 2, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('EXPE', 'Quai d''expédition', 3, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    // The assembled support sold as a kit: its screws, a component line of
+    // the sales line, reserved as temporary stock on the main store's 1000,
+    // which the deferred consumption after a delivery takes down.
+    "INSERT INTO TBLstock (STK_ART_ID, STK_QTCOM, STK_QTTEMP, STK_ETAT, STK_LOC_ID, STK_UNI_IDCO, STK_LOT_ID, "
+    "STK_LOT_IDSER, STK_DATARR, STK_SOC_ID, STK_SIT_ID) VALUES (" DEMO_ART("VIS-M6") ", 1000, 1000, 1, "
+    "(SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A'), " DEMO_UNIT ", 0, 0, " DEMO_TODAY ", " DEMO_SOC
+    ", " DEMO_SIT ")",
+    "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, CDL_DESI, CDL_QTCOM, "
+    "CDL_ETAT, CDL_TIE_ID, CDL_TRACAB, CDL_TYPEART, CDL_UNI_IDCO, CDL_CDL_IDPAR, CDL_DATCRE, CDL_DATNEG, "
+    "CDL_SOC_ID, CDL_SIT_ID) SELECT CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, 3, " DEMO_ART("VIS-M6") ", "
+    "'Vis tête hexagonale M6x20', 200, 2, CDL_TIE_ID, 1, 1, CDL_UNI_IDCO, CDL_ID, CDL_DATCRE, CDL_DATNEG, "
+    "CDL_SOC_ID, CDL_SIT_ID FROM TBLligcomde WHERE CDL_CODE = 'CV26-0087' AND CDL_RANG = 1",
+    "INSERT INTO TBLstotemp (STT_STK_ID, STT_ART_ID, STT_QTCOM, STT_FLAG, STT_SENS, STT_CDL_ID, STT_LOC_ID, "
+    "STT_LOT_ID, STT_LOT_IDSER, STT_SOC_ID, STT_SIT_ID) SELECT STK_ID, STK_ART_ID, 200, 0, -1, (SELECT CDL_ID "
+    "FROM TBLligcomde WHERE CDL_CODE = 'CV26-0087' AND CDL_RANG = 3), STK_LOC_ID, 0, 0, STK_SOC_ID, STK_SIT_ID "
+    "FROM TBLstock WHERE STK_ART_ID = " DEMO_ART("VIS-M6"),
     // Quality: the machined plate is inspected against an active control
     // routing of three pieces a lot, on its bore diameter; a cause and a
     // scrap decision for non-quality entries.
