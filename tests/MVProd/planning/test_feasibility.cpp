@@ -189,9 +189,13 @@ TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponen
   EXPECT_EQ(Cells("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%s", {root}).at(0), "5");
   EXPECT_EQ(Cells("SELECT COALESCE(TP0_SELUSR, 0) FROM TBLtmpnol WHERE TP0_ID=%s", {leaf}).at(0), "0");
 
-  // Generation: one OF per selected shortage, at the row's date, of kind OF.
-  const std::vector<int64_t> made = GenerateFeasibilityOFs(0);
+  // Generation: one OF per selected shortage, at the row's date, of kind OF;
+  // from a partner line with the link off, its id only (no partner table read).
+  ASSERT_FALSE(MvLinkActive);
+  const std::vector<int64_t> made = GenerateFeasibilityOFs(77);
   ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Cells("SELECT CDL_MIDORI, COALESCE(CDL_CODEORI, '') FROM TBLligcomde WHERE CDL_ID=%d", {made[0]}),
+            std::vector<std::string>({"77", ""}));
   EXPECT_EQ(Cells("SELECT CDL_ART_ID, CDL_QTCOM, CDL_DATNEG=(SELECT TP0_DATE FROM TBLtmpnol WHERE TP0_ID=%s) FROM "
                   "TBLligcomde WHERE CDL_ID=%d",
                   {root, made[0]}),
