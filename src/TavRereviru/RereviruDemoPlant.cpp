@@ -118,7 +118,16 @@ const TSqlText kPlant[] = {
     "(7, 'OF1002', 30, 6, 6, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 30, 2, 0, 0, 0, 0, '', 4, "
     DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(5) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(8, 'OF1002', 32, 6, 6, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 30, 2, 0, 0, 0, 0, '', 1, "
-    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1)",
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    // An OF still in preparation (128), whose needs can be adjusted.
+    "(9, 'OF1003', 29, 0, 0, " DEMO_ART("ASM-001") ", 'Support assemblé', 20, 2, 128, 1, 1, 0, '', 1, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(21) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(10, 'OF1003', 30, 9, 9, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 20, 2, 0, 0, 0, 0, '', 4, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(11, 'OF1003', 30, 9, 9, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 80, 2, 0, 0, 0, 0, '', 0, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(12, 'OF1003', 30, 9, 9, " DEMO_ART("ECR-M6") ", 'Écrou M6', 80, 2, 0, 0, 0, 0, '', 0, " DEMO_UNIT ", "
+    DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1)",
     "INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_RANG, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, "
     "OFL_QTCOM, OFL_COEF, OFL_SOC_ID, OFL_SIT_ID, OFL_SITMS) VALUES "
     "(1, 'OF1001', 10, 1, 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 50, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
