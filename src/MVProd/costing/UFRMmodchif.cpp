@@ -1,14 +1,26 @@
 // The costing model screen's class.
 #include "MVProd/costing/UFRMmodchif.h"
 
+#include <algorithm>
+
 #include "MVProd/costing/MvCostDescription.h"
 #include "MVProd/costing/MvCostExport.h"
 #include "MVProd/costing/MvCostFormula.h"
 #include "MVProd/costing/MvCostImport.h"
 #include "MVProd/costing/MvCostModel.h"
+#include "MVProd/costing/MvCostScreen.h"
+#include "MVProd/costing/MvCostValues.h"
+#include "MVProd/costing/MvFormulaSql.h"
 #include "MVProd/costing/UFRMassistfml.h"
+#include "MVProd/costing/UFRMcostlists.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvUtils.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwScrollBox.h"
+#include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -25,9 +37,11 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUmvtables();
@@ -95,6 +109,24 @@ TAV_DEFINE_COMPONENT(TFRMmodchif, TKwBaseForm, m) {
   m.Method("BTNassistapcalcClick", &TFRMmodchif::BTNassistapcalcClick);
   m.Method("BTN2Click", &TFRMmodchif::BTN2Click);
   m.Method("BTNassistmajrubClick", &TFRMmodchif::BTNassistmajrubClick);
+  m.Field("PANdev", &TFRMmodchif::PANdev);
+  m.Field("PANvisu", &TFRMmodchif::PANvisu);
+  m.Field("BTNdev", &TFRMmodchif::BTNdev);
+  m.Method("BTNdevClick", &TFRMmodchif::BTNdevClick);
+  m.Method("BTNtsttpsClick", &TFRMmodchif::BTNtsttpsClick);
+  m.Method("BTNtstvarClick", &TFRMmodchif::BTNtstvarClick);
+  m.Method("BTNtstartClick", &TFRMmodchif::BTNtstartClick);
+  m.Method("BTNtstart2Click", &TFRMmodchif::BTNtstart2Click);
+  m.Method("BTNtstart3Click", &TFRMmodchif::BTNtstart3Click);
+  m.Method("BTNtstmodClick", &TFRMmodchif::BTNtstmodClick);
+  m.Method("BTNtstmod2Click", &TFRMmodchif::BTNtstmod2Click);
+  m.Method("BTNtstmajrubClick", &TFRMmodchif::BTNtstmajrubClick);
+  m.Method("BTNtstapcalcClick", &TFRMmodchif::BTNtstapcalcClick);
+  m.Method("BTNtopClick", &TFRMmodchif::BTNtopClick);
+  m.Method("BTNrefreshvisuClick", &TFRMmodchif::BTNrefreshvisuClick);
+  m.Method("FRMmodchifCloseQuery", &TFRMmodchif::FRMmodchifCloseQuery);
+  m.Method("BTNrsgClick", &TFRMmodchif::BTNrsgClick);
+  m.Method("BTNchoixrubClick", &TFRMmodchif::BTNchoixrubClick);
 }
 
 TFRMmodchif::TFRMmodchif(TComponent* AOwner) : TKwBaseForm(AOwner) {}
@@ -122,19 +154,12 @@ void TFRMmodchif::ShowFormula(TMemo* M, TKwTable* Table, const char* Column) {
   M->Lines().SetText(Table && !Table->IsEmpty() ? FormulaRefsToNames(ModelText(Table, Column), *FNames) : std::string());
 }
 
-void TFRMmodchif::RefreshOpener() {
-  if (FTabRefresh == 0) return;
-  auto* table = dynamic_cast<TKwTable*>(FormParamObject(FTabRefresh));
-  if (!table || table == TBLmodchif || table->State != dsBrowse) return;
-  try {
-    table->Refresh();
-  } catch (...) {
-    // The caller's refresh never makes a post or a delete fail.
-  }
-}
+void TFRMmodchif::RefreshOpener() { RefreshOpenerTable(FTabRefresh, TBLmodchif); }
 
 void TFRMmodchif::FRMmodchifCreate(TObject*) {
   FNames = std::make_unique<TStringList>();
+  FValues = std::make_unique<TStringList>();
+  OpenTrace = [](const std::string& File) { OpenFiles(File, "", "OPEN", 1); };
   FTabRefresh = ParamInteger("TabRefresh");
   const int64_t seek = StrToInt64Def(Trim(ParamString("Seek")), 0);
   if (seek > 0) TBLmodchif->Seek("MDC_ID=%d", {seek});
@@ -150,7 +175,23 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
   for (TKwTabSheet* t : {TBScaract, TBSvisu, TBSentete})
     if (t) t->SetTabVisible(tabbed);
   if (TBSrsg) TBSrsg->SetTabVisible(!tabbed);
-  if (auto* type = dynamic_cast<TKwDbEnum*>(FindComponent("DENrub_typ1"))) type->SetListItems("1;2;3;4");
+  ApplyModelLayout();
+  // The test panel in its scroll box, the preview in "Visualisation".
+  if (PANdev) {
+    SbDev = new TKwScrollBox(this);
+    SbDev->SetName("SbDev");
+    SbDev->SetParent(PANdev);
+    SbDev->SetAlign(alClient);
+    PANtest = new TKwPanel(this);
+    PANtest->SetName("PANtest");
+    PANtest->SetCaption("");
+    PANtest->SetParent(SbDev);
+    PANtest->SetAlign(alTop);
+    PANtest->SetHeight(0);
+  }
+  if (PGC2) PGC2->OnChanged = [this](TObject*) { RefreshPreview(); };
+  for (const char* name : {"DENrub_typ1", "DENmdv_typ2"})
+    if (auto* type = dynamic_cast<TKwDbEnum*>(FindComponent(name))) type->SetListItems("1;2;3;4");
 
   // ---- the model: its duplicate takes what hangs on the source, its
   // deletion what hangs on it, each with the model's own row.
@@ -193,6 +234,7 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
     if (MsgYesNo("Confirmez-vous la duplication de l'onglet ?")) return;
     DuplicateModelTab(source, static_cast<int64_t>(Q->LastPostID));
     if (TBLrenseig) TBLrenseig->Refresh();
+    RefreshPreview();
   };
   TBLmodongl->BeforeDelete = [](TKwCustomQuery* Q) {
     CheckModelTabDeletable(ModelInt(Q, "MDG_ID"));
@@ -220,6 +262,7 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
     if (MsgYesNo("Confirmez-vous la duplication des critères ?")) return;
     DuplicateItemRubrics(source, id, FItemLabelBefore, Trim(ModelText(Q, "RSG_DESI1")));
     if (TBLrubriques) TBLrubriques->Refresh();
+    RefreshPreview();
   };
   TBLrenseig->BeforeDelete = [](TKwCustomQuery* Q) {
     CheckModelItemDeletable(ModelInt(Q, "RSG_ID"));
@@ -348,6 +391,7 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
   firstLabel("DEDmdv_desi1", TBLmdcvar, "MDV_DESI1", "MDV_DESI2");
   firstLabel("DEDrub_desi2", TBLrubriques, "RUB_DESI1", "RUB_CAPTION");
   FActive = true;
+  FPreviewReady = true;
   ModelScrolled();
 }
 
@@ -388,6 +432,7 @@ void TFRMmodchif::ModelScrolled() {
   ShowFormula(MemFmlApCalc, TBLmodchif, "MDC_FMLAPCALC");
   if (TBLmdcvar) ShowFormula(MemFmlV, TBLmdcvar, "MDV_FRMVAR");
   if (TBLmdcoptps) ShowFormula(MemFml, TBLmdcoptps, "MTP_FRMTPS");
+  RefreshPreview();
 }
 
 void TFRMmodchif::BTNexptClick(TObject*) {
@@ -477,4 +522,279 @@ void TFRMmodchif::BTN2Click(TObject*) {
 void TFRMmodchif::BTNassistmajrubClick(TObject*) {
   EditFormula(FormulaAssistantParams("RUB", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLrubriques, "RUB_RSG_ID")),
               TBLrubriques, "RUB_FMLMAJV", nullptr);
+}
+
+// ---- layout
+
+void TFRMmodchif::ApplyModelLayout() {
+  const bool tabbed = PAR_B["CHIFF_V22"];
+  for (const char* name : {"DEDmdv_colpos", "DEDmdv_ligpos", "DENmdv_typ2", "DEDmdv_fmt", "DEDmdv_distlabel1",
+                           "DEDmdv_desi2", "LABmdv_colpos", "LABmdv_ligpos", "LABmdv_typ2", "LABmdv_fmt",
+                           "LABmdv_distlabel1", "LABmdv_desi2"})
+    if (auto* c = dynamic_cast<TControl*>(FindComponent(name))) c->SetVisible(tabbed);
+  if (!PANdev || !PGC2) return;
+  if (tabbed) {
+    PANdev->SetAlign(alRight);
+    PANdev->SetVisible(false);
+    PGC2->SetAlign(alClient);
+  } else {
+    // The pages keep their width; the test panel takes what the form gains.
+    PGC2->SetAlign(alLeft);
+    PGC2->SetWidth(std::max(ClientWidth() - PANdev->Width(), 200));
+    PANdev->SetAlign(alClient);
+    PANdev->SetVisible(true);
+  }
+}
+
+void TFRMmodchif::FRMmodchifCloseQuery(TObject*, bool&) {
+  if (TestPanelOpen()) BTNdevClick(BTNdev);
+}
+
+// ---- the test panel and the formula tests
+
+bool TFRMmodchif::TestPanelOpen() const { return BTNdev && BTNdev->Caption() == "<<"; }
+
+void TFRMmodchif::BTNdevClick(TObject*) {
+  if (!BTNdev || !PANtest) return;
+  if (!TestPanelOpen()) {
+    SetWidth(Width() + 450);
+    BTNdev->SetCaption("<<");
+    BuildCostingScreenSql(PANtest, "MDC", ModelInt(TBLmodchif, "MDC_ID"));
+    for (int i = 1; i < PANtest->ComponentCount(); ++i)
+      if (auto* button = dynamic_cast<TKwButton*>(PANtest->Components(i)))
+        button->OnClick = [this](TObject* Sender) { TestListButtonClick(Sender); };
+  } else {
+    BTNdev->SetCaption(">>");
+    FreeDynamicControls(PANtest);
+    PANtest->SetHeight(0);
+    SetWidth(Width() - 450);
+  }
+}
+
+void TFRMmodchif::EnsureTestPanel() {
+  if (!TestPanelOpen()) BTNdevClick(BTNdev);
+}
+
+void TFRMmodchif::TestListButtonClick(TObject* Sender) {
+  auto* button = dynamic_cast<TKwButton*>(Sender);
+  if (!button || !PANtest) return;
+  const std::string name = button->Name();
+  auto* edit = dynamic_cast<TKwCustomEdit*>(PANtest->FindComponent("Edit" + name.substr(std::min<size_t>(8, name.size()))));
+  if (!edit) return;
+  std::string code;
+  ShowRubricTable(button->Tag(), FValues.get(), code);
+  // Closed without a choice: the edit keeps its text.
+  if (!code.empty()) edit->SetText(code);
+}
+
+void TFRMmodchif::ScreenValues(TStrings& Values, bool TestPanel) {
+  if (PAR_B["CHIFF_V22"] && !TestPanel) {
+    if (PANvisu) CollectScreenValues(*PANvisu, "MDC", Values);
+  } else if (PANtest) {
+    CollectModelScreenValues(*PANtest, Values);
+  }
+}
+
+void TFRMmodchif::ShowTest(const std::string& Formula, TStrings& Values) {
+  TStringList names;
+  BuildReferenceNames(names, ModelInt(TBLmodchif, "MDC_ID"));
+  std::string result;
+  EvaluateFormula(Formula, Values, names, result, "");
+  CostingUi().ShowText("Test Formule", result);
+}
+
+std::string TFRMmodchif::TraceFileName() { return GetWindowsTemp(true) + "TraceModChif.txt"; }
+
+void TFRMmodchif::TracedTest(const std::string& Formula, TStrings& Values, TStrings& Names) {
+  const int64_t mdc = ModelInt(TBLmodchif, "MDC_ID");
+  const bool traced = CtrlDown();
+  const std::string trace = traced ? TraceFileName() : std::string();
+  if (traced) LogTxt(trace, "N", "");
+  ScreenValues(Values, false);
+  AddVariableValuesBefore(mdc, 1, Values, Names, trace);
+  AddVariableValues(mdc, Values);
+  if (traced) {
+    if (OpenTrace) OpenTrace(trace);
+    return;
+  }
+  std::string result;
+  EvaluateFormula(Formula, Values, Names, result, "");
+  CostingUi().ShowText("Test Formule", result);
+}
+
+void TFRMmodchif::BTNtsttpsClick(TObject*) {
+  if (!TBLmdcoptps || TBLmdcoptps->IsEmpty()) return;
+  EnsureTestPanel();
+  TStringList values;
+  LoadCostingValues(values, SqlFormat("RSD_PST_ID=%d", {ModelInt(TBLmdcoptps, "MTP_PST_ID")}, SessionEngine));
+  ScreenValues(values, false);
+  AddVariableValues(ModelInt(TBLmodchif, "MDC_ID"), values);
+  ShowTest(ModelText(TBLmdcoptps, "MTP_FRMTPS"), values);
+}
+
+void TFRMmodchif::BTNtstvarClick(TObject*) {
+  if (!TBLmdcvar || TBLmdcvar->IsEmpty()) return;
+  EnsureTestPanel();
+  TStringList values, names;
+  ScreenValues(values, false);
+  AddVariableValuesBefore(ModelInt(TBLmodchif, "MDC_ID"), static_cast<int>(ModelInt(TBLmdcvar, "MDV_RANG")), values,
+                          names, "");
+  ShowTest(ModelText(TBLmdcvar, "MDV_FRMVAR"), values);
+}
+
+void TFRMmodchif::PlainTest(TKwTable* Table, const char* Column, bool TestPanel) {
+  if (!Table || Table->IsEmpty()) return;
+  EnsureTestPanel();
+  TStringList values;
+  ScreenValues(values, TestPanel);
+  AddVariableValues(ModelInt(TBLmodchif, "MDC_ID"), values);
+  ShowTest(ModelText(Table, Column), values);
+}
+
+void TFRMmodchif::BTNtstartClick(TObject*) { PlainTest(TBLmdcart, "MDA_FRMQTE", false); }
+void TFRMmodchif::BTNtstart2Click(TObject*) { PlainTest(TBLmdcart, "MDA_FRMCART", true); }
+void TFRMmodchif::BTNtstart3Click(TObject*) { PlainTest(TBLmdcart, "MDA_FRMMEMO", false); }
+void TFRMmodchif::BTNtstmodClick(TObject*) { PlainTest(TBLmodchif, "MDC_FRMART", false); }
+void TFRMmodchif::BTNtstmod2Click(TObject*) { PlainTest(TBLmodchif, "MDC_FRMARTLIB", false); }
+
+void TFRMmodchif::BTNtstmajrubClick(TObject*) {
+  if (!TBLrubriques || TBLrubriques->IsEmpty()) return;
+  TStringList values, names;
+  BuildReferenceNames(names, ModelInt(TBLmodchif, "MDC_ID"));
+  TracedTest(ModelText(TBLrubriques, "RUB_FMLMAJV"), values, names);
+}
+
+void TFRMmodchif::BTNtstapcalcClick(TObject*) {
+  if (TBLmodchif->IsEmpty()) return;
+  EnsureTestPanel();
+  FValues->Clear();
+  TracedTest(ModelText(TBLmodchif, "MDC_FMLAPCALC"), *FValues, *FNames);
+}
+
+void TFRMmodchif::BTNtopClick(TObject*) {
+  if (!TBLmdcoper || TBLmdcoper->IsEmpty()) return;
+  EnsureTestPanel();
+  const int64_t mdc = ModelInt(TBLmodchif, "MDC_ID");
+  TKwCustomQuery lines(nullptr);
+  lines.OpenQuery(SqlFormat("SELECT MTP_PST_ID, MTP_FRMTPS FROM TBLmdcoptps WHERE MTP_MDO_ID=%d",
+                            {ModelInt(TBLmdcoper, "MDO_ID")}, SessionEngine));
+  double total = 0;
+  for (int row = 1; row <= lines.GetReccount(); ++row) {
+    lines.Go(row);
+    TStringList values, names;
+    LoadCostingValues(values, SqlFormat("RSD_PST_ID=%d", {StrToInt64Def(Trim(lines.GetFields(0)->GetAsString()), 0)},
+                                        SessionEngine));
+    ScreenValues(values, false);
+    AddVariableValues(mdc, values);
+    BuildReferenceNames(names, mdc);
+    std::string result;
+    EvaluateFormula(lines.GetFields(1)->GetAsString(), values, names, result, "");
+    // A result that is no number counts 0.
+    if (IsFormulaNumber(Trim(result))) total += StrToFloatDef(Trim(result), 0);
+  }
+  MsgOk("Total %s : %g", {ModelText(TBLmdcoper, "MDO_DESI1"), total});
+}
+
+// ---- the preview
+
+void TFRMmodchif::BTNrefreshvisuClick(TObject*) { RefreshPreview(); }
+
+void TFRMmodchif::RefreshPreview() {
+  if (!FActive || !FPreviewReady || !PANvisu || !PGC2 || PGC2->ActivePage() != TBSvisu) return;
+  BuildCostingScreen(ModelInt(TBLmodchif, "MDC_ID"), PANvisu, "MDC", ModelInt(TBLmodchif, "MDC_ID"));
+  HookPreviewButtons(PANvisu);
+  HookPreviewEntries(PANvisu);
+}
+
+void TFRMmodchif::HookPreviewButtons(TComponent* Owner) {
+  for (int i = 1; i < Owner->ComponentCount(); ++i) {
+    TComponent* c = Owner->Components(i);
+    if (auto* button = dynamic_cast<TKwButton*>(c))
+      button->OnClick = [this](TObject* Sender) { PreviewListButtonClick(Sender); };
+    else
+      HookPreviewButtons(c);
+  }
+}
+
+void TFRMmodchif::HookPreviewEntries(TComponent* Owner) {
+  for (int i = 0; i < Owner->ComponentCount(); ++i) {
+    TComponent* c = Owner->Components(i);
+    auto named = [](TControl* Control) {
+      return Control->Name().find("RSG") != std::string::npos || Control->Hint().find("RSG") != std::string::npos;
+    };
+    if (auto* edit = dynamic_cast<TKwCustomEdit*>(c)) {
+      if (named(edit)) edit->OnExit = [this](TObject* Sender) { PreviewEntryChanged(Sender); };
+    } else if (auto* combo = dynamic_cast<TKwComboBox*>(c)) {
+      if (named(combo)) combo->OnChange = [this](TObject* Sender) { PreviewEntryChanged(Sender); };
+    } else if (auto* box = dynamic_cast<TKwCheckBox*>(c)) {
+      if (named(box)) box->OnChange = [this](TObject* Sender) { PreviewEntryChanged(Sender); };
+    }
+    HookPreviewEntries(c);
+  }
+}
+
+void TFRMmodchif::PreviewEntryChanged(TObject* Sender) {
+  if (auto* edit = dynamic_cast<TKwCustomEdit*>(Sender); edit && !edit->Modified()) return;
+  const int64_t mdc = ModelInt(TBLmodchif, "MDC_ID");
+  FValues->Clear();
+  CollectScreenValues(*PANvisu, "MDC", *FValues);
+  BuildReferenceNames(*FNames, mdc);
+  RunRubricUpdateFormula(dynamic_cast<TComponent*>(Sender), mdc, "MDC", *FValues, *FNames);
+  PushValuesToScreen(*PANvisu, *FValues);
+}
+
+void TFRMmodchif::PreviewListButtonClick(TObject* Sender) {
+  auto* button = dynamic_cast<TKwButton*>(Sender);
+  if (!button || !button->Owner()) return;
+  FValues->Clear();
+  CollectScreenValues(*PANvisu, "MDC", *FValues);
+  std::string name = button->Name();
+  const size_t at = name.find("BtnListe");
+  if (at == std::string::npos) return;
+  name.replace(at, 8, "Edit");
+  auto* edit = dynamic_cast<TKwCustomEdit*>(button->Owner()->FindComponent(name));
+  if (!edit) return;
+  std::string code;
+  ShowRubricTable(button->Tag(), FValues.get(), code);
+  if (!code.empty()) edit->SetText(code);
+}
+
+// ---- taking an item or a rubric from the free ones
+
+namespace {
+// The id chosen in a list opened in choice mode; 0 when none was.
+int64_t ChooseModelPart(const std::string& Name, const std::string& Params, const char* IdColumn) {
+  std::unique_ptr<TForm> form(OpenForm(Name, Params, ';'));
+  auto* list = dynamic_cast<TFRMcostlist*>(form.get());
+  if (!list || CostingUi().ShowModal(*form) != mrOk || list->TBLlist->IsEmpty()) return 0;
+  return ModelInt(list->TBLlist, IdColumn);
+}
+}  // namespace
+
+void TFRMmodchif::BTNrsgClick(TObject*) {
+  if (!TBLrenseig || (TBLrenseig->IsEmpty() && !InEditModes(TBLrenseig->State))) return;
+  const int64_t chosen = ChooseModelPart("FRMrsglist", "Modal=true;Visible=false;AppelF4=X;", "RSG_ID");
+  if (chosen == 0) return;
+  TKwCustomQuery from(nullptr);
+  from.OpenQuery(SqlFormat("SELECT RSG_CODE, RSG_DESI1 FROM TBLrenseig WHERE RSG_ID=%d", {chosen}, SessionEngine));
+  if (from.GetReccount() == 0) return;
+  if (!InEditModes(TBLrenseig->State)) TBLrenseig->Edit();
+  TBLrenseig->Field("RSG_CODE")->SetAsString(from.GetFields(0)->GetAsString());
+  TBLrenseig->Field("RSG_DESI1")->SetAsString(from.GetFields(1)->GetAsString());
+  TBLrenseig->Field("RSG_RSG_ID")->SetAsInt64(chosen);
+}
+
+void TFRMmodchif::BTNchoixrubClick(TObject*) {
+  if (!TBLrubriques || (TBLrubriques->IsEmpty() && !InEditModes(TBLrubriques->State))) return;
+  const int64_t chosen =
+      ChooseModelPart("FRMrublist", "Modal=true;Visible=false;AppelF4=X;Filter=RUB_RSG_ID=0", "RUB_ID");
+  if (chosen == 0) return;
+  TKwCustomQuery from(nullptr);
+  from.OpenQuery(SqlFormat("SELECT * FROM TBLrubriques WHERE RUB_ID=%d", {chosen}, SessionEngine));
+  if (from.GetReccount() == 0) return;
+  if (!InEditModes(TBLrubriques->State)) TBLrubriques->Edit();
+  for (const char* column : {"RUB_CODE", "RUB_DESI1", "RUB_CAPTION", "RUB_TYP2", "RUB_LARGEUR", "RUB_ENT_ID",
+                             "RUB_LISTESQL", "RUB_MEMO"})
+    TBLrubriques->Field(column)->SetAsString(from.Field(column)->GetAsString());
+  TBLrubriques->Field("RUB_RUB_ID")->SetAsInt64(chosen);
 }

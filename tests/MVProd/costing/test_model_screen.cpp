@@ -187,4 +187,39 @@ TEST_F(ModelScreen, AVariablesFormulaIsChangedThroughTheAssistantOnly) {
   EXPECT_EQ(memo(), stored + "*3");
 }
 
+TEST_F(ModelScreen, AnItemAndARubricAreTakenFromTheFreeOnes) {
+  PAR_B.PutItem("CHIFF_V22", true);
+  const int64_t mdc = Model("V1"), tab = Tab(mdc, 1);
+  const int64_t item = Item("NEW", {.Tab = tab, .Rank = 1});
+  const int64_t rub = Rubric("R1", {.Item = item, .Rank = 1});
+  const int64_t frame = Item("CADRE");
+  Sql("UPDATE TBLrenseig SET RSG_DESI1='Cadre' WHERE RSG_ID=%d", {frame});
+  const int64_t free = Rubric("EPAIS", {.Type = "F"});
+  Sql("UPDATE TBLrubriques SET RUB_DESI1='Epaisseur', RUB_CAPTION='Ep.', RUB_TYP2=3, RUB_LARGEUR=30 WHERE RUB_ID=%d",
+      {free});
+  ASSERT_NE(Open(), nullptr) << ::testing::PrintToString(Boxes);
+  Screen->TBLmodchif->Go(1);
+  Screen->TBLrenseig->Go(1);
+  // Closed without a choice: nothing changes.
+  Screen->BTNrsgClick(nullptr);
+  EXPECT_EQ(Screen->TBLrenseig->State, dsBrowse);
+  Dialogs.push_back({});
+  Screen->BTNrsgClick(nullptr);
+  EXPECT_EQ(Opened.size(), 0u);
+  EXPECT_EQ(Screen->TBLrenseig->Field("RSG_CODE")->GetAsString(), "CADRE");
+  EXPECT_EQ(Screen->TBLrenseig->Field("RSG_DESI1")->GetAsString(), "Cadre");
+  EXPECT_EQ(Screen->TBLrenseig->Field("RSG_RSG_ID")->GetAsString(), S(frame));
+  Screen->TBLrenseig->Post();
+  ASSERT_TRUE(Screen->TBLrubriques->Seek("RUB_ID=%d", {rub}));
+  Dialogs.push_back({});
+  Screen->BTNchoixrubClick(nullptr);
+  TKwTable& r = *Screen->TBLrubriques;
+  EXPECT_EQ(r.Field("RUB_CODE")->GetAsString() + "/" + r.Field("RUB_DESI1")->GetAsString() + "/" +
+                r.Field("RUB_CAPTION")->GetAsString() + "/" + r.Field("RUB_TYP2")->GetAsString() + "/" +
+                r.Field("RUB_LARGEUR")->GetAsString() + "/" + r.Field("RUB_RUB_ID")->GetAsString(),
+            "EPAIS/Epaisseur/Ep./3/30/" + S(free));
+  r.Post();
+  EXPECT_EQ(QueryValue("SELECT RUB_RSG_ID FROM TBLrubriques WHERE RUB_ID=%d", {rub}), S(item)) << "still the item's";
+}
+
 }  // namespace
