@@ -15,6 +15,7 @@
 #include "MVProd/costing/UFRMcostlists.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvUsers.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwComboBox.h"
@@ -46,6 +47,8 @@
 
 TKwRtEnuItem* ENUmvtables();
 TKwRtEnuItem* ENUmdotypl();
+TKwRtEnuItem* ENUmetval();
+TKwRtEnuItem* ENUtypchp();
 
 namespace {
 
@@ -126,6 +129,9 @@ TAV_DEFINE_COMPONENT(TFRMmodchif, TKwBaseForm, m) {
   m.Method("BTNrefreshvisuClick", &TFRMmodchif::BTNrefreshvisuClick);
   m.Method("FRMmodchifCloseQuery", &TFRMmodchif::FRMmodchifCloseQuery);
   m.Method("BTNrsgClick", &TFRMmodchif::BTNrsgClick);
+  m.Method("BTNassist3Click", &TFRMmodchif::BTNassist3Click);
+  m.Method("BTNchpmvClick", &TFRMmodchif::BTNchpmvClick);
+  m.Method("BTNchvaloClick", &TFRMmodchif::BTNchvaloClick);
   m.Method("BTNchoixrubClick", &TFRMmodchif::BTNchoixrubClick);
 }
 
@@ -170,6 +176,7 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
   MemFmlMod2 = Memo("PANformmod2", "MemFmlMod2");
   MemFmlV = Memo("PANformvar", "MemFmlV");
   MemFmlApCalc = Memo("PANformapcalc", "MemFmlApCalc");
+  MemFmlMemo = Memo("PANformmemo", "MemFmlMemo");
   // The two generations' tabs.
   const bool tabbed = PAR_B["CHIFF_V22"];
   for (TKwTabSheet* t : {TBScaract, TBSvisu, TBSentete})
@@ -190,8 +197,12 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
     PANtest->SetHeight(0);
   }
   if (PGC2) PGC2->OnChanged = [this](TObject*) { RefreshPreview(); };
-  for (const char* name : {"DENrub_typ1", "DENmdv_typ2"})
-    if (auto* type = dynamic_cast<TKwDbEnum*>(FindComponent(name))) type->SetListItems("1;2;3;4");
+  for (const auto& [name, values] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"DENrub_typ1", "1;2;3;4"}, {"DENmdv_typ2", "1;2;3;4"}, {"DENmdv_tabmv", "3;4;5;6"},
+           {"DENmda_metval", "6;7;8;9;10;11;12"}})
+    if (auto* type = dynamic_cast<TKwDbEnum*>(FindComponent(name))) type->SetListItems(values);
+  if (auto* method = dynamic_cast<TKwDbEnum*>(FindComponent("DENmda_metval")))
+    method->OnChange = [this](TObject*) { UpdateValuationField(); };
 
   // ---- the model: its duplicate takes what hangs on the source, its
   // deletion what hangs on it, each with the model's own row.
@@ -330,15 +341,7 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
     if (DLKmda_art_id) DLKmda_art_id->SetEnabled(true);
     if (DLKmda_mdc_idchf) DLKmda_mdc_idchf->SetEnabled(true);
   };
-  TBLmdcart->AfterScroll = [this](TKwCustomQuery*) {
-    if (!FActive) return;
-    UpdateComponentLookups();
-    ShowFormula(MemFmlQ, TBLmdcart, "MDA_FRMQTE");
-    ShowFormula(MemFmlArt, TBLmdcart, "MDA_FRMCART");
-    const bool formula = MemFmlArt && !Trim(MemFmlArt->Lines().Text()).empty();
-    if (EDIlibfrmcart) EDIlibfrmcart->SetVisible(formula);
-    if (DLKmda_art_id) DLKmda_art_id->SetVisible(!formula);
-  };
+  TBLmdcart->AfterScroll = [this](TKwCustomQuery*) { ComponentScrolled(); };
   TBLmdcart->AfterCancel = [this](TKwCustomQuery*) { UpdateComponentLookups(); };
   if (DLKmda_art_id)
     DLKmda_art_id->OnAfterF4 = [this](TObject*) {
@@ -367,6 +370,26 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
            {"DBRmda", "0~Article~100~MDA_ART_CODE~Sous Chiffrage~100~MDA_MDC_CODECHF~Libellé~300~MDA_DESI1~Calcul~80~"
                       "MDA_TYPLIG~Renseignement~150~MDA_RSG_DESI1"}})
     if (auto* browse = dynamic_cast<TKwDbBrowse*>(FindComponent(grid))) browse->SetColDef(columns);
+  // A component without article or sub-costing takes its article from the
+  // article formula: its article cell says so.
+  if (auto* grid = dynamic_cast<TKwDbBrowse*>(FindComponent("DBRmda")))
+    grid->OnGetData = [grid, article = -2, sub = -2](TObject*, int ACol, int ARow, std::string& Value) mutable {
+      if (article == -2) {
+        article = grid->ColIndex("MDA_ART_CODE");
+        sub = grid->ColIndex("MDA_MDC_CODECHF");
+      }
+      if (ACol != article || article < 0 || !Trim(Value).empty()) return;
+      if (sub < 0 || Trim(grid->ColValue(sub, ARow)).empty()) Value = "<Formule>";
+    };
+  // The grids' "Export" item: that part of the model and what it needs.
+  for (const auto& [grid, parts] : std::initializer_list<std::pair<const char*, int>>{
+           {"DBRmdr", 1}, {"DBR1", 2}, {"DBRmdo", 3}, {"DBRmda", 4}})
+    if (auto* browse = dynamic_cast<TKwDbBrowse*>(FindComponent(grid))) {
+      browse->OnPopup = [](TObject*, std::string& Items) { Items = "1=Export;"; };
+      browse->OnMenuItemClick = [this, parts](TObject*, int Item) {
+        if (Item == 1) ExportModelPart(parts);
+      };
+    }
   // A chosen post or resource gives its label; an empty second label or
   // caption takes the first.
   auto postLabel = [this](const char* Lookup, TKwTable* Table, const char* Post, const char* Label) {
@@ -432,6 +455,7 @@ void TFRMmodchif::ModelScrolled() {
   ShowFormula(MemFmlApCalc, TBLmodchif, "MDC_FMLAPCALC");
   if (TBLmdcvar) ShowFormula(MemFmlV, TBLmdcvar, "MDV_FRMVAR");
   if (TBLmdcoptps) ShowFormula(MemFml, TBLmdcoptps, "MTP_FRMTPS");
+  if (TBLmdcart) ComponentScrolled();
   RefreshPreview();
 }
 
@@ -477,6 +501,12 @@ void TFRMmodchif::EditFormula(const std::string& Params, TKwTable* Table, const 
 }
 
 void TFRMmodchif::BTNassistClick(TObject*) {
+  if (RawEdit(TBLmdcoptps, "MTP_FRMTPS", "MTP_ID", MemFml)) {
+    // The time line also goes to the temporary folder.
+    ExportCostingObjects("Fic=" + GetWindowsTemp(true) + "expchf.txt~Table=MTP~sMTPID=" +
+                         std::to_string(ModelInt(TBLmdcoptps, "MTP_ID")));
+    return;
+  }
   TBLmodchif->Refresh();
   EditFormula(FormulaAssistantParams("MTP", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcoper, "MDO_RSG_ID"),
                                      ModelInt(TBLmdcoptps, "MTP_PST_ID")),
@@ -484,16 +514,19 @@ void TFRMmodchif::BTNassistClick(TObject*) {
 }
 
 void TFRMmodchif::BTNassist2Click(TObject*) {
+  if (RawEdit(TBLmdcart, "MDA_FRMQTE", "MDA_ID", MemFmlQ)) return;
   EditFormula(FormulaAssistantParams("MDA", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcart, "MDA_RSG_ID")),
               TBLmdcart, "MDA_FRMQTE", MemFmlQ);
 }
 
 void TFRMmodchif::BTNassistartClick(TObject*) {
+  if (RawEdit(TBLmdcart, "MDA_FRMCART", "MDA_ID", MemFmlArt)) return;
   EditFormula(FormulaAssistantParams("MDA", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcart, "MDA_RSG_ID")),
               TBLmdcart, "MDA_FRMCART", MemFmlArt);
 }
 
 void TFRMmodchif::BTNassvarClick(TObject*) {
+  if (RawEdit(TBLmdcvar, "MDV_FRMVAR", "MDV_ID", MemFmlV)) return;
   TBLmodchif->Refresh();
   EditFormula(FormulaAssistantParams("MDV", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcvar, "MDV_RSG_ID"), 0,
                                      ModelInt(TBLmdcvar, "MDV_POP_ID"), ModelInt(TBLmdcvar, "MDV_RANG")),
@@ -501,6 +534,7 @@ void TFRMmodchif::BTNassvarClick(TObject*) {
 }
 
 void TFRMmodchif::BTNassistmodClick(TObject*) {
+  if (RawEdit(TBLmodchif, "MDC_FRMART", "MDC_ID", MemFmlMod)) return;
   EditFormula(FormulaAssistantParams("MDC", ModelInt(TBLmodchif, "MDC_ID"), 0), TBLmodchif, "MDC_FRMART", MemFmlMod);
 }
 
@@ -797,4 +831,72 @@ void TFRMmodchif::BTNchoixrubClick(TObject*) {
                              "RUB_LISTESQL", "RUB_MEMO"})
     TBLrubriques->Field(column)->SetAsString(from.Field(column)->GetAsString());
   TBLrubriques->Field("RUB_RUB_ID")->SetAsInt64(chosen);
+}
+
+// ---- the grids' exports
+
+void TFRMmodchif::ExportModelPart(int Part) {
+  const int64_t mdc = ModelInt(TBLmodchif, "MDC_ID");
+  if (mdc == 0) return;
+  const std::string file = ChooseImportExportFile("Export");
+  if (file.empty()) return;
+  ExportInfoItems(QueryList("SELECT MDR_RSG_ID FROM TBLmodrens WHERE MDR_MDC_ID=%d", {mdc}), file);
+  if (Part >= 2) ExportModelVariables(QueryList("SELECT MDV_ID FROM TBLmdcvar WHERE MDV_MDC_ID=%d", {mdc}), file);
+  if (Part == 3) ExportModelOperations(QueryList("SELECT MDO_ID FROM TBLmdcoper WHERE MDO_MDC_ID=%d", {mdc}), file);
+  if (Part == 4) ExportModelComponents(QueryList("SELECT MDA_ID FROM TBLmdcart WHERE MDA_MDC_ID=%d", {mdc}), file);
+  MsgOk("Export terminé");
+}
+
+// ---- the component's memo formula and the columns chosen for the partner
+
+void TFRMmodchif::BTNassist3Click(TObject*) {
+  if (RawEdit(TBLmdcart, "MDA_FRMMEMO", "MDA_ID", MemFmlMemo)) return;
+  EditFormula(FormulaAssistantParams("MDA", ModelInt(TBLmodchif, "MDC_ID"), ModelInt(TBLmdcart, "MDA_RSG_ID")),
+              TBLmdcart, "MDA_FRMMEMO", MemFmlMemo);
+}
+
+void TFRMmodchif::BTNchpmvClick(TObject*) {
+  if (!TBLmdcvar || TBLmdcvar->IsEmpty()) return;
+  if (!InEditModes(TBLmdcvar->State)) TBLmdcvar->Edit();
+  // The table is the code of ENUmvtables that MDV_TABMV holds.
+  ChooseColumn("MDV_TABMV", "MDV_CHPMV", 1, TBLmdcvar, 0);
+}
+
+void TFRMmodchif::BTNchvaloClick(TObject*) {
+  if (!TBLmdcart || TBLmdcart->IsEmpty()) return;
+  if (!InEditModes(TBLmdcart->State)) TBLmdcart->Edit();
+  ChooseColumn("ARTICLES_P", "MDA_CHPMV", -1, TBLmdcart, ENUtypchp()->GetIntVal("N"));
+}
+
+void TFRMmodchif::UpdateValuationField() {
+  const bool column = TBLmdcart && !TBLmdcart->IsEmpty() &&
+                      Trim(ModelText(TBLmdcart, "MDA_METVAL")) == std::to_string(ENUmetval()->GetIntVal("CHPAR"));
+  for (const char* name : {"DEDmda_chpmv", "BTNchvalo"})
+    if (auto* c = dynamic_cast<TControl*>(FindComponent(name))) c->SetVisible(column);
+}
+
+void TFRMmodchif::ComponentScrolled() {
+  if (!FActive) return;
+  UpdateComponentLookups();
+  ShowFormula(MemFmlQ, TBLmdcart, "MDA_FRMQTE");
+  ShowFormula(MemFmlArt, TBLmdcart, "MDA_FRMCART");
+  ShowFormula(MemFmlMemo, TBLmdcart, "MDA_FRMMEMO");
+  UpdateValuationField();
+  const bool formula = MemFmlArt && !Trim(MemFmlArt->Lines().Text()).empty();
+  if (EDIlibfrmcart) EDIlibfrmcart->SetVisible(formula);
+  if (DLKmda_art_id) DLKmda_art_id->SetVisible(!formula);
+}
+
+// ---- the raw editor
+
+bool TFRMmodchif::RawEdit(TKwTable* Table, const char* Column, const char* IdColumn, TMemo* M) {
+  // Alt and Ctrl held, for an administrator only: the stored text itself.
+  if (!AltDown() || !CtrlDown() || !SessionIsAdministrator()) return false;
+  if (!Table || Table->IsEmpty()) return true;
+  if (InEditModes(Table->State)) Table->Post();
+  if (EditMemo(Column, ModelInt(Table, IdColumn))) {
+    Table->Refresh();
+    ShowFormula(M, Table, Column);
+  }
+  return true;
 }

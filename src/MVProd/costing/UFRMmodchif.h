@@ -65,12 +65,24 @@ class TFRMmodchif : public TKwBaseForm {
   void BTNassistapcalcClick(TObject* Sender);
   void BTN2Click(TObject* Sender);
   void BTNassistmajrubClick(TObject* Sender);
+  void BTNassist3Click(TObject* Sender);
+  // A column of the variable's table (MDV_TABMV) into MDV_CHPMV; a numeric
+  // column of the partner's ARTICLES_P into the component's MDA_CHPMV.
+  void BTNchpmvClick(TObject* Sender);
+  void BTNchvaloClick(TObject* Sender);
+  // The component moved: its lookups, formulas and valuation field.
+  void ComponentScrolled();
+  // The component's column field shown with the method "CHPAR" only.
+  void UpdateValuationField();
   void BTNimptClick(TObject* Sender);
   // An information item, or a rubric, taken from the free ones: its code
   // and labels (a rubric's type, width, enumeration and list too) copied
   // into the current one, which remembers its source.
   void BTNrsgClick(TObject* Sender);
   void BTNchoixrubClick(TObject* Sender);
+  // The grids' "Export": the model's items (1), with its variables (2),
+  // and its operations (3) or its components (4), into a chosen file.
+  void ExportModelPart(int Part);
 
   // The test panel: ">>" widens the form by 450 pixels and builds the
   // model's entry list in it, "<<" empties it and gives the width back.
@@ -124,6 +136,9 @@ class TFRMmodchif : public TKwBaseForm {
  private:
   TMemo* Memo(const char* Panel, const char* Name);
   void ShowFormula(TMemo* Memo, TKwTable* Table, const char* Column);
+  // With Alt and Ctrl held, for an administrator, the raw editor on the
+  // stored formula instead of the assistant (true: handled).
+  bool RawEdit(TKwTable* Table, const char* Column, const char* IdColumn, TMemo* Memo);
   void EditFormula(const std::string& Params, TKwTable* Table, const char* Column, TMemo* Memo);
   // The caller's table refreshed (failures ignored).
   void RefreshOpener();
@@ -148,5 +163,5 @@ class TFRMmodchif : public TKwBaseForm {
   std::string FItemLabelBefore;
   std::unique_ptr<TStringList> FNames;
   TMemo *MemFml = nullptr, *MemFmlQ = nullptr, *MemFmlArt = nullptr, *MemFmlMod = nullptr, *MemFmlMod2 = nullptr,
-          *MemFmlV = nullptr, *MemFmlApCalc = nullptr;
+          *MemFmlV = nullptr, *MemFmlApCalc = nullptr, *MemFmlMemo = nullptr;
 };
