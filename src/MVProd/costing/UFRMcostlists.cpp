@@ -141,7 +141,10 @@ void TFRMmdclist::ListFilter() {
 
 std::string TFRMrublist::Columns() const { return "0~Code~120~RUB_CODE~Libellé~400~RUB_DESI1~Type~60~RUB_TYPE"; }
 
-std::string TFRMrttlist::Columns() const { return "0~Titre~300~RTT_DESI1~Lignes~200~RTT_RUB_DESI11~Colonnes~200~RTT_RUB_DESI12"; }
+std::string TFRMrttlist::Columns() const {
+  return ParamString("TypTab") == "LST" ? "0~Titre~300~RTT_DESI1~Lignes~200~RTT_RUB_DESI11~Résultat~200~RTT_RESNOM"
+                                        : "0~Titre~300~RTT_DESI1~Lignes~200~RTT_RUB_DESI11~Colonnes~200~RTT_RUB_DESI12";
+}
 
 std::string TFRMrsglist::Columns() const { return "0~Code~120~RSG_CODE~Libellé~400~RSG_DESI1"; }
 

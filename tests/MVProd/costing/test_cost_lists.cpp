@@ -116,6 +116,8 @@ TEST_F(CostLists, EachListFiltersItsRowsAndChoosesOrOpens) {
   ASSERT_EQ(List->TBLlist->GetReccount(), 1);
   EXPECT_EQ(List->TBLlist->Field("RTT_DESI1")->GetAsString(), "Liste");
   EXPECT_EQ(List->Caption(), "liste des listes de rubriques");
+  EXPECT_GE(List->DBR1->ColIndex("RTT_RESNOM"), 0) << "a list shows its result name";
+  EXPECT_LT(List->DBR1->ColIndex("RTT_RUB_DESI12"), 0);
   ASSERT_NE(Open("FRMrttlist", "TypTab=TAB"), nullptr);
   ASSERT_EQ(List->TBLlist->GetReccount(), 1);
   EXPECT_EQ(List->TBLlist->Field("RTT_DESI1")->GetAsString(), "Tableau");
