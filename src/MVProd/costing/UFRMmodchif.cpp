@@ -197,6 +197,19 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
     PANtest->SetHeight(0);
   }
   if (PGC2) PGC2->OnChanged = [this](TObject*) { RefreshPreview(); };
+  // A sub-page of "Calculs" shows its current row's formulas again.
+  if (PGC1)
+    PGC1->OnChanged = [this](TObject*) {
+      if (!FActive) return;
+      TKwTabSheet* page = PGC1->ActivePage();
+      const std::string name = page ? page->Name() : std::string();
+      if (name == "TBScmp")
+        ComponentScrolled();
+      else if (name == "TBSvar")
+        ShowFormula(MemFmlV, TBLmdcvar, "MDV_FRMVAR");
+      else
+        ShowFormula(MemFml, TBLmdcoptps, "MTP_FRMTPS");
+    };
   for (const auto& [name, values] : std::initializer_list<std::pair<const char*, const char*>>{
            {"DENrub_typ1", "1;2;3;4"}, {"DENmdv_typ2", "1;2;3;4"}, {"DENmdv_tabmv", "3;4;5;6"},
            {"DENmda_metval", "6;7;8;9;10;11;12"}})

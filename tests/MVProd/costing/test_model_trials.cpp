@@ -151,9 +151,11 @@ TEST_F(ModelTrials, EachTestButtonEvaluatesItsFormulaOnTheSampleAnswers) {
   EXPECT_EQ(Result(), "<none>");
   Traces.push_back(TFRMmodchif::TraceFileName());
 
-  // Nothing was written; "<<" gives the width back.
+  // Nothing was written; closing gives the width back.
   EXPECT_EQ(QueryInt64("SELECT COUNT(*) FROM TBLrenseigdat", {}), 1);
-  Screen->BTNdevClick(Screen->BTNdev);
+  bool canClose = true;
+  Screen->FRMmodchifCloseQuery(nullptr, canClose);
+  EXPECT_TRUE(canClose);
   EXPECT_EQ(Screen->BTNdev->Caption(), ">>");
   EXPECT_EQ(Screen->Width(), width);
   EXPECT_EQ(Entry(rrb), nullptr);
