@@ -301,6 +301,9 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
   TBLmdcvar->AfterInsert = [](TKwCustomQuery* Q) {
     Q->Field("MDV_TABMV")->SetAsString(std::to_string(ENUmvtables()->GetIntVal("AUCUNE")));
   };
+  TBLmdcvar->AfterPost = [](TKwCustomQuery* Q) {
+    if (auto* t = dynamic_cast<TKwTable*>(Q)) t->Refresh();
+  };
   TBLmdcvar->BeforePost = [this](TKwCustomQuery* Q) { CheckVariableItem(ModelInt(TBLmodchif, "MDC_ID"), ModelInt(Q, "MDV_RSG_ID")); };
   if (DLKmdv_rsg_id) {
     DLKmdv_rsg_id->BeforeF4 = [this](TObject*) {
@@ -320,6 +323,13 @@ void TFRMmodchif::FRMmodchifCreate(TObject*) {
   TBLmdcoper->AfterScroll = [this](TKwCustomQuery* Q) {
     if (DLKmdo_rsg_id) DLKmdo_rsg_id->SetEnabled(Trim(ModelText(Q, "MDO_TYPLIG")) == std::to_string(ENUmdotypl()->GetIntVal("R")));
   };
+  // The kind "R" (repeated by an item's occurrences) names its item.
+  if (auto* kind = dynamic_cast<TKwDbEnum*>(FindComponent("DENmdo_typlig")))
+    kind->OnChange = [this](TObject*) {
+      if (DLKmdo_rsg_id && InEditModes(TBLmdcoper->State))
+        DLKmdo_rsg_id->SetEnabled(Trim(ModelText(TBLmdcoper, "MDO_TYPLIG")) ==
+                                  std::to_string(ENUmdotypl()->GetIntVal("R")));
+    };
   TBLmdcoper->BeforePost = [this](TKwCustomQuery* Q) {
     FOperationDuplicate = Q->State == dsDuplic;
     FOperationOf = FOperationDuplicate ? DuplicatedFrom(Q, "MDO_ID") : 0;

@@ -289,6 +289,8 @@ TEST_F(ModelScreen, AComponentsMemoFormulaItsValuationColumnAndTheGridsExport) {
     cells.push_back(value);
   }
   EXPECT_EQ(cells, (std::vector<std::string>{"<Formule>", ""}));
+  Screen->TBLmdcart->Go(2);
+  EXPECT_EQ(Screen->TBLmdcart->Field("MDA_MDC_DESI1CHF")->GetAsString(), "SOUS") << "the sub-costing model's label";
   // Each grid offers its part of the model for export.
   for (const char* grid : {"DBRmdr", "DBR1", "DBRmdo", "DBRmda"}) {
     auto* browse = dynamic_cast<TKwDbBrowse*>(Screen->FindComponent(grid));
