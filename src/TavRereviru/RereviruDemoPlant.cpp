@@ -301,6 +301,24 @@ const TSqlText kPlant[] = {
     "INSERT INTO TBLrenseigdat (RSD_CDT_ID, RSD_CDL_ID, RSD_RSG_ID, RSD_RUB_ID, RSD_VALEUR, RSD_NUMRSG, RSD_TOTRSG, "
     "RSD_ORDRE, RSD_SOC_ID, RSD_SIT_ID) SELECT (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 20, RRB_RSG_ID, RRB_RUB_ID, CASE RRB_RANG WHEN 1 THEN '1200' "
     "ELSE '8' END, 1, 1, RRB_RANG, " DEMO_SOC ", " DEMO_SIT " FROM TBLrenseigrub",
+    // Two enumerated rubrics, a rubric table of finish by material with one
+    // stored cell and a list of coefficients by finish.
+    "INSERT INTO TBLenumtype (ENT_DESI1, ENT_CLASSE, ENT_SOC_ID, ENT_SIT_ID) VALUES ('Finition', 'Z', " DEMO_SOC
+    ", " DEMO_SIT "), ('Matière', 'Z', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLenumeres (ENU_ENT_ID, ENU_DESI1, ENU_RANG, ENU_SOC_ID, ENU_SIT_ID) SELECT ENT_ID, v.D, v.R, "
+    DEMO_SOC ", " DEMO_SIT " FROM TBLenumtype JOIN (SELECT 'Finition' AS T, 'Brut' AS D, 1 AS R UNION ALL SELECT "
+    "'Finition', 'Peint', 2 UNION ALL SELECT 'Finition', 'Galvanisé', 3 UNION ALL SELECT 'Matière', 'Acier', 1 "
+    "UNION ALL SELECT 'Matière', 'Inox', 2) v ON v.T = ENT_DESI1 WHERE ENT_CLASSE = 'Z'",
+    "INSERT INTO TBLrubriques (RUB_CODE, RUB_DESI1, RUB_CAPTION, RUB_TYPE, RUB_ENT_ID, RUB_SOC_ID, RUB_SIT_ID) "
+    "SELECT CASE ENT_DESI1 WHEN 'Finition' THEN 'FIN' ELSE 'MAT' END, ENT_DESI1, ENT_DESI1, 'T', ENT_ID, " DEMO_SOC
+    ", " DEMO_SIT " FROM TBLenumtype WHERE ENT_CLASSE = 'Z' AND ENT_DESI1 IN ('Finition', 'Matière')",
+    "INSERT INTO TBLrubtabtet (RTT_DESI1, RTT_RUB_ID1, RTT_RUB_ID2, RTT_RESNOM, RTT_SOC_ID, RTT_SIT_ID) VALUES "
+    "('Prix de finition', (SELECT RUB_ID FROM TBLrubriques WHERE RUB_CODE = 'FIN'), (SELECT RUB_ID FROM "
+    "TBLrubriques WHERE RUB_CODE = 'MAT'), '', " DEMO_SOC ", " DEMO_SIT "), ('Coefficient de finition', (SELECT "
+    "RUB_ID FROM TBLrubriques WHERE RUB_CODE = 'FIN'), 0, 'Coefficient', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLrubtablig (RTL_RTT_ID, RTL_ENU_ID1, RTL_ENU_ID2, RTL_VALEUR, RTL_SOC_ID, RTL_SIT_ID) SELECT "
+    "RTT_ID, F.ENU_ID, M.ENU_ID, '4.5', " DEMO_SOC ", " DEMO_SIT " FROM TBLrubtabtet, TBLenumeres AS F, TBLenumeres "
+    "AS M WHERE RTT_DESI1 = 'Prix de finition' AND F.ENU_DESI1 = 'Peint' AND M.ENU_DESI1 = 'Acier'",
 };
 
 // The stand-in of the commercial product: the demo's articles under the
