@@ -130,4 +130,66 @@ TEST_F(AdvGridTest, BarCellsGrowFromTheMiddleByTheirSignInTheirColour) {
   EXPECT_FALSE(grid->HasBarCell(1, 1));
 }
 
+TEST_F(AdvGridTest, CheckBoxCellsTurnOverOnAClickOrTheSpaceBarAndReportTheirState) {
+  std::vector<std::string> clicks;
+  grid->OnCheckBoxClick = [&](TObject*, int c, int r, bool state) {
+    clicks.push_back(std::to_string(c) + std::to_string(r) + (state ? "+" : "-"));
+  };
+  grid->AddCheckBox(1, 1);
+  grid->AddCheckBox(1, 2, true);
+  EXPECT_TRUE(grid->HasCheckBox(1, 1));
+  EXPECT_FALSE(grid->HasCheckBox(2, 1));
+  EXPECT_FALSE(grid->CheckBoxState(1, 1));
+  EXPECT_TRUE(grid->CheckBoxState(1, 2));
+  auto centre = [&](int c, int r) {
+    const TRect rc = grid->CellRect(c, r);
+    return TPoint{(rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2};
+  };
+  // A click anywhere in the cell turns the box over; twice, back.
+  TPoint p = centre(1, 1);
+  SimulateClick(grid, p.X + 30, p.Y);
+  EXPECT_TRUE(grid->CheckBoxState(1, 1));
+  SimulateClick(grid, p.X, p.Y);
+  EXPECT_FALSE(grid->CheckBoxState(1, 1));
+  // Pressed on one box, released on another: no click.
+  const TPoint q = centre(1, 2);
+  SimulateMouseDown(grid, mbLeft, p.X, p.Y);
+  SimulateMouseUp(grid, mbLeft, q.X, q.Y);
+  EXPECT_FALSE(grid->CheckBoxState(1, 1));
+  EXPECT_TRUE(grid->CheckBoxState(1, 2));
+  // A click on a cell without a box reports nothing.
+  const TPoint plain = centre(1, 3);
+  SimulateClick(grid, plain.X, plain.Y);
+  if (grid->EditorMode()) grid->SetEditorMode(false);
+  // The space bar on the current cell; set in code, no event.
+  grid->SetCol(1);
+  grid->SetRow(2);
+  SimulateKey(VK_SPACE, {}, U' ');
+  EXPECT_FALSE(grid->CheckBoxState(1, 2));
+  EXPECT_FALSE(grid->EditorMode());
+  grid->SetCheckBoxState(1, 2, true);
+  grid->SetCheckBoxState(2, 1, true);  // no box there: nothing
+  EXPECT_FALSE(grid->HasCheckBox(2, 1));
+  EXPECT_EQ(clicks, std::vector<std::string>({"11+", "11-", "12-"}));
+  EXPECT_FALSE(grid->ToggleCheckBox(2, 1));
+
+  // The tick is drawn: dark pixels inside the ticked box only.
+  TBitmap shot;
+  PaintTo(grid, shot);
+  auto dark = [&](TPoint c) {
+    int n = 0;
+    for (int y = c.Y - 4; y <= c.Y + 4; ++y)
+      for (int x = c.X - 4; x <= c.X + 4; ++x) n += shot.Canvas().Pixel(x, y) == clBlack;
+    return n;
+  };
+  EXPECT_GT(dark(q), 3);
+  EXPECT_EQ(dark(p), 0);
+  // Shrinking the grid drops the boxes outside; Clear drops all.
+  grid->SetRowCount(2);
+  EXPECT_FALSE(grid->HasCheckBox(1, 2));
+  EXPECT_TRUE(grid->HasCheckBox(1, 1));
+  grid->Clear();
+  EXPECT_FALSE(grid->HasCheckBox(1, 1));
+}
+
 }  // namespace

@@ -23,6 +23,7 @@ TAdvEditorType TAdvStringGrid::EditorOf(int ACol, int ARow) {
 TComboBox* TAdvStringGrid::ComboEditor() const { return FCombo && FCombo->Visible() ? FCombo : nullptr; }
 
 bool TAdvStringGrid::ShowCellEditor(int ACol, int ARow) {
+  if (HasCheckBox(ACol, ARow)) return true;  // a box takes no text
   FComboItems.clear();
   if (EditorOf(ACol, ARow) != edComboList) return false;
   if (!FCombo) {
@@ -78,11 +79,50 @@ void TAdvStringGrid::EditorClosed(int ACol, int ARow, bool Changed) {
 }
 
 void TAdvStringGrid::KeyPress(char32_t& Key) {
+  // The space bar turns over the current cell's box (no editor opens on it).
+  if (Key == U' ' && !EditorMode() && HasCheckBox(Col(), Row())) {
+    ToggleCheckBox(Col(), Row());
+    Key = 0;
+    return;
+  }
   const bool closing = Key == U'\r' && EditorMode();
   TStringGrid::KeyPress(Key);
   if (!closing || !EnterMovesDown || Row() >= RowCount() - 1) return;
   SetRow(Row() + 1);
   ShowEditor();
+}
+
+void TAdvStringGrid::AddCheckBox(int ACol, int ARow, bool State) {
+  FChecks[{ACol, ARow}] = State;
+  InvalidateCell(ACol, ARow);
+}
+
+void TAdvStringGrid::RemoveCheckBox(int ACol, int ARow) {
+  if (FChecks.erase({ACol, ARow})) InvalidateCell(ACol, ARow);
+}
+
+bool TAdvStringGrid::HasCheckBox(int ACol, int ARow) const { return FChecks.count({ACol, ARow}) != 0; }
+
+bool TAdvStringGrid::CheckBoxState(int ACol, int ARow) const {
+  const auto it = FChecks.find({ACol, ARow});
+  return it != FChecks.end() && it->second;
+}
+
+void TAdvStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
+  const auto it = FChecks.find({ACol, ARow});
+  if (it == FChecks.end() || it->second == State) return;
+  it->second = State;
+  InvalidateCell(ACol, ARow);
+}
+
+bool TAdvStringGrid::ToggleCheckBox(int ACol, int ARow) {
+  const auto it = FChecks.find({ACol, ARow});
+  if (it == FChecks.end()) return false;
+  it->second = !it->second;
+  const bool state = it->second;
+  InvalidateCell(ACol, ARow);
+  if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, state);
+  return true;
 }
 
 void TAdvStringGrid::SetBarCell(int ACol, int ARow, double Value, double Range, TColor Color) {
@@ -115,6 +155,7 @@ int TAdvStringGrid::Progress(int ACol, int ARow) const {
 void TAdvStringGrid::Clear() {
   BeginUpdate();
   FProgress.clear();
+  FChecks.clear();
   FBars.clear();
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < ColCount(); ++c) {
@@ -134,6 +175,7 @@ void TAdvStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
   auto outside = [this](const std::pair<int, int>& Cell) { return Cell.first >= ColCount() || Cell.second >= RowCount(); };
   for (auto it = FProgress.begin(); it != FProgress.end();) it = outside(it->first) ? FProgress.erase(it) : std::next(it);
   for (auto it = FBars.begin(); it != FBars.end();) it = outside(it->first) ? FBars.erase(it) : std::next(it);
+  for (auto it = FChecks.begin(); it != FChecks.end();) it = outside(it->first) ? FChecks.erase(it) : std::next(it);
 }
 
 void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -141,6 +183,33 @@ void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   TStringGrid::MouseDown(Button, Shift, X, Y);
   if (Button == mbRight && OnRightClickCell && FLastDown.X >= 0 && FLastDown.Y >= 0)
     OnRightClickCell(this, FLastDown.Y, FLastDown.X);
+}
+
+void TAdvStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TStringGrid::MouseUp(Button, Shift, X, Y);
+  // A click: pressed and released over the same box.
+  const TGridCoord up = MouseCoord(X, Y);
+  if (Button == mbLeft && up.X == FLastDown.X && up.Y == FLastDown.Y && !Shift.Contains(ssDouble))
+    ToggleCheckBox(up.X, up.Y);
+}
+
+void TAdvStringGrid::DrawCheckBox(bool State, const TRect& ARect) {
+  TCanvas& c = Canvas();
+  c.Brush().Style = bsSolid;
+  c.SetBrushColor(clWindow);
+  c.FillRect(ARect);
+  const int size = 13, x = ARect.Left + (ARect.Right - ARect.Left - size) / 2,
+            y = ARect.Top + (ARect.Bottom - ARect.Top - size) / 2;
+  c.Pen().Color = clBlack;
+  c.SetBrushColor(clWhite);
+  c.Rectangle(x, y, x + size, y + size);
+  if (State) {
+    c.Pen().Width = 2;
+    c.MoveTo(x + 3, y + 6);
+    c.LineTo(x + 5, y + 9);
+    c.LineTo(x + 10, y + 3);
+    c.Pen().Width = 1;
+  }
 }
 
 void TAdvStringGrid::DblClick() {
@@ -170,6 +239,11 @@ void TAdvStringGrid::DrawProgressCell(const TProgressCell& Cell, const TRect& AR
 }
 
 void TAdvStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (const auto check = FChecks.find({ACol, ARow}); check != FChecks.end()) {
+    DrawCheckBox(check->second, ARect);
+    if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
+    return;
+  }
   if (const auto progress = FProgress.find({ACol, ARow}); progress != FProgress.end()) {
     DrawProgressCell(progress->second, ARect);
     if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
