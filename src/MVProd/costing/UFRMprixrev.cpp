@@ -439,6 +439,7 @@ void TFRMprixrevn::FRMprixrevnDataInit(TObject*) {
 }
 
 void TFRMprixrevn::FRMprixrevnCreate(TObject*) {
+  if (EDI2) EDI2->SetReadOnly(true);
   const int64_t kinds = ENUtyparticle()->GetIntVal("ACH") + ENUtyparticle()->GetIntVal("FAB");
   for (TKwDbLookup* l : {DLKpar_art_id1, DLKpar_art_id2})
     if (l) l->OpenParams = Format("FILTER=ART_TYPE & %d > 0", {kinds});

@@ -197,6 +197,24 @@ TEST_F(CostPriceScreens, TheRefusals) {
   CostPriceBatchRange(from, to);
   EXPECT_EQ(from + "-" + to, "A-Z");
 
+  // The launch screen refuses without article; its parameter row is made once.
+  Close();
+  auto* launch = Open<TFRMprixrevn>("FRMprixrevn", "");
+  ASSERT_NE(launch, nullptr) << ::testing::PrintToString(Boxes);
+  EXPECT_ANY_THROW(launch->BTNcalcClick(nullptr));
+  EXPECT_EQ(Boxes.back(), "Préciser au moins un article");
+  EXPECT_TRUE(launch->BTNcalc->Enabled());
+  RenderToPng(launch, Shot("cost-price-batch-launch.png"));
+  Close();
+  ASSERT_NE(Open<TFRMprixrevn>("FRMprixrevn", ""), nullptr);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLparam WHERE PAR_ECRAN='FRMprixrevn'"), 1);
+  // The versions of cost prices.
+  Close();
+  Sql("INSERT INTO TBLjetpr (PRJ_ART_ID, PRJ_DESI, PRJ_SOC_ID, PRJ_SIT_ID) VALUES (%d, 'Version 2027', 1, 1)", {art});
+  auto* versions = Open<TFRMjetpr>("FRMjetpr", "");
+  ASSERT_NE(versions, nullptr) << ::testing::PrintToString(Boxes);
+  EXPECT_EQ(versions->Caption(), "Entête prix de revient");
+  EXPECT_EQ(versions->TBLjetpr->GetReccount(), 1);
   // A rate in use is not deleted.
   Close();
   auto* rates = Open<TFRMfampr>("FRMfampr", "");
