@@ -224,7 +224,15 @@ void TFRMprixrev::FRMprixrevCreate(TObject*) {
   for (const char* name : {"PANrouting"}) ShowIf(dynamic_cast<TControl*>(FindComponent(name)), FLayout.Routing);
   ShowIf(dynamic_cast<TControl*>(FindComponent("PANnomenc")), FLayout.Nomenclature);
   ShowIf(dynamic_cast<TControl*>(FindComponent("PANof")), FLayout.Of);
-  if (!FLayout.LineColumns.empty() && DBR2) DBR2->SetColDef(FLayout.LineColumns);
+  if (DBR1)
+    DBR1->SetColDef("0~Type~60~PRT_TYPE~Quantité~70~PRT_QTECO~P.R. brut~80~PRT_VALEUR~P.R. Net~80~PRT_PVCALC~C.A. "
+                    "Net~80~PRT_CACALC~Marge Nette~80~PRT_MGECALC~Prix retenu~80~PRT_PVACC~C.A. Retenu~80~PRT_CAACC~"
+                    "Marge Retenue~80~PRT_MGEACC~Méthode de valorisation~140~PRT_METVAL");
+  if (DBR2)
+    DBR2->SetColDef(!FLayout.LineColumns.empty()
+                        ? FLayout.LineColumns
+                        : "0~Famille~140~PRL_FAMPR~Fam. Tech 1~90~PRL_FT1_CODE~Prix de revient brut~130~PRL_VALCUM~"
+                          "% de marge~90~PRL_PCMRG~% frais généraux~110~PRL_PCFGX~ Poids~80~PRL_POIDS");
   if (FLayout.ArticleLocked) {
     if (DLKprt_art_code) DLKprt_art_code->SetEditMode(emLock);
     if (DENprt_metval) DENprt_metval->SetEnabled(false);

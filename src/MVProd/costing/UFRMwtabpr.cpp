@@ -282,6 +282,17 @@ void TFRMwtabpr::FRMwtabprCreate(TObject*) {
   TBLwtabpr->Refresh();
   FList = OfferedCostPrices(FMode, FArtId, FCdlIdOf);
   for (const TOfferedCostPrice& o : FList) FOffered->Items().AddObject(o.Text, IdTag(o.Id));
+  // The user's rows of the last comparison are shown again, under their designations.
+  if (DBR1 && TBLwtabpr->GetReccount() > 0) {
+    std::string columns = "#7~0~Rubrique~158~WPR_RUBRIQUE~~~~~";
+    TBLwtabpr->Go(1);
+    for (int n = 1; n <= kMaxCompared; ++n) {
+      const std::string desi = Trim(TBLwtabpr->Field("WPR_DESI" + std::to_string(n))->GetAsString());
+      if (desi.empty()) break;
+      columns += desi + "~120~WPR_VAL" + std::to_string(n) + "~~~~~";
+    }
+    DBR1->SetColDef(columns);
+  }
   if (BTNexcel) BTNexcel->SetEnabled(TBLwtabpr->GetReccount() > 0);
   if (BTNprint) BTNprint->SetEnabled(TBLwtabpr->GetReccount() > 0);
   UpdateMoveButtons();
