@@ -253,6 +253,9 @@ void TFRMprixrev::FRMprixrevCreate(TObject*) {
     };
     DBR1->OnMenuItemClick = [this](TObject*, int Item) { DBR1MenuItemClick(Item); };
   }
+  TBLtetpr->AfterScroll = [this](TKwCustomQuery*) {
+    if (DBE1) DBE1->UpdateText();
+  };
   // A header made in the navigator takes the screen's defaults.
   TBLtetpr->AfterInsert = [this](TKwCustomQuery* Q) { ApplyDefaults(*Q, true); };
   TBLtetpr->BeforePost = [](TKwCustomQuery* Q) {
@@ -303,6 +306,7 @@ void TFRMprixrev::FRMprixrevCreate(TObject*) {
     TBLtetpr->Refresh();
     ShowIf(dynamic_cast<TControl*>(FindComponent("PANof")), true);
   }
+  if (DBE1) DBE1->UpdateText();
 }
 
 void TFRMprixrev::BTNprixrevientClick(TObject*) {

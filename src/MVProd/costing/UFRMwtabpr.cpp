@@ -271,7 +271,8 @@ void TFRMwtabpr::FRMwtabprCreate(TObject*) {
     *box = new TListBox(this);
     (*box)->SetParent(box == &FOffered ? PANa : PANb);
     (*box)->SetAlign(alClient);
-    (*box)->SetSorted(true);
+    // In the offered query's order: two cost prices of the same text both stay.
+    (*box)->SetSorted(false);
     (*box)->Font().SetName("Courier new");
     (*box)->Font().SetSize(8);
     TListBox* source = *box;
