@@ -15,7 +15,14 @@
 #include "MVProd/costing/MvCostingCommands.h"
 #include "MVProd/costing/MvCostingLife.h"
 #include "MVProd/costing/MvCostingServices.h"
+#include "MVProd/costing/UFRMchiffrage.h"
+#include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUetatcde();
 TKwRtEnuItem* ENUmdotypl();
@@ -390,6 +397,54 @@ TEST_F(CostingCommands, AnImportBringsTheNomenclatureUnderASumLine) {
             std::stoi(Sel("SELECT MAX(CDL_RANG) FROM TBLligcomde WHERE CDL_CDL_IDPAR=" + S(head)).at(0).at(0)));
   EXPECT_GT(std::stoi(sum[0][0]), 4);
   EXPECT_NE(StateOf(cdt), "A chiffrer");
+}
+
+}  // namespace
+}  // namespace mvtest
+
+namespace mvtest {
+namespace {
+
+class CostingSheetCommands : public CostingCommands {
+ protected:
+  void TearDown() override {
+    delete Sheet;
+    CostingCommands::TearDown();
+  }
+  TFRMchiffrage* Sheet = nullptr;
+};
+
+TEST_F(CostingSheetCommands, TheButtonsRunTheCommandsOnTheCurrentCosting) {
+  int64_t head = 0;
+  const int64_t cdt = Chf("CH0001", "A chiffrer", head);
+  Sheet = dynamic_cast<TFRMchiffrage*>(OpenForm("FRMchiffrage", "Filter=CDT_TYPCDE=8192", ';'));
+  ASSERT_NE(Sheet, nullptr) << ::testing::PrintToString(Boxes);
+  ASSERT_NE(Sheet->BTNcalc, nullptr);
+  ASSERT_NE(Sheet->CHKtrace, nullptr);
+  ASSERT_NE(Sheet->PANimpnom, nullptr);
+  EXPECT_FALSE(Sheet->PANimpnom->Visible());
+  // "Calcul" with the trace box: calculated, the trace opened.
+  std::vector<std::string> opened;
+  const auto savedOpen = OpenWithDesktopHook;
+  OpenWithDesktopHook = [&](const std::string& File) { opened.push_back(File); };
+  Sheet->CHKtrace->SetChecked(true);
+  AnswerNo();
+  Sheet->BTNcalcClick(nullptr);
+  OpenWithDesktopHook = savedOpen;
+  ASSERT_EQ(opened.size(), 1u);
+  Traces.push_back(opened[0]);
+  EXPECT_EQ(StateOf(cdt), "Calculé");
+  EXPECT_EQ(ENUetatcde()->Value(StrToInt64Def(Sheet->TBLtetcomde->Field("CDT_ETATCDE")->GetAsString(), 0)),
+            "Calculé") << "the sheet read again";
+  // The import window cancelled: nothing changes.
+  const double before = std::stod(Sel("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=" + S(head)).at(0).at(0));
+  Sheet->BTNimportClick(nullptr);
+  EXPECT_EQ(Captions.back(), "Import nomenclature/gamme");
+  EXPECT_EQ(std::stod(Sel("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=" + S(head)).at(0).at(0)), before);
+  EXPECT_FALSE(Sheet->PANimpnom->Visible());
+  // "Décliner" opens the variant's sheet.
+  Sheet->BTNdeclinClick(nullptr);
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_CODE='CH0001-1'").at(0).at(0), "1");
 }
 
 }  // namespace
