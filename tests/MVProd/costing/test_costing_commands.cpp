@@ -442,6 +442,27 @@ TEST_F(CostingSheetCommands, TheButtonsRunTheCommandsOnTheCurrentCosting) {
   EXPECT_EQ(Captions.back(), "Import nomenclature/gamme");
   EXPECT_EQ(std::stod(Sel("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=" + S(head)).at(0).at(0)), before);
   EXPECT_FALSE(Sheet->PANimpnom->Visible());
+  // The import window validated and confirmed: the import article's nomenclature under a sum line.
+  const int64_t kit = Article("KIT", {.Type = ENUtyparticle()->GetIntVal("FAB")});
+  const int64_t nom = Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_QTLOT, NOT_GERE, NOT_INDICE, NOT_DELETED, "
+                          "NOT_SOC_ID, NOT_SIT_ID) VALUES (%d, 1, 'X', 0, '', 1, 1)",
+                          {kit});
+  Sql("INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, NOL_PCCHUTE, "
+      "NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI, NOL_DELETED, NOL_FORFAIT, "
+      "NOL_VAL, NOL_SOC_ID, NOL_SIT_ID) VALUES (%d, 1, %d, 2, 0, 0, 0, 0, 0, 1, 1, 0, '', '', '', 0, 1, 1)",
+      {nom, Steel});
+  Sql("UPDATE TBLligcomde SET CDL_NOT_ID=%d, CDL_ART_IDCH=%d WHERE CDL_ID=%d", {nom, kit, head});
+  Sheet->TBLligcomde->Refresh();
+  Dialogs.push_back({});
+  AnswerYes();
+  Sheet->BTNimportClick(nullptr);
+  EXPECT_EQ(Questions.back(), "Confirmez-vous l'import dans ce chiffrage");
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDL_IDPAR=" + S(head) + " AND CDL_SCM_ID=" +
+                S(Scm("CHF_SUM")) + " AND CDL_ART_ID=" + S(kit))
+                .at(0)
+                .at(0),
+            "1");
+  EXPECT_EQ(std::stod(Sel("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=" + S(head)).at(0).at(0)), before);
   // "Décliner" opens the variant's sheet.
   Sheet->BTNdeclinClick(nullptr);
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_CODE='CH0001-1'").at(0).at(0), "1");
