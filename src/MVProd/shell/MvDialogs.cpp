@@ -354,8 +354,9 @@ bool EditMemo(const std::string& FieldName, int64_t RecId) {
 void OpenListForm(const std::string& FormName, TKwTable* Table, const std::string& CodeField,
                   const std::string& CaptionFormat, const std::string& Extra) {
   try {
-    const std::string caption = Format(CaptionFormat, {Table->Field(CodeField)->GetAsString()});
-    for (int i = 0; i < Screen->FormCount(); ++i) {
+    // Without a table there is no open list to look for.
+    const std::string caption = Table ? Format(CaptionFormat, {Table->Field(CodeField)->GetAsString()}) : "";
+    for (int i = 0; Table && i < Screen->FormCount(); ++i) {
       TForm* f = Screen->Forms(i);
       if (f->Caption() != caption) continue;
       f->BringToFront();

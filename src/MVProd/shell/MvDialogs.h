@@ -105,7 +105,8 @@ bool EditMemo(const std::string& FieldName, int64_t RecId);
 // The list form FormName for Table's record: brought to the front when a
 // window already has the caption CaptionFormat gives with the CodeField
 // text; else opened with the table as "TabRefresh" handle, the caption
-// format, the code field and Extra.
+// format, the code field and Extra. Without a table (nullptr) the form is
+// opened with nothing to refresh.
 void OpenListForm(const std::string& FormName, TKwTable* Table, const std::string& CodeField,
                   const std::string& CaptionFormat, const std::string& Extra);
 
