@@ -3,6 +3,7 @@
 #include <map>
 
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvPickLists.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -95,6 +96,19 @@ bool SelectId(const std::string& Message, const std::string& BrowseFields, const
   int64_t chosen = 0;
   if (!TryStrToInt64(PAR_S["SelectedID"], chosen)) return false;
   Id = chosen;
+  return true;
+}
+
+bool SelectIds(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
+               const std::string& Filter, std::string& Ids) {
+  PAR_S.PutItem("SelectedID", NormalizeIdList(Ids));
+  std::unique_ptr<TForm> f = OpenUnshown(
+      "FRMselectid", Format("Modal=True;Visible=False;Message=%s;BrowseFields=%s;IDField=%s;FilterExpr=%s",
+                            {Message, BrowseFields, IdField, Filter}));
+  if (!f) return false;
+  if (f->ShowModal() != mrOk) return false;
+  const std::string chosen = NormalizeIdList(PAR_S["SelectedID"]);
+  Ids = chosen == "0" ? std::string() : chosen;
   return true;
 }
 

@@ -33,6 +33,10 @@ TComponent* FormParamObject(int64_t Handle);
 // preselected ("SelectedID"); true, Id the chosen one, when confirmed.
 bool SelectId(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
               const std::string& Filter, int64_t& Id);
+// The same on a list: Ids (joined with ",", empty for none) preselected;
+// true, Ids the chosen ones, when confirmed.
+bool SelectIds(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
+               const std::string& Filter, std::string& Ids);
 
 // A 500 x 350 dialog centred on the screen, Caption, a memo filling it
 // with Text; MakeMemoTextForm builds it unshown, ShowMemoText shows it
