@@ -396,6 +396,14 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   // The articles' kinds: bought, or made here.
   Db.Execute("UPDATE TBLarticle SET ART_TYPE = CASE WHEN ART_CODE IN ('ASM-001', 'PLQ-USI') THEN 2 ELSE 1 END "
              "WHERE ART_TYPE = 0");
+  // The net-requirements calculation takes them in: one management rule
+  // (supply to order), active, bought (activity A) or made (E).
+  Db.Execute("INSERT INTO TBLreggest (RGE_CODE, RGE_DESI, RGE_APPRO, RGE_DELAPP, RGE_SOC_ID, RGE_SIT_ID) VALUES "
+             "('STD', 'Gestion à la commande', 1, 5, (SELECT SOC_ID FROM TBLsociete WHERE SOC_CODE = 'DEMO'), "
+             "(SELECT SIT_ID FROM TBLsite WHERE SIT_CODE = 'LYON'))");
+  Db.Execute("UPDATE TBLarticle SET ART_RGE_ID = (SELECT RGE_ID FROM TBLreggest WHERE RGE_CODE = 'STD'), "
+             "ART_ACTIF = 'O', ART_CODEACTI = CASE WHEN ART_TYPE = 2 THEN 16 ELSE 1 END "
+             "WHERE (ART_RGE_ID = 0 OR ART_RGE_ID IS NULL) AND ART_TYPE IN (1, 2)");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.
   for (const std::string& Table : Db.ListTables()) {
