@@ -150,16 +150,17 @@ int64_t GenerationOFHeader(const TGeneratedProposal& P, const std::string& Code)
 
 // One proposal rewritten as a line of Header, its pegged needs as the
 // document's components.
-void GenerationWriteLine(TGenerationKind Kind, const TGeneratedProposal& P, int64_t Header, const std::string& Code, int64_t Currency) {
+void GenerationWriteLine(TGenerationKind Kind, const TGeneratedProposal& P, int64_t Header, const std::string& Code,
+                         int64_t Currency, int Rank) {
   const bool of = Kind == TGenerationKind::Manufacturing;
   const int64_t lineCode = PAR_I[Kind == TGenerationKind::Purchase ? "ACH_CDE" : Kind == TGenerationKind::Subcontracting ? "ACS_CDE" : "SOF_TET"];
   const int64_t record =
       of ? 0 : QueryInt64("SELECT TIA_ID FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {P.Supplier, P.Article});
   TSqlText set = GenerationSql("CDL_CODE=%s, CDL_SELUSR=0, CDL_CDT_ID=%d, CDL_SCM_ID=%d, CDL_ETAT=%d, CDL_ARCOK='', "
                      "CDL_FACTURABLE='X', CDL_PCFACT=100, CDL_FIC_ID=%d, CDL_TAX_IDTVA=%d, CDL_TAX_IDTPF=%d, "
-                     "CDL_TYPEART=%d, CDL_TRACAB=%d, CDL_TIA_ID=%d, CDL_QTRET=0",
+                     "CDL_TYPEART=%d, CDL_TRACAB=%d, CDL_TIA_ID=%d, CDL_QTRET=0, CDL_RANG=%d",
                      {Code, Header, lineCode, ENUetatligcd()->GetIntVal("FER"), P.Family, P.Vat, P.Tpf, P.Type,
-                      P.Tracking, record});
+                      P.Tracking, record, Rank});
   if (of) {
     const int64_t routing =
         P.Routing != 0 ? P.Routing
@@ -227,7 +228,10 @@ int GenerateCbnDocuments(const std::string& KindText, int64_t Bit) {
       header = kind == TGenerationKind::Manufacturing
                    ? GenerationOFHeader(lead, code)
                    : GenerationSupplierHeader(lead, ENUtypcde()->GetIntVal(kind == TGenerationKind::Purchase ? "CA" : "CS"), code, currency);
-      for (size_t i = first; i < last; ++i) GenerationWriteLine(kind, proposals[i], header, code, currency);
+      // The lines ranked in the query's order, then renumbered with the
+      // header's other lines.
+      for (size_t i = first; i < last; ++i)
+        GenerationWriteLine(kind, proposals[i], header, code, currency, static_cast<int>(i - first + 1));
       RenumberRows("TBLligcomde", "CDL_RANG", GenerationSql("CDL_CDT_ID=%d", {header}));
       transaction.Commit();
     }

@@ -281,21 +281,18 @@ TCbnProposalFilter TFRMvalidcbn::Filter() const {
   f.Purchase = ParamText(p, "PAR_CBNACH") == "X";
   f.Subcontracting = ParamText(p, "PAR_CBNSTA") == "X";
   f.Manufacturing = ParamText(p, "PAR_CBNOF") == "X";
-  f.ArticleFromId = RowId(p, "PAR_ART_IDCBN1");
-  f.ArticleToId = RowId(p, "PAR_ART_IDCBN2");
-  // The codes the lookups show, read by id: a joined code is only read
-  // again with the row.
-  const auto code = [](TSqlFragment Fmt, int64_t IdValue) {
-    return IdValue == 0 ? std::string() : QueryValue(Fmt, {IdValue});
-  };
-  f.ArticleFrom = code("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", f.ArticleFromId);
-  f.ArticleTo = code("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", f.ArticleToId);
-  f.FamilyFromId = RowId(p, "PAR_FIC_ID1");
-  f.FamilyToId = RowId(p, "PAR_FIC_ID2");
-  f.FamilyFrom = code("SELECT FIC_CODE FROM TBLfamcompta WHERE FIC_ID=%d", f.FamilyFromId);
-  f.FamilyTo = code("SELECT FIC_CODE FROM TBLfamcompta WHERE FIC_ID=%d", f.FamilyToId);
-  f.SubFamilyFrom = code("SELECT TTT_DESI1 FROM TBLtmptab WHERE TTT_ID=%d", RowId(p, "PAR_TTT_ID1"));
-  f.SubFamilyTo = code("SELECT TTT_DESI1 FROM TBLtmptab WHERE TTT_ID=%d", RowId(p, "PAR_TTT_ID2"));
+  // The codes the lookups show; an emptied lookup is no bound.
+  const auto shown = [](TKwDbLookup* L) { return L ? Trim(L->Text()) : std::string(); };
+  f.ArticleFrom = shown(DLKpar_art_idcbn1);
+  f.ArticleTo = shown(DLKpar_art_idcbn2);
+  f.ArticleFromId = f.ArticleFrom.empty() ? 0 : RowId(p, "PAR_ART_IDCBN1");
+  f.ArticleToId = f.ArticleTo.empty() ? 0 : RowId(p, "PAR_ART_IDCBN2");
+  f.FamilyFrom = shown(DLKpar_fic_id1);
+  f.FamilyTo = shown(DLKpar_fic_id2);
+  f.FamilyFromId = f.FamilyFrom.empty() ? 0 : RowId(p, "PAR_FIC_ID1");
+  f.FamilyToId = f.FamilyTo.empty() ? 0 : RowId(p, "PAR_FIC_ID2");
+  f.SubFamilyFrom = shown(DLKpar_ttt_id1);
+  f.SubFamilyTo = shown(DLKpar_ttt_id2);
   const auto day = [&p](const char* Column) {
     TKwField* fd = p.FieldByName(Column);
     return fd && !Trim(fd->GetAsString()).empty() ? static_cast<int>(fd->GetAsDateTime()) : 0;
@@ -310,10 +307,14 @@ void TFRMvalidcbn::BTNapplyClick(TObject*) {
   TCbnProposalFilter f = Filter();
   const TCbnSubFamilyArticles partner = MvLinkActive ? TCbnSubFamilyArticles(CbnSubFamilyArticles) : nullptr;
   FCondition = CbnProposalCondition(f, FHeader, partner);
-  // A first article alone is the whole range.
-  if (f.ArticleToId != RowId(*TBLparam, "PAR_ART_IDCBN2"))
-    PutText(*TBLparam, "PAR_ART_IDCBN2", std::to_string(f.ArticleToId));
-  if (f.FamilyToId != RowId(*TBLparam, "PAR_FIC_ID2")) PutText(*TBLparam, "PAR_FIC_ID2", std::to_string(f.FamilyToId));
+  // A first article alone is the whole range; an emptied lookup no bound.
+  const auto keep = [this](const char* Column, int64_t Value) {
+    if (RowId(*TBLparam, Column) != Value) PutText(*TBLparam, Column, std::to_string(Value));
+  };
+  keep("PAR_ART_IDCBN1", f.ArticleFromId);
+  keep("PAR_ART_IDCBN2", f.ArticleToId);
+  keep("PAR_FIC_ID1", f.FamilyFromId);
+  keep("PAR_FIC_ID2", f.FamilyToId);
   if (InEditModes(TBLparam->State)) TBLparam->Post();
   FApplied = true;
   TBLligcomde->SetActive(false);

@@ -284,6 +284,7 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   ASSERT_TRUE(go(*f->TBLligcomde, of1));
   f->DBR1DblClick(nullptr);
   EXPECT_EQ(Cells("SELECT CDL_SELUSR FROM TBLligcomde WHERE CDL_ID=%d", {of1}).at(0), "4");
+  ASSERT_TRUE(go(*f->TBLligcomde, of1)) << "the list keeps its rows";
   f->DBR1DblClick(nullptr);
   EXPECT_EQ(Cells("SELECT CDL_SELUSR FROM TBLligcomde WHERE CDL_ID=%d", {of1}).at(0), "0");
   // "Tous" and "Aucun" over the listed proposals.

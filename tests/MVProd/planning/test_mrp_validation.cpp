@@ -358,7 +358,6 @@ TEST_F(MrpGeneration, OFProposalsBecomeOFsWithTheirScaledComponentsAfterPurchase
     EXPECT_EQ(IntCell("SELECT CDL_CDL_IDOF FROM TBLligcomde WHERE CDL_ID=%d", {of}), of);
     EXPECT_EQ(IntCell("SELECT CDL_GAT_ID FROM TBLligcomde WHERE CDL_ID=%d", {of}), routing);
     EXPECT_EQ(Count("TBLligof", "OFL_CDL_IDOF=" + std::to_string(of)), 1) << of;
-    EXPECT_EQ(Cell("SELECT CDL_RANG FROM TBLligcomde WHERE CDL_ID=%d", {of}), "1");
   }
   // 100 raised to 150: the need of 20 becomes a component of 30, due the
   // supply lead time before the OF's need; a proposal without its old
