@@ -11,6 +11,7 @@
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvSysLists.h"
+#include "MVProd/shell/MvUserSettings.h"
 #include "MVProd/stock/UCODfeasibility.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -112,6 +113,7 @@ TAV_DEFINE_COMPONENT(TFRMvalidcbn, TKwBaseForm, m) {
   m.Field("EDIarttype", &TFRMvalidcbn::EDIarttype);
   m.Field("EDTsearch", &TFRMvalidcbn::EDTsearch);
   m.Field("CHKmultiple", &TFRMvalidcbn::CHKmultiple);
+  m.Field("DEDcdl_qtcom", &TFRMvalidcbn::DEDcdl_qtcom);
   m.Field("BTNapply", &TFRMvalidcbn::BTNapply);
   m.Field("BTNfiltre", &TFRMvalidcbn::BTNfiltre);
   m.Field("BTNselall", &TFRMvalidcbn::BTNselall);
@@ -138,6 +140,8 @@ void TFRMvalidcbn::Loaded() {
   BTNgrp->OnClick = [this](TObject* S) { BTNgrpClick(S); };
   BTNvalid->OnClick = [this](TObject* S) { BTNvalidClick(S); };
   BTNmultidim->OnClick = [this](TObject* S) { BTNmultidimClick(S); };
+  BTN2->OnClick = [this](TObject* S) { BTN2Click(S); };
+  DEDcdl_qtcom->OnExit = [this](TObject* S) { DEDcdl_qtcomExit(S); };
   DBR1->OnDblClick = [this](TObject* S) { DBR1DblClick(S); };
   DBR1->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int Col, int, const TArrayString& Values) {
     DBR1BrowsePaint(Canvas, Col, Values);
@@ -382,6 +386,34 @@ void TFRMvalidcbn::BTNmultidimClick(TObject*) {
   if (!f || f->ShowModal() != mrOk) return;
   if (auto* k = dynamic_cast<TKwBaseForm*>(f.get()))
     PutText(*TBLligcomde, "CDL_QTCOM", NumberText(StrToFloatDef(Trim(VarToStr(k->GetValues("QtCom"))), 0)));
+}
+
+void TFRMvalidcbn::DEDcdl_qtcomExit(TObject*) {
+  // A quantity typed for a multidimension record goes through its calculator.
+  if (!BTNmultidim->Visible() || !InEditModes(TBLligcomde->State)) return;
+  PutText(*TBLligcomde, "CDL_QTCOM",
+          NumberText(OpenMdimCalc(RowId(*TBLligcomde, "CDL_MDM_ID"), TBLligcomde->Field("CDL_QTCOM")->GetAsDouble())));
+}
+
+void TFRMvalidcbn::BTN2Click(TObject*) {
+  // The advanced filter designer over the proposal columns; its expression
+  // is shown, not applied.
+  TKwTable columns(nullptr);
+  columns.SqlText =
+      "SELECT TBLligcomde.*, ART.ART_CODE AS CDL_ART_CODE FROM TBLligcomde LEFT JOIN TBLarticle AS ART ON "
+      "ART.ART_ID=CDL_ART_ID WHERE CDL_ID=0";
+  columns.SetActive(true);
+  PAR_S.PutItem("WhereFilterManager", "");
+  PAR_B.PutItem("RecupExprFiltre", true);
+  try {
+    UserFilter(BTN2, &columns, "CODvalidcbn", "OPEN");
+  } catch (...) {
+    PAR_B.PutItem("RecupExprFiltre", false);
+    throw;
+  }
+  PAR_B.PutItem("RecupExprFiltre", false);
+  // MsgYesNo answers false for "Oui".
+  if (!MsgYesNo("Confirmez-vous cette sélection?")) ShowMemoText("Expression", PAR_S["WhereFilterManager"]);
 }
 
 void TFRMvalidcbn::ToggleSelection() {

@@ -21,6 +21,7 @@ class TButton;
 class TCanvas;
 class TKwCheckBox;
 class TKwDbBrowse;
+class TKwDbEdit;
 class TKwDbLookup;
 class TKwDbNav;
 class TKwEdit;
@@ -48,6 +49,7 @@ public:
   TKwEdit *EDIqteco = nullptr, *EDIdelai = nullptr, *EDIperiod = nullptr, *EDIstkmini = nullptr, *EDIevol = nullptr,
           *EDIarttype = nullptr, *EDTsearch = nullptr;
   TKwCheckBox* CHKmultiple = nullptr;
+  TKwDbEdit* DEDcdl_qtcom = nullptr;
   TButton *BTNapply = nullptr, *BTNfiltre = nullptr, *BTNselall = nullptr, *BTN1 = nullptr, *BTNgrp = nullptr,
           *BTNvalid = nullptr, *BTN2 = nullptr, *BTNmultidim = nullptr;
 
@@ -61,6 +63,8 @@ public:
   void BTNgrpClick(TObject* Sender);
   void BTNvalidClick(TObject* Sender);
   void BTNmultidimClick(TObject* Sender);
+  void BTN2Click(TObject* Sender);
+  void DEDcdl_qtcomExit(TObject* Sender);
   void DBR1DblClick(TObject* Sender);
   void DBR1MenuItemClick(TObject* Sender, int Item);
   // The selection mark over the CDL_ID cell of a row whose CDL_SELUSR has

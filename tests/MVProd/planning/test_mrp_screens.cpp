@@ -5,8 +5,11 @@
 // red rows and its "Voir proposition" rule.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +24,9 @@
 #include "MVProd/shell/MvParams.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -278,8 +283,21 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   EXPECT_EQ(f->MenuText(),
             "950=Sélectionner/Déselectionner;1=Voir l'article;2=Besoins couverts;3=Ressources dépendantes;99=-;"
             "41=Voir Gamme;42=Voir Nomenclature");
-  f->RefreshArticleInfo();
+  // The information fields one second after the move, by the timer.
+  for (int i = 0; i < 400 && f->EDIstkmini->Text() != "3"; ++i) {
+    if (Application) Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
   EXPECT_EQ(f->EDIstkmini->Text(), "3");
+  // The stock evolution of the proposal's article.
+  f->PGC1->SetActivePage(f->TABevol);
+  f->PGC1Changed();
+  EXPECT_TRUE(f->TBLevolstock->Active);
+  EXPECT_EQ(f->TBLevolstock->GetReccount(), 2) << "the article's two proposals";
+  f->PGC1->SetActivePage(f->TABprop);
+  // Sub-families need one family.
+  EXPECT_ANY_THROW(f->DLKpar_ttt_id1->BeforeF4(nullptr));
+  EXPECT_EQ(Warnings.back(), "Sélection par sous-famille impossible, vous devez sélectionner une famille");
   // A double click selects the current proposal, again clears it.
   ASSERT_TRUE(go(*f->TBLligcomde, of1));
   f->DBR1DblClick(nullptr);
@@ -339,6 +357,17 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   EXPECT_TRUE(g->FilterApplied());
   ASSERT_EQ(g->TBLligcomde->GetReccount(), 1);
   EXPECT_EQ(std::stoll(Cells("SELECT PAR_ART_IDCBN2 FROM TBLparam WHERE PAR_ART_IDCBN1=%d", {bought}).at(0)), bought);
+  // The supplier among the article's, its order unit after the choice.
+  const int64_t supplier = ThirdParty("F1", {.Type = 2}), box = Unit("BOITE");
+  Sql("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_UNI_IDCO) VALUES (%d, %d, %d)", {supplier, bought, box});
+  g->DLKcdl_tie_id->BeforeF4(nullptr);
+  EXPECT_EQ(g->DLKcdl_tie_id->OpenParams, "OpenForm=FRMtiersart;Filter=TIA_ART_ID=" + std::to_string(bought));
+  g->TBLligcomde->Edit();
+  g->TBLligcomde->Field("CDL_TIE_ID")->SetAsString(std::to_string(supplier));
+  g->DLKcdl_tie_id->AfterF4(nullptr);
+  EXPECT_EQ(g->TBLligcomde->Field("CDL_UNI_IDCO")->GetAsString(), std::to_string(box));
+  g->TBLligcomde->Post();
+  EXPECT_EQ(std::stoll(Cells("SELECT CDL_TIE_ID FROM TBLligcomde WHERE CDL_ID=%d", {buy}).at(0)), supplier);
   // A deleted proposal takes its needs.
   Sql("UPDATE TBLligcomde SET CDL_CBNIDF=777 WHERE CDL_ID=%d", {buy});
   const int64_t need = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_ART_ID, CDL_SCM_ID, CDL_CBNIDP, CDL_SOC_ID, "
