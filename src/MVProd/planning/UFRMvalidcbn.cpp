@@ -556,7 +556,9 @@ void TFRMvalidcbn::DBR1MenuItemClick(TObject*, int Item) {
           "FRMarticle",
           Format("Modal=True;Visible=False;Filter=ART_ID=%d;TypeArticle=ALL; SeekArtID=%d", {art, art}), ';'));
       if (!f) return;
-      if (auto* page = dynamic_cast<TKwTabSheet*>(f->FindComponent("TABfournisseur"))) page->BringToFront();
+      // Its "Fournisseurs" page in front.
+      if (auto* page = dynamic_cast<TKwTabSheet*>(f->FindComponent("TABfourn")))
+        if (page->PageControl()) page->PageControl()->SetActivePage(page);
       f->ShowModal();
       break;
     }
