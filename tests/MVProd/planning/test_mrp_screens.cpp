@@ -33,6 +33,7 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
@@ -305,6 +306,16 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   ASSERT_TRUE(go(*f->TBLligcomde, of1)) << "the list keeps its rows";
   f->DBR1DblClick(nullptr);
   EXPECT_EQ(Cells("SELECT CDL_SELUSR FROM TBLligcomde WHERE CDL_ID=%d", {of1}).at(0), "0");
+  // A double click of the mouse on a row toggles it once.
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  ASSERT_TRUE(go(*f->TBLligcomde, of1));
+  const int row = f->DBR1->RowHeight + f->DBR1->RowHeight / 2;
+  SimulateDblClick(f->DBR1, 300, row);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(Count("TBLligcomde", "CDL_SELUSR=4"), 1) << "one toggle for one double click";
+  Sql("UPDATE TBLligcomde SET CDL_SELUSR=0", {});
+  f->TBLligcomde->Refresh();
   // "Tous" and "Aucun" over the listed proposals.
   f->BTNselallClick(nullptr);
   EXPECT_EQ(Count("TBLligcomde", "CDL_SELUSR=4"), 2);
