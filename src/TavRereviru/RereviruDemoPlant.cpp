@@ -444,6 +444,20 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   // The articles' kinds: bought, or made here.
   Db.Execute("UPDATE TBLarticle SET ART_TYPE = CASE WHEN ART_CODE IN ('ASM-001', 'PLQ-USI') THEN 2 ELSE 1 END "
              "WHERE ART_TYPE = 0");
+  // The net-requirements calculation takes them in: one management rule
+  // (supply to order), active, bought (activity A) or made (E).
+  Db.Execute("INSERT INTO TBLreggest (RGE_CODE, RGE_DESI, RGE_APPRO, RGE_DELAPP, RGE_SOC_ID, RGE_SIT_ID) VALUES "
+             "('STD', 'Gestion à la commande', 1, 5, (SELECT SOC_ID FROM TBLsociete WHERE SOC_CODE = 'DEMO'), "
+             "(SELECT SIT_ID FROM TBLsite WHERE SIT_CODE = 'LYON'))");
+  Db.Execute("UPDATE TBLarticle SET ART_RGE_ID = (SELECT RGE_ID FROM TBLreggest WHERE RGE_CODE = 'STD'), "
+             "ART_ACTIF = 'O', ART_CODEACTI = CASE WHEN ART_TYPE = 2 THEN 16 ELSE 1 END "
+             "WHERE (ART_RGE_ID = 0 OR ART_RGE_ID IS NULL) AND ART_TYPE IN (1, 2)");
+  // The supplier's product records of the bought components (rank 1): the
+  // calculation's purchase proposals go to it.
+  Db.Execute("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_PRIX, TIA_UNI_IDCO, TIA_UNI_IDPX, "
+             "TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = 'F0001'), ART_ID, "
+             "1, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
+             "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.
   for (const std::string& Table : Db.ListTables()) {

@@ -39,6 +39,9 @@ bool SelectId(const std::string& Message, const std::string& BrowseFields, const
 // numbers only (0 and anything else left out).
 bool SelectId(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
               const std::string& Filter, std::vector<int64_t>& Ids);
+// The same with the ids joined with "," (empty for none).
+bool SelectIds(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
+               const std::string& Filter, std::string& Ids);
 
 // A 500 x 350 dialog centred on the screen, Caption, a memo filling it
 // with Text; MakeMemoTextForm builds it unshown, ShowMemoText shows it
