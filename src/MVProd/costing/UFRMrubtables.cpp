@@ -14,6 +14,7 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
