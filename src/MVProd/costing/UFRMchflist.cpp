@@ -2,6 +2,7 @@
 #include "MVProd/costing/UFRMchflist.h"
 
 #include "MVProd/costing/MvCostValues.h"
+#include "MVProd/costing/UFRMcostlists.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvListTools.h"
@@ -76,24 +77,8 @@ void TFRMchflist::FRMchflistCreate(TObject*) {
                   "CDT_REFCDE~Commercial~98~CDT_COL_CODE~Modèle~150~CDT_MDC_DESI1~Origine~98~CDT_CODEORG~"
                   "Regroupement~80~CDT_CHG_CODE~Client~98~CDT_TIE_CODECDE");
   FSearchExpr = BuildGridSearchExpr(*DBR1, *TBLtetcomde);
-  EDIfltdyn->SetHint(
-      "Filtrage dynamique sur la liste, recherche sur toutes les colonnes des valeurs contenant cette donnée "
-      "[Ctrl+F].\r Le '+' vous permet de recherche sur plusieurs valeurs (= 'ET').");
-  std::string mode = Trim(GetParamSoc("SYS_FLTMOD", "DYN"));
-  if (mode.empty()) mode = "DYN";
-  if (mode == "DYN") {
-    EDIfltdyn->OnChange = [this](TObject*) { Search(); };
-  } else {
-    EDIfltdyn->OnExit = [this](TObject*) { Search(); };
-    EDIfltdyn->SetOnKeyPress([this](TObject*, char32_t& Key) {
-      if (Key == 13) Search();
-    });
-  }
-  DBR1->OnPopup = [](TObject*, std::string& Items) { Items = PAR_B["OUVRIR_FIC"] ? "950=Ouvrir fiche;" : ""; };
-  DBR1->OnMenuItemClick = [this](TObject*, int Item) { DBR1MenuItemClick(Item); };
-  DBR1->OnKeyPress = [this](TObject*, char32_t& Key) {
-    if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR1DblClick(DBR1);
-  };
+  BindListSearch(*EDIfltdyn, *DBR1, [this] { Search(); }, [this] { DBR1DblClick(DBR1); },
+                 [this](int Item) { DBR1MenuItemClick(Item); });
 }
 
 void TFRMchflist::FRMchflistShow(TObject*) { FShown = true; }

@@ -67,6 +67,28 @@ TAV_DEFINE_COMPONENT(TFRMcostlist, TKwBaseForm, m) {
   m.Method("FRMcostlistDataInit", &TFRMcostlist::FRMcostlistDataInit);
   m.Method("DBR1DblClick", &TFRMcostlist::DBR1DblClick);
 }
+void BindListSearch(TKwEdit& Edit, TKwDbBrowse& List, std::function<void()> Search, std::function<void()> Open,
+                    std::function<void(int)> MenuItem) {
+  Edit.SetHint(
+      "Filtrage dynamique sur la liste, recherche sur toutes les colonnes des valeurs contenant cette donnée "
+      "[Ctrl+F].\r Le '+' vous permet de recherche sur plusieurs valeurs (= 'ET').");
+  std::string mode = Trim(GetParamSoc("SYS_FLTMOD", "DYN"));
+  if (mode.empty()) mode = "DYN";
+  if (mode == "DYN") {
+    Edit.OnChange = [Search](TObject*) { Search(); };
+  } else {
+    Edit.OnExit = [Search](TObject*) { Search(); };
+    Edit.SetOnKeyPress([Search](TObject*, char32_t& Key) {
+      if (Key == 13) Search();
+    });
+  }
+  List.OnPopup = [](TObject*, std::string& Items) { Items = PAR_B["OUVRIR_FIC"] ? "950=Ouvrir fiche;" : ""; };
+  List.OnMenuItemClick = [MenuItem](TObject*, int Item) { MenuItem(Item); };
+  List.OnKeyPress = [Open](TObject*, char32_t& Key) {
+    if (Key == '\r' && PAR_B["OUVRIR_FIC"]) Open();
+  };
+}
+
 TAV_DEFINE_COMPONENT(TFRMrsglist, TFRMcostlist, m) { (void)m; }
 TAV_DEFINE_COMPONENT(TFRMrublist, TFRMcostlist, m) { (void)m; }
 TAV_DEFINE_COMPONENT(TFRMrttlist, TFRMcostlist, m) { (void)m; }
@@ -78,24 +100,8 @@ void TFRMcostlist::FRMcostlistCreate(TObject*) {
   FChoice = ParamString("AppelF4") == "X";
   DBR1->SetColDef(Columns());
   FSearch = BuildGridSearchExpr(*DBR1, *TBLlist);
-  EDIfltdyn->SetHint(
-      "Filtrage dynamique sur la liste, recherche sur toutes les colonnes des valeurs contenant cette donnée "
-      "[Ctrl+F].\r Le '+' vous permet de recherche sur plusieurs valeurs (= 'ET').");
-  std::string mode = Trim(GetParamSoc("SYS_FLTMOD", "DYN"));
-  if (mode.empty()) mode = "DYN";
-  if (mode == "DYN") {
-    EDIfltdyn->OnChange = [this](TObject*) { Search(); };
-  } else {
-    EDIfltdyn->OnExit = [this](TObject*) { Search(); };
-    EDIfltdyn->SetOnKeyPress([this](TObject*, char32_t& Key) {
-      if (Key == 13) Search();
-    });
-  }
-  DBR1->OnPopup = [](TObject*, std::string& Items) { Items = PAR_B["OUVRIR_FIC"] ? "950=Ouvrir fiche;" : ""; };
-  DBR1->OnMenuItemClick = [this](TObject*, int Item) { DBR1MenuItemClick(Item); };
-  DBR1->OnKeyPress = [this](TObject*, char32_t& Key) {
-    if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR1DblClick(DBR1);
-  };
+  BindListSearch(*EDIfltdyn, *DBR1, [this] { Search(); }, [this] { DBR1DblClick(DBR1); },
+                 [this](int Item) { DBR1MenuItemClick(Item); });
   ListCreated();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "TavVcl/session/KwBaseForm.h"
@@ -24,6 +25,11 @@ class TKwTable;
 // ("Caption" with the column "Code"), kept when either is wrong.
 void RefreshOpenerTable(int64_t TabRefresh, const TKwTable* Own);
 void ApplyRecordCaption(TKwBaseForm& Form, TKwTable& Table);
+// A list screen's quick search and grid keys: the edit's hint, Search run
+// on every change ("SYS_FLTMOD" DYN) or on leaving and Enter; the grid's
+// "950=Ouvrir fiche" menu and Enter opening the record with "OUVRIR_FIC".
+void BindListSearch(TKwEdit& Edit, TKwDbBrowse& List, std::function<void()> Search, std::function<void()> Open,
+                    std::function<void(int)> MenuItem);
 
 class TFRMcostlist : public TKwBaseForm {
   TAV_PERSISTENT(TFRMcostlist)
