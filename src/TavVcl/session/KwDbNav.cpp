@@ -130,6 +130,11 @@ void TKwDbNav::SetEditing(bool Value) {
   SetControlMode(mode);
 }
 
+void TKwDbNav::SetEditControlMode() {
+  CheckBtnState();
+  SetControlMode(cmEdit);
+}
+
 void TKwDbNav::CheckBtnState() {
   TKwTable* t = DataSource();
   const bool active = FDataLink && FDataLink->Active() && t;

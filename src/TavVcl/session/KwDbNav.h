@@ -13,6 +13,7 @@
 
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwKeyProcessor.h"
 
 class TKwDataLink;
 class TKwTable;
@@ -26,7 +27,9 @@ public:
   virtual std::vector<std::string> ColumnFieldNames() const = 0;
 };
 
-class TKwDbNav : public TKwCustomNav {
+// Key entry leaves it enabled while it disables the rest of the form, and a
+// reserved key turns its page to the edit page.
+class TKwDbNav : public TKwCustomNav, public IKwKeyNavigator {
   TAV_PERSISTENT(TKwDbNav)
 public:
   explicit TKwDbNav(TComponent* AOwner);
@@ -60,6 +63,9 @@ public:
   // The search field's text: one "_RECHn" filter per "+"-separated word.
   void SearchEvent(const std::string& Text) override;
   void Loaded() override;
+
+  TKwTable* NavigatedTable() const override { return DataSource(); }
+  void SetEditControlMode() override;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

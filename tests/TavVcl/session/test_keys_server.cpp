@@ -2,7 +2,7 @@
 // process and the embedded MariaDB server: a code found in its stored case,
 // a hostile text that stays one value, the F4 filter of a key link, a key
 // reserved against a second client, the unique check and the lookup of a
-// key prefix in edit mode.
+// key prefix in edit mode, and key entry through the form's navigator.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwDataLink.h"
+#include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwKeyProcessor.h"
@@ -190,6 +191,36 @@ TEST_F(KeyEntryOnServer, InsertReservesAUniqueKeyAgainstASecondClient) {
   EXPECT_EQ(One("SELECT ART_LIB FROM TBLarticle WHERE ART_CODE='NEW1'"), "Neuf");
   EXPECT_TRUE(second.LockString("TBLarticle~NEW1", holder));
   EXPECT_TRUE(CodeEdit->Enabled());
+}
+
+// The form's own navigator, as a generated form has it: key entry locks
+// every other control but leaves the navigator usable, its tick reserves
+// the key on the server and turns the bar to the insert page, and the
+// record then posts through the same tick.
+TEST_F(KeyEntryOnServer, TheFormsNavigatorReservesTheKeyAndPostsTheRecord) {
+  auto* nav = new TKwDbNav(Form);
+  nav->SetParent(Form);
+  nav->SetDataSource(&T);
+  nav->ExecuteStyle(ibsAdd);
+  ASSERT_TRUE(KP().KeyEntry);
+  EXPECT_FALSE(LibEdit->Enabled());
+  EXPECT_TRUE(nav->Enabled());
+  EXPECT_EQ(nav->Mode(), cmPostKey);
+
+  T.Field("ART_CODE")->SetAsString("NAV1");
+  EXPECT_THROW(nav->ExecuteStyle(ibsKeyOk), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>{});
+  EXPECT_EQ(KP().LockedKey, "TBLarticle~NAV1");
+  EXPECT_TRUE(LibEdit->Enabled());
+  EXPECT_EQ(nav->Mode(), cmEdit);
+  EXPECT_EQ(nav->PageLabel(cmEdit)->Caption(), " AJOUTER ");
+
+  T.Field("ART_LIB")->SetAsString("Par la barre");
+  nav->ExecuteStyle(ibsPost);
+  EXPECT_EQ(T.State, dsBrowse);
+  EXPECT_EQ(nav->Mode(), cmBrowse);
+  EXPECT_EQ(KP().LockedKey, "");
+  EXPECT_EQ(One("SELECT ART_LIB FROM TBLarticle WHERE ART_CODE='NAV1'"), "Par la barre");
 }
 
 TEST_F(KeyEntryOnServer, EditModeFindsTheRecordOfATypedKeyPrefix) {
