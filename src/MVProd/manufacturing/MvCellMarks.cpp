@@ -1,6 +1,8 @@
 // The lists' selection mark (MvCellMarks.h).
 #include "MVProd/manufacturing/MvCellMarks.h"
 
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
 
 void PaintSelectionMark(TCanvas& Canvas, const TRect& R, bool Selected, const TBitmap& Picture) {
@@ -13,4 +15,16 @@ void PaintSelectionMark(TCanvas& Canvas, const TRect& R, bool Selected, const TB
                    Point(R.Left + h - 3, R.Top + h / 4)});
   Canvas.Pen().Width = 1;
   if (!Picture.Empty()) Canvas.StretchDraw(Rect(R.Left, R.Top, R.Right - 1, R.Bottom - 1), Picture);
+}
+
+void RereadHidden(TKwTable& Table, TWinControl& List) {
+  const bool shown = List.Visible();
+  List.SetVisible(false);
+  try {
+    Table.Refresh();
+  } catch (...) {
+    List.SetVisible(shown);
+    throw;
+  }
+  List.SetVisible(shown);
 }

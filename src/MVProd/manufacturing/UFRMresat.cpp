@@ -227,7 +227,7 @@ void TFRMresat::FRMresatCreate(TObject*) {
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { MenuItemClick(Item); };
   TBLresat->AfterScroll = [this](TKwCustomQuery*) { ShowDetail(); };
   UpdateBookingStates([this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
   ShowDetail();
 }
 
@@ -309,7 +309,7 @@ void TFRMresat::PoleTreeChange() {
     filter = BookingPoleFilter(d->Pole, d->Presence);
   }
   TBLresat->FilterParams.PutItem("TreeView", filter);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::BTNctrlClick(TObject*) {
@@ -317,7 +317,7 @@ void TFRMresat::BTNctrlClick(TObject*) {
   UpdateBookedQtyFromCadence();
   UpdateBookingStates([this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   PANprogress->SetVisible(false);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::BTNtrfClick(TObject*) {
@@ -330,7 +330,7 @@ void TFRMresat::BTNtrfClick(TObject*) {
   PANprogress->SetVisible(true);
   TransferBookings(condition, [this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   PANprogress->SetVisible(false);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::MenuItemClick(int Item) {
@@ -345,7 +345,7 @@ void TFRMresat::MenuItemClick(int Item) {
     MsgAbort("L'état du pointage sélectionné ne permet pas son transfert");
   if (MsgYesNo("Confirmez-vous le transfert de ce pointages?")) return;
   TransferBookings(Format("ZAT_ID=%d", {RowInt(*TBLresat, "ZAT_ID")}));
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::DBR1DblClick(TObject*) {
@@ -354,7 +354,7 @@ void TFRMresat::DBR1DblClick(TObject*) {
   const bool select = (RowInt(*TBLresat, "ZAT_SELUSR") & UserSelectionBit) == 0;
   MarkBooking(id, select);
   SelectSequenceBookings(sequence, select, UserSelectionBit);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::MarkAll(bool Select) {
@@ -367,7 +367,7 @@ void TFRMresat::MarkAll(bool Select) {
                                        {TSqlText::Trusted(from), TSqlText::Trusted(where)}, SessionEngine));
   for (int r = 0; r < sequences->RowCount; ++r)
     SelectSequenceBookings(StrToInt64Def(Trim(sequences->Column("ZAT_SEQU", r)->AsString()), 0), Select, UserSelectionBit);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::BTNselmltClick(TObject*) { MarkAll(true); }
@@ -380,7 +380,7 @@ void TFRMresat::CHKligselChange(TObject*) {
   TBLresat->FilterParams.PutItem("TreeView", "");
   TBLresat->FilterParams.PutItem("LIGSEL",
                                  CHKligsel->Checked() ? Format("(ZAT_SELUSR & %d)>0", {UserSelectionBit}) : std::string());
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
   TRVpoles->OnChange = handler;
 }
 
@@ -398,5 +398,5 @@ void TFRMresat::BTNrebutClick(TObject*) {
     throw;
   }
   TBLresat->RecUnlock();
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MVProd/manufacturing/MvBookings.h"
+#include "MVProd/manufacturing/MvCellMarks.h"
 #include "MVProd/manufacturing/MvQuickSearch.h"
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -88,7 +89,17 @@ void TFRMtpsrapide::FRMtpsrapideDataInit(TObject*) {
   TBLcollaborat->FilterParams.PutItem("OPERATEUR", "COL_TIE_ID=0 AND COALESCE(COL_LOGNAME,'')=''");
   TBLcollaborat->FilterParams.PutItem("Actif", "COL_ACTIF='X'");
   TBLresat->FilterParams.PutItem("Origine", "ZAT_ORIG='RAP'");
+  TBLresat->FilterParams.PutItem("Operateur", "ZAT_ID=0");
 }
+
+void TFRMtpsrapide::OperatorChanged() {
+  // The bookings of the operator selected above.
+  if (InEditModes(TBLresat->State)) TBLresat->Post();
+  TBLresat->FilterParams.PutItem("Operateur", Format("ZAT_COL_ID=%d", {QuickRowInt(*TBLcollaborat, "COL_ID")}));
+  RereadHidden(*TBLresat, *DBR2);
+  UpdateTotals();
+}
+
 
 void TFRMtpsrapide::FRMtpsrapideCreate(TObject*) {
   if (KwBmpManager) {
@@ -98,7 +109,7 @@ void TFRMtpsrapide::FRMtpsrapideCreate(TObject*) {
     for (TBitmap* b : {FGreen.get(), FYellow.get(), FRed.get()}) b->SetTransparent(true);
   }
   if (!TBLcollaborat->Active) TBLcollaborat->QueryExec(TSqlText::Trusted(TBLcollaborat->SqlText));
-  if (!TBLresat->Active) TBLresat->Refresh();
+  OperatorChanged();
   DBR1->SetColDef("0~Code~98~COL_CODE~Etat~25~COL_ID~Nom~248~COL_NOM~Prénom~248~COL_PRENOM");
   DBR2->SetColDef("0~N° OF~98~ZAT_CDL_CODEOF~Opération~158~ZAT_OFL_OPER~Poste~98~ZAT_PST_CODE~Type temps~98~"
                   "ZAT_SCM_CODE~Temps passé~120~ZAT_TPPASS~Q.Prod~96~ZAT_QPRO~Q.Reb.~96~ZAT_QREB");
@@ -138,7 +149,10 @@ void TFRMtpsrapide::FRMtpsrapideCreate(TObject*) {
   FEdits = detail.Edits;
   for (TKwDbEdit* e : detail.Edits) {
     const std::string field = e->DataField();
-    if (field == "ZAT_MERR" || field == "ZAT_TPPASS" || field == "ZAT_CDL_DESIOF") e->SetEnabled(false);
+    if (field == "ZAT_MERR" || field == "ZAT_TPPASS" || field == "ZAT_CDL_DESIOF") {
+      e->SetEnabled(false);
+      e->SetTabStop(false);
+    }
     if (field == "ZAT_SAISITPS") {
       e->SetHint("Liste des temps avec +");
       e->OnExit = [this](TObject*) { TypedTimesLeft(); };
@@ -171,7 +185,7 @@ void TFRMtpsrapide::FRMtpsrapideCreate(TObject*) {
   };
   TBLresat->AfterPost = [this](TKwCustomQuery*) { UpdateTotals(); };
   TBLresat->AfterDelete = [this](TKwCustomQuery*) { UpdateTotals(); };
-  TBLcollaborat->AfterScroll = [this](TKwCustomQuery*) { UpdateTotals(); };
+  TBLcollaborat->AfterScroll = [this](TKwCustomQuery*) { OperatorChanged(); };
   UpdateTotals();
 }
 
@@ -201,6 +215,7 @@ void TFRMtpsrapide::UpdateTotals() {
                                   {op});
   LABpresence->SetCaption(Format("Présence : %.2f", {presence}));
   LABpointages->SetCaption(Format("Pointages : %.2f", {other}));
+  DBR1->Invalidate();  // the flags follow
 }
 
 bool TFRMtpsrapide::TypedTimesLeft() {
@@ -223,8 +238,8 @@ void TFRMtpsrapide::BTNinitClick(TObject*) {
     return !MsgYesNo("ATTENTION, il reste des pointages en cours, cette opération va les supprimer.|Voulez-vous continuer?");
   });
   if (!refusal.empty()) MsgError(refusal);
-  TBLcollaborat->Refresh();
-  TBLresat->Refresh();
+  RereadHidden(*TBLcollaborat, *DBR1);
+  RereadHidden(*TBLresat, *DBR2);
   UpdateTotals();
 }
 
@@ -236,10 +251,10 @@ void TFRMtpsrapide::BTNtrfClick(TObject*) {
     TransferQuickBookings("ZAT_ORIG='RAP'", [this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   } catch (...) {
     PANprogress->SetVisible(false);
-    TBLresat->Refresh();
+    RereadHidden(*TBLresat, *DBR2);
     throw;
   }
   PANprogress->SetVisible(false);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR2);
   UpdateTotals();
 }

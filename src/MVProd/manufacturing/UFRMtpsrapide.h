@@ -56,6 +56,8 @@ public:
   TKwDbEdit* EditOf(const std::string& Field) const;
   // "Présence :" and "Pointages :" over the selected operator's bookings.
   void UpdateTotals();
+  // The bookings list follows the operator selected above.
+  void OperatorChanged();
 
 private:
   std::vector<TKwDbEdit*> FEdits;
