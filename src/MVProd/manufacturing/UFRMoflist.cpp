@@ -1,6 +1,8 @@
 // The OF list (UFRMoflist.h).
 #include "MVProd/manufacturing/UFRMoflist.h"
 
+#include <algorithm>
+
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/manufacturing/MvOFList.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
@@ -130,6 +132,22 @@ void TFRMoflist::FRMoflistCreate(TObject*) {
     DBR1->SetColDef(withFields);
     GridColumnParams(DBR1, 'S');
   }
+  // The option column: the option picture, and a second one for an OF
+  // with a nomenclature of its own.
+  const int optionCol = DBR1->ColIndex("CDL_OPTION"), nomenclatureCol = DBR1->ColIndex("CDL_CDL_IDNOMOF");
+  DBR1->OnBrowsePaint = [this, optionCol, nomenclatureCol](TObject*, TCanvas& Canvas, int ACol, int,
+                                                           const TArrayString& Values) {
+    if (ACol != optionCol || optionCol < 0 || nomenclatureCol < 0 ||
+        std::max(optionCol, nomenclatureCol) >= static_cast<int>(Values.size()))
+      return;
+    const TRect r = DBR1->PaintRect;
+    if (!FOption->Empty()) {
+      if (Trim(Values[optionCol]) == "X") Canvas.Draw(r.Left + 2, r.Top, *FOption);
+      if (Trim(Values[nomenclatureCol]) != "0" && !Trim(Values[nomenclatureCol]).empty())
+        Canvas.Draw(r.Left + 22, r.Top, *FOption);
+    }
+    DBR1->CellPainted = true;
+  };
   DBR1->OnPopup = [this](TObject*, std::string& Items) { Items = MenuText(); };
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { MenuItemClick(Item); };
   DBR1->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {

@@ -75,6 +75,7 @@ void TFRMofrec::FRMofrecCreate(TObject*) {
                         CellHasSelectionBit(TBLligcomde->Field("CDL_SELUSR")->GetAsString(), UserSelectionBit);
     DEDcdl_qtarec->SetVisible(ticked);
   };
+  TBLligcomde->AfterScroll(TBLligcomde);
   OnCloseQuery = [this](TObject*, bool& CanClose) {
     ClearTicks();
     CanClose = true;

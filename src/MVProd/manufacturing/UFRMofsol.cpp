@@ -98,6 +98,15 @@ void TFRMofsol::FRMofsolCreate(TObject*) {
     FStates.emplace_back(code, box);
     left += 48;
   }
+  // Closing: a row left without states keeps T.
+  OnCloseQuery = [this](TObject*, bool& CanClose) {
+    if (TBLparam->Active && !TBLparam->IsEmpty() && ClosingFieldId(*TBLparam, "PAR_ETATOF") == 0) {
+      if (!InEditModes(TBLparam->State)) TBLparam->Edit();
+      TBLparam->Field("PAR_ETATOF")->SetAsInt64(ENUetatligof()->GetIntVal("T"));
+      TBLparam->Post();
+    }
+    CanClose = true;
+  };
 }
 
 TKwCheckBox* TFRMofsol::StateBox(const std::string& Code) const {
