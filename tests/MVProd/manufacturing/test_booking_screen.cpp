@@ -200,4 +200,30 @@ TEST_F(BookingScreen, NonQualityGivesTheScrapUnderTheRecordLock) {
   delete f;
 }
 
+// "NQ" takes the booking's record lock first: while another session holds
+// it, the screen says who and neither opens the non-quality screen nor
+// writes the scrap; once released, the same click goes through.
+TEST_F(BookingScreen, NonQualityIsRefusedWhileAnotherSessionHoldsTheBooking) {
+  const int64_t b = Booking(Post, Scm("ATE_FAB"));
+  Row("INSERT INTO TBLqualite (QUA_ZAT_ID, QUA_QTCOM) VALUES (%d, 4)", {b});
+  TKwSession other(nullptr, AdminClient.get());
+  TKwCustomQuery held(nullptr);
+  held.Session = &other;
+  ASSERT_EQ(held.OpenQuery(SqlFormat("SELECT ZAT_ID, ZAT_ETAT FROM TBLresat WHERE ZAT_ID=%d", {b}, SessionEngine)), 0);
+  ASSERT_TRUE(held.RecLock(false));
+  auto* f = dynamic_cast<TFRMresat*>(OpenForm("FRMresat", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  f->TBLresat->Go(1);
+  Boxes.clear();
+  EXPECT_THROW(f->BTNrebutClick(nullptr), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>({"Fiche en cours de modification par USER JADMIN"}));
+  EXPECT_FALSE(f->TBLresat->RecordLocked);
+  EXPECT_EQ(Sel("SELECT ZAT_QREB+0, COALESCE(ZAT_NQ,'') FROM TBLresat"), (tavtest::Rows{{"0", ""}}));
+  ASSERT_TRUE(held.RecUnlock());
+  Boxes.clear();
+  f->BTNrebutClick(nullptr);
+  EXPECT_EQ(Sel("SELECT ZAT_QREB+0, ZAT_NQ FROM TBLresat"), (tavtest::Rows{{"4", "X"}}));
+  delete f;
+}
+
 }  // namespace
