@@ -251,6 +251,32 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
       "ORDER BY OFA_ID");
   EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, AfterTransfer), Transferred);
 
+  // The web pages read the desktop's entry: a terminal session opened once
+  // the quantities are shown, ending OF1001.20, sees the 11 good pieces of
+  // operation 10, whose booking the transfer removed.
+  {
+    std::string Settings = webtest::ReadText(Ini);
+    const size_t At = Settings.find("[OPTIONS]\n");
+    if (At == std::string::npos)
+      Settings += (Settings.empty() || Settings.back() == '\n' ? "" : "\n") + std::string("[OPTIONS]\nVISU QTE=OUI\n");
+    else
+      Settings.insert(At + 10, "VISU QTE=OUI\n");
+    webtest::WriteFile(Ini, Settings);
+    webtest::TBrowser W(WebPort);
+    ASSERT_EQ(W.Open(), 200);
+    for (const auto& [Event, Values] : std::vector<std::pair<std::string, httplib::Params>>{
+             {"BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", Terminals}}},
+             {"BtnSuivProd.click", {}},
+             {"btnFinOF.click", {}},
+             {"edtMatr.submit", {{"edtMatr", "1001"}}},
+             {"EdtNumOF.submit", {{"EdtNumOF", "OF1001.20"}}}})
+      ASSERT_EQ(W.Post(Event, Values), 200) << Event;
+    const std::string Html = W.Html();
+    const size_t Field = Html.find("id=\"EdtQRaf\"");
+    ASSERT_NE(Field, std::string::npos) << Html;
+    EXPECT_NE(Html.substr(Field, 200).find("value=\"11\""), std::string::npos) << Html.substr(Field, 200);
+  }
+
   Interrupt(*Run);
   EXPECT_NE(Run->StdErr().find("Arrêt du serveur"), std::string::npos);
   webtest::TBrowser After(WebPort);
