@@ -137,6 +137,13 @@ const TSqlText kPlant[] = {
     ", 1), "
     "(6, 'OF1002', 10, 1, 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 30, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(6, 'OF1002', 20, 2, 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 30, 1, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    // The operators are active and assigned to the operations they book
+    // (the quick time booking prepares their day from these).
+    "UPDATE TBLcollaborat SET COL_ACTIF='X'",
+    "INSERT INTO TBLcoloper (OPP_COL_ID, OPP_OFL_ID) SELECT " DEMO_COL("1001") ", OFL_ID FROM TBLligof WHERE "
+    "OFL_CDL_IDOF=1 AND OFL_OPER IN (10, 20)",
+    "INSERT INTO TBLcoloper (OPP_COL_ID, OPP_OFL_ID) SELECT " DEMO_COL("1002") ", OFL_ID FROM TBLligof WHERE "
+    "OFL_CDL_IDOF=1 AND OFL_OPER=30",
     // A supplier, and for the order screens a sales order of the customer
     // and a purchase order of the supplier, two firm lines each.
     "INSERT INTO TBLtiers (TIE_CODE, TIE_DESI, TIE_TYPE, TIE_MTIRID, TIE_SOC_ID, TIE_SIT_ID) VALUES "

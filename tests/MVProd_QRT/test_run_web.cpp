@@ -217,6 +217,66 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
       "DIFF/OFR/CDL_CODE=OF1001|CDL_QTCOM=11|CDL_QTREB=0"};
   EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, kReadBack), Expected);
 
+  // The operation above lasted a few seconds: booked to the second, its
+  // start and end may be equal, which the desktop's control refuses as an
+  // end before the start. Its times become those of a real operation.
+  ThroughTheHost(HostPort, "admin", PasswordFile,
+                 {"UPDATE TBLresat SET ZAT_DATHDEB = CONCAT(LEFT(ZAT_DATHFIN, 11), '06:00:00'), ZAT_DATHFIN = "
+                  "CONCAT(LEFT(ZAT_DATHFIN, 11), '07:30:00'), ZAT_TPPASS = 0 WHERE ZAT_ETAT = 'F'"});
+  // The desktop client of the same host ticks every booking in its
+  // bookings' screen and transfers them: the finished operation becomes a
+  // progress entry of OF1001's operation 10 with its hour and a half, the
+  // running rows stay.
+  const std::string ClientIni = Tmp.File("TavClient.ini");
+  webtest::WriteFile(ClientIni, "[TavClient]\nHost=127.0.0.1\nPort=" + std::to_string(HostPort) +
+                                    "\nCompression=0\n");
+  TProcess Client;
+  Client.Program = tavtest::TestBinDir() + "/mv_client";
+  Client.Arguments = {"bookings-transfer", "OOO",         "/I:" + ClientIni,
+                      "/Project:MVProd",   "/User:admin", "/PasswordFile:" + PasswordFile};
+  Client.Environment = {"QT_QPA_PLATFORM=offscreen"};
+  Client.CaptureOutput = Client.CaptureError = true;
+  Client.NullInput = true;
+  Client.Start();
+  ASSERT_TRUE(Client.WaitFor(180000)) << "the client does not end";
+  EXPECT_EQ(Client.ExitCode(), 0) << Client.StdOut() << Client.StdErr();
+  EXPECT_NE(Client.StdOut().find("pointages: 3\n"), std::string::npos) << Client.StdOut();
+  EXPECT_NE(Client.StdOut().find("pointages restants: 2\n"), std::string::npos) << Client.StdOut();
+  const std::vector<std::string> Transferred = {
+      "161/D/1001////0/0 | 125/D/1001/OF1001/20/CN01/0/0", Expected[1],
+      "10/12/1/1.5"};
+  std::vector<std::string> AfterTransfer = kReadBack;
+  AfterTransfer.push_back(
+      "SELECT OFL_OPER, OFA_QTCOM, OFA_QTREB, OFA_TPPASS FROM TBLsaisieof INNER JOIN TBLligof ON OFL_ID = OFA_OFL_ID "
+      "ORDER BY OFA_ID");
+  EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, AfterTransfer), Transferred);
+
+  // The web pages read the desktop's entry: a terminal session opened once
+  // the quantities are shown, ending OF1001.20, sees the 11 good pieces of
+  // operation 10, whose booking the transfer removed.
+  {
+    std::string Settings = webtest::ReadText(Ini);
+    const size_t At = Settings.find("[OPTIONS]\n");
+    if (At == std::string::npos)
+      Settings += (Settings.empty() || Settings.back() == '\n' ? "" : "\n") + std::string("[OPTIONS]\nVISU QTE=OUI\n");
+    else
+      Settings.insert(At + 10, "VISU QTE=OUI\n");
+    webtest::WriteFile(Ini, Settings);
+    webtest::TBrowser W(WebPort);
+    ASSERT_EQ(W.Open(), 200);
+    for (const auto& [Event, Values] : std::vector<std::pair<std::string, httplib::Params>>{
+             {"BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", Terminals}}},
+             {"BtnSuivProd.click", {}},
+             {"btnFinOF.click", {}},
+             {"edtMatr.submit", {{"edtMatr", "1001"}}},
+             {"EdtNumOF.submit", {{"EdtNumOF", "OF1001.20"}}}})
+      ASSERT_EQ(W.Post(Event, Values), 200) << Event;
+    const std::string Html = W.Html();
+    const size_t Field = Html.find("id=\"EdtQRaf\"");
+    ASSERT_NE(Field, std::string::npos) << Html;
+    EXPECT_NE(Html.substr(Field, 200).find("value=\"11\""), std::string::npos) << Html.substr(Field, 200);
+  }
+
   Interrupt(*Run);
   EXPECT_NE(Run->StdErr().find("Arrêt du serveur"), std::string::npos);
   webtest::TBrowser After(WebPort);
@@ -228,6 +288,6 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
   EXPECT_NE(Embedded->StdOut().find("Base de données : serveur MariaDB embarqué dans TavRereviru"),
             std::string::npos)
       << Embedded->StdOut();
-  EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, kReadBack), Expected);
+  EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, AfterTransfer), Transferred);
   Interrupt(*Embedded);
 }

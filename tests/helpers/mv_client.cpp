@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MVProd/definitions/UMain_NAM.h"
+#include "MVProd/manufacturing/UFRMresat.h"
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvClientMenus.h"
 #include "MVProd/shell/MvLoginDialog.h"
@@ -305,6 +306,25 @@ void DeleteAdministrator() {
 
 // No pending edit: each way out ends the program at once.
 void Quit() { ClickRibbon("btnACTquit"); }
+
+// The shop-floor bookings' screen: every booking ticked ("Tout
+// sélectionner"), then "Transfert" (its question answered by the first
+// answer); the bookings left are counted.
+void TransferBookings() {
+  ExecuteActionByName("ACTresat");
+  Require(PumpUntil([] { return FindScreen("FRMresat") != nullptr; }), "l'écran des pointages ne s'ouvre pas");
+  auto* f = dynamic_cast<TFRMresat*>(FindScreen("FRMresat"));
+  Require(f, "écran des pointages");
+  Pump();
+  Say("pointages", std::to_string(f->TBLresat->GetReccount()));
+  f->BTNselmltClick(nullptr);
+  Pump();
+  f->BTNtrfClick(nullptr);
+  Pump();
+  Say("pointages restants", std::to_string(f->TBLresat->GetReccount()));
+  Say("refus", Stored("SELECT COALESCE(MAX(ZAT_MERR), '') FROM TBLresat WHERE ZAT_ETAT='A'"));
+  Quit();
+}
 void WindowClose() {
   OpenUsers();
   SimulateWindowClose(MainWindow());
@@ -363,7 +383,7 @@ int main(int argc, char** argv) {
         {"routes", Routes},     {"profile", Profile}, {"profile-shown", ProfileShown}, {"duplicate", Duplicate},
         {"noprofile", NoProfile}, {"delete-admin", DeleteAdministrator}, {"quit", Quit},
         // "autorun": nothing once the set-up ran (a start with LctAuto).
-        {"window-close", WindowClose}, {"autorun", [] {}}};
+        {"window-close", WindowClose}, {"autorun", [] {}}, {"bookings-transfer", TransferBookings}};
     bool found = false;
     for (const auto& [name, run] : scenarios)
       if (scenario == name) {

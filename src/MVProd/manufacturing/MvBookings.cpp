@@ -10,6 +10,8 @@
 #include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvOFLaunch.h"
 #include "MVProd/manufacturing/MvOFReceipt.h"
+#include "MVProd/manufacturing/MvOFRecordRules.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwField.h"
@@ -185,6 +187,13 @@ void SelectSequenceBookings(int64_t Sequence, bool Select, int64_t UserBit) {
                    {UserBit, Sequence, mask}));
 }
 
+double ScrapFromNonQuality(int64_t ZatId) {
+  const double scrap = QueryFloat("SELECT SUM(QUA_QTCOM) FROM TBLqualite WHERE QUA_ZAT_ID=%d", {ZatId});
+  QueryExec(ZSql("UPDATE TBLresat SET ZAT_QREB=%f, ZAT_NQ=%s WHERE ZAT_ID=%d",
+                 {scrap, std::string(scrap != 0 ? "X" : ""), ZatId}));
+  return scrap;
+}
+
 bool DeclareCoProductQty(int64_t OfId, int64_t ArtId, double Quantity) {
   auto of = QueryExec(ZSql("SELECT CDL_CDT_ID, CDL_CODE, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {OfId}));
   if (of->RowCount == 0) return false;
@@ -211,6 +220,15 @@ bool DeclareCoProductQty(int64_t OfId, int64_t ArtId, double Quantity) {
   }
   line.Field("CDL_QTCOM")->SetAsDouble(line.Field("CDL_QTCOM")->GetAsDouble() + Quantity);
   line.Post();
+  // The production handed to the partner product while the link is on.
+  if (MvLinkActive && OFLineExports().Production) {
+    auto codes = QueryExec(ZSql("SELECT A.ART_CODE, S.SOC_CODE FROM TBLligcomde O LEFT JOIN TBLarticle A ON A.ART_ID=%d "
+                                "LEFT JOIN TBLsociete S ON S.SOC_ID=O.CDL_SOC_ID WHERE O.CDL_ID=%d",
+                                {ArtId, OfId}));
+    if (codes->RowCount > 0)
+      OFLineExports().Production(TextAt(*of, "CDL_CODE", 0), TextAt(*codes, "ART_CODE", 0), TextAt(*codes, "SOC_CODE", 0),
+                                 Quantity, Now());
+  }
   if (IntAt(*of, "CDL_ETATOF", 0) == ENUetatligof()->GetIntVal("T"))
     QueryExec(ZSql("UPDATE TBLligcomde SET CDL_ETATOF=%d WHERE CDL_ID=%d", {ENUetatligof()->GetIntVal("R"), OfId}));
   return true;
@@ -225,12 +243,21 @@ struct TBookingGroup {
   int64_t Number = 0;
 };
 
-std::vector<TBookingGroup> ProductionGroups(const TSqlText& Scope) {
-  auto q = QueryExec(ZSql("SELECT ZAT_CDL_IDOF, ZAT_OFL_ID, SUM(ZAT_QPRO) AS QPRO, SUM(ZAT_QREB) AS QREB, "
-                          "MIN(OFL_COEF) AS COEF, MIN(OFL_OPER) AS OPER FROM TBLresat LEFT JOIN TBLligof ON "
-                          "OFL_ID=ZAT_OFL_ID WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d %s GROUP BY ZAT_CDL_IDOF, ZAT_OFL_ID "
-                          "ORDER BY ZAT_CDL_IDOF, ZAT_OFL_ID",
-                          {static_cast<int64_t>(PAR_I["ATE_FAB"]), Scope}));
+// The finished production bookings in scope grouped by OF and operation
+// id, or (ByNumber) by OF and operation number, the group's operation then
+// being its smallest operation id.
+std::vector<TBookingGroup> ProductionGroups(const TSqlText& Scope, bool ByNumber = false) {
+  auto q = QueryExec(
+      ByNumber ? ZSql("SELECT ZAT_CDL_IDOF, MIN(ZAT_OFL_ID) AS ZAT_OFL_ID, SUM(ZAT_QPRO) AS QPRO, SUM(ZAT_QREB) AS QREB, "
+                      "MIN(OFL_COEF) AS COEF, OFL_OPER AS OPER FROM TBLresat LEFT JOIN TBLligof ON OFL_ID=ZAT_OFL_ID "
+                      "WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d %s GROUP BY ZAT_CDL_IDOF, OFL_OPER ORDER BY ZAT_CDL_IDOF, "
+                      "OFL_OPER",
+                      {static_cast<int64_t>(PAR_I["ATE_FAB"]), Scope})
+               : ZSql("SELECT ZAT_CDL_IDOF, ZAT_OFL_ID, SUM(ZAT_QPRO) AS QPRO, SUM(ZAT_QREB) AS QREB, "
+                      "MIN(OFL_COEF) AS COEF, MIN(OFL_OPER) AS OPER FROM TBLresat LEFT JOIN TBLligof ON "
+                      "OFL_ID=ZAT_OFL_ID WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d %s GROUP BY ZAT_CDL_IDOF, ZAT_OFL_ID "
+                      "ORDER BY ZAT_CDL_IDOF, ZAT_OFL_ID",
+                      {static_cast<int64_t>(PAR_I["ATE_FAB"]), Scope}));
   std::vector<TBookingGroup> out;
   for (int r = 0; r < q->RowCount; ++r)
     out.push_back({IntAt(*q, "ZAT_CDL_IDOF", r), IntAt(*q, "ZAT_OFL_ID", r), NumAt(*q, "QPRO", r), NumAt(*q, "QREB", r),
@@ -249,10 +276,18 @@ int64_t EndOperation(int64_t Of, bool Last) {
                     {Of, Of});
 }
 
-// The group's finished production bookings in scope refused with Text.
-void RefuseGroup(const TSqlText& Scope, int64_t Operation, const std::string& Text) {
-  QueryExec(ZSql("UPDATE TBLresat SET ZAT_ETAT='A', ZAT_MERR=%s WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d AND ZAT_OFL_ID=%d %s",
-                 {Text, static_cast<int64_t>(PAR_I["ATE_FAB"]), Operation, Scope}));
+// The group's finished production bookings in scope refused with Text
+// (ByNumber: every booking of the OF on an operation of the group's number).
+void RefuseGroup(const TSqlText& Scope, const TBookingGroup& Group, bool ByNumber, const std::string& Text) {
+  if (ByNumber)
+    QueryExec(ZSql("UPDATE TBLresat SET ZAT_ETAT='A', ZAT_MERR=%s WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d AND "
+                   "ZAT_CDL_IDOF=%d AND ZAT_OFL_ID IN (SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d AND "
+                   "OFL_OPER=%d) %s",
+                   {Text, static_cast<int64_t>(PAR_I["ATE_FAB"]), Group.Of, Group.Of, Group.Number, Scope}));
+  else
+    QueryExec(ZSql("UPDATE TBLresat SET ZAT_ETAT='A', ZAT_MERR=%s WHERE ZAT_ETAT='F' AND ZAT_SCM_ID=%d AND "
+                   "ZAT_OFL_ID=%d %s",
+                   {Text, static_cast<int64_t>(PAR_I["ATE_FAB"]), Group.Operation, Scope}));
 }
 
 double LaunchRemainder(int64_t Of) {
@@ -262,19 +297,26 @@ double LaunchRemainder(int64_t Of) {
 
 }  // namespace
 
-void TransferBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage) {
-  UpdateBookingStates(Stage);
-  // The scope: the selection, and a sequence's bookings when one of the
-  // selection's is finished.
-  TSqlText scope = Trim(Filter).empty() ? TSqlText() : ZSql(" AND (%s)", {TSqlText::Trusted(Filter)});
-  auto sequences = QueryExec(ZSql("SELECT DISTINCT ZAT_SEQU FROM TBLresat WHERE ZAT_SEQU>0 AND ZAT_ETAT='F' %s", {scope}));
-  std::string list;
-  for (int r = 0; r < sequences->RowCount; ++r) list += (list.empty() ? "" : ",") + std::to_string(IntAt(*sequences, "ZAT_SEQU", r));
-  if (list.empty()) list = "0";
-  scope += ZSql(" AND ((ZAT_SEQU=0) OR (ZAT_SEQU IN(%s))) ", {TSqlText::Trusted(list)});  // numbers only
+namespace {
 
-  // Line checks.
-  {
+// The transfer of the booking screen, or (Quick) of the quick time
+// booking: the condition alone as scope, no line check, the groups by
+// operation number, the progress check whatever OFA_SURQTE, only "F"
+// bookings turned into progress and deleted, no non-quality or weights.
+void Transfer(const std::string& Filter, bool Quick, const std::function<void(const std::string& Stage)>& Stage) {
+  UpdateBookingStates(Stage);
+  TSqlText scope = Trim(Filter).empty() ? TSqlText() : ZSql(" AND (%s)", {TSqlText::Trusted(Filter)});
+  const TSqlText states = Quick ? ZSql("('F')", {}) : ZSql("('F','T')", {});
+  if (!Quick) {
+    // The scope: the selection, and a sequence's bookings when one of the
+    // selection's is finished.
+    auto sequences = QueryExec(ZSql("SELECT DISTINCT ZAT_SEQU FROM TBLresat WHERE ZAT_SEQU>0 AND ZAT_ETAT='F' %s", {scope}));
+    std::string list;
+    for (int r = 0; r < sequences->RowCount; ++r) list += (list.empty() ? "" : ",") + std::to_string(IntAt(*sequences, "ZAT_SEQU", r));
+    if (list.empty()) list = "0";
+    scope += ZSql(" AND ((ZAT_SEQU=0) OR (ZAT_SEQU IN(%s))) ", {TSqlText::Trusted(list)});  // numbers only
+
+    // Line checks.
     TKwCustomQuery rows(nullptr);
     rows.OpenQuery(ZSql("SELECT * FROM TBLresat WHERE ZAT_ETAT IN ('F','T') %s ORDER BY ZAT_ID", {scope}));
     const int n = rows.GetReccount();
@@ -291,7 +333,7 @@ void TransferBookings(const std::string& Filter, const std::function<void(const 
   // Launch from the first operation.
   if (GetParamSoc("OFA_LCTOF", "N") != "N") {
     if (Stage) Stage("Lancement des OF");
-    for (const TBookingGroup& g : ProductionGroups(scope)) {
+    for (const TBookingGroup& g : ProductionGroups(scope, Quick)) {
       if (g.Operation == 0 || g.Operation != EndOperation(g.Of, false)) continue;
       std::string result;
       LaunchOFFromEntry(g.Of, "ZAT", result, g.Produced);
@@ -302,47 +344,47 @@ void TransferBookings(const std::string& Filter, const std::function<void(const 
         if (item.rfind("RET=", 0) == 0) ret = item.substr(4);
         if (item.rfind("MESS=", 0) == 0) mess = item.substr(5);
       }
-      if (ret == "NO") RefuseGroup(scope, g.Operation, mess);
+      if (ret == "NO") RefuseGroup(scope, g, Quick, mess);
     }
   }
   const bool overReceipt = GetParamSoc("OF_SURREC", "N") == "N";
   // Receipt check on the last operation.
   if (GetParamSoc("OFA_RCPOF", "N") == "Q" && overReceipt) {
-    for (const TBookingGroup& g : ProductionGroups(scope)) {
+    for (const TBookingGroup& g : ProductionGroups(scope, Quick)) {
       if (g.Operation == 0 || g.Operation != EndOperation(g.Of, true)) continue;
       const double remaining = LaunchRemainder(g.Of);
       const double quantity = g.Coefficient == 0 ? 0 : g.Produced / g.Coefficient;
       if (quantity > remaining)
-        RefuseGroup(scope, g.Operation, Format("La quantité est supérieure au reste à réceptionner (%g)", {remaining}));
+        RefuseGroup(scope, g, Quick, Format("La quantité est supérieure au reste à réceptionner (%g)", {remaining}));
     }
   }
   // Progress check.
-  if (overReceipt && GetParamSoc("OFL_AJUOF", "N") == "N" && GetParamSoc("OFA_SURQTE", "N") == "N") {
-    for (const TBookingGroup& g : ProductionGroups(scope)) {
+  if (overReceipt && GetParamSoc("OFL_AJUOF", "N") == "N" && (Quick || GetParamSoc("OFA_SURQTE", "N") == "N")) {
+    for (const TBookingGroup& g : ProductionGroups(scope, Quick)) {
       if (g.Operation == 0) continue;
       const double quantity = g.Coefficient == 0 ? 0 : g.Produced / g.Coefficient;
       const int64_t launch = QueryInt64("SELECT MIN(CDL_ID) FROM TBLligcomde WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d AND "
                                         "CDL_QTCOM-CDL_QTLIV-CDL_QTREB>0",
                                         {g.Of, static_cast<int64_t>(PAR_I["SOF_LCT"])});
       const std::string message = CheckEntryQty(g.Operation, launch, 0, quantity, quantity);
-      if (!message.empty()) RefuseGroup(scope, g.Operation, message);
+      if (!message.empty()) RefuseGroup(scope, g, Quick, message);
     }
   }
   // The receipt's groups, taken before their bookings go.
   const bool receive = GetParamSoc("OFA_RCPOF", "N") != "N";
-  const std::vector<TBookingGroup> receipts = receive ? ProductionGroups(scope) : std::vector<TBookingGroup>{};
+  const std::vector<TBookingGroup> receipts = receive ? ProductionGroups(scope, Quick) : std::vector<TBookingGroup>{};
 
   if (Stage) Stage("Transfert des lignes");
   const int64_t coProduct = PAR_I["SOF_TET"], setting = PAR_I["ATE_RGM"];
   TKwCustomQuery rows(nullptr);
-  rows.OpenQuery(ZSql("SELECT * FROM TBLresat WHERE ZAT_ETAT IN ('F','T') %s ORDER BY ZAT_ID", {scope}));
+  rows.OpenQuery(ZSql("SELECT * FROM TBLresat WHERE ZAT_ETAT IN %s %s ORDER BY ZAT_ID", {states, scope}));
   std::vector<int64_t> ids;
   for (int r = 1, n = rows.GetReccount(); r <= n; ++r) {
     rows.Go(r);
     ids.push_back(StrToInt64Def(Trim(rows.Field("ZAT_ID")->GetAsString()), 0));
   }
   for (int64_t id : ids) {
-    auto b = QueryExec(ZSql("SELECT * FROM TBLresat WHERE ZAT_ID=%d AND ZAT_ETAT IN ('F','T')", {id}));
+    auto b = QueryExec(ZSql("SELECT * FROM TBLresat WHERE ZAT_ID=%d AND ZAT_ETAT IN %s", {id, states}));
     if (b->RowCount == 0) continue;
     TKwTransaction transaction(*FDesignSession);
     if (IntAt(*b, "ZAT_SCM_ID", 0) == coProduct && coProduct != 0) {
@@ -363,9 +405,9 @@ void TransferBookings(const std::string& Filter, const std::function<void(const 
       e.Sequence = IntAt(*b, "ZAT_SEQU", 0);
       e.Finished = TextAt(*b, "ZAT_FINI", 0);
       e.Note = TextAt(*b, "ZAT_MEMO", 0);
-      e.NonQuality = TextAt(*b, "ZAT_NQ", 0) == "X";
-      e.UnitWeight = NumAt(*b, "ZAT_POIDSUNI", 0);
-      e.TotalWeight = NumAt(*b, "ZAT_POIDSTOT", 0);
+      e.NonQuality = !Quick && TextAt(*b, "ZAT_NQ", 0) == "X";
+      e.UnitWeight = Quick ? 0 : NumAt(*b, "ZAT_POIDSUNI", 0);
+      e.TotalWeight = Quick ? 0 : NumAt(*b, "ZAT_POIDSTOT", 0);
       const int64_t entry = SaveShopFloorEntry(e);
       if (e.NonQuality)
         QueryExec(ZSql("UPDATE TBLqualite SET QUA_OFA_ID=%d WHERE QUA_ZAT_ID=%d", {entry, id}));
@@ -385,4 +427,14 @@ void TransferBookings(const std::string& Filter, const std::function<void(const 
       ReceiveOFFromEntry(g.Of, 0, result, g.Produced / coefficient, g.Scrapped / coefficient);
     }
   }
+}
+
+}  // namespace
+
+void TransferBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage) {
+  Transfer(Filter, false, Stage);
+}
+
+void TransferQuickBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage) {
+  Transfer(Filter, true, Stage);
 }

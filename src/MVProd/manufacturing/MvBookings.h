@@ -24,6 +24,10 @@ void UpdateBookedQtyFromCadence();
 // of sequence Sequence within the user's sites.
 void SelectSequenceBookings(int64_t Sequence, bool Select, int64_t UserBit);
 
+// A booking's scrap from its non-quality records: ZAT_QREB the sum of their
+// quantities (0 without any), ZAT_NQ "X" when it is not 0; the sum.
+double ScrapFromNonQuality(int64_t ZatId);
+
 // Raises the co-product line of article ArtId on OF OfId by Quantity (the
 // line made, with its article's defaults, on the first declaration); a
 // terminated OF becomes received. False when the OF line does not exist.
@@ -37,3 +41,9 @@ bool DeclareCoProductQty(int64_t OfId, int64_t ArtId, double Quantity);
 // transaction, so a transfer stopped by a failure and run again books
 // nothing twice.
 void TransferBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage = nullptr);
+// The quick time booking's variant (origin "RAP"): Filter alone as the
+// scope, no line check, the launch and receipt groups by OF and operation
+// number, the progress check whatever OFA_SURQTE, only "F" bookings turned
+// into progress (without non-quality or weights) and deleted.
+void TransferQuickBookings(const std::string& Filter,
+                           const std::function<void(const std::string& Stage)>& Stage = nullptr);

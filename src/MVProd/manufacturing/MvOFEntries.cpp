@@ -15,6 +15,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 TKwRtEnuItem* ENUetatligof();
 
@@ -130,6 +131,8 @@ int64_t SaveShopFloorEntry(const TShopFloorEntry& E) {
   if (E.Operation > 0) ApplyEntryToOFOperation(E.Operation, launch, E.Finished, hours, E.Quantity, E.Rejects, rate);
   entry.Post();
   const int64_t id = static_cast<int64_t>(entry.LastPostID);
+  // A refused insert (reported by the post) leaves the operation as it was.
+  if (id == 0 || InEditModes(entry.State)) throw Exception("Saisie d'avancement non enregistrée");
   if (MvLinkActive && StockServices().MvMapOFFields) StockServices().MvMapOFFields("OFA", id, "CREAT");
   if (E.Operation > 0)
     PostOperationMovements(E.Operation, launch, PAR_I["ATE_FAB"], 0, 0, E.Quantity);

@@ -61,7 +61,7 @@ std::function<int64_t(int64_t OfId)>& OFLaunchSelection() {
 }
 
 void ReceiveOFFromEntry(int64_t OfId, int64_t LaunchLine, std::string& Result, double Quantity,
-                        double Rejects) {
+                        double Rejects, bool GivenQuantity) {
   Result = "RET=OK";
   TRows of(Sql("SELECT CDL_TRACAB, CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {OfId}));
   if (of.Count() == 0) return;
@@ -80,7 +80,7 @@ void ReceiveOFFromEntry(int64_t OfId, int64_t LaunchLine, std::string& Result, d
                  {OfId, OFCountedLaunches(), filter}));
   double toReceive = 0;
   for (int i = 0; i < open.Count(); ++i) toReceive += open.Num(i, "RESTE");
-  if (OFSwitch(TOFSwitch::ReceiptFromEntry) == "T") Quantity = toReceive;
+  if (!GivenQuantity && OFSwitch(TOFSwitch::ReceiptFromEntry) == "T") Quantity = toReceive;
   if (Quantity <= 0) return;
   TOFTransaction transaction;
   double left = Quantity, rejects = Rejects;

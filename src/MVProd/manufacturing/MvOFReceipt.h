@@ -11,8 +11,10 @@
 
 // The silent receipt of Quantity good and Rejects rejected of OF OfId on
 // launch line LaunchLine (0: the open launch lines by increasing id, each
-// up to its remainder, the rejects with the first).
-void ReceiveOFFromEntry(int64_t OfId, int64_t LaunchLine, std::string& Result, double Quantity, double Rejects);
+// up to its remainder, the rejects with the first). Under OFA_RCPOF "T"
+// the whole remainder is received unless GivenQuantity holds.
+void ReceiveOFFromEntry(int64_t OfId, int64_t LaunchLine, std::string& Result, double Quantity, double Rejects,
+                        bool GivenQuantity = false);
 // The launch line chosen among several in the line-selection screen (0
 // when none); the client's screen by default, a test's double for a scope.
 std::function<int64_t(int64_t OfId)>& OFLaunchSelection();

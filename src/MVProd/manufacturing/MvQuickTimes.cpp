@@ -63,17 +63,20 @@ std::string InitQuickBookings(TDateTime EntryDate, const std::function<bool()>& 
   if (assigned->RowCount == 0) return "Pas d'opérations affectées aux opérateurs";
   const std::string start = FormatDateTime("dd/mm/yyyy", EntryDate) + " 00:00:00";
   const int64_t presence = PAR_I["ATE_PRE"], production = PAR_I["ATE_FAB"];
+  // The user's company and site, as a post of the screen would write them.
+  const int64_t soc = PAR_I["GP_SOCID"], site = PAR_I["GP_SITID"], mask = PAR_I["GP_SITMS"];
   int64_t previous = -1;
   for (int r = 0; r < assigned->RowCount; ++r) {
     const int64_t op = StrToInt64Def(Trim(assigned->Column("OPP_COL_ID", r)->AsString()), 0);
     if (op != previous)
-      QueryExec(SqlFormat("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_SCM_ID, ZAT_ORIG, ZAT_DATHDEB) VALUES (%d, %d, 'RAP', %s)",
-                          {op, presence, start}, SessionEngine));
+      QueryExec(SqlFormat("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_SCM_ID, ZAT_ORIG, ZAT_DATHDEB, ZAT_SOC_ID, ZAT_SIT_ID, "
+                          "ZAT_SITMS) VALUES (%d, %d, 'RAP', %s, %d, %d, %d)",
+                          {op, presence, start, soc, site, mask}, SessionEngine));
     previous = op;
-    QueryExec(SqlFormat("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_SCM_ID, ZAT_ORIG, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_DATHDEB) "
-                        "VALUES (%d, %d, 'RAP', %d, %d, %s)",
+    QueryExec(SqlFormat("INSERT INTO TBLresat (ZAT_COL_ID, ZAT_SCM_ID, ZAT_ORIG, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_DATHDEB, "
+                        "ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS) VALUES (%d, %d, 'RAP', %d, %d, %s, %d, %d, %d)",
                         {op, production, StrToInt64Def(Trim(assigned->Column("OFL_CDL_IDOF", r)->AsString()), 0),
-                         StrToInt64Def(Trim(assigned->Column("OPP_OFL_ID", r)->AsString()), 0), start},
+                         StrToInt64Def(Trim(assigned->Column("OPP_OFL_ID", r)->AsString()), 0), start, soc, site, mask},
                         SessionEngine));
   }
   return "";

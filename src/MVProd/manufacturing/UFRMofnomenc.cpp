@@ -7,6 +7,7 @@
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Graphics.h"

@@ -2,18 +2,22 @@
 #include "MVProd/manufacturing/UFRMresat.h"
 
 #include "MVProd/manufacturing/MvBookings.h"
+#include "MVProd/manufacturing/MvCellMarks.h"
 #include "MVProd/manufacturing/MvCadence.h"
 #include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvQuickSearch.h"
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/MvSysLists.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -22,10 +26,13 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUtypappro();
 
 namespace {
 
@@ -82,6 +89,8 @@ TAV_DEFINE_COMPONENT(TFRMresat, TKwBaseForm, m) {
   m.Method("DBR1DblClick", &TFRMresat::DBR1DblClick);
 }
 
+TFRMresat::TFRMresat(TComponent* AOwner) : TKwBaseForm(AOwner), FCheck(std::make_unique<TBitmap>()) {}
+
 TFRMresat::~TFRMresat() {
   for (TNodeData* d : FNodes) delete d;
 }
@@ -94,12 +103,20 @@ void TFRMresat::FRMresatCreate(TObject*) {
                   "ZAT_TPAJUS~Q.Prod~40~ZAT_QPRO~Q.Reb.~40~ZAT_QREB~Affaire~80~ZAT_ART_CODEAFF~Message~600~ZAT_MERR~"
                   "N° Lot~250~ZAT_LOT_NUM~Poids Unit.~80~ZAT_POIDSUNI~Poids Total~80~ZAT_POIDSTOT");
   InstallQuickSearch(*EDTsearch, *DBR1, *TBLresat);
+  if (KwBmpManager) KwBmpManager->GetBitmap("IMGcheck0", *FCheck);
+  DBR1->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int ACol, int, const TArrayString& Values) {
+    if (ACol != 0 || Values.empty()) return;
+    PaintSelectionMark(Canvas, DBR1->PaintRect, CellHasSelectionBit(Values[0], UserSelectionBit), *FCheck);
+    DBR1->CellPainted = true;
+  };
   const TAdminLayout detail = BuildAdminLayout(*PANdetail, *TBLresat,
                                                {{"Collaborateur", "ZAT_COL_ID", 90, 0, "ZAT_COL_CODE"},
                                                 {"N° OF :", "ZAT_CDL_IDOF", 100, 0, "ZAT_CDL_CODEOF"},
                                                 {"Opération", "ZAT_OFL_ID", 60, 0, "ZAT_OFL_OPER"},
                                                 {"Poste", "ZAT_PST_ID", 90, 0, "ZAT_PST_CODE"},
                                                 {"Type temps", "ZAT_SCM_ID", 90, 1, "ZAT_SCM_CODE"},
+                                                {"Type saisie :", "ZAT_SCM_DESI", 120, 1},
+                                                {"Article", "ZAT_ART_ID", 90, 1, "ZAT_ART_CODE"},
                                                 {"Début", "ZAT_DATHDEB", 130, 1},
                                                 {"Fin", "ZAT_DATHFIN", 130, 1},
                                                 {"Temps passé", "ZAT_TPPASS", 60, 2},
@@ -121,14 +138,23 @@ void TFRMresat::FRMresatCreate(TObject*) {
       e->OnEnter = [this](TObject*) { FQuantityBefore = TBLresat->Field("ZAT_QPRO")->GetAsDouble(); };
       e->OnExit = [this](TObject*) { QuantityLeft(); };
     }
-    if (e->DataField() == "ZAT_MERR") e->SetEnabled(false);
+    if (e->DataField() == "ZAT_MERR" || e->DataField() == "ZAT_SCM_DESI") e->SetEnabled(false);
     auto* lookup = dynamic_cast<TKwDbLookup*>(e);
     if (!lookup) continue;
-    if (e->DataField() == "ZAT_CDL_IDOF") lookup->OpenParams = PAR_S["OF_SAISISSABLE"];
+    if (e->DataField() == "ZAT_CDL_IDOF") {
+      lookup->OpenParams = PAR_S["OF_SAISISSABLE"];
+      lookup->OnAfterF4 = [this](TObject*) { OFChosen(RowInt(*TBLresat, "ZAT_CDL_IDOF")); };
+    }
     if (e->DataField() == "ZAT_SCM_ID") lookup->OpenParams = "Filter=SCM_SAISAT='X'";
     if (e->DataField() == "ZAT_OFL_ID")
       lookup->BeforeF4 = [this, lookup](TObject*) {
         lookup->OpenParams = Format("Filter=OFL_CDL_IDOF=%d", {RowInt(*TBLresat, "ZAT_CDL_IDOF")});
+      };
+    if (e->DataField() == "ZAT_OFL_ID")
+      lookup->OnAfterF4 = [this](TObject*) {
+        if (InEditModes(TBLresat->State))
+          TBLresat->Field("ZAT_PST_ID")->SetAsInt64(
+              QueryInt64("SELECT OFL_PST_ID FROM TBLligof WHERE OFL_ID=%d", {RowInt(*TBLresat, "ZAT_OFL_ID")}));
       };
   }
   auto* nq = new TKwButton(this);
@@ -201,7 +227,7 @@ void TFRMresat::FRMresatCreate(TObject*) {
   DBR1->OnMenuItemClick = [this](TObject*, int Item) { MenuItemClick(Item); };
   TBLresat->AfterScroll = [this](TKwCustomQuery*) { ShowDetail(); };
   UpdateBookingStates([this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
   ShowDetail();
 }
 
@@ -242,6 +268,29 @@ void TFRMresat::ShowDetail() {
   enable("ZAT_QPRO", !presence);
   enable("ZAT_QREB", !coProduct && !presence && !nonQuality);
   enable("ZAT_CDL_IDOF", !nonQuality);
+  // A time booking takes its times; a co-product declaration its article.
+  for (const char* field : {"ZAT_DATHDEB", "ZAT_DATHFIN", "ZAT_TPPASS"}) enable(field, !coProduct);
+  enable("ZAT_ART_ID", coProduct);
+  if (TKwDbEdit* kind = EditOf("ZAT_SCM_DESI"); kind && coProduct) kind->SetText("Co-produits");
+}
+
+void TFRMresat::OFChosen(int64_t OfId) {
+  if (!InEditModes(TBLresat->State) || OfId == 0) return;
+  auto of = QueryExec(SqlFormat("SELECT CDL_ART_IDAFF, CDL_TYPAPPRO FROM TBLligcomde WHERE CDL_ID=%d", {OfId}, SessionEngine));
+  if (of->RowCount == 0) return;
+  auto num = [](TKwQuery& Q, const char* Column) { return StrToInt64Def(Trim(Q.Column(Column, 0)->AsString()), 0); };
+  // The operation kept when it is one of the OF's, else the OF's first.
+  int64_t operation = QueryInt64("SELECT OFL_ID FROM TBLligof WHERE OFL_ID=%d AND OFL_CDL_IDOF=%d",
+                                 {RowInt(*TBLresat, "ZAT_OFL_ID"), OfId});
+  if (operation == 0)
+    operation = QueryInt64("SELECT MIN(OFL_ID) FROM TBLligof WHERE OFL_CDL_IDOF=%d AND OFL_OPER=(SELECT MIN(OFL_OPER) "
+                           "FROM TBLligof WHERE OFL_CDL_IDOF=%d)",
+                           {OfId, OfId});
+  TBLresat->Field("ZAT_OFL_ID")->SetAsInt64(operation);
+  if (operation != 0)
+    TBLresat->Field("ZAT_PST_ID")->SetAsInt64(QueryInt64("SELECT OFL_PST_ID FROM TBLligof WHERE OFL_ID=%d", {operation}));
+  const bool coProductLine = num(*of, "CDL_TYPAPPRO") == ENUtypappro()->GetIntVal("CPR");
+  TBLresat->Field("ZAT_ART_IDAFF")->SetAsInt64(coProductLine ? 0 : num(*of, "CDL_ART_IDAFF"));
 }
 
 void TFRMresat::SelectPoleNode(int Index) {
@@ -260,7 +309,7 @@ void TFRMresat::PoleTreeChange() {
     filter = BookingPoleFilter(d->Pole, d->Presence);
   }
   TBLresat->FilterParams.PutItem("TreeView", filter);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::BTNctrlClick(TObject*) {
@@ -268,7 +317,7 @@ void TFRMresat::BTNctrlClick(TObject*) {
   UpdateBookedQtyFromCadence();
   UpdateBookingStates([this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   PANprogress->SetVisible(false);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::BTNtrfClick(TObject*) {
@@ -281,7 +330,7 @@ void TFRMresat::BTNtrfClick(TObject*) {
   PANprogress->SetVisible(true);
   TransferBookings(condition, [this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   PANprogress->SetVisible(false);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::MenuItemClick(int Item) {
@@ -296,7 +345,7 @@ void TFRMresat::MenuItemClick(int Item) {
     MsgAbort("L'état du pointage sélectionné ne permet pas son transfert");
   if (MsgYesNo("Confirmez-vous le transfert de ce pointages?")) return;
   TransferBookings(Format("ZAT_ID=%d", {RowInt(*TBLresat, "ZAT_ID")}));
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::DBR1DblClick(TObject*) {
@@ -305,21 +354,20 @@ void TFRMresat::DBR1DblClick(TObject*) {
   const bool select = (RowInt(*TBLresat, "ZAT_SELUSR") & UserSelectionBit) == 0;
   MarkBooking(id, select);
   SelectSequenceBookings(sequence, select, UserSelectionBit);
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::MarkAll(bool Select) {
   if (!TBLresat->Active) return;
-  std::vector<std::pair<int64_t, int64_t>> rows;  // id, sequence
-  for (int i = 1, n = TBLresat->GetReccount(); i <= n; ++i) {
-    TBLresat->Go(i);
-    rows.emplace_back(RowInt(*TBLresat, "ZAT_ID"), RowInt(*TBLresat, "ZAT_SEQU"));
-  }
-  for (const auto& [id, sequence] : rows) {
-    MarkBooking(id, Select);
-    SelectSequenceBookings(sequence, Select, UserSelectionBit);
-  }
-  TBLresat->Refresh();
+  QueryExec(SqlFormat("UPDATE TBLresat SET ZAT_SELUSR=0 WHERE ZAT_SELUSR IS NULL", {}, SessionEngine));
+  MarkListSelection(*TBLresat, "ZAT_SELUSR", Select ? "S" : "D");
+  // The list's own FROM and condition: its sequences take the same mark.
+  const auto [from, where] = GetListFromWhere(*TBLresat);
+  auto sequences = QueryExec(SqlFormat("SELECT DISTINCT ZAT_SEQU FROM %s WHERE (%s) AND ZAT_SEQU>0",
+                                       {TSqlText::Trusted(from), TSqlText::Trusted(where)}, SessionEngine));
+  for (int r = 0; r < sequences->RowCount; ++r)
+    SelectSequenceBookings(StrToInt64Def(Trim(sequences->Column("ZAT_SEQU", r)->AsString()), 0), Select, UserSelectionBit);
+  RereadHidden(*TBLresat, *DBR1);
 }
 
 void TFRMresat::BTNselmltClick(TObject*) { MarkAll(true); }
@@ -332,7 +380,7 @@ void TFRMresat::CHKligselChange(TObject*) {
   TBLresat->FilterParams.PutItem("TreeView", "");
   TBLresat->FilterParams.PutItem("LIGSEL",
                                  CHKligsel->Checked() ? Format("(ZAT_SELUSR & %d)>0", {UserSelectionBit}) : std::string());
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
   TRVpoles->OnChange = handler;
 }
 
@@ -344,13 +392,11 @@ void TFRMresat::BTNrebutClick(TObject*) {
   try {
     OpenForm("FRMqual_saisie", Format("Modal=True;Visible=True;ZatID=%0:d;CdlIDOF=%1:d;Filter=QUA_ZAT_ID=%0:d",
                                       {id, RowInt(*TBLresat, "ZAT_CDL_IDOF")}));
-    const double scrap = QueryFloat("SELECT SUM(QUA_QTCOM) FROM TBLqualite WHERE QUA_ZAT_ID=%d", {id});
-    QueryExec(SqlFormat("UPDATE TBLresat SET ZAT_QREB=%f, ZAT_NQ=%s WHERE ZAT_ID=%d",
-                        {scrap, std::string(scrap != 0 ? "X" : ""), id}, SessionEngine));
+    ScrapFromNonQuality(id);
   } catch (...) {
     TBLresat->RecUnlock();
     throw;
   }
   TBLresat->RecUnlock();
-  TBLresat->Refresh();
+  RereadHidden(*TBLresat, *DBR1);
 }

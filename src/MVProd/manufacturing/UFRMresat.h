@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TavVcl/session/KwBaseForm.h"
 
+class TBitmap;
 class TKwButton;
 class TKwCheckBox;
 class TKwDbBrowse;
@@ -31,7 +33,7 @@ std::string BookingPoleFilter(int64_t PoleId, bool Presence);
 class TFRMresat : public TKwBaseForm {
   TAV_PERSISTENT(TFRMresat)
 public:
-  explicit TFRMresat(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  explicit TFRMresat(TComponent* AOwner);
   ~TFRMresat() override;
 
   TKwTable* TBLresat = nullptr;
@@ -66,14 +68,21 @@ public:
   // non-quality is declared.
   void ShowDetail();
   TKwDbEdit* EditOf(const std::string& Field) const;
+  // After OF OfId is chosen in the OF lookup: the booking's operation kept
+  // when it is one of the OF's (else the OF's first), its post, and the OF
+  // line's affair unless it is a co-product line.
+  void OFChosen(int64_t OfId);
+  // "Tout sélectionner" / "Tout désélectionner": the user's bit on every
+  // row under the list's condition, then on their sequences.
+  void MarkAll(bool Select);
 
 private:
   void PoleTreeChange();
-  void MarkAll(bool Select);
   struct TNodeData;
   std::vector<TNodeData*> FNodes;
   std::vector<TKwDbEdit*> FEdits;
   std::string FDateBefore;
   double FQuantityBefore = 0;
   bool FFilling = false;
+  std::unique_ptr<TBitmap> FCheck;  // IMGcheck0
 };

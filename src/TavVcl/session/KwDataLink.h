@@ -31,6 +31,10 @@ public:
   bool SuppressRecordChange = false;
   TKwLinkEvent OnActiveChange, OnCountChange, OnDataChange, OnEditingChange, OnLayoutChange, OnMasterChanged,
       OnRecordChange, OnUpdateData;
+  // Run by the table each time it binds or frees its fields, for every link
+  // before any other handler runs: a control that keeps pointers to the
+  // table's fields drops them here (and draws nothing).
+  std::function<void()> OnFieldsRebound;
 
   void SetDataField(const std::string& Name);
   void SetDataSource(TKwTable* Table);

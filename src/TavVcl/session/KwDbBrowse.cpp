@@ -72,6 +72,12 @@ TKwDbBrowse::TKwDbBrowse(TComponent* AOwner) : TKwGrid(AOwner), FDataLink(std::m
   TKwDataLink* l = FDataLink.get();
   l->Control = this;
   l->OnActiveChange = [this](void*) { ActiveChange(); };
+  // The columns' fields go with the table's: a paint that runs while the
+  // table tells its other links (a navigator's update flushing the
+  // window's pending paint) finds them again by name.
+  l->OnFieldsRebound = [this] {
+    for (TColDef& c : Cols) c.Field = nullptr;
+  };
   l->OnCountChange = [this](void*) { CountChange(); };
   l->OnDataChange = [this](void*) { DataChange(); };
   l->OnEditingChange = [this](void*) { EditingChange(); };

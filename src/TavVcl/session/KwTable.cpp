@@ -213,6 +213,7 @@ void TKwTable::CheckAutoDetailUpdate() {
 void TKwTable::BindFields() {
   for (int i = 0; i < Links.Count(); ++i) {
     TKwDataLink* l = Links.Get(i);
+    if (l->OnFieldsRebound) l->OnFieldsRebound();
     if (State != dsInactive) {
       l->BindField();
     } else {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ManufacturingTest.h"
+#include "MVProd/manufacturing/MvBookings.h"
 #include "MVProd/manufacturing/UFRMresat.h"
 #include "MVProd/shell/MvContext.h"
 #include "TavVcl/controls/KwRtForms.h"
@@ -131,6 +132,97 @@ TEST_F(BookingScreen, ANewBookingStartsNowAndIsFinishedByItsEnd) {
     t.Post();  // a first post may reserve the row's key
   }
   EXPECT_EQ(Sel("SELECT ZAT_ETAT, ZAT_TPPASS+0 FROM TBLresat"), (tavtest::Rows{{"F", "1.5"}}));
+  delete f;
+}
+
+TEST_F(BookingScreen, SelectAllMarksTheListedBookingsAndTheirSequences) {
+  const int64_t onPost = Booking(Post, Scm("ATE_FAB"), 5), sequenced = Booking(Other, Scm("ATE_FAB"), 5);
+  const int64_t alone = Booking(Other, Scm("ATE_FAB"));
+  PAR_I.PutItem("GP_MASKMS", 1);
+  auto* f = dynamic_cast<TFRMresat*>(OpenForm("FRMresat", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  auto marks = [&] { return Sel("SELECT ZAT_ID, ZAT_SELUSR+0 FROM TBLresat ORDER BY ZAT_ID"); };
+  const std::string a = std::to_string(onPost), b = std::to_string(sequenced), c = std::to_string(alone);
+  f->SelectPoleNode(1);  // USINAGE: the booking on CN01 only, its sequence with it
+  f->MarkAll(true);
+  EXPECT_EQ(marks(), (tavtest::Rows{{a, "4"}, {b, "4"}, {c, "0"}}));
+  f->SelectPoleNode(0);
+  f->Show();
+  RenderToPng(f, Shot("shop-floor-bookings-selected.png"));
+  f->MarkAll(false);
+  EXPECT_EQ(marks(), (tavtest::Rows{{a, "0"}, {b, "0"}, {c, "0"}}));
+  delete f;
+}
+
+TEST_F(BookingScreen, ChoosingAnOFTakesItsOperationPostAndAffair) {
+  const int64_t affair = Article("AFF1");
+  const int64_t of = Of(Article("PF"), {.Ordered = 10, .State = mvtest::states::L});
+  Sql("UPDATE TBLligcomde SET CDL_ART_IDAFF=%d WHERE CDL_ID=%d", {affair, of});
+  const int64_t op20 = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_PST_ID) VALUES (%d, 20, %d)", {of, Other});
+  const int64_t op10 = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_PST_ID) VALUES (%d, 10, %d)", {of, Post});
+  auto* f = dynamic_cast<TFRMresat*>(OpenForm("FRMresat", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  TKwTable& t = *f->TBLresat;
+  t.Insert();
+  t.Field("ZAT_CDL_IDOF")->SetAsInt64(of);
+  f->OFChosen(of);
+  EXPECT_EQ(t.Field("ZAT_OFL_ID")->GetAsString(), std::to_string(op10));
+  EXPECT_EQ(t.Field("ZAT_PST_ID")->GetAsString(), std::to_string(Post));
+  EXPECT_EQ(t.Field("ZAT_ART_IDAFF")->GetAsString(), std::to_string(affair));
+  // An operation of that OF already chosen stays.
+  t.Field("ZAT_OFL_ID")->SetAsInt64(op20);
+  f->OFChosen(of);
+  EXPECT_EQ(t.Field("ZAT_OFL_ID")->GetAsString(), std::to_string(op20));
+  EXPECT_EQ(t.Field("ZAT_PST_ID")->GetAsString(), std::to_string(Other));
+  t.Cancel();
+  delete f;
+}
+
+TEST_F(BookingScreen, NonQualityGivesTheScrapUnderTheRecordLock) {
+  const int64_t b = Booking(Post, Scm("ATE_FAB"));
+  const int64_t q1 = Row("INSERT INTO TBLqualite (QUA_ZAT_ID, QUA_QTCOM) VALUES (%d, 2)", {b});
+  const int64_t q2 = Row("INSERT INTO TBLqualite (QUA_ZAT_ID, QUA_QTCOM) VALUES (%d, 3)", {b});
+  EXPECT_EQ(ScrapFromNonQuality(b), 5);
+  EXPECT_EQ(Sel("SELECT ZAT_QREB+0, ZAT_NQ FROM TBLresat"), (tavtest::Rows{{"5", "X"}}));
+  Sql("DELETE FROM TBLqualite WHERE QUA_ID IN (%d, %d)", {q1, q2});
+  EXPECT_EQ(ScrapFromNonQuality(b), 0);
+  EXPECT_EQ(Sel("SELECT ZAT_QREB+0, COALESCE(ZAT_NQ,'') FROM TBLresat"), (tavtest::Rows{{"0", ""}}));
+  // Through "NQ": the non-quality screen (not linked here) closes at once
+  // and the booking takes its scrap under the record lock.
+  Row("INSERT INTO TBLqualite (QUA_ZAT_ID, QUA_QTCOM) VALUES (%d, 4)", {b});
+  auto* f = dynamic_cast<TFRMresat*>(OpenForm("FRMresat", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  f->TBLresat->Go(1);
+  f->BTNrebutClick(nullptr);
+  Boxes.clear();  // "Écran non disponible dans cette installation : FRMqual_saisie"
+  EXPECT_EQ(Sel("SELECT ZAT_QREB+0, ZAT_NQ FROM TBLresat"), (tavtest::Rows{{"4", "X"}}));
+  EXPECT_FALSE(f->TBLresat->RecordLocked);  // released
+  delete f;
+}
+
+// "NQ" takes the booking's record lock first: while another session holds
+// it, the screen says who and neither opens the non-quality screen nor
+// writes the scrap; once released, the same click goes through.
+TEST_F(BookingScreen, NonQualityIsRefusedWhileAnotherSessionHoldsTheBooking) {
+  const int64_t b = Booking(Post, Scm("ATE_FAB"));
+  Row("INSERT INTO TBLqualite (QUA_ZAT_ID, QUA_QTCOM) VALUES (%d, 4)", {b});
+  TKwSession other(nullptr, AdminClient.get());
+  TKwCustomQuery held(nullptr);
+  held.Session = &other;
+  ASSERT_EQ(held.OpenQuery(SqlFormat("SELECT ZAT_ID, ZAT_ETAT FROM TBLresat WHERE ZAT_ID=%d", {b}, SessionEngine)), 0);
+  ASSERT_TRUE(held.RecLock(false));
+  auto* f = dynamic_cast<TFRMresat*>(OpenForm("FRMresat", "Modal=True;Visible=False"));
+  ASSERT_TRUE(f);
+  f->TBLresat->Go(1);
+  Boxes.clear();
+  EXPECT_THROW(f->BTNrebutClick(nullptr), EAbort);
+  EXPECT_EQ(Boxes, std::vector<std::string>({"Fiche en cours de modification par USER JADMIN"}));
+  EXPECT_FALSE(f->TBLresat->RecordLocked);
+  EXPECT_EQ(Sel("SELECT ZAT_QREB+0, COALESCE(ZAT_NQ,'') FROM TBLresat"), (tavtest::Rows{{"0", ""}}));
+  ASSERT_TRUE(held.RecUnlock());
+  Boxes.clear();
+  f->BTNrebutClick(nullptr);
+  EXPECT_EQ(Sel("SELECT ZAT_QREB+0, ZAT_NQ FROM TBLresat"), (tavtest::Rows{{"4", "X"}}));
   delete f;
 }
 

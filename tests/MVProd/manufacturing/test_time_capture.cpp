@@ -105,4 +105,32 @@ TEST_F(TimeCapture, OneBadLineImportsNothingAndEveryFaultIsLogged) {
             (std::vector<std::string>{"Separateur ;", "Fichier introuvable " + Dir.File("none.csv")}));
 }
 
+TEST_F(TimeCapture, TheLogFileIsAppendedWithTheRunsLines) {
+  // The automatic run's log file: what was there stays, the run's lines follow.
+  const std::string log = Dir.File("import.log");
+  {
+    std::ofstream out(log, std::ios::binary);
+    out << "run précédent\n";
+  }
+  const std::string bad = ";;;;1001;;;OF1001;10;ZZZ;03/02/2025 08:00:00;03/02/2025 09:00:00;1;0;1;0;";
+  const std::string file = Write("t.csv", {kFirst, bad});
+  ImportTimeCapture(file, ";", 0, 0, {nullptr, log}, false);
+  std::ifstream in(log, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string golden = "run précédent\n";
+  for (const std::string& line : {std::string("Separateur ;"), "Importation fichier " + file, std::string(),
+                                  std::string("Importation pointage 2 ligne(s)"), std::string(" * Vérification données *"),
+                                  std::string(" - Vérification Ligne 0 "), std::string("Fin Verification \"OK\""),
+                                  std::string(" - Vérification Ligne 1 "), std::string(" Verification existance poste"),
+                                  std::string(" - Poste \"ZZZ\" inconnu Ligne 1"), std::string("Fin Verification \"KO\""),
+                                  std::string("Importation non effectuée , vérifier les erreurs")})
+    golden += line + "\n";
+  // The line break as the platform writes it.
+  std::string unified;
+  for (char c : text)
+    if (c != '\r') unified += c;
+  EXPECT_EQ(unified, golden);
+  EXPECT_EQ(Bookings(), tavtest::Rows{});
+}
+
 }  // namespace

@@ -380,6 +380,31 @@ TEST_F(SmallBrowseOnServer, SortingAQueryWithASubSelectReplacesItsOwnOrderOnly) 
   EXPECT_EQ(Code(), "xab\\'\"y");
 }
 
+// A table read again replaces its fields and then tells its links one by
+// one: a link told before the browse may draw it (a navigator's update
+// flushes the window's pending paint). The browse then shows the new
+// fields' values, never the freed ones.
+TEST_F(SmallBrowseOnServer, ACellDrawnWhileTheTableTellsItsLinksShowsTheNewFields) {
+  Table->SqlText = "SELECT ART_ID, ART_CODE, ART_LIB, ART_NUM FROM TBLarticle ORDER BY ART_ID";
+  Open();
+  ASSERT_EQ(Browse->ColValue(0, 1), "C000001");
+  TKwDataLink drawing;  // added after the browse: told first
+  std::vector<std::string> drawn;
+  drawing.OnActiveChange = [&](void*) {
+    const int col = 0;
+    TKwField* cached = Browse->Cols[col].Field;
+    if (cached && cached != Table->FieldByName("ART_CODE")) ADD_FAILURE() << "a freed field is still the column's";
+    if (Table->Active) drawn.push_back(Browse->ColValue(col, 1));
+  };
+  drawing.SetDataSource(Table);
+  Exec("UPDATE TBLarticle SET ART_CODE='NOUVEAU' WHERE ART_CODE='C000001'");
+  Table->Refresh();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back(), "NOUVEAU");  // told once the new rows are in
+  EXPECT_EQ(Browse->ColValue(0, 1), "NOUVEAU");
+  drawing.SetDataSource(nullptr);
+}
+
 TEST_F(SmallBrowseOnServer, PrintFormTabPrintsOnePagePerPageOfRows) {
   auto* pages = new TKwPageControl(Form);
   pages->SetParent(Form);
