@@ -303,7 +303,7 @@ namespace {
 // booking: the condition alone as scope, no line check, the groups by
 // operation number, the progress check whatever OFA_SURQTE, only "F"
 // bookings turned into progress and deleted, no non-quality or weights.
-void Transfer(const std::string& Filter, bool Quick, const std::function<void(const std::string& Stage)>& Stage) {
+std::string Transfer(const std::string& Filter, bool Quick, const std::function<void(const std::string& Stage)>& Stage) {
   UpdateBookingStates(Stage);
   TSqlText scope = Trim(Filter).empty() ? TSqlText() : ZSql(" AND (%s)", {TSqlText::Trusted(Filter)});
   const TSqlText states = Quick ? ZSql("('F')", {}) : ZSql("('F','T')", {});
@@ -416,6 +416,7 @@ void Transfer(const std::string& Filter, bool Quick, const std::function<void(co
     transaction.Commit();
   }
 
+  std::string refused;
   if (receive) {
     if (Stage) Stage("Reception des OF");
     for (const TBookingGroup& g : receipts) {
@@ -425,16 +426,27 @@ void Transfer(const std::string& Filter, bool Quick, const std::function<void(co
       if (coefficient == 0) coefficient = 1;
       std::string result;
       ReceiveOFFromEntry(g.Of, 0, result, g.Produced / coefficient, g.Scrapped / coefficient);
+      // The entries stay booked; a receipt refused or not made is told.
+      std::string mess;
+      const auto items = LoadLig(result, "~");
+      for (int i = 0; i < items->Count(); ++i)
+        if ((*items)[i].rfind("MESS=", 0) == 0) mess = (*items)[i].substr(5);
+      if (result.rfind("RET=OK", 0) != 0 || !mess.empty())
+        refused += (refused.empty() ? "" : "\n") +
+                   Format("%s : %s", {QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {g.Of}),
+                                      mess.empty() ? result : mess});
     }
   }
+  return refused;
 }
 
 }  // namespace
 
-void TransferBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage) {
-  Transfer(Filter, false, Stage);
+std::string TransferBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage) {
+  return Transfer(Filter, false, Stage);
 }
 
-void TransferQuickBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage) {
-  Transfer(Filter, true, Stage);
+std::string TransferQuickBookings(const std::string& Filter,
+                                  const std::function<void(const std::string& Stage)>& Stage) {
+  return Transfer(Filter, true, Stage);
 }

@@ -39,11 +39,13 @@ bool DeclareCoProductQty(int64_t OfId, int64_t ArtId, double Quantity);
 // receipt and progress checks, one entry per booking, the receipt from the
 // last operation. Each booking's entry and its deletion are one
 // transaction, so a transfer stopped by a failure and run again books
-// nothing twice.
-void TransferBookings(const std::string& Filter, const std::function<void(const std::string& Stage)>& Stage = nullptr);
+// nothing twice. Answers the OFs whose receipt was refused or not made,
+// "<OF> : <reason>" a line (empty when none).
+std::string TransferBookings(const std::string& Filter,
+                             const std::function<void(const std::string& Stage)>& Stage = nullptr);
 // The quick time booking's variant (origin "RAP"): Filter alone as the
 // scope, no line check, the launch and receipt groups by OF and operation
 // number, the progress check whatever OFA_SURQTE, only "F" bookings turned
 // into progress (without non-quality or weights) and deleted.
-void TransferQuickBookings(const std::string& Filter,
-                           const std::function<void(const std::string& Stage)>& Stage = nullptr);
+std::string TransferQuickBookings(const std::string& Filter,
+                                  const std::function<void(const std::string& Stage)>& Stage = nullptr);

@@ -6,6 +6,7 @@
 #include "MVProd/manufacturing/MvCadence.h"
 #include "MVProd/manufacturing/MvOFEntries.h"
 #include "MVProd/manufacturing/MvQuickSearch.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvListTools.h"
@@ -328,9 +329,11 @@ void TFRMresat::BTNtrfClick(TObject*) {
   if (MsgYesNo("Confirmez-vous le transfert de ces pointages?")) return;
   UpdateBookedQtyFromCadence();
   PANprogress->SetVisible(true);
-  TransferBookings(condition, [this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
+  const std::string refused =
+      TransferBookings(condition, [this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   PANprogress->SetVisible(false);
   RereadHidden(*TBLresat, *DBR1);
+  if (!refused.empty()) ShowMemoText("Liste des erreurs", refused);
 }
 
 void TFRMresat::MenuItemClick(int Item) {
@@ -344,8 +347,9 @@ void TFRMresat::MenuItemClick(int Item) {
   if (Trim(TBLresat->Field("ZAT_ETAT")->GetAsString()) != "F")
     MsgAbort("L'état du pointage sélectionné ne permet pas son transfert");
   if (MsgYesNo("Confirmez-vous le transfert de ce pointages?")) return;
-  TransferBookings(Format("ZAT_ID=%d", {RowInt(*TBLresat, "ZAT_ID")}));
+  const std::string refused = TransferBookings(Format("ZAT_ID=%d", {RowInt(*TBLresat, "ZAT_ID")}));
   RereadHidden(*TBLresat, *DBR1);
+  if (!refused.empty()) ShowMemoText("Liste des erreurs", refused);
 }
 
 void TFRMresat::DBR1DblClick(TObject*) {

@@ -6,6 +6,7 @@
 #include "MVProd/manufacturing/MvBookings.h"
 #include "MVProd/manufacturing/MvCellMarks.h"
 #include "MVProd/manufacturing/MvQuickSearch.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvAdminForms.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -247,8 +248,10 @@ void TFRMtpsrapide::BTNtrfClick(TObject*) {
   if (InEditModes(TBLresat->State)) TBLresat->Post();
   if (MsgYesNo("Confirmez-vous le transfert de ces pointages?")) return;
   PANprogress->SetVisible(true);
+  std::string refused;
   try {
-    TransferQuickBookings("ZAT_ORIG='RAP'", [this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
+    refused =
+        TransferQuickBookings("ZAT_ORIG='RAP'", [this](const std::string& Stage) { LABprogress->SetCaption(Stage); });
   } catch (...) {
     PANprogress->SetVisible(false);
     RereadHidden(*TBLresat, *DBR2);
@@ -257,4 +260,5 @@ void TFRMtpsrapide::BTNtrfClick(TObject*) {
   PANprogress->SetVisible(false);
   RereadHidden(*TBLresat, *DBR2);
   UpdateTotals();
+  if (!refused.empty()) ShowMemoText("Liste des erreurs", refused);
 }

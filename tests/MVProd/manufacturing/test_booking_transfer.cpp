@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ManufacturingTest.h"
+#include "MVProd/definitions/UMain_ENU.h"
 #include "MVProd/manufacturing/MvBookings.h"
 #include "MVProd/manufacturing/MvOFRecordRules.h"
 #include "MVProd/shell/MvContext.h"
@@ -150,6 +151,21 @@ TEST_F(BookingTransfer, ASingleOperationOFIsLaunchedThenReceivedAndTheLastOperat
   Booking(two, last, "F", 8);
   TransferBookings("");
   EXPECT_EQ(Receipts(recorder), std::vector<std::string>{"SOF_REC 2/0"});
+}
+
+TEST_F(BookingTransfer, AReceiptNotMadeIsToldWithItsOFAndTheEntriesStay) {
+  Param("OFA_LCTOF", "N");
+  Param("OFA_RCPOF", "O");
+  const int64_t of = Of(Article("PF"), {.Ordered = 10, .State = states::L});
+  OfChild(of, "SOF_LCT", 10);
+  const int64_t only = Op(of, 10, 10);
+  Booking(of, only, "F", 6);
+  // A serial-tracked OF is never received automatically.
+  Sql("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_ID=%d", {ENUmettracab()->GetIntVal("SERIE"), of});
+  EXPECT_EQ(TransferBookings(""), Cell("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {of}) +
+                                      " : Pas de réception automatique sur les articles gérés par N° de série");
+  EXPECT_EQ(Sel("SELECT OFA_QTCOM FROM TBLsaisieof"), (tavtest::Rows{{"6"}}));
+  EXPECT_EQ(TransferBookings(""), "");
 }
 
 TEST_F(BookingTransfer, AFailureInTheMiddleLeavesTheTransferredGoneAndTheRestForARerun) {
