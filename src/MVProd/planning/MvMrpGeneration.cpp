@@ -5,6 +5,7 @@
 
 #include "MVProd/manufacturing/MvOFCreate.h"
 #include "MVProd/manufacturing/MvOFOperations.h"
+#include "MVProd/orders/UCODcdt.h"
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
@@ -180,6 +181,15 @@ void GenerationWriteLine(TGenerationKind Kind, const TGeneratedProposal& P, int6
     line.OpenQuery(GenerationSql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {P.Id}));
     line.Go(1);
     SaveOFLineChanges("CREAT", line);
+  } else {
+    // The price quantity and total an order screen gives a new line.
+    TKwCustomQuery line(nullptr);
+    line.OpenQuery(GenerationSql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {P.Id}));
+    line.Go(1);
+    line.Edit();
+    CalcLineQtPrix("CDL", line);
+    CalcLineAmounts("CDL", line);
+    line.Post();
   }
   if (Kind == TGenerationKind::Purchase) return;
   if (P.Pegging != 0) {
@@ -233,6 +243,8 @@ int GenerateCbnDocuments(const std::string& KindText, int64_t Bit) {
       for (size_t i = first; i < last; ++i)
         GenerationWriteLine(kind, proposals[i], header, code, currency, static_cast<int>(i - first + 1));
       RenumberRows("TBLligcomde", "CDL_RANG", GenerationSql("CDL_CDT_ID=%d", {header}));
+      // The delivery state an order screen shows, from the header's lines.
+      if (kind != TGenerationKind::Manufacturing) UpdateOrderHeaderState(std::to_string(header), PAR_I["STA_TTIE"]);
       transaction.Commit();
     }
     ++documents;

@@ -2,7 +2,9 @@
 // the user's settings row made once, a start refused while another session
 // holds the MRP lock, a failed run releasing it and re-enabling the form,
 // the trace dialog cancelled or naming two codes, the purge; the summary's
-// red rows and its "Voir proposition" rule.
+// red rows and its "Voir proposition" rule; the validation screen's filter,
+// selection, grouping and generation, its menu items, Enter key, hidden
+// "Filtres" button and sub-family lookups.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvParams.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -37,6 +40,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "platform/rtl/Exceptions.h"
 
 TKwRtEnuItem* ENUtypcde();
@@ -387,6 +391,157 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   g->TBLligcomde->Refresh();
   g->TBLligcomde->Delete();
   EXPECT_EQ(Count("TBLligcomde", "CDL_ID IN (" + std::to_string(buy) + "," + std::to_string(need) + ")"), 0);
+  UserSelectionBit = 0;
+}
+
+// Runs Action and answers the names of the modal forms it opened (each with
+// what Describe says of it), " + " between them, closing each; "" when none
+// opened.
+std::string ModalOpenedBy(const std::function<void()>& Action, const std::function<std::string(TForm&)>& Describe = {}) {
+  std::string seen;
+  TTimer t(nullptr);
+  t.SetInterval(20);
+  t.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* form = Screen->Forms(i);
+      if (!form->Modal() || form->ModalResult() != mrNone) continue;
+      seen += (seen.empty() ? "" : " + ") + FormBaseName(form->Name()) + (Describe ? " " + Describe(*form) : std::string());
+      form->SetModalResult(mrCancel);
+    }
+  };
+  t.SetEnabled(true);
+  Action();
+  t.SetEnabled(false);
+  return seen;
+}
+
+TEST_F(MrpScreens, TheValidationScreensMenuKeysAndSubFamilyLookups) {
+  const int64_t header = Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, "
+                             "CDT_SITMS) VALUES ('CBN0000001', %d, 'CBN', 1, 1, 1)",
+                             {ENUtypcde()->GetIntVal("JETON")});
+  const int64_t made = Article("P-100", {.Type = 2});
+  const int64_t id = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_ART_ID, CDL_SCM_ID, CDL_QTCOM, CDL_QTOLD, CDL_SOC_ID, "
+                         "CDL_SIT_ID, CDL_SITMS, CDL_DATPTO, CDL_DATNEG, CDL_ETAT, CDL_CODE, CDL_CBNIDF, CDL_SELUSR) "
+                         "VALUES (%d, %d, %d, 10, 10, 1, 1, 1, '20270110', '20270120', 2, 'PRO', 501, 0)",
+                         {header, made, Scm("CBN_OF")});
+  UserSelectionBit = 4;
+  auto f = Open<TFRMvalidcbn>("FRMvalidcbn");
+  ASSERT_TRUE(f);
+  for (const char* c : {"PAR_CBNACH", "PAR_CBNSTA", "PAR_CBNOF"}) {
+    if (!InEditModes(f->TBLparam->State)) f->TBLparam->Edit();
+    f->TBLparam->Field(c)->SetAsString(std::string(c) == "PAR_CBNOF" ? "X" : "");
+  }
+  f->BTNapplyClick(nullptr);
+  ASSERT_EQ(f->TBLligcomde->GetReccount(), 1);
+  f->TBLligcomde->Go(1);
+  const auto selection = [&] { return Cells("SELECT CDL_SELUSR FROM TBLligcomde WHERE CDL_ID=%d", {id}).at(0); };
+  // Enter toggles the row only while OUVRIR_FIC is on.
+  struct TKey {
+    bool Open;
+    char32_t Key;
+    const char* After;
+  } keys[] = {{true, '\r', "4"}, {false, '\r', "4"}, {true, 'a', "4"}, {true, '\r', "0"}};
+  for (const TKey& k : keys) {
+    PAR_B.PutItem("OUVRIR_FIC", k.Open);
+    char32_t key = k.Key;
+    f->DBR1->OnKeyPress(f->DBR1, key);
+    EXPECT_EQ(selection(), k.After) << k.Open << " " << static_cast<int>(k.Key);
+  }
+  PAR_B.PutItem("OUVRIR_FIC", false);
+  // Menu items 1, 2, 41 and 42 open their screens modally on the proposal.
+  struct TItem {
+    int Item;
+    const char* Form;
+  } items[] = {{1, "FRMarticle"}, {2, "FRMbescouv"}, {41, "FRMtetgamme"}, {42, "FRMtetnomenc"}};
+  for (const TItem& i : items) {
+    f->TBLligcomde->Go(1);
+    const std::string opened = ModalOpenedBy([&] { f->DBR1MenuItemClick(nullptr, i.Item); });
+    EXPECT_EQ(opened, i.Form) << i.Item;
+  }
+  // Item 1 shows the article's suppliers page.
+  const std::string page = ModalOpenedBy([&] { f->DBR1MenuItemClick(nullptr, 1); },
+                                         [](TForm& F) {
+                                           auto* tab = dynamic_cast<TKwTabSheet*>(F.FindComponent("TABfourn"));
+                                           return tab && tab->PageControl() && tab->PageControl()->ActivePage() == tab
+                                                      ? std::string("TABfourn")
+                                                      : std::string("other page");
+                                         });
+  EXPECT_EQ(page, "FRMarticle TABfourn");
+  // "Filtres": the filter window over the proposal columns, its expression
+  // shown on "Oui", nothing on "Non".
+  const auto filterWindow = [](TForm& F) -> std::string {
+    if (FormBaseName(F.Name()) == "FRMfiltres") {
+      PAR_S.PutItem("WhereFilterManager", "CDL_QTCOM>5");
+      return PAR_B["RecupExprFiltre"] ? "expression kept" : "expression applied";
+    }
+    for (int i = 0; i < F.ComponentCount(); ++i)
+      if (auto* memo = dynamic_cast<TMemo*>(F.Components(i))) return F.Caption() + ": " + memo->Text();
+    return F.Caption();
+  };
+  struct TFilterCase {
+    bool Yes;
+    const char* Opened;
+  } filters[] = {{true, "FRMfiltres expression kept +  Expression: CDL_QTCOM>5"}, {false, "FRMfiltres expression kept"}};
+  for (const TFilterCase& c : filters) {
+    Questions.clear();
+    c.Yes ? AnswerYes() : AnswerNo();
+    EXPECT_EQ(ModalOpenedBy([&] { f->BTN2Click(nullptr); }, filterWindow), c.Opened) << c.Yes;
+    EXPECT_EQ(Questions, std::vector<std::string>{"Confirmez-vous cette sélection?"});
+    EXPECT_FALSE(PAR_B["RecupExprFiltre"]);
+  }
+  EXPECT_FALSE(f->BTN2->Visible()) << "a hidden button";
+  // The sub-family lookups: one family, and the partner's sub-families
+  // imported for the first one while the link is on.
+  const int64_t fam1 = Row("INSERT INTO TBLfamcompta (FIC_CODE, FIC_MAFMID) VALUES ('F1', 71)", {});
+  const int64_t fam2 = Row("INSERT INTO TBLfamcompta (FIC_CODE, FIC_MAFMID) VALUES ('F2', 72)", {});
+  std::vector<std::string> calls;
+  const auto savedCall = ShellServices().MvCall.Fill([&](const std::string& Function, const std::string& Params) {
+    calls.push_back(Function + " " + Params);
+    return std::string();
+  });
+  const bool savedLink = MvLinkActive;
+  MvLinkActive = true;
+  PAR_I.PutItem("USER_COLID", 9);
+  struct TLookup {
+    bool First;
+    int64_t From, To;
+    const char* Refusal;  // nullptr: opened on the user's sub-families
+    const char* Call;
+  } lookups[] = {
+      {true, 0, 0, "Sélection par sous-famille impossible, vous devez sélectionner une famille", ""},
+      {false, fam1, 0, "Sélection par sous-famille impossible, vous devez sélectionner une famille", ""},
+      {true, fam1, fam2, "Sélection par sous-famille impossible, vous devez sélectionner une seule famille", ""},
+      {false, fam1, fam2, "Sélection par sous-famille impossible, vous avez sélectionné plusieurs familles", ""},
+      {true, fam1, fam1, nullptr, "MV_Import Table=ASF~AFMid=71"},
+      {false, fam1, fam1, nullptr, ""},
+      {false, fam2, fam2, nullptr, ""},
+  };
+  for (const TLookup& l : lookups) {
+    calls.clear();
+    if (!InEditModes(f->TBLparam->State)) f->TBLparam->Edit();
+    f->TBLparam->Field("PAR_FIC_ID1")->SetAsString(l.From ? std::to_string(l.From) : "");
+    f->TBLparam->Field("PAR_FIC_ID2")->SetAsString(l.To ? std::to_string(l.To) : "");
+    TKwDbLookup* lookup = l.First ? f->DLKpar_ttt_id1 : f->DLKpar_ttt_id2;
+    lookup->OpenParams.clear();
+    const std::string where = std::string(l.First ? "first " : "second ") + std::to_string(l.From) + "-" +
+                              std::to_string(l.To);
+    if (l.Refusal) {
+      EXPECT_ANY_THROW(lookup->BeforeF4(nullptr)) << where;
+      EXPECT_EQ(Warnings.back(), l.Refusal) << where;
+      EXPECT_EQ(lookup->OpenParams, "") << where;
+    } else {
+      lookup->BeforeF4(nullptr);
+      EXPECT_EQ(lookup->OpenParams, "Filter=TTT_USERMANU=9") << where;
+    }
+    EXPECT_EQ(calls, l.Call[0] ? std::vector<std::string>{l.Call} : std::vector<std::string>{}) << where;
+  }
+  // Without the link nothing is imported.
+  MvLinkActive = false;
+  calls.clear();
+  f->DLKpar_ttt_id1->BeforeF4(nullptr);
+  EXPECT_TRUE(calls.empty());
+  MvLinkActive = savedLink;
+  ShellServices().MvCall.Fill(savedCall);
   UserSelectionBit = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../manufacturing/ManufacturingTest.h"
+#include "MVProd/orders/UCODcdt.h"
 #include "MVProd/planning/MvMrpGeneration.h"
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpValidation.h"
@@ -276,8 +277,23 @@ TEST_F(MrpGeneration, FivePurchaseProposalsGiveThreeOrdersRankedInOrder) {
     p.push_back(Proposal(tie == a ? art : other, "CBN_ACH", 10, {.Supplier = tie, .Company = company, .Selection = 5}));
   // Another user's proposal stays a proposal.
   const int64_t notMine = Proposal(art, "CBN_ACH", 10, {.Supplier = a, .Selection = 2});
+  // Prices as the run left them: plain, with a discount, with a change coefficient.
+  Sql("UPDATE TBLligcomde SET CDL_PRIX=2.5 WHERE CDL_ID=%d", {p[0]});
+  Sql("UPDATE TBLligcomde SET CDL_PRIX=4, CDL_REMCUM=25 WHERE CDL_ID=%d", {p[1]});
+  Sql("UPDATE TBLligcomde SET CDL_PRIX=1, CDL_COEFCH=2 WHERE CDL_ID=%d", {p[2]});
   PAR_B.PutItem("TAVVESK", true);
   ValidateCbnSelection({.Purchase = true}, 1);
+  // Headers and lines as the order screen makes them: "Non livrée", price
+  // quantity and total.
+  EXPECT_EQ(Lines(SqlFormat("SELECT DISTINCT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_TYPCDE=%d",
+                            {ENUtypcde()->GetIntVal("CA")}, deMySql)
+                      .Str()),
+            std::vector<std::string>({std::to_string(ord::HeaderNonLivree)}));
+  EXPECT_EQ(Lines(SqlFormat("SELECT CDL_QTPRIX, CDL_PXNET, CDL_TOTLIG FROM TBLligcomde WHERE CDL_ID IN (%d, %d, %d, %d) "
+                            "ORDER BY CDL_ID",
+                            {p[0], p[1], p[2], p[3]}, deMySql)
+                      .Str()),
+            std::vector<std::string>({"10|2.5|25", "10|3|30", "10|1|20", "10|0|0"}));
   const std::vector<std::string> headers = Headers("CA");
   ASSERT_EQ(headers.size(), 3u);
   const int64_t adrA = IntCell("SELECT ADR_ID FROM TBLadresse WHERE ADR_TIE_ID=%d", {a});
@@ -347,6 +363,9 @@ TEST_F(MrpGeneration, OFProposalsBecomeOFsWithTheirScaledComponentsAfterPurchase
   EXPECT_LT(id("CA", 0), id("CS", 0));
   EXPECT_LT(id("CS", 0), id("OF", 0));
   EXPECT_EQ(cs[0].substr(0, 3), "ACS");
+  EXPECT_EQ(IntCell("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {id("CS", 0)}), ord::HeaderNonLivree);
+  EXPECT_EQ(IntCell("SELECT CDL_QTPRIX FROM TBLligcomde WHERE CDL_ID=%d", {sub}), 3);
+  EXPECT_EQ(IntCell("SELECT CDL_QTPRIX FROM TBLligcomde WHERE CDL_ID=%d", {bought}), 4);
   for (const std::string& h : ofs) {
     EXPECT_EQ(h.substr(0, 2), "OF") << h;
     EXPECT_EQ(h.find('|'), 9u) << h;
