@@ -3,8 +3,9 @@
 // stock and no open line, so every level is short and visited) on the
 // embedded MariaDB server through the business fixture. Reported: time,
 // round trips (the statements the database ran, divided by what one read
-// costs it) in all and per node visited, and the rows written, which must
-// be one per level.
+// costs it) in all and per node visited, the client's requests to the
+// application server (counted by its socket: statements, locks and the
+// rest), and the rows written, which must be one per level.
 //
 //   bench_feasibility [runs (5)]
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "BenchServer.h"
 #include "MVProd/planning/MvFeasibility.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/server/KwSckt.h"
 #include "platform/rtl/DateUtils.h"
 
 namespace {
@@ -76,13 +78,15 @@ int main(int argc, char** argv) {
   const long perRead = std::max(1L, TFeasibilityBench::Status("Questions") - q0 - counting);
 
   std::vector<double> times;
-  long trips = 0, rows = 0;
+  long trips = 0, requests = 0, rows = 0;
   for (int r = 0; r < runs; ++r) {
     QueryExec("DELETE FROM TBLtmpnol WHERE TP0_USER=%s", {std::string("BENCH")});
     q0 = TFeasibilityBench::Status("Questions");
+    const uint64_t exchanges = ClientExchangeCount();
     const auto start = std::chrono::steady_clock::now();
     FeasibilitySimulate(top, EncodeDate(2027, 6, 1), 10, false);
     times.push_back(Since(start));
+    requests = static_cast<long>(ClientExchangeCount() - exchanges);
     trips = (TFeasibilityBench::Status("Questions") - q0 - counting) / perRead;
     auto q = QueryExec("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s", {std::string("BENCH")});
     rows = std::atol(q->GetValues(0, 0).c_str());
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
   std::printf("chain of %d nomenclatures: %ld rows written (expected %d)\n", kDepth, rows, kDepth + 1);
   std::printf("feasibility test: median %.1f ms (min %.1f, max %.1f); %ld round trips, %.1f per node visited\n",
               t.Median, t.Min, t.Max, trips, static_cast<double>(trips) / (kDepth + 1));
+  std::printf("client requests: %ld, %.1f per node visited\n", requests, static_cast<double>(requests) / (kDepth + 1));
   b.Stop();
   return rows == kDepth + 1 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -258,7 +259,10 @@ void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool 
                         "TP0_QTSTOCK"})
     names.push_back(SqlIdent(n));
   AddSystemColumnValues(system, true, SessionEngine, names, systemValues);
-  TKwTransaction transaction(*FDesignSession);
+  // One statement is written whole by itself; several go in a transaction.
+  constexpr size_t kRowsPerInsert = 500;
+  std::optional<TKwTransaction> transaction;
+  if (rows.size() > kRowsPerInsert) transaction.emplace(*FDesignSession);
   std::vector<TSqlText> values;
   const auto send = [&names, &values] {
     if (values.empty()) return;
@@ -277,10 +281,10 @@ void FeasibilitySimulate(int64_t Article, TDateTime Date, double Quantity, bool 
                             SqlNumber(r.Stock)};
     v.insert(v.end(), systemValues.begin(), systemValues.end());
     values.push_back(SqlFormat("(%s)", {SqlJoin(v, ", ")}, SessionEngine));
-    if (values.size() == 500) send();
+    if (values.size() == kRowsPerInsert) send();
   }
   send();
-  transaction.Commit();
+  if (transaction) transaction->Commit();
 }
 
 void ToggleFeasibilityRow(int64_t Tp0Id) {

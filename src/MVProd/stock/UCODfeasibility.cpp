@@ -116,14 +116,18 @@ TSqlText EvolvingCodes() {
   return TSqlText::Trusted("(") + out + TSqlText::Trusted(")");
 }
 
-// Holds the article's feasibility lock, waiting with a growing pause for
-// another session that holds it; released however the pass ends.
-class TFeasibilityLock {
+// Holds the feasibility locks of the articles, taken together in one
+// request (all or none) and released together: while another session
+// holds one of them, none is taken and the pass waits, with a growing
+// pause; released however the pass ends.
+class TFeasibilityLocks {
  public:
-  explicit TFeasibilityLock(int64_t ArtId) : FName(FeasibilityLockName(ArtId)) {
+  explicit TFeasibilityLocks(const std::vector<int64_t>& Articles) {
+    for (int64_t art : Articles) FNames.push_back(FeasibilityLockName(art));
+    if (FNames.empty()) return;
     std::string holder;
     int pause = 2;
-    while (!LockString(FName, holder)) {
+    while (!LockStrings(FNames, holder)) {
       if (holder.empty()) return;  // a server that cannot be asked is not waited on
       if (FeasibilityLockWaitHook) FeasibilityLockWaitHook();
       Sleep(pause);
@@ -131,16 +135,16 @@ class TFeasibilityLock {
     }
     FHeld = true;
   }
-  ~TFeasibilityLock() {
+  ~TFeasibilityLocks() {
     if (!FHeld) return;
     std::string holder;
-    UnlockString(FName, holder);
+    UnlockStrings(FNames, holder);
   }
-  TFeasibilityLock(const TFeasibilityLock&) = delete;
-  TFeasibilityLock& operator=(const TFeasibilityLock&) = delete;
+  TFeasibilityLocks(const TFeasibilityLocks&) = delete;
+  TFeasibilityLocks& operator=(const TFeasibilityLocks&) = delete;
 
  private:
-  std::string FName;
+  std::vector<std::string> FNames;
   bool FHeld = false;
 };
 
@@ -288,7 +292,7 @@ void AddLineWrites(TStatementBatch& Batch, const TArticlePass& Pass, bool Cleare
 }  // namespace
 
 double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins) {
-  TFeasibilityLock lock(ArtId);
+  const TFeasibilityLocks lock({ArtId});
   const std::string id = IntToStr(ArtId);
   if (PartnerImports(DoImport)) {
     if (ShellServices().MvImportThirdParties) ShellServices().MvImportThirdParties("A", "T");
@@ -337,17 +341,17 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
 std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary) {
   std::map<int64_t, double> started;
   if (Articles.empty()) return started;
-  // Each article's lock, taken in order and held until its lines are written.
-  std::vector<std::unique_ptr<TFeasibilityLock>> locks;
   std::vector<int64_t> articles;
   std::vector<TSqlText> ids;
   std::set<int64_t> seen;
   for (int64_t art : Articles) {
     if (!seen.insert(art).second) continue;
-    locks.push_back(std::make_unique<TFeasibilityLock>(art));
     articles.push_back(art);
     ids.push_back(SqlNumber(art));
   }
+  // Every article's lock, taken in one request and held until the lines
+  // are written.
+  const TFeasibilityLocks locks(articles);
   const TSqlText list = SqlJoin(ids, ",");
   std::map<int64_t, double> stocks;
   auto stock = QueryExec(FSql(

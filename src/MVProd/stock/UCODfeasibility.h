@@ -54,7 +54,8 @@ double CalcStock(int64_t ArtId, bool DoImport);
 double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins);
 // The pass of CalcFeasibility without partner imports, date limit or
 // exclusion, for each of Articles in their order, with the summary when
-// WriteSummary: every article's lock taken first, their stock, lines and
+// WriteSummary: every article's lock taken first, all in one request (none
+// taken while another session holds one: the pass waits), their stock, lines and
 // summary quantities read in one statement each, and the writes sent a few
 // hundred statements a request. The results are those of one pass per
 // article as long as no pass changes the lines another article's pass reads.
@@ -62,6 +63,6 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
 std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary);
 // The name of the server lock a pass for the article holds.
 std::string FeasibilityLockName(int64_t ArtId);
-// Called each time a pass finds its article's lock held by another
-// session, before it asks again.
+// Called each time a pass finds its article's lock (or one of its articles'
+// locks) held by another session, before it asks again.
 extern std::function<void()> FeasibilityLockWaitHook;

@@ -5,6 +5,8 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <vector>
+
 std::string ServerLockHolderName(const void* Holder) {
   const auto* t = static_cast<const TServerThread*>(Holder);
   TServerLogin l = t->Login();
@@ -55,6 +57,51 @@ void UnlockString(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   locks.Unlock();
 }
 
+// A list of names: an Integer count, then the names.
+std::vector<std::string> LockKeys(TKwMessage& Rq) {
+  const int32_t n = Rq.ReadInteger();
+  if (n < 0 || n > kMaxStringLocksPerMessage) throw EKwRefused(KW_ERR_BADMSG, "Liste de verrous incorrecte");
+  std::vector<std::string> keys;
+  keys.reserve(n);
+  for (int32_t i = 0; i < n; ++i) keys.push_back(LockKey(Rq));
+  return keys;
+}
+
+// Every name or none: the first name held by another connection refuses
+// the whole list with that holder, and nothing is taken.
+void LockStrings(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  const std::vector<std::string> keys = LockKeys(Rq);
+  TLockList& locks = ServerStringLocks();
+  locks.Lock();
+  void* other = nullptr;
+  for (const std::string& key : keys) {
+    void* holder = locks.TestUnique(key, nullptr);
+    if (holder && holder != &T) {
+      other = holder;
+      break;
+    }
+  }
+  if (!other)
+    for (const std::string& key : keys) locks.AddUnique(key, &T);
+  Answer(A, other);
+  locks.Unlock();
+}
+
+// Releases every name this connection holds; a name another connection
+// holds stays its, and the answer names that holder.
+void UnlockStrings(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  const std::vector<std::string> keys = LockKeys(Rq);
+  TLockList& locks = ServerStringLocks();
+  locks.Lock();
+  void* other = nullptr;
+  for (const std::string& key : keys) {
+    void* holder = locks.DeleteUnique(key, &T);
+    if (holder && !other) other = holder;
+  }
+  Answer(A, other);
+  locks.Unlock();
+}
+
 void TestLock(TServerThread&, TKwMessage& Rq, TKwMessage& A) {
   std::string key = LockKey(Rq);
   TLockList& locks = ServerStringLocks();
@@ -80,6 +127,8 @@ const bool kStringLocksRegistered = [] {
   RegisterServerMessage(CS_LOCKSTRING, LockString);
   RegisterServerMessage(CS_UNLOCKSTRING, UnlockString);
   RegisterServerMessage(CS_TESTLOCK, TestLock);
+  RegisterServerMessage(CS_LOCKSTRINGS, LockStrings);
+  RegisterServerMessage(CS_UNLOCKSTRINGS, UnlockStrings);
   // Freeing a lock whoever holds it lets two people edit one object.
   RegisterServerMessage(CS_UNLOCKSTRINGEX, UnlockStringEx, kaAdmin);
   return true;

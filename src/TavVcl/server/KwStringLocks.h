@@ -1,10 +1,13 @@
-// Named string locks of the application server (messages 20 to 23): a lock
+// Named string locks of the application server (messages 20 to 25): a lock
 // belongs to the connection that took it and is freed when it closes.
 #pragma once
 
 #include <string>
 
 class TServerThread;
+
+// The most names one list message (24, 25) may carry.
+constexpr int kMaxStringLocksPerMessage = 100000;
 
 // How a lock's holder is named in refusals: its user's display name, else
 // its login, else its connection. Call with ServerStringLocks() locked.

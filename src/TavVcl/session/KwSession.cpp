@@ -102,17 +102,40 @@ int TKwSession::DllConnect(const std::string& User, const std::string& Password,
   return TransparentLoginProject(Client, User, Password, "Dll", Project);
 }
 
+namespace {
+// A lock answer: true, or false and the holder (empty when unreadable).
+bool ReadLockAnswer(TKwClientSocket& Client, std::string& Holder) {
+  try {
+    if (Client.ReadBoolean()) return true;
+    Holder = Client.ReadString();
+  } catch (const EKwProtocolError&) {
+  }
+  return false;
+}
+}  // namespace
+
 bool TKwSession::LockMessage(int Code, const std::string& Name, std::string& Holder) {
   Holder.clear();
   Client->PrepareMessage(Code);
   Client->WriteString(Name);
   if (Client->SendMessage() != 0) return false;
-  try {
-    if (Client->ReadBoolean()) return true;
-    Holder = Client->ReadString();
-  } catch (const EKwProtocolError&) {
-  }
-  return false;
+  return ReadLockAnswer(*Client, Holder);
+}
+
+bool TKwSession::LockListMessage(int Code, const std::vector<std::string>& Names, std::string& Holder) {
+  Holder.clear();
+  Client->PrepareMessage(Code);
+  Client->WriteInteger(static_cast<int32_t>(Names.size()));
+  for (const std::string& name : Names) Client->WriteString(name);
+  if (Client->SendMessage() != 0) return false;
+  return ReadLockAnswer(*Client, Holder);
+}
+
+bool TKwSession::LockStrings(const std::vector<std::string>& Names, std::string& Holder) {
+  return LockListMessage(CS_LOCKSTRINGS, Names, Holder);
+}
+bool TKwSession::UnlockStrings(const std::vector<std::string>& Names, std::string& Holder) {
+  return LockListMessage(CS_UNLOCKSTRINGS, Names, Holder);
 }
 
 bool TKwSession::LockString(const std::string& Name, std::string& Holder) { return LockMessage(CS_LOCKSTRING, Name, Holder); }
@@ -212,6 +235,12 @@ bool UnlockStringEx(const std::string& Name, std::string& Holder) {
   return DesignSession().UnlockStringEx(Name, Holder);
 }
 bool TestString(const std::string& Name, std::string& Holder) { return DesignSession().TestString(Name, Holder); }
+bool LockStrings(const std::vector<std::string>& Names, std::string& Holder) {
+  return DesignSession().LockStrings(Names, Holder);
+}
+bool UnlockStrings(const std::vector<std::string>& Names, std::string& Holder) {
+  return DesignSession().UnlockStrings(Names, Holder);
+}
 
 std::unique_ptr<TLoadLig> GetUsers() {
   TKwClientSocket* c = SessionClient();

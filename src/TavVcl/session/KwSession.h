@@ -60,6 +60,11 @@ public:
   bool UnlockString(const std::string& Name, std::string& Holder);
   bool UnlockStringEx(const std::string& Name, std::string& Holder);
   bool TestString(const std::string& Name, std::string& Holder);
+  // A list of names in one request: LockStrings takes every name or none
+  // (refused whole, Holder naming who holds one of them); UnlockStrings
+  // releases every name this session holds.
+  bool LockStrings(const std::vector<std::string>& Names, std::string& Holder);
+  bool UnlockStrings(const std::vector<std::string>& Names, std::string& Holder);
   bool UpdateProjectList();
 
   // The transaction of the connection's database session, held across
@@ -77,6 +82,7 @@ public:
 
 private:
   bool LockMessage(int Code, const std::string& Name, std::string& Holder);
+  bool LockListMessage(int Code, const std::vector<std::string>& Names, std::string& Holder);
   // Sends a transaction message; the depth from its answer.
   void TransactionMessage(int32_t Code);
   int FTransactionDepth = 0;
@@ -128,6 +134,8 @@ bool LockString(const std::string& Name, std::string& Holder);
 bool UnlockString(const std::string& Name, std::string& Holder);
 bool UnlockStringEx(const std::string& Name, std::string& Holder);
 bool TestString(const std::string& Name, std::string& Holder);
+bool LockStrings(const std::vector<std::string>& Names, std::string& Holder);
+bool UnlockStrings(const std::vector<std::string>& Names, std::string& Holder);
 // The users the server lists, or nullptr when the message failed.
 std::unique_ptr<TLoadLig> GetUsers();
 // List holds items joined by "~". The send result (0 done).

@@ -256,6 +256,42 @@ TEST_F(StockFeasibility, SeveralArticlesAtOnceAsOnePassEach) {
   }
 }
 
+TEST_F(StockFeasibility, TheBatchedPassTakesItsArticlesLocksTogetherAndWaitsWhileOneIsHeld) {
+  const int64_t a = Article("F6"), b = Article("F7");
+  const int64_t cdt = Order({.Code = "CJ"});
+  const int64_t la = Due(cdt, a, "VTE_CDE", 2, "20240110");
+  const int64_t lb = Due(cdt, b, "VTE_CDE", 3, "20240110");
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  std::string holder;
+  ASSERT_TRUE(other.LockString(FeasibilityLockName(b), holder));
+  std::atomic<int> waits = 0;
+  std::atomic<bool> done = false;
+  FeasibilityLockWaitHook = [&] { ++waits; };
+  std::thread pass([&] {
+    CalcFeasibilities({a, b}, false);
+    done = true;
+  });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waits == 0 && !done && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_GT(waits.load(), 0);
+  EXPECT_FALSE(done);
+  // While it waits on b, the pass holds none of its locks: a is free.
+  EXPECT_TRUE(other.LockString(FeasibilityLockName(a), holder)) << holder;
+  other.UnlockString(FeasibilityLockName(a), holder);
+  other.UnlockString(FeasibilityLockName(b), holder);
+  pass.join();
+  FeasibilityLockWaitHook = nullptr;
+  EXPECT_TRUE(done);
+  EXPECT_EQ(Written(la), "-2/-2/4/1/:0");
+  EXPECT_EQ(Written(lb), "-3/-3/4/1/:0");
+  // Both given back together at the end.
+  EXPECT_TRUE(other.LockStrings({FeasibilityLockName(a), FeasibilityLockName(b)}, holder)) << holder;
+  EXPECT_TRUE(other.UnlockStrings({FeasibilityLockName(a), FeasibilityLockName(b)}, holder));
+}
+
 TEST_F(StockFeasibility, ThePartnersImportsOnlyWithTheLinkOnAndAsked) {
   std::vector<std::string> calls;
   TMvStockServices& stock = StockServices();

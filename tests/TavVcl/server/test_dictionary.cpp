@@ -394,6 +394,59 @@ TEST_F(DicoTest, StringLocks) {
   EXPECT_EQ(a->Socket()->SendMessage(), KW_ERR_BADMSG);
 }
 
+TEST_F(DicoTest, StringLockListsAreTakenWholeOrRefusedWholeAndReleasedTogether) {
+  auto a = Client("ANNE");
+  auto b = Client("BRUNO");
+  auto ask = [](TKwClientDico& D, int32_t Code, const std::vector<std::string>& Keys) {
+    D.Socket()->PrepareMessage(Code);
+    D.Socket()->WriteInteger(static_cast<int32_t>(Keys.size()));
+    for (const std::string& k : Keys) D.Socket()->WriteString(k);
+    EXPECT_EQ(D.Socket()->SendMessage(), 0);
+    bool ok = D.Socket()->ReadBoolean();
+    return ok ? std::string("OK") : D.Socket()->ReadString();
+  };
+  auto test = [](TKwClientDico& D, const std::string& Key) {
+    D.Socket()->PrepareMessage(CS_TESTLOCK);
+    D.Socket()->WriteString(Key);
+    EXPECT_EQ(D.Socket()->SendMessage(), 0);
+    return D.Socket()->ReadBoolean() ? std::string("free") : D.Socket()->ReadString();
+  };
+  const std::vector<std::string> keys = {"{LIST}_1", "{LIST}_2", "{LIST}_3"};
+  // One name held by another connection refuses the whole list, naming it.
+  EXPECT_EQ(ask(*b, CS_LOCKSTRINGS, {"{list}_2"}), "OK");
+  EXPECT_EQ(ask(*a, CS_LOCKSTRINGS, keys), "User BRUNO");
+  EXPECT_EQ(test(*b, keys[0]), "free");
+  EXPECT_EQ(test(*b, keys[2]), "free");
+  // Its release lets the list through; a name this connection holds
+  // already and a repeated name are granted.
+  EXPECT_EQ(ask(*b, CS_UNLOCKSTRINGS, {"{LIST}_2"}), "OK");
+  a->Socket()->PrepareMessage(CS_LOCKSTRING);
+  a->Socket()->WriteString(keys[0]);
+  ASSERT_EQ(a->Socket()->SendMessage(), 0);
+  EXPECT_TRUE(a->Socket()->ReadBoolean());
+  EXPECT_EQ(ask(*a, CS_LOCKSTRINGS, {keys[0], keys[1], keys[2], keys[1]}), "OK");
+  for (const std::string& k : keys) EXPECT_EQ(test(*b, k), "User ANNE") << k;
+  EXPECT_EQ(ask(*b, CS_LOCKSTRINGS, {"{LIST}_9", keys[2]}), "User ANNE");
+  EXPECT_EQ(test(*a, "{LIST}_9"), "free");
+  // Another connection cannot release them; their holder releases them
+  // together, and an empty list is granted.
+  EXPECT_EQ(ask(*b, CS_UNLOCKSTRINGS, keys), "User ANNE");
+  EXPECT_EQ(test(*b, keys[1]), "User ANNE");
+  EXPECT_EQ(ask(*a, CS_UNLOCKSTRINGS, keys), "OK");
+  for (const std::string& k : keys) EXPECT_EQ(test(*b, k), "free") << k;
+  EXPECT_EQ(ask(*b, CS_LOCKSTRINGS, {}), "OK");
+  // Names are checked like a single lock's; a count out of range is refused.
+  a->Socket()->PrepareMessage(CS_LOCKSTRINGS);
+  a->Socket()->WriteInteger(2);
+  a->Socket()->WriteString("{LIST}_1");
+  a->Socket()->WriteString(" ");
+  EXPECT_EQ(a->Socket()->SendMessage(), KW_ERR_BADMSG);
+  EXPECT_EQ(test(*b, keys[0]), "free");
+  a->Socket()->PrepareMessage(CS_UNLOCKSTRINGS);
+  a->Socket()->WriteInteger(-1);
+  EXPECT_EQ(a->Socket()->SendMessage(), KW_ERR_BADMSG);
+}
+
 // 130/132 fields: name, description, login, password, administrator, unused, user fields.
 int StoreUser(TKwClientDico& D, int32_t Code, const std::string& Name, const std::string& Login,
               const std::string& Password, bool Admin, const std::string& Fields = std::string()) {

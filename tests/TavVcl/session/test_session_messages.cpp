@@ -56,6 +56,33 @@ TEST_F(SessionMessages, StringLocksSendTheNameAndReadTheHolderOnRefusal) {
   }
 }
 
+TEST_F(SessionMessages, StringLockListsSendTheCountAndNamesAndReadTheHolderOnRefusal) {
+  using TListMethod = bool (TKwSession::*)(const std::vector<std::string>&, std::string&);
+  for (const auto& [code, method] :
+       {std::pair<int, TListMethod>{CS_LOCKSTRINGS, &TKwSession::LockStrings},
+        std::pair<int, TListMethod>{CS_UNLOCKSTRINGS, &TKwSession::UnlockStrings}}) {
+    SCOPED_TRACE(code);
+    Fake.Answer(0, [](TKwMessage& a) { a.WriteBoolean(true); });
+    Fake.Answer(0, [](TKwMessage& a) {
+      a.WriteBoolean(false);
+      a.WriteString("MARTIN");
+    });
+    std::string holder = "old";
+    EXPECT_TRUE((Session.get()->*method)({"ART:12", "ART:13"}, holder));
+    EXPECT_EQ(holder, "");
+    EXPECT_FALSE((Session.get()->*method)({"ART:12", "ART:13"}, holder));
+    EXPECT_EQ(holder, "MARTIN");
+    auto reqs = Fake.Requests();
+    ASSERT_GE(reqs.size(), 2u);
+    auto& last = reqs[reqs.size() - 1];
+    EXPECT_EQ(last.Code(), code);
+    EXPECT_EQ(last.ReadInteger(), 2);
+    EXPECT_EQ(last.ReadString(), "ART:12");
+    EXPECT_EQ(last.ReadString(), "ART:13");
+    EXPECT_TRUE(last.Eof());
+  }
+}
+
 TEST(SessionServices, WithoutASessionEachServiceRaises) {
   TKwSession* saved = std::exchange(FDesignSession, nullptr);
   std::string holder;
