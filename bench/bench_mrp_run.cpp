@@ -14,7 +14,9 @@
 // plain read of the rows the run reads; and a digest of the lines written
 // (count and quantity per movement code and level, and the feasibility
 // results written on the lines and in the summary), which a faster version
-// must leave unchanged.
+// must leave unchanged. Last, after the digests, the feasibility test of the
+// chain's top article for a quantity that leaves every level short (13
+// rows, one per level): time, round trips in all and per node visited.
 //
 //   bench_mrp_run [runs (3)] [scale (1)]
 #include <sys/resource.h>
@@ -26,12 +28,14 @@
 
 #include "../tests/MVProd/business/BusinessTest.h"
 #include "BenchServer.h"
+#include "MVProd/planning/MvFeasibility.h"
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpRun.h"
 #include "MVProd/planning/MvMrpVariant.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUtyparticle();
@@ -290,6 +294,26 @@ int main(int argc, char** argv) {
   for (int r = 0; r < besoin->RowCount; ++r)
     std::printf("  %s: %s, %s, %s\n", besoin->GetValues(0, r).c_str(), besoin->GetValues(1, r).c_str(),
                 besoin->GetValues(2, r).c_str(), besoin->GetValues(3, r).c_str());
+  // The feasibility test of the chain's top article (it refreshes the
+  // lines' feasibility columns, hence after the digests).
+  PAR_S.PutItem("USER_ID", "BENCH");
+  const int64_t top = std::atoll(Count("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='CH0'").c_str());
+  constexpr int kNodes = 13;
+  std::vector<double> feas;
+  TMeasure firstFeas;
+  long rows = 0;
+  for (int r = 0; r < runs; ++r) {
+    QueryExec(TSqlText::Trusted("DELETE FROM TBLtmpnol WHERE TP0_USER='BENCH'"));
+    const TMeasure m = Measure([&] { FeasibilitySimulate(top, EncodeDate(2027, 6, 1), 1e6, false); });
+    feas.push_back(m.Ms);
+    if (r == 0) firstFeas = m;
+    rows = std::atol(Count("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER='BENCH'").c_str());
+  }
+  const auto fe = Stats(feas);
+  std::printf("feasibility test of CH0: median %.1f ms (min %.1f, max %.1f); %ld round trips (%.1f per node "
+              "visited), %ld statements, %ld rows (expected %d)\n",
+              fe.Median, fe.Min, fe.Max, firstFeas.Trips, firstFeas.Trips / static_cast<double>(kNodes),
+              firstFeas.Statements, rows, kNodes);
   b.Stop();
-  return 0;
+  return rows == kNodes ? 0 : 1;
 }

@@ -118,7 +118,16 @@ const TSqlText kPlant[] = {
     "(7, 'OF1002', 30, 6, 6, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 30, 2, 0, 0, 0, 0, '', 4, "
     DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(5) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(8, 'OF1002', 32, 6, 6, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 30, 2, 0, 0, 0, 0, '', 1, "
-    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1)",
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    // An OF still in preparation (128), whose needs can be adjusted.
+    "(9, 'OF1003', 29, 0, 0, " DEMO_ART("ASM-001") ", 'Support assemblé', 20, 2, 128, 1, 1, 0, '', 1, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(21) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(10, 'OF1003', 30, 9, 9, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 20, 2, 0, 0, 0, 0, '', 4, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(11, 'OF1003', 30, 9, 9, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 80, 2, 0, 0, 0, 0, '', 0, "
+    DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
+    "(12, 'OF1003', 30, 9, 9, " DEMO_ART("ECR-M6") ", 'Écrou M6', 80, 2, 0, 0, 0, 0, '', 0, " DEMO_UNIT ", "
+    DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1)",
     "INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_CODE, OFL_OPER, OFL_RANG, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, "
     "OFL_QTCOM, OFL_COEF, OFL_SOC_ID, OFL_SIT_ID, OFL_SITMS) VALUES "
     "(1, 'OF1001', 10, 1, 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 50, 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
@@ -202,11 +211,32 @@ const TSqlText kPlant[] = {
     "(" DEMO_CDT("CSE0000001") ", 'CSE0000001', 8, 1, " DEMO_ART("ZINGAGE") ", 'Zingage des platines', 30, 2, "
     DEMO_TIE("F0001") ", 0, " DEMO_UNIT ", " DEMO_UNIT ", (SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF = 6 AND "
     "OFL_OPER = 30), 6, " DEMO_ART("PLQ-USI") ", " DEMO_TODAY ", " DEMO_IN(7) ", " DEMO_SOC ", " DEMO_SIT ")",
+    // Its VAT, which a shipment line needs to be saved.
+    "INSERT INTO TBLtaxe (TAX_CODE, TAX_DESI, TAX_TAUX, TAX_TYPE, TAX_SOC_ID, TAX_SIT_ID, TAX_SITMS) VALUES "
+    "('T20', 'TVA 20 %', 20, 'TVA', " DEMO_SOC ", " DEMO_SIT ", 1)",
+    "UPDATE TBLligcomde SET CDL_TAX_IDTVA = (SELECT TAX_ID FROM TBLtaxe WHERE TAX_CODE = 'T20') WHERE CDL_CODE = "
+    "'CSE0000001'",
     // The locations, each the commercial product's depot of its number.
     "INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_MID, LOC_SOC_ID, LOC_SIT_ID, LOC_SITMS) VALUES "
     "('MAG-A', 'Magasin principal', 1, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('ATELIER', 'Bord de ligne atelier', 2, " DEMO_SOC ", " DEMO_SIT ", 1), "
     "('EXPE', 'Quai d''expédition', 3, " DEMO_SOC ", " DEMO_SIT ", 1)",
+    // The assembled support sold as a kit: its screws, a component line of
+    // the sales line, reserved as temporary stock on the main store's 1000,
+    // which the deferred consumption after a delivery takes down.
+    "INSERT INTO TBLstock (STK_ART_ID, STK_QTCOM, STK_QTTEMP, STK_ETAT, STK_LOC_ID, STK_UNI_IDCO, STK_LOT_ID, "
+    "STK_LOT_IDSER, STK_DATARR, STK_SOC_ID, STK_SIT_ID) VALUES (" DEMO_ART("VIS-M6") ", 1000, 1000, 1, "
+    "(SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A'), " DEMO_UNIT ", 0, 0, " DEMO_TODAY ", " DEMO_SOC
+    ", " DEMO_SIT ")",
+    "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, CDL_DESI, CDL_QTCOM, "
+    "CDL_ETAT, CDL_TIE_ID, CDL_TRACAB, CDL_TYPEART, CDL_UNI_IDCO, CDL_CDL_IDPAR, CDL_DATCRE, CDL_DATNEG, "
+    "CDL_SOC_ID, CDL_SIT_ID) SELECT CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, 3, " DEMO_ART("VIS-M6") ", "
+    "'Vis tête hexagonale M6x20', 200, 2, CDL_TIE_ID, 1, 1, CDL_UNI_IDCO, CDL_ID, CDL_DATCRE, CDL_DATNEG, "
+    "CDL_SOC_ID, CDL_SIT_ID FROM TBLligcomde WHERE CDL_CODE = 'CV26-0087' AND CDL_RANG = 1",
+    "INSERT INTO TBLstotemp (STT_STK_ID, STT_ART_ID, STT_QTCOM, STT_FLAG, STT_SENS, STT_CDL_ID, STT_LOC_ID, "
+    "STT_LOT_ID, STT_LOT_IDSER, STT_SOC_ID, STT_SIT_ID) SELECT STK_ID, STK_ART_ID, 200, 0, -1, (SELECT CDL_ID "
+    "FROM TBLligcomde WHERE CDL_CODE = 'CV26-0087' AND CDL_RANG = 3), STK_LOC_ID, 0, 0, STK_SOC_ID, STK_SIT_ID "
+    "FROM TBLstock WHERE STK_ART_ID = " DEMO_ART("VIS-M6"),
     // Quality: the machined plate is inspected against an active control
     // routing of three pieces a lot, on its bore diameter; a cause and a
     // scrap decision for non-quality entries.

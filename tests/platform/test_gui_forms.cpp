@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -148,6 +149,59 @@ TEST(GuiForms, ModalFormHoldsBackTheClicksOfItsOwner) {
   SimulateClick(mainButton, 5, 5);
   EXPECT_EQ(mainClicks, 1);
   Application->SetMainForm(nullptr);
+}
+
+// A window opened modally on a mouse press (a picker's button) takes the
+// next press itself: the control pressed first no longer holds the mouse
+// and gets neither a second press nor a click.
+class TPressOpens : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  std::function<void()> OnPress;
+  int Presses = 0;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (++Presses == 1 && OnPress) OnPress();
+  }
+};
+
+TEST(GuiForms, AWindowOpenedModallyOnAPressTakesTheNextPress) {
+  std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
+  main->SetBounds(0, 0, 400, 300);
+  auto* opener = new TPressOpens(main.get());
+  opener->SetParent(main.get());
+  opener->SetBounds(10, 10, 60, 25);
+  int openerClicks = 0;
+  opener->OnClick = [&](TObject*) { ++openerClicks; };
+  main->Show();
+  std::unique_ptr<TForm> picker(TForm::CreateNew(nullptr));
+  picker->SetBounds(0, 0, 200, 120);
+  auto* list = new TButton(picker.get());
+  list->SetParent(picker.get());
+  list->SetBounds(10, 10, 80, 25);
+  int listClicks = 0;
+  list->OnClick = [&](TObject*) {
+    ++listClicks;
+    picker->SetModalResult(mrOk);
+  };
+  TModalResult result = mrNone;
+  opener->OnPress = [&] {
+    TTimer t(nullptr);
+    t.SetInterval(20);
+    int ticks = 0;
+    t.OnTimer = [&](TObject*) {
+      if (++ticks == 1) SimulateClick(list, 5, 5);
+      else if (ticks > 50) picker->SetModalResult(mrAbort);
+    };
+    result = picker->ShowModal();
+  };
+  SimulateMouseDown(opener, mbLeft, 5, 5);
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(listClicks, 1);
+  EXPECT_EQ(opener->Presses, 1);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  SimulateMouseUp(opener, mbLeft, 5, 5);  // the release of the first press
+  EXPECT_EQ(openerClicks, 0);
 }
 
 class TTimedPanel : public TWinControl {

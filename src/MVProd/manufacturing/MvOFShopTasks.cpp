@@ -435,16 +435,17 @@ void TaskCreateOF(int32_t TaskId) {
   if (partnerLine != 0) {
     PutInt(line, "CDL_MIDORI", partnerLine);
     PutText(line, "CDL_CODEORI",
-            QueryValue(SqlFormat("SELECT %s FROM PIECEVENTELIGNES LEFT JOIN PIECEVENTES ON "
-                                 "PIECEVENTES.PCVID=PIECEVENTELIGNES.PCVID WHERE PLVID=%d",
-                                 {dialect.IfNull(TSqlText("PCVNUM"), dialect.Literal("<Encours>")), partnerLine},
+            QueryValue(SqlFormat("SELECT %s FROM %s L LEFT JOIN %s D ON D.PCVID=L.PCVID WHERE L.PLVID=%d",
+                                 {dialect.IfNull(TSqlText("D.PCVNUM"), dialect.Literal("<Encours>")),
+                                  PartnerTable("PIECEVENTELIGNES"), PartnerTable("PIECEVENTES"), partnerLine},
                                  SessionEngine)));
     PutText(line, "CDL_MEMO", items.Get("CDL_MEMO"));
   }
   if (partnerDoc != 0)
     PutText(line, "CDL_CODEORI",
-            QueryValue(SqlFormat("SELECT %s FROM PIECEVENTES WHERE PCVID=%d",
-                                 {dialect.IfNull(TSqlText("PCVNUM"), dialect.Literal("<Encours>")), partnerDoc},
+            QueryValue(SqlFormat("SELECT %s FROM %s WHERE PCVID=%d",
+                                 {dialect.IfNull(TSqlText("PCVNUM"), dialect.Literal("<Encours>")),
+                                  PartnerTable("PIECEVENTES"), partnerDoc},
                                  SessionEngine)));
   if (affair != 0) {
     const int64_t type = ENUtyparticle()->GetIntVal("AFF");
@@ -465,14 +466,25 @@ void TaskCreateOF(int32_t TaskId) {
   const int64_t of = static_cast<int64_t>(line.LastPostID);
   const std::string code = QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {of});
   // 9. With the partner's own switch, its articles, third parties, affairs,
-  // sales documents and stocks are imported (the short customer code comes
-  // from a partner table this schema has not).
+  // sales documents and stocks are imported; with the link on, the OF takes
+  // the short code of the customer of the sales line it comes from, from
+  // the partner's customer table.
   if (PAR_B["VELMORA"]) {
     if (ShellServices().MvImportArticles) ShellServices().MvImportArticles("", "D");
     if (ShellServices().MvImportThirdParties) ShellServices().MvImportThirdParties("A", "D");
     if (OrderServices().MvImportAffairs) OrderServices().MvImportAffairs("A");
     if (OrderServices().MvImportSales) OrderServices().MvImportSales("T");
     if (StockServices().MvImportStocks) StockServices().MvImportStocks("T");
+    if (MvLinkActive) {
+      const std::string shortCode = QueryValue(SqlFormat(
+          "SELECT %s FROM TBLligcomde AS CDLOF LEFT JOIN TBLligcomde AS CDLTIE ON CDLTIE.CDL_CODE=CDLOF.CDL_CODEORI "
+          "LEFT JOIN TBLtiers ON TIE_ID=CDLTIE.CDL_TIE_ID LEFT JOIN %s CP ON CP.TIRID=TIE_MTIRID "
+          "WHERE CDLOF.CDL_ID=%d AND CDLOF.CDL_SCM_ID=%d",
+          {dialect.IfNull(TSqlText("CP.CODECOURT"), dialect.Literal("")), PartnerTable("TIERS_CP"), of,
+           PAR_I["SOF_TET"]},
+          SessionEngine));
+      QueryExec("UPDATE TBLligcomde SET CDL_CODECOURT=%s WHERE CDL_ID=%d", {shortCode, of});
+    }
   }
   // 10. Its document header; the OF is its own OF and parent.
   TKwCustomQuery header(nullptr);
@@ -496,6 +508,7 @@ namespace {
 // The checks of "OFMVL" and what they found.
 struct TComponentMove {
   int32_t Of = 0, Launch = 0, Article = 0, Requirement = 0, Lot = 0, Depot = 0;
+  int64_t Stock = 0;  // the stock row a consumption is taken from
   int64_t Cdt = 0;
   double Quantity = 0;
   std::string OfCode;
@@ -555,6 +568,13 @@ std::string CheckComponentMove(const TMvTaskItems& Items, TComponentMove& M) {
         "MVL_CDL_IDLCT=%d %s AND MVL_LOC_ID=%d",
         {M.Requirement, M.Launch, lotCondition, M.Depot});
     if (-M.Quantity > consumed) return "Quantité demandée supérieur au consommation actuelle sur l\"OF";
+    // A return goes back onto the depot's first stock row of the article (and lot).
+    const TSqlText stockLot = serial ? SqlFormat("AND STK_LOT_IDSER=%d ", {M.Lot}, SessionEngine)
+                              : lot  ? SqlFormat("AND STK_LOT_ID=%d ", {M.Lot}, SessionEngine)
+                                     : TSqlText();
+    M.Stock = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d %s AND STK_LOC_ID=%d AND STK_LIT_ID=0 "
+                         "ORDER BY STK_ID LIMIT 1",
+                         {M.Article, stockLot, M.Depot});
   } else if (M.Quantity > 0) {
     const TSqlText lotCondition = serial ? SqlFormat("AND STK_LOT_IDSER=%d ", {M.Lot}, SessionEngine)
                                   : lot  ? SqlFormat("AND STK_LOT_ID=%d ", {M.Lot}, SessionEngine)
@@ -565,11 +585,13 @@ std::string CheckComponentMove(const TMvTaskItems& Items, TComponentMove& M) {
         fefo ? SqlFormat("AND (CASE WHEN STK_DATPER IS NULL OR STK_DATPER='' THEN '29001231' ELSE STK_DATPER END) > %s ",
                          {FormatDateTime("yyyymmdd", Date())}, SessionEngine)
              : TSqlText();
-    const double available = QueryFloat(
-        "SELECT STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d %s AND STK_LOC_ID=%d AND ((STK_ETAT & %d) <> 0) AND "
-        "STK_LIT_ID=0 AND STK_QTCOM>=%g %s ORDER BY STK_ID LIMIT 1",
+    std::unique_ptr<TKwQuery> row = QueryExec(
+        "SELECT STK_QTCOM, STK_ID FROM TBLstock WHERE STK_ART_ID=%d %s AND STK_LOC_ID=%d AND ((STK_ETAT & %d) <> 0) "
+        "AND STK_LIT_ID=0 AND STK_QTCOM>=%g %s ORDER BY STK_ID LIMIT 1",
         {M.Article, lotCondition, M.Depot, PAR_I["CalcStock"], M.Quantity, expiry});
+    const double available = row->RowCount > 0 ? StrToFloatDef(row->GetValues(0, 0), 0) : 0;
     if (available < M.Quantity) return "Quantité demandée supérieure au stock disponible sur le dépot";
+    M.Stock = StrToInt64Def(row->GetValues(1, 0), 0);
   } else {
     return "La quantité doit être différente de 0";
   }
@@ -609,9 +631,23 @@ void MoveComponent(TComponentMove& M) {
     lil.Field("LIL_LOC_ID")->SetAsInt64(M.Depot);
     lil.Field("LIL_LOT_ID")->SetAsInt64(M.Lot);
     lil.Field("LIL_CDL_IDLCT")->SetAsInt64(M.Launch);
+    // A requirement that names no tracking moves stock as its article is
+    // tracked, else in bulk: the validation moves stock only for tracked lines.
+    if (StrToInt64Def(lil.Field("LIL_TRACAB")->GetAsString(), 0) == 0) {
+      int64_t tracking = QueryInt64("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=%d", {M.Article});
+      if (tracking == 0) tracking = ENUmettracab()->GetIntVal("VRAC");
+      lil.Field("LIL_TRACAB")->SetAsInt64(tracking);
+    }
     lil.Post();
+    // A consumption is taken from the stock row the check found, so that
+    // the validation takes that row down.
     std::unique_ptr<TKwCustomQuery> temps;
-    CreatePrepListTempStock(temps, *M.Line, lil, list, M.Lot, M.Quantity < 0 ? 1 : -1, M.Quantity, true, false, true);
+    TKwCustomQuery& temp = CreatePrepListTempStock(temps, *M.Line, lil, list, M.Lot, M.Quantity < 0 ? 1 : -1,
+                                                   M.Quantity, true, false, M.Stock == 0);
+    if (M.Stock != 0) {
+      temp.Field("STT_STK_ID")->SetAsInt64(M.Stock);
+      temp.Post();
+    }
   }
   PAR_B.PutItem("M_CONSOOFTSK", true);
   OFListSteps().Validate(list);

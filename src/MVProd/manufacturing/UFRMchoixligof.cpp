@@ -7,6 +7,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/controls/KwRtImages.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
@@ -32,6 +33,9 @@ TAV_DEFINE_COMPONENT(TFRMchoixligof, TKwBaseForm, m) {
   m.Method("FRMchoixligofDataInit", &TFRMchoixligof::FRMchoixligofDataInit);
 }
 
+TFRMchoixligof::TFRMchoixligof(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+TFRMchoixligof::~TFRMchoixligof() = default;
+
 void TFRMchoixligof::FRMchoixligofDataInit(TObject*) {
   // Before the list is read: the user's marks, as the opener asks.
   FMultiple = !Trim(ParamString("SelMlt")).empty() && Trim(ParamString("SelMlt")) != "False";
@@ -40,6 +44,8 @@ void TFRMchoixligof::FRMchoixligofDataInit(TObject*) {
 }
 
 void TFRMchoixligof::FRMchoixligofCreate(TObject*) {
+  FCheck = std::make_unique<TBitmap>();
+  if (KwBmpManager) KwBmpManager->GetBitmap("IMGcheck0", *FCheck);
   DBR1->SetColDef("0~S~20~OFL_SELUSR~N° OF~90~OFL_CODE~Article OF~100~OFL_ART_CODEOF~Libellé OF~160~OFL_CDL_DESIOF~"
                   "Oper~40~OFL_OPER~Traitement~80~OFL_ART_CODEOT~Qt de l'OF~70~OFL_QTCOM~Qt produite~70~OFL_QTREC~"
                   "Qt rebut~60~OFL_QTREB~Qt au poste~70~OFL_QTPOSTE~Poste~60~OFL_PST_CODE~Poste~120~OFL_PST_DESI~"
@@ -63,6 +69,11 @@ void TFRMchoixligof::FRMchoixligofCreate(TObject*) {
     const TRect r = DBR1->PaintRect;
     Canvas.FillRect(r);
     if (IsOFLineSelected(StrToInt64Def(Trim(Values[idCol]), 0), UserSelectionBit)) {
+      if (FCheck && !FCheck->Empty()) {
+        Canvas.StretchDraw(TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1}, *FCheck);
+        DBR1->CellPainted = true;
+        return;
+      }
       Canvas.Pen().Color = clGreen;
       Canvas.Pen().Width = 2;
       const int h = r.Height();

@@ -6,10 +6,12 @@
 // closes the picker. The chosen lines are those that carry the user's bit.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "TavVcl/session/KwBaseForm.h"
 
+class TBitmap;
 class TKwDbBrowse;
 class TKwEdit;
 class TKwTable;
@@ -17,7 +19,8 @@ class TKwTable;
 class TFRMchoixligof : public TKwBaseForm {
   TAV_PERSISTENT(TFRMchoixligof)
  public:
-  explicit TFRMchoixligof(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  explicit TFRMchoixligof(TComponent* AOwner);
+  ~TFRMchoixligof() override;
 
   TKwTable* TBLligof = nullptr;
   TKwDbBrowse* DBR1 = nullptr;
@@ -34,4 +37,5 @@ class TFRMchoixligof : public TKwBaseForm {
   void ApplySearch();
   std::string FSearchExpr, FListId;
   bool FMultiple = false;
+  std::unique_ptr<TBitmap> FCheck;  // "IMGcheck0"
 };

@@ -2,6 +2,8 @@
 #include "MVProd/manufacturing/UFRMofnomenc.h"
 
 #include "MVProd/manufacturing/MvOFNesting.h"
+#include "MVProd/shell/MvContext.h"
+#include "platform/rtl/Format.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -36,6 +38,14 @@ TAV_DEFINE_COMPONENT(TFRMofcasempl, TKwBaseForm, m) {
   m.Field("DBR1", &TFRMofcasempl::DBR1);
   m.Method("FRMofcasemplCreate", &TFRMofcasempl::FRMofcasemplCreate);
 }
+
+std::string OFStructureViewParams(int64_t OfId) {
+  return Format("Modal=True;Visible=True;FILTER=CDL_ID=%d AND CDL_SCM_ID=%d", {OfId, static_cast<int64_t>(PAR_I["SOF_TET"])});
+}
+
+void ShowOFNomenclature(int64_t OfId) { delete OpenForm("FRMofnomenc", OFStructureViewParams(OfId), ';'); }
+
+void ShowOFWhereUsed(int64_t OfId) { delete OpenForm("FRMofcasempl", OFStructureViewParams(OfId), ';'); }
 
 void BuildOFStructureList(TKwTable& Header, TKwTable& List, TKwDbBrowse& Browse,
                           std::map<int64_t, std::string>& Indents, bool Down) {

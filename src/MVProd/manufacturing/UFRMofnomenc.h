@@ -15,6 +15,12 @@
 class TKwDbBrowse;
 class TKwTable;
 
+// The parameters the OF routines open both views with on OF OfId, and the
+// openers (modal).
+std::string OFStructureViewParams(int64_t OfId);
+void ShowOFNomenclature(int64_t OfId);
+void ShowOFWhereUsed(int64_t OfId);
+
 // Fills List from the OF of Header, walking down or up, and makes Browse
 // draw its "N°" column with the indentation kept in Indents.
 void BuildOFStructureList(TKwTable& Header, TKwTable& List, TKwDbBrowse& Browse,

@@ -6,6 +6,7 @@
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -118,13 +119,14 @@ void TakeShipmentSupplier(TKwCustomQuery& Header, int64_t SupplierId) {
   Header.Field("CDT_MOJ_ID")->SetAsInt64(id(4));
 }
 
-void TakeShipmentArticle(TKwCustomQuery& Line, TKwCustomQuery& Header) {
+void TakeShipmentArticle(TKwCustomQuery& Line, TKwCustomQuery& Header, bool ChooseNomenclature) {
   const auto id = [](TKwCustomQuery& Q, const char* Column) {
     return StrToInt64Def(Trim(Q.Field(Column)->GetAsString()), 0);
   };
   TMvOrderServices& s = OrderServices();
   const int64_t article = id(Line, "CDL_ART_ID");
   if (article != 0 && s.CheckRestriction) s.CheckRestriction(PAR_I["STE_CDE"], article, "ART");
+  if (ChooseNomenclature && article != 0) SelectNomenclature(static_cast<int32_t>(article), *Line.Field("CDL_NOT_ID"));
   auto art = QueryExec(OSql("SELECT ART_DESI1, ART_FIC_ID, ART_MDM_ID, LJ1.RGE_COND FROM TBLarticle LEFT JOIN "
                             "TBLreggest AS LJ1 ON LJ1.RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
                             {article}));

@@ -35,8 +35,10 @@ bool TakeShipmentOperation(TKwCustomQuery& Line, int64_t OflId);
 // the supplier's statistics, its family, no tracking, its packaging, its
 // taxes and a copy of its multi-dimension record; without a treatment the
 // default unit and no record; then the price quantity, "FER", today's
-// dates, billable and the header's currency.
-void TakeShipmentArticle(TKwCustomQuery& Line, TKwCustomQuery& Header);
+// dates, billable and the header's currency. With ChooseNomenclature (the
+// treatment picked in its own lookup) the treatment's nomenclature is
+// chosen for the line after its restriction was shown.
+void TakeShipmentArticle(TKwCustomQuery& Line, TKwCustomQuery& Header, bool ChooseNomenclature = false);
 // The refusal of the current shipment line's post, in the screen's order:
 // quantity, discount, delivered above ordered, net price, VAT (unless the
 // partner link is on), an OF not launched; empty when it may be posted.

@@ -7,11 +7,15 @@
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/orders/UCODtetcmdost.h"
+#include "MVProd/orders/UFRMtiers.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/shell/MvNomLookups.h"
+#include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/UFRMdoclien.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -101,6 +105,9 @@ void TFRMtetcmdost::FRMtetcmdostDataInit(TObject*) {
   if (auto* operation = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_ofl_id")))
     operation->OpenParams = OperationPickerParams(0);
   if (DLKcdt_tie_idcde) DLKcdt_tie_idcde->OpenParams = "Tiers=FO";
+  // Carrier and forwarder among the carriers.
+  for (const char* name : {"DLKcdt_tie_idtra", "DLKcdt_tie_idtri"})
+    if (auto* carrier = dynamic_cast<TKwDbLookup*>(FindComponent(name))) carrier->OpenParams = "Tiers=TRA";
 }
 
 void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
@@ -138,7 +145,12 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     Reread(*TBLtetcomde, "CDT_ID");
   };
 
+  // The header's document links.
+  if (auto* documents = dynamic_cast<TKwTabSheet*>(FindComponent("TABdocuments")))
+    AttachDocLinks(documents, TBLtetcomde, "CDT_ID", "CDT");
   if (PGC1 && TABliste) PGC1->SetActivePage(TABliste);
+  if (auto* linePages = dynamic_cast<TKwPageControl*>(FindComponent("PGC2")))
+    if (auto* line = dynamic_cast<TKwTabSheet*>(FindComponent("TABligne"))) linePages->SetActivePage(line);
   // The quick search: on each change in "DYN" mode, else on Enter, which
   // then focuses the list.
   if (auto* search = dynamic_cast<TKwEdit*>(FindComponent("EDIfltdyn"))) {
@@ -178,19 +190,30 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     };
   }
 
-  // The multi-dimension entry of the line: its quantity from the calculator.
   if (auto* mdim = dynamic_cast<TKwButton*>(FindComponent("BTNmultidim")))
-    mdim->OnClick = [this](TObject*) {
-      const int64_t record = Cell(*TBLligcomde, "CDL_MDM_ID");
-      if (record == 0) return;
-      if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
-      std::unique_ptr<TForm> calculator(OpenForm("FRMgetmdim3", "Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
-                                                 {Number(*TBLligcomde, "CDL_QTCOM"), record}));
-      if (!calculator || calculator->ShowModal() != mrOk) return;
-      if (!InEditModes(TBLligcomde->State) && !TBLligcomde->Edit()) return;
-      TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(MdimCalcResult);
-      if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
+    mdim->OnClick = [this](TObject* Sender) { BTNmultidimClick(Sender); };
+  if (auto* rank = dynamic_cast<TKwButton*>(FindComponent("BTNrang")))
+    rank->OnClick = [this](TObject* Sender) { BTNrangClick(Sender); };
+  if (auto* level = dynamic_cast<TKwButton*>(FindComponent("BTNniveau")))
+    level->OnClick = [this](TObject* Sender) { BTNniveauClick(Sender); };
+
+  // The treatment's own lookup: the line's nomenclature is offered; on exit
+  // the designation's edit mode follows the treatment.
+  if (auto* treatment = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_art_id"))) {
+    treatment->BeforeF4 = [this, treatment](TObject*) {
+      treatment->OpenParams = Format("NotID=%d;From=FRMtetcmdost", {Cell(*TBLligcomde, "CDL_NOT_ID")});
     };
+    treatment->OnAfterF4 = [this](TObject* Sender) { DLKcdl_art_idAfterF4(Sender); };
+    treatment->OnExit = [this](TObject*) { LineScrolled(); };
+  }
+  // A changed order unit gives the price quantity again.
+  if (auto* unit = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_uni_idco"))) {
+    unit->OnEnter = [this](TObject*) { FUnitOnEnter = Cell(*TBLligcomde, "CDL_UNI_IDCO"); };
+    unit->OnExit = [this](TObject*) {
+      if (InEditModes(TBLligcomde->State) && Cell(*TBLligcomde, "CDL_UNI_IDCO") != FUnitOnEnter)
+        CalcLineQtPrix("CDL", *TBLligcomde);
+    };
+  }
 
   // "Prix spécial": the net price is entered only for a fixed price; giving
   // it up gives the price quantity again. A changed net price gives the
@@ -340,6 +363,10 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     FNewLine = false;
     UpdateOrderHeaderState(std::to_string(CurrentShipment()), PAR_I["STE_CDE"]);
   };
+  // The tables opened before the handlers were bound: the current rows'
+  // control states now.
+  if (TBLtetcomde->Active) HeaderScrolled();
+  if (TBLligcomde->Active) LineScrolled();
 }
 
 std::string TFRMtetcmdost::OperationPickerParams(int64_t SupplierId) const {
@@ -352,6 +379,8 @@ std::string TFRMtetcmdost::OperationPickerParams(int64_t SupplierId) const {
 }
 
 void TFRMtetcmdost::LineScrolled() {
+  if (auto* level = dynamic_cast<TKwButton*>(FindComponent("BTNniveau")))
+    level->SetCaption("Niveau " + (TBLligcomde->IsEmpty() ? std::string() : TBLligcomde->Field("CDL_NIVEAU")->GetAsString()));
   // The taxes are fixed once something is delivered.
   const bool delivered = Number(*TBLligcomde, "CDL_QTLIV") > 0;
   for (const char* name : {"DBLtpf", "DBLtva"})
@@ -363,15 +392,22 @@ void TFRMtetcmdost::LineScrolled() {
     designation->SetEditMode(PAR_B["CDL_DESI_WRITABLE"] || Cell(*TBLligcomde, "CDL_ART_ID") == 0 ? emStandard : emLock);
 }
 
+int TFRMtetcmdost::ShowModalDialog(TForm& Dialog) { return ShowDialog ? ShowDialog(Dialog) : Dialog.ShowModal(); }
+
 void TFRMtetcmdost::ChooseSupplierAddress() {
   const int64_t supplier = Cell(*TBLtetcomde, "CDT_TIE_IDCDE");
   if (supplier == 0) return;
+  // The supplier's own record only, on its addresses.
   std::unique_ptr<TForm> form(
       OpenArticleForm("FRMtiers", Format("Modal=True;Visible=False;Tiers=FO;Filter=TIE_ID=%d", {supplier})));
   if (!form) return;
   auto* addresses = dynamic_cast<TKwTable*>(form->FindComponent("TBLadresse"));
   if (addresses && addresses->Active) addresses->Seek("ADR_ID=%d", {Cell(*TBLtetcomde, "CDT_ADR_IDCL")});
-  if (form->ShowModal() != mrOk || !addresses || addresses->IsEmpty()) return;
+  if (auto* tiers = dynamic_cast<TFRMtiers*>(form.get()); tiers && tiers->PGC1) {
+    if (tiers->TABliste) tiers->TABliste->SetTabVisible(false);
+    if (TKwTabSheet* second = tiers->PGC1->Pages(1)) tiers->PGC1->SetActivePage(second);
+  }
+  if (ShowModalDialog(*form) != mrOk || !addresses || addresses->IsEmpty()) return;
   if (!InEditModes(TBLtetcomde->State) && !TBLtetcomde->Edit()) return;
   TBLtetcomde->Field("CDT_ADR_IDCL")->SetAsInt64(Cell(*addresses, "ADR_ID"));
 }
@@ -381,6 +417,39 @@ void TFRMtetcmdost::HeaderScrolled() {
   if (DLKcdt_tie_idcde)
     DLKcdt_tie_idcde->SetEnabled(
         QueryInt64("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {CurrentShipment()}) == 0);
+}
+
+void TFRMtetcmdost::BTNmultidimClick(TObject*) {
+  // The line's quantity from the calculator, the header posted around it.
+  const int64_t record = Cell(*TBLligcomde, "CDL_MDM_ID");
+  if (record == 0) return;
+  if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
+  std::unique_ptr<TForm> calculator(OpenForm("FRMgetmdim3", "Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=EDIT",
+                                             {Number(*TBLligcomde, "CDL_QTCOM"), record}));
+  if (!calculator || ShowModalDialog(*calculator) != mrOk) return;
+  if (!InEditModes(TBLligcomde->State) && !TBLligcomde->Edit()) return;
+  TBLligcomde->Field("CDL_QTCOM")->SetAsDouble(MdimCalcResult);
+  if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
+}
+
+void TFRMtetcmdost::BTNrangClick(TObject*) {
+  if (!TBLligcomde->Active || TBLligcomde->IsEmpty()) return;
+  if (!InEditModes(TBLligcomde->State) && !TBLligcomde->Edit()) return;
+  AskValue("Saisie du rang", "Rang", TBLligcomde->Field("CDL_RANG"));
+  TBLligcomde->Post();
+}
+
+void TFRMtetcmdost::BTNniveauClick(TObject*) {
+  if (!TBLligcomde->Active || TBLligcomde->IsEmpty()) return;
+  if (!InEditModes(TBLligcomde->State) && !TBLligcomde->Edit()) return;
+  AskValue("Indentation de la ligne", "Niveau", TBLligcomde->Field("CDL_NIVEAU"));
+}
+
+void TFRMtetcmdost::DLKcdl_art_idAfterF4(TObject*) {
+  if (!InEditModes(TBLligcomde->State)) return;
+  auto* treatment = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_art_id"));
+  TakeShipmentArticle(*TBLligcomde, *TBLtetcomde, !(treatment && treatment->InUpdate()));
+  LineScrolled();
 }
 
 void TFRMtetcmdost::ReadHeadersAgain() {
@@ -436,6 +505,7 @@ void TFRMtetcmdost::DBR1MenuItemClick(int Item) {
       if (TBLtetmove->Active) TBLtetmove->Seek("MVT_ID=%d", {PAR_I["BROUILLARD_MVTID"]});
       break;
     case 4: BTNrecClick(nullptr); break;
+    case 5: ShowPrintMenu("FRMtetcmdost"); break;
     case 6:
       if (InEditModes(TBLligcomde->State)) TBLligcomde->Post();
       if (InEditModes(TBLtetcomde->State)) TBLtetcomde->Post();
@@ -461,9 +531,11 @@ void TFRMtetcmdost::DBR2MenuItemClick(int Item) {
     Reread(*TBLligcomde, "CDL_ID");
     Reread(*TBLtetcomde, "CDT_ID");
   } else if (Item == 2) {
-    OpenArticleForm("FRMof", Format("Titre=Fiche OF : %s;Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
-                                    {TBLligcomde->Field("CDL_CODE")->GetAsString(), PAR_I["SOF_TET"],
-                                     ENUtypappro()->GetIntVal("CPR"), Cell(*TBLligcomde, "CDL_CDL_IDOF")}));
+    // The OF headers without co-products, on the line's OF; an OF list
+    // already open under that caption comes to the front instead.
+    OpenListForm("FRMof", TBLligcomde, "CDL_CODE", "Fiche OF : %s",
+                 Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
+                        {PAR_I["SOF_TET"], ENUtypappro()->GetIntVal("CPR"), Cell(*TBLligcomde, "CDL_CDL_IDOF")}));
   }
 }
 

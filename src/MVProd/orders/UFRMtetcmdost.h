@@ -14,6 +14,7 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TCheckBox;
+class TForm;
 class TKwButton;
 class TKwDbBrowse;
 class TKwDbLookup;
@@ -51,6 +52,9 @@ public:
   TCheckBox* CHKsold = nullptr;
   // The draft entry of a receipt's list; empty: FRMbrouillard, modal.
   std::function<void(int64_t ListId)> DraftEntry;
+  // Shows a dialog the screen opens itself (the supplier's addresses, the
+  // multi-dimension entry) and answers its modal result; empty: modally.
+  std::function<int(TForm& Dialog)> ShowDialog;
 
   void FRMtetcmdostCreate(TObject* Sender);
   void FRMtetcmdostDataInit(TObject* Sender);
@@ -61,6 +65,12 @@ public:
   void DBR1MenuItemClick(int Item);
   void DBR2MenuItemClick(int Item);
   void DBR5DblClick(TObject* Sender);
+  void BTNrangClick(TObject* Sender);
+  void BTNniveauClick(TObject* Sender);
+  void BTNmultidimClick(TObject* Sender);
+  // The treatment chosen in its own lookup: its nomenclature once, then the
+  // treatment's rules.
+  void DLKcdl_art_idAfterF4(TObject* Sender);
 
 private:
   int64_t CurrentShipment() const;
@@ -72,6 +82,8 @@ private:
   void ChooseSupplierAddress();
   // The OF-operation picker's parameters for the supplier's articles.
   std::string OperationPickerParams(int64_t SupplierId) const;
+  int ShowModalDialog(TForm& Dialog);
   bool FNewLine = false;
   double FQuantityOnEnter = 0, FNetPriceOnEnter = 0;
+  int64_t FUnitOnEnter = 0;
 };

@@ -316,8 +316,13 @@ std::vector<int64_t> GenerateFeasibilityOFs(int32_t Origin) {
     q.Go(r);
     const double shortage = q.Field("TP0_QTMANQ")->GetAsDouble();
     if (shortage > 0) {
-      const int64_t of = CreateOFFromSalesLine(static_cast<int32_t>(FieldInt(q, "TP0_ART_ID")), Origin, 0, 0, shortage,
-                                               q.Field("TP0_DATE")->GetAsDateTime());
+      // The originating partner document is read only while the link is on;
+      // without it the OF keeps the origin line's id alone.
+      const bool partner = Origin > 0 && MvLinkActive;
+      const int64_t of = CreateOFFromSalesLine(static_cast<int32_t>(FieldInt(q, "TP0_ART_ID")), partner ? Origin : 0,
+                                               0, 0, shortage, q.Field("TP0_DATE")->GetAsDateTime());
+      if (of != 0 && Origin > 0 && !partner)
+        QueryExec("UPDATE TBLligcomde SET CDL_MIDORI=%d WHERE CDL_ID=%d", {Origin, of});
       if (of != 0) made.push_back(of);
     }
     QueryExec("UPDATE TBLtmpnol SET TP0_SELUSR=0 WHERE TP0_ID=%d", {FieldInt(q, "TP0_ID")});

@@ -77,5 +77,6 @@ void ToggleFeasibilityRow(int64_t Tp0Id);
 void SelectAllFeasibilityRows();
 // One OF per selected row of the user with a shortage (need less projected
 // stock), of its article, quantity and date, with the partner line Origin
-// (0 for none); each selected row unselected. The OFs made.
+// (0 for none; its document read only while the link is on); each selected
+// row unselected. The OFs made.
 std::vector<int64_t> GenerateFeasibilityOFs(int32_t Origin);

@@ -12,6 +12,8 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/StdCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -62,8 +64,22 @@ void TFRMplanpst::FRMplanpstCreate(TObject*) {
   FLoad->SetTitle(Title("Charge"));
   FCapacity = CHTplan->AddSeries(ckBar);
   FCapacity->SetTitle(Title("Capacité"));
+  for (TChartSeries* s : {FLoad, FCapacity}) {
+    s->SetGradient(true);
+    s->SetMarksVisible(false);
+    s->SetDepth(15);
+  }
   CHTplan->SetColor(clWhite);
+  CHTplan->SetView3D(true);
   CHTplan->SetVisible(false);
+  // The toolbar without its print command and its label.
+  FToolbar = new TChartToolbar(this);
+  FToolbar->SetParent(CHTplan->Parent());
+  FToolbar->SetAlign(alTop);
+  FToolbar->SetChart(CHTplan);
+  FToolbar->Button(ccPrint)->SetVisible(false);
+  FToolbar->Label()->SetVisible(false);
+  FToolbar->SetVisible(false);
 }
 
 void TFRMplanpst::BTN1Click(TObject*) {
@@ -79,6 +95,7 @@ void TFRMplanpst::BTN1Click(TObject*) {
 }
 
 void TFRMplanpst::Build(int64_t Sim, int32_t Post, const std::string& Geometry) {
+  FToolbar->SetVisible(false);
   CHTplan->SetVisible(false);
   FLoad->Clear();
   FCapacity->Clear();
@@ -105,4 +122,6 @@ void TFRMplanpst::Build(int64_t Sim, int32_t Post, const std::string& Geometry) 
     FCapacity->Add(std::round(capacity.Hours(Post, period.Start, period.End) * 100) / 100, period.Label);
   }
   CHTplan->SetVisible(true);
+  FToolbar->SetVisible(true);
+  FToolbar->SetChart(CHTplan);  // its switches follow the chart
 }

@@ -2,7 +2,7 @@
 // and the simulation chosen on the user's parameter row, the load planned
 // and the post's capacity over a sequence of periods given by a geometry
 // text ("J" a day, "S" a week, "M" a month, another letter a quarter), as
-// two bar series side by side. A load item crossing a period boundary
+// two bar series side by side in 3D, under the chart's toolbar. A load item crossing a period boundary
 // counts in each period for the share of its duration lying in it.
 #pragma once
 
@@ -16,6 +16,7 @@ class TKwChart;
 class TKwEdit;
 class TKwTable;
 class TChartSeries;
+class TChartToolbar;
 
 class TFRMplanpst : public TKwBaseForm {
   TAV_PERSISTENT(TFRMplanpst)
@@ -33,8 +34,11 @@ class TFRMplanpst : public TKwBaseForm {
 
   TChartSeries* LoadSeries() const { return FLoad; }
   TChartSeries* CapacitySeries() const { return FCapacity; }
+  // The chart's commands, above it in its panel, shown with it.
+  TChartToolbar* Toolbar() const { return FToolbar; }
 
  private:
+  TChartToolbar* FToolbar = nullptr;
   TChartSeries* FLoad = nullptr;
   TChartSeries* FCapacity = nullptr;
 };

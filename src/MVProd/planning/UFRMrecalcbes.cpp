@@ -31,8 +31,6 @@ struct TFRMrecalcbesRegistrar {
   }
 } FRMrecalcbesRegistrar;
 
-const char* const kTick = "X";
-
 }  // namespace
 
 TAV_DEFINE_COMPONENT(TFRMrecalcbes, TKwBaseForm, m) {
@@ -87,25 +85,7 @@ void TFRMrecalcbes::FRMrecalcbesCreate(TObject*) {
     if (ACol == kQuantity && ARow > 0 && !Value.empty() && !TryStrToFloat(Trim(Value), v))
       TSGbes->SetCells(ACol, ARow, FloatToStr(StrToFloatDef(TSGbes->Cells(ACol, ARow), 0)));
   };
-  TSGbes->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
-    int col = 0, row = 0;
-    TSGbes->MouseToCell(X, Y, col, row);
-    if ((col == kBase || col == kExclude) && row > 0) ToggleBox(col, row);
-  };
-  TSGbes->OnDrawCell = [this](TObject*, int ACol, int ARow, TRect R, TGridDrawState) {
-    if ((ACol != kBase && ACol != kExclude) || ARow == 0) return;
-    TCanvas& c = TSGbes->Canvas();
-    c.Brush().Color = clWindow;
-    c.FillRect(R);
-    const int size = 13, x = R.Left + (R.Right - R.Left - size) / 2, y = R.Top + (R.Bottom - R.Top - size) / 2;
-    c.Pen().Color = clBlack;
-    c.Rectangle(x, y, x + size, y + size);
-    if (Ticked(ACol, ARow)) {
-      c.MoveTo(x + 3, y + 6);
-      c.LineTo(x + 5, y + 9);
-      c.LineTo(x + 10, y + 3);
-    }
-  };
+  TSGbes->OnCheckBoxClick = [this](TObject*, int ACol, int ARow, bool State) { BoxClicked(ACol, ARow, State); };
   FOf = TBLligcomde->Active && !TBLligcomde->IsEmpty() ? FieldInt(*TBLligcomde, "CDL_ID") : 0;
   if (FOf == 0) return;
   if (OFAdjustFiltered(FOf)) CHKrecalcqteof->SetVisible(false);
@@ -117,19 +97,19 @@ void TFRMrecalcbes::FRMrecalcbesCreate(TObject*) {
     TSGbes->SetCells(kArticle, r, lines[i].Article);
     TSGbes->SetCells(kLabel, r, lines[i].Label);
     TSGbes->SetCells(kQuantity, r, FloatToStr(lines[i].Quantity));
+    TSGbes->AddCheckBox(kBase, r);
+    TSGbes->AddCheckBox(kExclude, r);
   }
 }
 
-bool TFRMrecalcbes::Ticked(int Col, int Row) const { return TSGbes->Cells(Col, Row) == kTick; }
+bool TFRMrecalcbes::Ticked(int Col, int Row) const { return TSGbes->CheckBoxState(Col, Row); }
 
-void TFRMrecalcbes::ToggleBox(int Col, int Row) {
-  const bool tick = !Ticked(Col, Row);
-  TSGbes->SetCells(Col, Row, tick ? kTick : "");
-  if (tick) {
-    TSGbes->SetCells(Col == kBase ? kExclude : kBase, Row, "");
-    BTNvalide->SetEnabled(true);
-  }
-  TSGbes->Invalidate();
+void TFRMrecalcbes::ToggleBox(int Col, int Row) { TSGbes->ToggleCheckBox(Col, Row); }
+
+void TFRMrecalcbes::BoxClicked(int Col, int Row, bool State) {
+  if (!State || (Col != kBase && Col != kExclude)) return;
+  TSGbes->SetCheckBoxState(Col == kBase ? kExclude : kBase, Row, false);
+  BTNvalide->SetEnabled(true);
 }
 
 void TFRMrecalcbes::Exclude(bool SubFamily) {
@@ -138,10 +118,9 @@ void TFRMrecalcbes::Exclude(bool SubFamily) {
     for (int r = 1; r < TSGbes->RowCount(); ++r)
       if (TSGbes->Cells(kId, r) == std::to_string(id) && !Ticked(kExclude, r)) {
         // Ticked as a click would, "Base calcul" left as it stands.
-        TSGbes->SetCells(kExclude, r, kTick);
+        TSGbes->SetCheckBoxState(kExclude, r, true);
         BTNvalide->SetEnabled(true);
       }
-  TSGbes->Invalidate();
 }
 
 void TFRMrecalcbes::BTNexcluficClick(TObject*) { Exclude(false); }

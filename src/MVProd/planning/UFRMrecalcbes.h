@@ -14,7 +14,7 @@ class TButton;
 class TKwCheckBox;
 class TKwPanel;
 class TKwTable;
-class TStringGrid;
+class TAdvStringGrid;
 
 class TFRMrecalcbes : public TKwBaseForm {
   TAV_PERSISTENT(TFRMrecalcbes)
@@ -29,14 +29,15 @@ public:
   TButton *BTNvalide = nullptr, *BTNexclufic = nullptr, *BTN1 = nullptr;
   TKwCheckBox* CHKrecalcqteof = nullptr;
   // Built at creation in PANgrid.
-  TStringGrid* TSGbes = nullptr;
+  TAdvStringGrid* TSGbes = nullptr;
 
   void FRMrecalcbesCreate(TObject* Sender);
   void BTNvalideClick(TObject* Sender);
   void BTNexcluficClick(TObject* Sender);
   void BTN1Click(TObject* Sender);
-  // A click of the box of column Col on row Row: ticked or cleared, the
-  // other box of the row cleared when ticked, "Validation" enabled.
+  // A click of the box of column Col on row Row (the grid's check-box
+  // cell): ticked or cleared, the other box of the row cleared when ticked,
+  // "Validation" enabled.
   void ToggleBox(int Col, int Row);
   bool Ticked(int Col, int Row) const;
 
@@ -45,5 +46,6 @@ protected:
 
 private:
   void Exclude(bool SubFamily);
+  void BoxClicked(int Col, int Row, bool State);
   int64_t FOf = 0;
 };

@@ -98,6 +98,28 @@ bool SelectId(const std::string& Message, const std::string& BrowseFields, const
   return true;
 }
 
+bool SelectId(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
+              const std::string& Filter, std::vector<int64_t>& Ids) {
+  std::string preselected;
+  for (const int64_t id : Ids) preselected += (preselected.empty() ? "" : ",") + std::to_string(id);
+  PAR_S.PutItem("SelectedID", preselected);
+  std::unique_ptr<TForm> f = OpenUnshown(
+      "FRMselectid", Format("Modal=True;Visible=False;Message=%s;BrowseFields=%s;IDField=%s;FilterExpr=%s",
+                            {Message, BrowseFields, IdField, Filter}));
+  if (!f || f->ShowModal() != mrOk) return false;
+  std::vector<int64_t> chosen;
+  const std::string answer = PAR_S["SelectedID"];
+  for (size_t from = 0; from <= answer.size();) {
+    size_t to = answer.find(',', from);
+    if (to == std::string::npos) to = answer.size();
+    int64_t id = 0;
+    if (TryStrToInt64(Trim(answer.substr(from, to - from)), id) && id != 0) chosen.push_back(id);
+    from = to + 1;
+  }
+  Ids = std::move(chosen);
+  return true;
+}
+
 std::unique_ptr<TForm> MakeMemoTextForm(const std::string& Caption, const std::string& Text) {
   std::unique_ptr<TForm> f(NewDialog(Caption, 500, 350));
   auto* memo = new TMemo(f.get());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TComponent;
 class TForm;
@@ -33,6 +34,11 @@ TComponent* FormParamObject(int64_t Handle);
 // preselected ("SelectedID"); true, Id the chosen one, when confirmed.
 bool SelectId(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
               const std::string& Filter, int64_t& Id);
+// The same selector for several ids: Ids preselected; true, Ids the chosen
+// ones in the selector's order, when confirmed. The answer is read as whole
+// numbers only (0 and anything else left out).
+bool SelectId(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
+              const std::string& Filter, std::vector<int64_t>& Ids);
 
 // A 500 x 350 dialog centred on the screen, Caption, a memo filling it
 // with Text; MakeMemoTextForm builds it unshown, ShowMemoText shows it

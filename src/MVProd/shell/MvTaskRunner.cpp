@@ -146,6 +146,11 @@ void RunTask(const std::string& Action, const std::string& Params) {
   const std::string id = call.Items.Get("TSK_ID");
   if (!id.empty()) call.TaskId = StrictId(id);
   LogRow(call);
+  // A row runs once: it is suspended before its handler, also for the
+  // handlers that never open it (a row without auto-delete, typed into the
+  // task list, would otherwise be picked again on every tick while valid).
+  if (call.TaskId && IsTaskCode(Action))
+    QueryExec(SqlFormat("UPDATE TBLtask SET TSK_SUSPENDED=%s WHERE TSK_ID=%d", {"X", call.TaskId}, SessionEngine));
   if (!IsTaskCode(Action)) {
     QueryExec(SqlFormat("UPDATE TBLtask SET TSK_SUSPENDED=%s, TSK_MESSERR=%s WHERE TSK_ID=%d",
                         {"X", "Tache inconnue", call.TaskId}, SessionEngine));

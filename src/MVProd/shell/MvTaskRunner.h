@@ -94,7 +94,8 @@ private:
 };
 
 // The scheduler procedure: runs the handler of Action with Params, the
-// text "TSK_ID=%d;" + TSK_PARAM. A code outside TaskCodes() (compared
+// text "TSK_ID=%d;" + TSK_PARAM. The row of a known code is suspended
+// before its handler runs, so that it never runs twice. A code outside TaskCodes() (compared
 // exactly: "ofc" is not "OFC") suspends the row with "Tache inconnue"; a
 // known code without an installed handler is refused on its row. After a
 // row without error every table of the open task list (FRMtask) is

@@ -182,6 +182,48 @@ int64_t FindOrBuildDraftList(int64_t ScmId, int64_t CdtId, int64_t CdlId, int64_
   return litId;
 }
 
+int64_t BuildGroupedOFDraftList(int64_t LitId, int64_t ScmId, const std::string& CdlIds) {
+  if (LitId == 0 || ScmId == 0) return 0;
+  const auto lines = [&] { return QueryInt64("SELECT COUNT(*) FROM TBLliglistpre WHERE LIL_LIT_ID=%d", {LitId}); };
+  if (lines() > 0) return LitId;
+  std::vector<int64_t> ofs;
+  std::string piece;
+  for (char c : CdlIds + ",") {
+    if (c >= '0' && c <= '9') {
+      piece += c;
+    } else {
+      if (!piece.empty()) ofs.push_back(StrToInt64Def(piece, 0));
+      piece.clear();
+    }
+  }
+  TKwTransaction transaction(*FDesignSession);
+  for (int64_t of : ofs) {
+    // A list of the OF's own, as its launch makes, whose lines join the group.
+    TKwCustomQuery lit(nullptr);
+    lit.OpenQuery(DSql("SELECT * FROM TBLtetlistpre WHERE LIT_ID=0", {}));
+    lit.Insert();
+    PutInt(lit, "LIT_TYPE", EnuVal(ENUlittype(), "CDT"));
+    PutInt(lit, "LIT_SCM_ID", ScmId);
+    PutInt(lit, "LIT_SCM_IDFROM", ScmCode("SOF_LCT"));
+    PutInt(lit, "LIT_CDT_ID", QueryInt64("SELECT CDL_CDT_ID FROM TBLligcomde WHERE CDL_ID=%d", {of}));
+    PutInt(lit, "LIT_CDL_ID", of);
+    PutInt(lit, "LIT_CDL_ID1", of);
+    // The whole OF, as the launch of a declared OF takes it.
+    lit.Field("LIT_QTAPP")->SetAsDouble(StrToFloatDef(QueryValue("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=%d", {of}), 0));
+    lit.Field("LIT_DATCRE")->SetAsDateTime(Date());
+    PutText(lit, "LIT_USER", PAR_S["USER_ID"]);
+    lit.Field("LIT_LIENNEG")->SetAsBoolean(false);
+    lit.Post();
+    const int64_t own = static_cast<int64_t>(lit.LastPostID);
+    BuildPrepListLines(own);
+    QueryExec(DSql("UPDATE TBLliglistpre SET LIL_LIT_ID=%d WHERE LIL_LIT_ID=%d", {LitId, own}));
+    QueryExec(DSql("UPDATE TBLstotemp SET STT_LIT_ID=%d WHERE STT_LIT_ID=%d", {LitId, own}));
+    QueryExec(DSql("DELETE FROM TBLtetlistpre WHERE LIT_ID=%d", {own}));
+  }
+  transaction.Commit();
+  return lines() > 0 ? LitId : 0;
+}
+
 std::string DraftListLockName(int64_t LitId) { return "{9B3C7D21-5E4A-4F08-A6C2-1D8E0F7B3A95}_" + std::to_string(LitId); }
 
 std::string DraftListLockedRefusal(const std::string& Holder) { return "Fiche en cours de modification par " + Holder; }

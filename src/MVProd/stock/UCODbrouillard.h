@@ -24,6 +24,13 @@ class TKwCustomQuery;
 // is to be treated (nothing is left behind then).
 int64_t FindOrBuildDraftList(int64_t ScmId, int64_t CdtId, int64_t CdlId, int64_t MvlId);
 
+// The list of the grouped OF mode (the multi-OF launch): group LitId's
+// own lines when it has some, else, in one transaction, the lines ScmId
+// takes for each OF of CdlIds ("12,15"; only its numbers are read) as a
+// launch does, gathered into the group. LitId, or 0 when no line is to be
+// treated.
+int64_t BuildGroupedOFDraftList(int64_t LitId, int64_t ScmId, const std::string& CdlIds);
+
 // The name of the server lock that a workstation holds on list LitId while
 // its draft entry is open.
 std::string DraftListLockName(int64_t LitId);

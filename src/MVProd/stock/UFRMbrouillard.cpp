@@ -229,7 +229,11 @@ void TFRMbrouillard::FRMbrouillardDataInit(TObject*) {
   // The list: the opener's, or the one its ids name; service lines are
   // shown on "Prestations" only.
   std::string filter = Trim(ParamString("Filter"));
-  if (filter.empty()) {
+  if (filter.empty() && UpperCase(ParamString("Mode")) == "OF_GROUPES") {
+    // The multi-OF launch: the group and the OFs it keeps.
+    FOpenerList = BuildGroupedOFDraftList(ParamInteger("LitID"), ParamInteger("ScmID"), ParamString("CdlIDs"));
+    filter = "LIL_LIT_ID=" + IntToStr(FOpenerList);
+  } else if (filter.empty()) {
     FOpenerList = FindOrBuildDraftList(ParamInteger("ScmID"), ParamInteger("CdtID"), ParamInteger("CdlID"),
                                        ParamInteger("MvlID"));
     filter = "LIL_LIT_ID=" + IntToStr(FOpenerList);
@@ -758,7 +762,8 @@ void TFRMbrouillard::BTNplusClick(TObject*) {
   // Component serials: those no temporary line of this line holds yet.
   const size_t at = answer.find("RESULT=");
   const std::string items = at == std::string::npos ? std::string() : answer.substr(at + 7);
-  std::string offered, preselected;
+  std::string offered;
+  std::vector<int64_t> picked;
   int chosen = 0;
   for (const std::string& item : Split(items, '|')) {
     const size_t id = item.find("LOT_IDSER=");
@@ -768,15 +773,15 @@ void TFRMbrouillard::BTNplusClick(TObject*) {
                                  {IntOf(*TBLliglistpre, "LIL_ID"), lotId}) > 0)
       continue;
     offered += (offered.empty() ? "" : ",") + IntToStr(lotId);
-    if (chosen++ < n) preselected += (preselected.empty() ? "" : ",") + IntToStr(lotId);
+    if (chosen++ < n) picked.push_back(lotId);
   }
   if (offered.empty()) return;
-  // The picker takes one serial at a time, the first free one offered.
-  int64_t picked = StrToInt64Def(Split(preselected, ',').front(), 0);
+  // The first n free serials preselected; the user may choose others.
   if (!SelectId("Sélection des N° de série fils à réceptionner", "N° Série~120~LOT_NUM", "LOT_ID",
                 "LOT_ID IN (" + offered + ")", picked))
     return;
-  const std::string safeIds = picked != 0 ? IntToStr(picked) : std::string();
+  std::string safeIds;
+  for (const int64_t id : picked) safeIds += (safeIds.empty() ? "" : ",") + IntToStr(id);
   auto lots = QueryExec(TSqlText::Trusted("SELECT LOT_ID, LOT_NUM FROM TBLlot WHERE LOT_ID IN (" +
                                           (safeIds.empty() ? std::string("0") : safeIds) + ") ORDER BY LOT_ID"));
   if (lots->RowCount == 0) {

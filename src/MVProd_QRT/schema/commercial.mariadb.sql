@@ -10,7 +10,8 @@
 -- mapping writes (purchase documents and their lines, the documents' series,
 -- the free texts of stock documents' lines, the sales lines' extension,
 -- families and sub-families, addresses, enumerations, payment modes and
--- instalments, transport modes, affairs and the establishments); the
+-- instalments, transport modes, affairs and the establishments), the
+-- customers' short codes that a task-created OF takes; the
 -- exchange's columns of the product's own tables are in exchange.*.sql. All
 -- in the database that MVDATABASENAME names, or in the production database
 -- itself (docs/exchange.md).
@@ -325,6 +326,11 @@ CREATE TABLE TIERS_LIVRAISON (
   TIRID INT NOT NULL,
   ADRID INT NULL,
   TLVPRINCIPALE VARCHAR(1) NULL
+);
+
+CREATE TABLE TIERS_CP (
+  TIRID INT NOT NULL PRIMARY KEY,
+  CODECOURT VARCHAR(5) NULL
 );
 
 CREATE TABLE ENUMTYPE (

@@ -106,6 +106,9 @@ public:
   TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
     return "DATE_ADD(" + Expr + ", INTERVAL " + Seconds + " SECOND)";
   }
+  TSqlText SecondsBetween(const TSqlText& From, const TSqlText& To) const override {
+    return "TIMESTAMPDIFF(SECOND," + From + "," + To + ")";
+  }
 
   TSqlText UpdateFrom(const TSqlText&, const TSqlText& From, const TSqlText& Set,
                       const TSqlText& Where) const override {
@@ -317,6 +320,9 @@ public:
   TSqlText DateTimeToYmd(const TSqlText& Expr) const override { return "CONVERT(varchar(8)," + Expr + ",112)"; }
   TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const override {
     return "DATEADD(second," + Seconds + "," + Expr + ")";
+  }
+  TSqlText SecondsBetween(const TSqlText& From, const TSqlText& To) const override {
+    return "DATEDIFF(second," + From + "," + To + ")";
   }
 
   TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,

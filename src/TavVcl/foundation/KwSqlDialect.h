@@ -105,6 +105,8 @@ public:
   virtual TSqlText DateTimeToYmd(const TSqlText& Expr) const = 0;
   // The date-time Expr moved by Seconds (an integer expression).
   virtual TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const = 0;
+  // The whole seconds from date-time From to date-time To.
+  virtual TSqlText SecondsBetween(const TSqlText& From, const TSqlText& To) const = 0;
 
   // ---- updates
   // An UPDATE of Target (a table or an alias of From) through the joins of

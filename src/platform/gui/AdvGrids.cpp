@@ -23,6 +23,7 @@ TAdvEditorType TAdvStringGrid::EditorOf(int ACol, int ARow) {
 TComboBox* TAdvStringGrid::ComboEditor() const { return FCombo && FCombo->Visible() ? FCombo : nullptr; }
 
 bool TAdvStringGrid::ShowCellEditor(int ACol, int ARow) {
+  if (HasCheckBox(ACol, ARow)) return true;  // a box takes no text
   FComboItems.clear();
   if (EditorOf(ACol, ARow) != edComboList) return false;
   if (!FCombo) {
@@ -78,11 +79,50 @@ void TAdvStringGrid::EditorClosed(int ACol, int ARow, bool Changed) {
 }
 
 void TAdvStringGrid::KeyPress(char32_t& Key) {
+  // The space bar turns over the current cell's box (no editor opens on it).
+  if (Key == U' ' && !EditorMode() && HasCheckBox(Col(), Row())) {
+    ToggleCheckBox(Col(), Row());
+    Key = 0;
+    return;
+  }
   const bool closing = Key == U'\r' && EditorMode();
   TStringGrid::KeyPress(Key);
   if (!closing || !EnterMovesDown || Row() >= RowCount() - 1) return;
   SetRow(Row() + 1);
   ShowEditor();
+}
+
+void TAdvStringGrid::AddCheckBox(int ACol, int ARow, bool State) {
+  FChecks[{ACol, ARow}] = State;
+  InvalidateCell(ACol, ARow);
+}
+
+void TAdvStringGrid::RemoveCheckBox(int ACol, int ARow) {
+  if (FChecks.erase({ACol, ARow})) InvalidateCell(ACol, ARow);
+}
+
+bool TAdvStringGrid::HasCheckBox(int ACol, int ARow) const { return FChecks.count({ACol, ARow}) != 0; }
+
+bool TAdvStringGrid::CheckBoxState(int ACol, int ARow) const {
+  const auto it = FChecks.find({ACol, ARow});
+  return it != FChecks.end() && it->second;
+}
+
+void TAdvStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
+  const auto it = FChecks.find({ACol, ARow});
+  if (it == FChecks.end() || it->second == State) return;
+  it->second = State;
+  InvalidateCell(ACol, ARow);
+}
+
+bool TAdvStringGrid::ToggleCheckBox(int ACol, int ARow) {
+  const auto it = FChecks.find({ACol, ARow});
+  if (it == FChecks.end()) return false;
+  it->second = !it->second;
+  const bool state = it->second;
+  InvalidateCell(ACol, ARow);
+  if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, state);
+  return true;
 }
 
 void TAdvStringGrid::SetBarCell(int ACol, int ARow, double Value, double Range, TColor Color) {
@@ -115,7 +155,11 @@ int TAdvStringGrid::Progress(int ACol, int ARow) const {
 void TAdvStringGrid::Clear() {
   BeginUpdate();
   FProgress.clear();
+  FChecks.clear();
   FBars.clear();
+  FMerges.clear();
+  FColors.clear();
+  FAlignments.clear();
   for (int r = 0; r < RowCount(); ++r)
     for (int c = 0; c < ColCount(); ++c) {
       SetCells(c, r, std::string());
@@ -134,13 +178,37 @@ void TAdvStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
   auto outside = [this](const std::pair<int, int>& Cell) { return Cell.first >= ColCount() || Cell.second >= RowCount(); };
   for (auto it = FProgress.begin(); it != FProgress.end();) it = outside(it->first) ? FProgress.erase(it) : std::next(it);
   for (auto it = FBars.begin(); it != FBars.end();) it = outside(it->first) ? FBars.erase(it) : std::next(it);
+  for (auto it = FChecks.begin(); it != FChecks.end();) it = outside(it->first) ? FChecks.erase(it) : std::next(it);
 }
 
 void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FLastDown = MouseCoord(X, Y);
   TStringGrid::MouseDown(Button, Shift, X, Y);
+  // The press turns a box over (the cell under the mouse before the grid
+  // scrolls it into view); the second press of a double click does not.
+  if (Button == mbLeft && !Shift.Contains(ssDouble) && FLastDown.X >= 0 && FLastDown.Y >= 0)
+    ToggleCheckBox(FLastDown.X, FLastDown.Y);
   if (Button == mbRight && OnRightClickCell && FLastDown.X >= 0 && FLastDown.Y >= 0)
     OnRightClickCell(this, FLastDown.Y, FLastDown.X);
+}
+
+void TAdvStringGrid::DrawCheckBox(bool State, const TRect& ARect) {
+  TCanvas& c = Canvas();
+  c.Brush().Style = bsSolid;
+  c.SetBrushColor(clWindow);
+  c.FillRect(ARect);
+  const int size = 13, x = ARect.Left + (ARect.Right - ARect.Left - size) / 2,
+            y = ARect.Top + (ARect.Bottom - ARect.Top - size) / 2;
+  c.Pen().Color = clBlack;
+  c.SetBrushColor(clWhite);
+  c.Rectangle(x, y, x + size, y + size);
+  if (State) {
+    c.Pen().Width = 2;
+    c.MoveTo(x + 3, y + 6);
+    c.LineTo(x + 5, y + 9);
+    c.LineTo(x + 10, y + 3);
+    c.Pen().Width = 1;
+  }
 }
 
 void TAdvStringGrid::DblClick() {
@@ -169,7 +237,56 @@ void TAdvStringGrid::DrawProgressCell(const TProgressCell& Cell, const TRect& AR
   c.Brush().Style = bsSolid;
 }
 
+void TAdvStringGrid::MergeCells(int ACol, int ARow, int ColSpan, int RowSpan) {
+  if (ColSpan < 2 && RowSpan < 2) return;
+  const TGridRect r{ACol, ARow, ACol + std::max(ColSpan, 1) - 1, ARow + std::max(RowSpan, 1) - 1};
+  std::erase_if(FMerges, [&](const TGridRect& m) {
+    return m.Left <= r.Right && r.Left <= m.Right && m.Top <= r.Bottom && r.Top <= m.Bottom;
+  });
+  FMerges.push_back(r);
+  Invalidate();
+}
+
+void TAdvStringGrid::ClearMerges() {
+  FMerges.clear();
+  Invalidate();
+}
+
+TGridRect TAdvStringGrid::CellMerge(int ACol, int ARow) const {
+  for (const TGridRect& m : FMerges)
+    if (ACol >= m.Left && ACol <= m.Right && ARow >= m.Top && ARow <= m.Bottom) return m;
+  return TGridRect{ACol, ARow, ACol, ARow};
+}
+
+void TAdvStringGrid::SetCellColor(int ACol, int ARow, TColor Color) {
+  if (Color == clNone)
+    FColors.erase({ACol, ARow});
+  else
+    FColors[{ACol, ARow}] = Color;
+  InvalidateCell(ACol, ARow);
+}
+
+TColor TAdvStringGrid::CellColor(int ACol, int ARow) const {
+  const auto c = FColors.find({ACol, ARow});
+  return c == FColors.end() ? clNone : c->second;
+}
+
+void TAdvStringGrid::SetCellAlignment(int ACol, int ARow, TAlignment Alignment) {
+  FAlignments[{ACol, ARow}] = Alignment;
+  InvalidateCell(ACol, ARow);
+}
+
+TAlignment TAdvStringGrid::CellAlignment(int ACol, int ARow) const {
+  const auto a = FAlignments.find({ACol, ARow});
+  return a == FAlignments.end() ? taLeftJustify : a->second;
+}
+
 void TAdvStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (const auto check = FChecks.find({ACol, ARow}); check != FChecks.end()) {
+    DrawCheckBox(check->second, ARect);
+    if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
+    return;
+  }
   if (const auto progress = FProgress.find({ACol, ARow}); progress != FProgress.end()) {
     DrawProgressCell(progress->second, ARect);
     if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
@@ -177,7 +294,26 @@ void TAdvStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
   }
   const auto bar = FBars.find({ACol, ARow});
   if (bar == FBars.end()) {
-    TStringGrid::DrawCell(ACol, ARow, ARect, AState);
+    const TColor color = CellColor(ACol, ARow);
+    const TAlignment alignment = CellAlignment(ACol, ARow);
+    if ((color == clNone && alignment == taLeftJustify) || !DefaultDrawing()) {
+      TStringGrid::DrawCell(ACol, ARow, ARect, AState);
+      return;
+    }
+    TCanvas& canvas = Canvas();
+    if (color != clNone) {
+      canvas.Brush().Color = color;
+      canvas.FillRect(ARect);
+    }
+    const std::string text = Cells(ACol, ARow);
+    const int width = canvas.TextWidth(text);
+    const int x = alignment == taRightJustify ? ARect.Right - 2 - width
+                  : alignment == taCenter     ? (ARect.Left + ARect.Right - width) / 2
+                                              : ARect.Left + 2;
+    canvas.Brush().Style = bsClear;
+    canvas.TextRect(ARect, x, ARect.Top + 2, text);
+    canvas.Brush().Style = bsSolid;
+    if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
     return;
   }
   TCanvas& canvas = Canvas();

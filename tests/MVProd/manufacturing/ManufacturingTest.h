@@ -145,6 +145,8 @@ struct TListRecorder {
     };
   }
   ~TListRecorder() { OFListSteps() = FSaved; }
+  // The list routines of the stock, which the recorder stands in for.
+  const TOFListSteps& Real() const { return FSaved; }
   TListRecorder(const TListRecorder&) = delete;
   TListRecorder& operator=(const TListRecorder&) = delete;
   std::vector<std::string> Lists;

@@ -7,6 +7,8 @@
 #include "MVProd/manufacturing/MvOFNesting.h"
 #include "MVProd/manufacturing/UFRMchoixligof.h"
 #include "MVProd/manufacturing/UFRMofnomenc.h"
+#include "MVProd/manufacturing/UFRMsel_of.h"
+#include "TavVcl/controls/KwPanels.h"
 #include "MVProd/shell/MvContext.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwTable.h"
@@ -86,8 +88,11 @@ TEST_F(OFNesting, TheStructureViewsListTheLinesByIdWithTheirIndentation) {
   const int64_t r = Sub(0);
   const int64_t a = Sub(r), c = Sub(a), b = Sub(r);
   Sql("UPDATE TBLligcomde SET CDL_DESI=CONCAT('OF ', CDL_ID) WHERE CDL_ID IN (%d, %d, %d, %d)", {r, a, b, c});
+  // As the OF routines open them, without the modal loop.
   const auto filter = [](int64_t Of) {
-    return "Modal=False;FILTER=CDL_ID=" + std::to_string(Of) + " AND CDL_SCM_ID=" + std::to_string(Scm("SOF_TET"));
+    std::string p = OFStructureViewParams(Of);
+    EXPECT_EQ(p.rfind("Modal=True;Visible=True;", 0), 0u);
+    return "Modal=False;" + p.substr(std::string("Modal=True;Visible=True;").size());
   };
   auto* down = dynamic_cast<TFRMofnomenc*>(OpenForm("FRMofnomenc", filter(r), ';'));
   ASSERT_TRUE(down);
@@ -154,6 +159,42 @@ TEST_F(OFNesting, TheLinePickerMarksTheListedLinesForThisUserAndTogglesOnDoubleC
   EXPECT_EQ(one->ModalResult(), mrOk);
   delete one;
   UserSelectionBit = saved;
+}
+
+TEST_F(OFNesting, TheOFPickerListsOFHeadersNotCPRNewestFirstWithTheirOperations) {
+  const int64_t first = Of(FArt), cpr = Of(FArt, {.Supply = 1024}), last = Of(FArt);
+  (void)cpr;
+  const int64_t launch = OfChild(last, "SOF_LCT", 4);
+  for (int oper : {20, 10})
+    Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_CODE, OFL_QTCOM, OFL_TPPREV) VALUES (%d, %d, 'OF3', 10, 2)",
+        {last, oper});
+  auto* f = dynamic_cast<TFRMsel_of*>(OpenForm("FRMsel_of", "Modal=False", ';'));
+  ASSERT_TRUE(f);
+  f->Show();
+  EXPECT_EQ(f->Caption(), "Sélection OF");
+  // Only the OF headers, CPR left out, newest code first.
+  ASSERT_EQ(f->TBLligcomde->GetReccount(), 2);
+  EXPECT_EQ(static_cast<int64_t>(f->TBLligcomde->GetID()), last);
+  EXPECT_TRUE(f->PANoper->Visible());
+  ASSERT_EQ(f->TBLligof->GetReccount(), 2);
+  EXPECT_EQ(f->TBLligof->Field("OFL_OPER")->GetAsInt64(), 10);
+  RenderToPng(f, Shot("of-picker.png"));
+  f->TBLligcomde->MoveBy(1);
+  EXPECT_EQ(static_cast<int64_t>(f->TBLligcomde->GetID()), first);
+  EXPECT_EQ(f->TBLligof->GetReccount(), 0);
+  delete f;
+  // Launch mode: the opener's filter holds and the operations are hidden.
+  auto* l = dynamic_cast<TFRMsel_of*>(OpenForm(
+      "FRMsel_of",
+      "Modal=False;Mode=SEL_LANCEMENT;Filter=CDL_CDL_IDOF=" + std::to_string(last) +
+          " AND CDL_SCM_ID=" + std::to_string(Scm("SOF_LCT")),
+      ';'));
+  ASSERT_TRUE(l);
+  l->Show();
+  EXPECT_FALSE(l->PANoper->Visible());
+  ASSERT_EQ(l->TBLligcomde->GetReccount(), 1);
+  EXPECT_EQ(static_cast<int64_t>(l->TBLligcomde->GetID()), launch);
+  delete l;
 }
 
 }  // namespace

@@ -240,6 +240,36 @@ TEST_F(OFTasks, AnOFsAffairIsImportedWhenUnknown) {
   affairOf("41");
   PAR_B.PutItem("VELMORA", false);
   EXPECT_EQ(calls, (std::vector<std::string>{"articles /D", "tiers A/D", "affaires A", "ventes T", "stocks T"}));
+
+  // The short customer code: with the switch and the link on, the partner's
+  // code of the customer of the sales order the OF comes from; a code
+  // holding quotes goes in as it stands; without the link, none.
+  Sql("CREATE TABLE TIERS_CP (TIRID INT NOT NULL PRIMARY KEY, CODECOURT VARCHAR(5) NULL)", {});
+  Sql("CREATE TABLE PIECEVENTES (PCVID INT NOT NULL PRIMARY KEY, PCVNUM VARCHAR(30) NOT NULL)", {});
+  Sql("INSERT INTO TIERS_CP (TIRID, CODECOURT) VALUES (77, 'D''UP'), (78, 'AUTRE')", {});
+  Sql("INSERT INTO PIECEVENTES (PCVID, PCVNUM) VALUES (5, 'CV0042'), (6, 'CV0043')", {});
+  const int64_t customer = mvtest::BusinessTest::Row("INSERT INTO TBLtiers (TIE_CODE, TIE_MTIRID) VALUES (%s, 77)", {"CLI77"});
+  const int64_t sale = Order({.Code = "CV0042"});
+  OrderLine(sale, {.Article = art, .Ordered = 1, .Code = "CV0042", .ThirdParty = customer});
+  auto shortCode = [&](const char* Doc) {
+    TaskCreateOF(Task("OFC", "ART_ID=" + std::to_string(art) + "|CDL_QTCOM=1|PCVID=" + Doc));
+    return Cell("SELECT CONCAT(CDL_CODEORI, '/', CDL_CODECOURT) FROM TBLligcomde WHERE CDL_ID=(SELECT MAX(CDL_ID) "
+                "FROM TBLligcomde WHERE CDL_SCM_ID=%d)",
+                {Scm("SOF_TET")});
+  };
+  const bool link = MvLinkActive;
+  MvLinkActive = true;
+  PAR_B.PutItem("VELMORA", true);
+  EXPECT_EQ(shortCode("5"), "CV0042/D'UP");
+  EXPECT_EQ(shortCode("6"), "CV0043/");  // no such sales line
+  MvLinkActive = false;
+  EXPECT_EQ(shortCode("5"), "CV0042/");
+  MvLinkActive = true;
+  PAR_B.PutItem("VELMORA", false);
+  EXPECT_EQ(shortCode("5"), "CV0042/");
+  MvLinkActive = link;
+  Sql("DROP TABLE TIERS_CP", {});
+  Sql("DROP TABLE PIECEVENTES", {});
   ShellServices().MvImportArticles.Fill(std::move(articles));
   ShellServices().MvImportThirdParties.Fill(std::move(parties));
   OrderServices().MvImportSales.Fill(std::move(sales));
@@ -390,6 +420,50 @@ TEST_F(OFTasks, AComponentIsConsumedFromOneStockRowOfTheDepotOrRefused) {
   EXPECT_EQ(Recorder.Lists, (std::vector<std::string>{"SOF_CSTK 7/0", "SOF_CSTK 8/0", "SOF_CSTK 3/0"}));
   EXPECT_EQ(Recorder.Lines, (std::vector<int64_t>{need, need, need}));
   EXPECT_FALSE(PAR_B["M_CONSOOFTSK"]);
+}
+
+// "OFMVL" through the stock's own list routines: the one-line list of the
+// requirement is built, its temporary stock taken from the stock row the
+// check found and validated: the row goes down, a consumption movement of
+// the requirement with its stock detail is written at the depot for the
+// launch, and the requirement's delivered quantity follows; a return puts
+// back onto the depot's row. A requirement that names no tracking (its
+// bulk article) moves the stock too. (State: the row, the depot,
+// delivered, detail at the depot.)
+TEST_F(OFTasks, AComponentConsumptionMovesTheStockThroughTheStocksLists) {
+  OFListSteps() = Recorder.Real();
+  const int64_t pf = Article("PF");
+  const int64_t depot = mvtest::BusinessTest::Row("INSERT INTO TBLlocalisat (LOC_CODE) VALUES ('MAG1')", {});
+  PAR_I.PutItem("CalcStock", 1);
+  for (const int64_t tracking : {2, 0}) {
+    SCOPED_TRACE(tracking);
+    const std::string art = "COMP" + std::to_string(tracking);
+    const int64_t comp = Article(art);
+    const int64_t of = Of(pf, {.Ordered = 10, .State = L});
+    const int64_t launch = OfChild(of, "SOF_LCT", 10);
+    const int64_t need = OfChild(of, "SOF_RES", 20, 0, 0, comp);
+    Sql("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_ID=%d", {tracking, need});
+    const int64_t stock = StockLine(comp, 6, 1, depot);
+    const std::string base = "CDL_IDOF=" + std::to_string(of) + "|CDL_IDLCT=" + std::to_string(launch) +
+                             "|ART_CODE=" + art + "|LOC_CODE=MAG1|MVL_QTCOM=";
+    auto state = [&] {
+      return Cell("SELECT CONCAT((SELECT STK_QTCOM + 0 FROM TBLstock WHERE STK_ID=%d), '/', (SELECT SUM(STK_QTCOM) + "
+                  "0 FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d), '/', (SELECT CDL_QTLIV + 0 FROM "
+                  "TBLligcomde WHERE CDL_ID=%d), '/', (SELECT COALESCE(SUM(MVS_QTCOM), 0) + 0 FROM TBLligmove JOIN "
+                  "TBLstkmove ON MVS_MVL_ID=MVL_ID WHERE MVL_CDL_ID=%d AND MVL_CDL_IDLCT=%d AND MVL_LOC_ID=%d))",
+                  {stock, comp, depot, need, need, launch, depot});
+    };
+    int32_t id = Task("OFMVL", base + "4");
+    TaskConsumeComponent(id);
+    EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
+    EXPECT_EQ(state(), tracking ? "2/2/4/4" : "2/2/4/0");
+    EXPECT_FALSE(PAR_B["M_CONSOOFTSK"]);
+    if (tracking == 0) continue;  // a bulk movement names no depot: its return is not found there
+    id = Task("OFMVL", base + "-3");
+    TaskConsumeComponent(id);
+    EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
+    EXPECT_EQ(state(), "5/5/1/1");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // an invoiced receipt that cannot be reopened.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 
 #include "../business/BusinessTest.h"
@@ -13,6 +14,9 @@
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/orders/UCODtetcmdost.h"
 #include "MVProd/orders/UFRMtetcmdost.h"
+#include "MVProd/orders/UFRMtiers.h"
+#include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/UFRMdoclien.h"
 #include "MVProd/stock/UFRMbrouillard.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -21,12 +25,18 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwPlugins.h"
+#include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+
+TKwRtEnuItem* ENUetattetnom();
 
 namespace {
 
@@ -119,6 +129,7 @@ TEST_F(ShipmentScreen, TheScreenListsTheShipmentItsLinesAndMovements) {
   ASSERT_EQ(f->TBLligcomde->GetReccount(), 2);
   EXPECT_EQ(f->TBLligcomde->Field("CDL_OFL_CODE")->GetAsString(), "OF0042-10");
   EXPECT_EQ(f->TBLligcomde->Field("CDL_ART_CODEOF")->GetAsString(), "PIECE");
+  EXPECT_FALSE(f->DLKcdt_tie_idcde->Enabled()) << "the lines fix the supplier from the opening";
   // A component already sent with the first line, and a receipt movement.
   const int64_t mvt = Row("INSERT INTO TBLtetmove (MVT_CODE, MVT_SCM_ID, MVT_CDT_ID, MVT_DATCRE) VALUES (%s, %d, %d, %s)",
                           {"RST0001", Scm("STE_REC"), Shipment, "20261219"});
@@ -482,14 +493,21 @@ TEST_F(ShipmentScreen, TheMenusOpenTheOFTheReturnsAndTheThirdPartiesByName) {
   std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
   ASSERT_TRUE(f);
   ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[1]));
-  f->DBR2MenuItemClick(2);
   f->DBR1MenuItemClick(3);
   f->DBR1MenuItemClick(51);
-  ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0], Format("FRMof Titre=Fiche OF : CSE0000001;Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
-                              {Scm("SOF_TET"), 1024, Of}));
-  EXPECT_EQ(opened[1], Format("FRMselligcde Modal=True;ScmID=%d;CDT_ID=%d", {Scm("ACH_RET"), Shipment}));
-  EXPECT_EQ(opened[2], Format("FRMtiers Modal=True;Visible=True;Tiers=FO;Seek=TIE_ID=%d", {Supplier}));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], Format("FRMselligcde Modal=True;ScmID=%d;CDT_ID=%d", {Scm("ACH_RET"), Shipment}));
+  EXPECT_EQ(opened[1], Format("FRMtiers Modal=True;Visible=True;Tiers=FO;Seek=TIE_ID=%d", {Supplier}));
+  // "Voir OF": an OF list already open under its caption comes to the
+  // front, nothing else is opened.
+  std::unique_ptr<TForm> list(new TForm(nullptr));
+  list->SetCaption("Fiche OF : CSE0000001");
+  list->Show();
+  const int forms = Screen->FormCount();
+  Boxes.clear();
+  f->DBR2MenuItemClick(2);
+  EXPECT_EQ(Screen->FormCount(), forms);
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
 }
 
 TEST_F(ShipmentScreen, ARestrictedTreatmentIsNotPostedAndAnUnmovedShipmentIsDeletedWithItsLines) {
@@ -552,6 +570,230 @@ TEST_F(ShipmentScreen, ADuplicatedLineHasItsOwnMultiDimensionRecordAndACancelled
   Application->ProcessMessages();
   EXPECT_FALSE(mdim->Visible());
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLmdimmod WHERE MDM_ID=%d", {record}), "1") << "the source's record stays";
+}
+
+TEST_F(ShipmentScreen, TheSupplierAddressIsChosenAmongItsOwnInItsScreen) {
+  Fixture();
+  Sql("UPDATE TBLtiers SET TIE_ADJ_ID=55 WHERE TIE_ID=%d", {Supplier});
+  const int64_t first = Address(Supplier, {.City = "Lyon"}), second = Address(Supplier, {.City = "Vienne"});
+  Sql("UPDATE TBLadresse SET ADR_ADJ_ID=55, ADR_RANG=ADR_ID WHERE ADR_TIE_ID=%d", {Supplier});
+  Sql("UPDATE TBLtetcomde SET CDT_ADR_IDCL=%d WHERE CDT_ID=%d", {first, Shipment});
+  ThirdParty("AUTRE", {.Type = 2});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  auto* button = dynamic_cast<TKwButton*>(f->FindComponent("BTNadrcl"));
+  ASSERT_TRUE(button && button->OnClick);
+  // Given up, then confirmed on the second address.
+  for (const TModalResult answer : {mrCancel, mrOk}) {
+    SCOPED_TRACE(answer == mrOk ? "confirmed" : "given up");
+    int shown = 0;
+    f->ShowDialog = [&](TForm& Dialog) -> int {
+      ++shown;
+      auto* tiers = dynamic_cast<TFRMtiers*>(&Dialog);
+      if (!tiers) {
+        ADD_FAILURE() << "not the third party screen";
+        return mrCancel;
+      }
+      EXPECT_EQ(tiers->TBLtiers->GetReccount(), 1) << "the supplier alone";
+      EXPECT_EQ(tiers->TBLtiers->Field("TIE_ID")->GetAsString(), std::to_string(Supplier));
+      EXPECT_FALSE(tiers->TABliste->TabVisible());
+      EXPECT_EQ(tiers->PGC1->ActivePage(), tiers->PGC1->Pages(1));
+      EXPECT_EQ(tiers->TBLadresse->GetReccount(), 2);
+      EXPECT_EQ(tiers->TBLadresse->Field("ADR_ID")->GetAsString(), std::to_string(first)) << "on the current one";
+      EXPECT_TRUE(tiers->TBLadresse->Seek("ADR_ID=%d", {second}));
+      if (answer == mrOk) RenderToPng(&Dialog, Shot("subcontracting-shipment-supplier-address-choice.png"));
+      return answer;
+    };
+    button->OnClick(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f->TBLtetcomde->Field("CDT_ADR_IDCL")->GetAsString(), std::to_string(answer == mrOk ? second : first));
+  }
+  f->TBLtetcomde->Post();
+  EXPECT_EQ(Value("SELECT CDT_ADR_IDCL FROM TBLtetcomde WHERE CDT_ID=%d", {Shipment}), std::to_string(second));
+}
+
+TEST_F(ShipmentScreen, TheMultiDimensionEntryAndCalculatorGiveTheLineItsQuantity) {
+  Fixture();
+  // A sheet model: the quantity is length x width x the quantity entered.
+  Sql("INSERT INTO TBLmdimmod (MDM_ID, MDM_MDM_ID, MDM_CODE, MDM_DESI, MDM_UNI_ID, MDM_VAL1, MDM_VAL2, MDM_IMPDESI) "
+      "VALUES (901, 0, 'TOLE', 'Tôle', 0, '', '', ''), (902, 901, 'TOLE', 'Tôle', 0, '', '', '')",
+      {});
+  mvtest::SetBlobText(SqlFormat("SELECT MDM_ID, MDM_FORMULES FROM TBLmdimmod WHERE MDM_ID=901", {}, deMySql), "MDM_FORMULES",
+              "RET;QTE\nVAR;L=2\nVAR;W=1.5");
+  Sql("INSERT INTO TBLmdimdat (MDT_ID, MDT_MDM_ID, MDT_RANG, MDT_TYPE, MDT_DESI) VALUES (911, 901, 1, 16, 'Article')", {});
+  mvtest::SetBlobText(SqlFormat("SELECT MDT_ID, MDT_FORMULES FROM TBLmdimdat WHERE MDT_ID=911", {}, deMySql), "MDT_FORMULES",
+              "SAY;BASE=QTE\nGET;L\nGET;W\nCAL;QTE=L*W*BASE");
+  const int64_t vat = Row("INSERT INTO TBLtaxe (TAX_CODE, TAX_TAUX) VALUES ('T20', 20)", {});
+  Sql("UPDATE TBLligcomde SET CDL_MDM_ID=902, CDL_TAX_IDTVA=%d WHERE CDL_ID=%d", {vat, L[0]});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  TKwTable& l = *f->TBLligcomde;
+  ASSERT_TRUE(GoTo(l, "CDL_ID", L[0]));
+  f->TBLtetcomde->Edit();
+  f->TBLtetcomde->Field("CDT_REFCDE")->SetAsString("Tôles zinguées");
+  // The entry in EDIT on the line's record, the header posted around it.
+  std::vector<std::string> shown;
+  f->ShowDialog = [&](TForm& Dialog) -> int {
+    shown.push_back(Dialog.ClassName());
+    EXPECT_EQ(f->TBLtetcomde->State, dsBrowse) << "the header posted first";
+    return mrOk;
+  };
+  f->BTNmultidimClick(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"TFRMgetmdim3"}));
+  EXPECT_EQ(Value("SELECT CDT_REFCDE FROM TBLtetcomde WHERE CDT_ID=%d", {Shipment}), "Tôles zinguées");
+  EXPECT_DOUBLE_EQ(l.Field("CDL_QTCOM")->GetAsDouble(), 27) << "2 x 1.5 x 9";
+  EXPECT_EQ(Value("SELECT CDL_QTCOM FROM TBLligcomde WHERE CDL_ID=%d", {L[0]}), "27") << "posted with the header";
+  // Given up: the quantity stays.
+  f->ShowDialog = [](TForm&) -> int { return mrCancel; };
+  f->BTNmultidimClick(nullptr);
+  EXPECT_DOUBLE_EQ(l.Field("CDL_QTCOM")->GetAsDouble(), 27);
+  // A quantity typed on such a line goes through the calculator.
+  auto* quantity = dynamic_cast<TKwDbEdit*>(f->FindComponent("DEDcdl_qtcom"));
+  ASSERT_TRUE(quantity);
+  ASSERT_TRUE(l.Edit());
+  quantity->OnEnter(nullptr);
+  l.Field("CDL_QTCOM")->SetAsDouble(4);
+  quantity->OnExit(nullptr);
+  EXPECT_DOUBLE_EQ(l.Field("CDL_QTCOM")->GetAsDouble(), 12) << "2 x 1.5 x 4";
+  EXPECT_DOUBLE_EQ(l.Field("CDL_QTPRIX")->GetAsDouble(), 12);
+  l.Cancel();
+}
+
+TEST_F(ShipmentScreen, ThePrintTheStateRecomputationAndTheLineButtons) {
+  Fixture();
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  // "Edition bon d'envoi": the shipment's number as both bounds.
+  std::vector<std::string> printed;
+  BeforePrintHook = [&](const std::string& Name, std::string& Params) { printed.push_back(Name + " " + Params); };
+  f->DBR1MenuItemClick(1);
+  BeforePrintHook = nullptr;
+  UnloadTavReports();
+  EXPECT_EQ(printed, (std::vector<std::string>{"RPFopsenv1 <vMinCdt>=CSE0000001;<vMaxCdt>=CSE0000001"}));
+  // "Etat Cde": the state from the lines, read again.
+  Sql("UPDATE TBLligcomde SET CDL_QTLIV=4 WHERE CDL_ID=%d", {L[0]});
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_ETATCDE")->GetAsString(), std::to_string(ord::HeaderNonLivree));
+  ASSERT_TRUE(f->BTN1->OnClick);
+  f->BTN1->OnClick(nullptr);
+  EXPECT_EQ(Value("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {Shipment}), std::to_string(ord::HeaderEnCours));
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_ETATCDE")->GetAsString(), std::to_string(ord::HeaderEnCours));
+  // "Rang" posts the rank typed; the hidden level button asks the level and
+  // shows it.
+  std::vector<std::string> asked;
+  std::deque<std::string> typed{"5", "2"};
+  TDialogHooks hooks = DialogHooks();
+  hooks.InputQuery = [&](const std::string& Caption, const std::string&, std::string& Value, bool) {
+    asked.push_back(Caption);
+    Value = typed.front();
+    typed.pop_front();
+    return true;
+  };
+  const TDialogHooks saved = SetDialogHooks(hooks);
+  PAR_B.PutItem("TAVVESK", true);
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[1]));
+  f->BTNrangClick(nullptr);
+  EXPECT_EQ(Value("SELECT CDL_RANG FROM TBLligcomde WHERE CDL_ID=%d", {L[1]}), "5");
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[1]));
+  f->BTNniveauClick(nullptr);
+  EXPECT_EQ(f->TBLligcomde->Field("CDL_NIVEAU")->GetAsString(), "2");
+  f->TBLligcomde->Post();
+  PAR_B.PutItem("TAVVESK", false);
+  SetDialogHooks(saved);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Saisie du rang", "Indentation de la ligne"}));
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[1]));
+  auto* level = dynamic_cast<TKwButton*>(f->FindComponent("BTNniveau"));
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->Caption(), "Niveau 2");
+  EXPECT_FALSE(level->Visible());
+}
+
+TEST_F(ShipmentScreen, ATreatmentPickedInItsLookupTakesItsNomenclatureAndAChangedUnitItsPriceQuantity) {
+  Fixture();
+  const int64_t nomenclature = Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_INDICE, NOT_ETAT, NOT_DELETED) VALUES "
+                                   "(%d, 1, %d, '')",
+                                   {Treatment, ENUetattetnom()->GetIntVal("A")});
+  const int64_t kilo = Row("INSERT INTO TBLunite (UNI_CODE, UNI_DESI) VALUES ('KGT', 'Kilo')", {});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  TKwTable& l = *f->TBLligcomde;
+  auto* treatment = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKcdl_art_id"));
+  ASSERT_TRUE(treatment && treatment->OnAfterF4 && treatment->BeforeF4);
+  // In its own lookup: its one active nomenclature, then its rules.
+  ASSERT_TRUE(l.Insert());
+  treatment->BeforeF4(nullptr);
+  EXPECT_EQ(treatment->OpenParams, "NotID=0;From=FRMtetcmdost");
+  l.Field("CDL_ART_ID")->SetAsInt64(Treatment);
+  treatment->OnAfterF4(nullptr);
+  EXPECT_EQ(l.Field("CDL_NOT_ID")->GetAsString(), std::to_string(nomenclature));
+  EXPECT_EQ(l.Field("CDL_DESI")->GetAsString(), "ZING");
+  EXPECT_EQ(l.Field("CDL_ETAT")->GetAsString(), std::to_string(ord::LineFER));
+  l.Cancel();
+  // The order unit: the price quantity again only when it changed.
+  ASSERT_TRUE(GoTo(l, "CDL_ID", L[0]));
+  ASSERT_TRUE(l.Edit());
+  l.Field("CDL_UNI_IDPX")->SetAsInt64(kilo);
+  l.Field("CDL_QTPRIX")->SetAsDouble(0);
+  auto* unit = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKcdl_uni_idco"));
+  ASSERT_TRUE(unit && unit->OnEnter && unit->OnExit);
+  unit->OnEnter(nullptr);
+  unit->OnExit(nullptr);
+  EXPECT_DOUBLE_EQ(l.Field("CDL_QTPRIX")->GetAsDouble(), 0) << "unchanged";
+  unit->OnEnter(nullptr);
+  l.Field("CDL_UNI_IDCO")->SetAsInt64(kilo);
+  unit->OnExit(nullptr);
+  EXPECT_DOUBLE_EQ(l.Field("CDL_QTPRIX")->GetAsDouble(), 9);
+  l.Cancel();
+}
+
+TEST_F(ShipmentScreen, TheHeaderPagesShowItsConditionsAndDocumentsAndTheLinePagesItsFollowUp) {
+  Fixture();
+  const int64_t carrier = ThirdParty("TRANS1", {.Type = 2});
+  const int64_t doc = Row("INSERT INTO TBLdocument (DOC_NOM) VALUES ('gamme-zingage.pdf')", {});
+  Sql("INSERT INTO TBLdoclien (DCL_DOC_ID, DCL_PREFID, DCL_LIENID) VALUES (%d, 'CDT', %d)", {doc, Shipment});
+  Sql("UPDATE TBLtetcomde SET CDT_TIE_IDTRA=%d WHERE CDT_ID=%d", {carrier, Shipment});
+  Sql("UPDATE TBLligcomde SET CDL_QTLIV=4, CDL_QTREB=1, CDL_MEMO='Bain acide' WHERE CDL_ID=%d", {L[0]});
+  std::unique_ptr<TFRMtetcmdost> f(OpenShipments());
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_TIE_CODETRA")->GetAsString(), "TRANS1");
+  for (const char* name : {"DLKcdt_tie_idtra", "DLKcdt_tie_idtri"}) {
+    auto* lookup = dynamic_cast<TKwDbLookup*>(f->FindComponent(name));
+    ASSERT_TRUE(lookup) << name;
+    EXPECT_EQ(lookup->OpenParams, "Tiers=TRA") << name;
+  }
+  auto* conditions = dynamic_cast<TKwTabSheet*>(f->FindComponent("TABconditions"));
+  ASSERT_TRUE(conditions);
+  EXPECT_FALSE(conditions->TabVisible());
+  // The document links of the shipment.
+  auto* documents = dynamic_cast<TKwTabSheet*>(f->FindComponent("TABdocuments"));
+  ASSERT_TRUE(documents);
+  TFRMdoclien* links = nullptr;
+  for (int i = 0; i < f->ComponentCount() && !links; ++i) links = dynamic_cast<TFRMdoclien*>(f->Components(i));
+  ASSERT_TRUE(links);
+  links->TBLdoclien->CheckAllReceived();
+  ASSERT_EQ(links->TBLdoclien->RecCount, 1);
+  EXPECT_EQ(links->TBLdoclien->Field("DCL_DOC_NOM")->GetAsString(), "gamme-zingage.pdf");
+  f->Show();
+  f->PGC1->SetActivePage(documents);
+  Application->ProcessMessages();
+  RenderToPng(f.get(), Shot("subcontracting-shipment-documents.png"));
+  // The line's follow-up, comment and ids.
+  f->PGC1->SetActivePage(f->TABlignes);
+  ASSERT_TRUE(GoTo(*f->TBLligcomde, "CDL_ID", L[0]));
+  auto* lines = dynamic_cast<TKwPageControl*>(f->FindComponent("PGC2"));
+  ASSERT_TRUE(lines);
+  const std::pair<const char*, const char*> pages[] = {{"TABsuivi", "DBEqtreb"}, {"TABcomment", "DBMcdl_memo"}};
+  for (const auto& [page, control] : pages) {
+    auto* sheet = dynamic_cast<TKwTabSheet*>(f->FindComponent(page));
+    ASSERT_TRUE(sheet) << page;
+    lines->SetActivePage(sheet);
+    ASSERT_TRUE(f->FindComponent(control)) << control;
+  }
+  auto* rejected = dynamic_cast<TKwDbEdit*>(f->FindComponent("DBEqtreb"));
+  ASSERT_TRUE(rejected);
+  lines->SetActivePage(dynamic_cast<TKwTabSheet*>(f->FindComponent("TABsuivi")));
+  Application->ProcessMessages();
+  EXPECT_EQ(rejected->GetText(), "1");
+  RenderToPng(f.get(), Shot("subcontracting-shipment-line-follow-up.png"));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "../business/BusinessTest.h"
 #include "MVProd/planning/MvCoverTree.h"
 #include "MVProd/planning/UFRMbescouv.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "MVProd/planning/UFRMselligbes.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwRtForms.h"
@@ -106,12 +108,21 @@ TEST_F(CoverTrees, ALineCoveringItselfEndsItsBranch) {
 }
 
 TEST_F(CoverTrees, TheScreenShowsTheLineAndItsTreeOrHidesAnEmptyOne) {
+  // The header's quantity in the quantity picture "$QTE$" of the dictionary.
+  ASSERT_TRUE(KwNamManager);
+  KwNamManager->RegisterVar("$QTE$", "0.000");
+  struct TForget {
+    ~TForget() { KwNamManager->Vars().SetValue("$QTE$", ""); }
+  } forget;
   std::unique_ptr<TForm> form(OpenForm("FRMbescouv", "CdlID=" + std::to_string(Of1) + ";Sens=RESDEP;Caption=Ressources dépendantes", ';'));
   auto* f = dynamic_cast<TFRMbescouv*>(form.get());
   ASSERT_TRUE(f);
   if (Application) Application->ProcessMessages();
   EXPECT_EQ(f->Caption(), "Ressources dépendantes");
   EXPECT_EQ(f->TBLligcomde->Field("CDL_CODE")->GetAsString(), "OF1");
+  auto* qty = dynamic_cast<TKwDbEdit*>(f->FindComponent("DEDqte"));
+  ASSERT_TRUE(qty);
+  EXPECT_EQ(qty->Format(), "0.000");  // drawn "10.000" while not focused
   std::vector<std::string> texts;
   for (TTreeNode* n = f->Tree()->Items()->GetFirstNode(); n; n = n->GetNext())
     texts.push_back(std::string(n->Level(), ' ') + n->Text());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "../business/BusinessTest.h"
@@ -27,7 +28,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwRtItems.h"
+#include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwScheduler.h"
+#include "TavVcl/session/KwSession.h"
 
 TKwRtEnuItem* ENUetatligcd();
 TKwRtEnuItem* ENUetatligof();
@@ -186,9 +189,13 @@ TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponen
   EXPECT_EQ(Cells("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%s", {root}).at(0), "5");
   EXPECT_EQ(Cells("SELECT COALESCE(TP0_SELUSR, 0) FROM TBLtmpnol WHERE TP0_ID=%s", {leaf}).at(0), "0");
 
-  // Generation: one OF per selected shortage, at the row's date, of kind OF.
-  const std::vector<int64_t> made = GenerateFeasibilityOFs(0);
+  // Generation: one OF per selected shortage, at the row's date, of kind OF;
+  // from a partner line with the link off, its id only (no partner table read).
+  ASSERT_FALSE(MvLinkActive);
+  const std::vector<int64_t> made = GenerateFeasibilityOFs(77);
   ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Cells("SELECT CDL_MIDORI, COALESCE(CDL_CODEORI, '') FROM TBLligcomde WHERE CDL_ID=%d", {made[0]}),
+            std::vector<std::string>({"77", ""}));
   EXPECT_EQ(Cells("SELECT CDL_ART_ID, CDL_QTCOM, CDL_DATNEG=(SELECT TP0_DATE FROM TBLtmpnol WHERE TP0_ID=%s) FROM "
                   "TBLligcomde WHERE CDL_ID=%d",
                   {root, made[0]}),
@@ -199,6 +206,59 @@ TEST_F(ProjectedStock, TheSimulationWritesTheUsersRowsForItsRootAndShortComponen
             std::to_string(ENUtypcde()->GetIntVal("OF")));
   EXPECT_EQ(Cells("SELECT TP0_SELUSR FROM TBLtmpnol WHERE TP0_ID=%s", {root}).at(0), "0");
   UserSelectionBit = 0;
+}
+
+// Two workstations on the server: the other one's run holds the lock, so
+// this one waits (the question names the holder) and runs once the other's
+// run ends; while this run goes on the lock is its own, the other is
+// refused, and the lock is free again after it.
+TEST_F(ProjectedStock, TwoSessionsRunsFollowEachOtherOnTheServersLock) {
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  TKwSessionTaskStore store;
+  TScheduler scheduler(store, {});
+  TScheduler* const saved = std::exchange(Scheduler, &scheduler);
+  struct TRestore {
+    TScheduler* S;
+    ~TRestore() {
+      Scheduler = S;
+      FeasibilityLockWait() = nullptr;
+      FeasibilityPartnerRefresh() = nullptr;
+      MvLinkActive = false;
+    }
+  } restore{saved};
+  PAR_S.PutItem("USER_ID", "ADM");
+  std::string holder;
+  ASSERT_TRUE(other.LockString(kFeasibilityLock, holder));  // the other's run
+  int waits = 0;
+  std::string waitedFor;
+  FeasibilityLockWait() = [&](const std::string& Holder) {
+    waitedFor = Holder;
+    if (++waits == 2) {
+      std::string h;
+      other.UnlockString(kFeasibilityLock, h);  // the other's run ends
+    }
+    return true;
+  };
+  // Inside this run (the partner refresh is its first step): the other is refused.
+  bool otherGotItDuringTheRun = true;
+  std::string runHolder;
+  MvLinkActive = true;
+  FeasibilityPartnerRefresh() = [&] { otherGotItDuringTheRun = other.LockString(kFeasibilityLock, runHolder); };
+  AnswerYes();
+  FeasibilitySimulate(art, D, 5, false);
+  ASSERT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions[0].rfind("Un test de faisabilité est en cours (", 0), 0u) << Questions[0];
+  EXPECT_GE(waits, 2);
+  EXPECT_FALSE(waitedFor.empty());
+  EXPECT_NE(Questions[0].find(waitedFor), std::string::npos);
+  EXPECT_FALSE(otherGotItDuringTheRun);
+  EXPECT_FALSE(runHolder.empty());
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtmpnol WHERE TP0_USER=%s", {"ADM"}).at(0), "1");
+  // After the run: the other workstation's run may start.
+  EXPECT_TRUE(other.LockString(kFeasibilityLock, holder));
+  other.UnlockString(kFeasibilityLock, holder);
 }
 
 TEST_F(ProjectedStock, TheScreenCalledFromASaleHasSimulatedWhenShownAndGeneratesTheOFs) {

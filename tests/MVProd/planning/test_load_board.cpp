@@ -20,7 +20,9 @@
 #include "MVProd/planning/UFRMplancalc.h"
 #include "MVProd/planning/UFRMplancol.h"
 #include "MVProd/planning/UFRMplanpst.h"
+#include "platform/gui/Buttons.h"
 #include "platform/gui/Grids.h"
+#include "platform/gui/StdCtrls.h"
 #include "TavVcl/analysis/KwChart.h"
 #include "MVProd/planning/UFRMplanshow.h"
 #include "MVProd/planning/UPlanCharge.h"
@@ -712,6 +714,14 @@ TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
   std::unique_ptr<TFRMplanpst> f(dynamic_cast<TFRMplanpst*>(OpenForm("FRMplanpst", "")));
   ASSERT_NE(f, nullptr);
   f->Show();
+  // The toolbar above the chart, hidden with it until a build.
+  ASSERT_NE(f->Toolbar(), nullptr);
+  EXPECT_FALSE(f->Toolbar()->Visible());
+  EXPECT_EQ(f->Toolbar()->Chart(), f->CHTplan);
+  EXPECT_EQ(f->Toolbar()->Parent(), f->CHTplan->Parent());
+  EXPECT_FALSE(f->Toolbar()->Button(ccPrint)->Visible());
+  EXPECT_FALSE(f->Toolbar()->Label()->Visible());
+  EXPECT_TRUE(f->CHTplan->View3D());
   // Nothing chosen: the two aborts.
   EXPECT_THROW(f->BTN1Click(nullptr), EAbort);
   EXPECT_EQ(Warnings.back(), "Sélectionnez un poste");
@@ -724,6 +734,9 @@ TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
   f->EDIparts->SetText("jjs");
   f->BTN1Click(nullptr);
   EXPECT_TRUE(f->CHTplan->Visible());
+  EXPECT_TRUE(f->Toolbar()->Visible());
+  EXPECT_LT(f->Toolbar()->Top(), f->CHTplan->Top());
+  EXPECT_TRUE(f->Toolbar()->Button(cc3D)->Down());
   auto* load = f->LoadSeries();
   auto* capacity = f->CapacitySeries();
   ASSERT_EQ(load->Count(), 3);
@@ -740,6 +753,7 @@ TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
   // A post without load in the simulation: no chart.
   f->Build(1, static_cast<int32_t>(FPost) + 1000, "JJ");
   EXPECT_FALSE(f->CHTplan->Visible());
+  EXPECT_FALSE(f->Toolbar()->Visible());
 }
 
 TEST(OperatorLoad, PeriodBounds) {

@@ -181,6 +181,19 @@ TEST_F(OFAdjust, TheScreenTicksExclusiveBoxesAndValidatesTheRatio) {
   f->SetBounds(40, 40, 700, 420);
   f->Show();
   if (Application) Application->ProcessMessages();
+  // Through the mouse: the boxes are the grid's check-box cells.
+  ASSERT_TRUE(f->TSGbes->HasCheckBox(TFRMrecalcbes::kExclude, base));
+  EXPECT_FALSE(f->TSGbes->HasCheckBox(TFRMrecalcbes::kQuantity, base));
+  auto click = [&](int Col, int Row) {
+    const TRect rc = f->TSGbes->CellRect(Col, Row);
+    SimulateClick(f->TSGbes, (rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2);
+  };
+  click(TFRMrecalcbes::kExclude, base);
+  EXPECT_TRUE(f->Ticked(TFRMrecalcbes::kExclude, base));
+  EXPECT_FALSE(f->Ticked(TFRMrecalcbes::kBase, base));
+  click(TFRMrecalcbes::kBase, base);
+  EXPECT_TRUE(f->Ticked(TFRMrecalcbes::kBase, base));
+  EXPECT_FALSE(f->Ticked(TFRMrecalcbes::kExclude, base));
   TBitmap shot;
   PaintTo(f, shot);
   tavtest::TempDir tmp;

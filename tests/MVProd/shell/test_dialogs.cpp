@@ -317,6 +317,30 @@ TEST_F(Dialogs, SelectIdPassesItsTextsAndReadsTheChosenId) {
   EXPECT_EQ(PAR_S["SelectedID"], "42");
 }
 
+// Several ids: the given ones preselected, the chosen ones read back as
+// whole numbers in the selector's order; cancelled, they stay.
+TEST_F(Dialogs, SelectIdOfSeveralIdsPreselectsAndReadsTheChosenOnes) {
+  std::vector<int64_t> ids{3, 5};
+  std::string preselected;
+  Writes = [&](TRecordingForm&, const std::string&) {
+    preselected = PAR_S["SelectedID"];
+    PAR_S.PutItem("SelectedID", "5, 8,0,12 OR 1=1,12");
+  };
+  EXPECT_TRUE(SelectId("Séries", "N° Série~120~LOT_NUM", "LOT_ID", "LOT_ID IN (3,5,8,12)", ids));
+  EXPECT_EQ(preselected, "3,5");
+  EXPECT_EQ(ids, (std::vector<int64_t>{5, 8, 12}));
+  EXPECT_EQ(Opened.back().Params, "Modal=True;Visible=False;Message=Séries;BrowseFields=N° Série~120~LOT_NUM;"
+                                  "IDField=LOT_ID;FilterExpr=LOT_ID IN (3,5,8,12)");
+  Answer = mrCancel;
+  EXPECT_FALSE(SelectId("Séries", "N° Série~120~LOT_NUM", "LOT_ID", "", ids));
+  EXPECT_EQ(ids, (std::vector<int64_t>{5, 8, 12}));
+  // The selector's "0" for none chosen.
+  Answer = mrOk;
+  Writes = [](TRecordingForm&, const std::string&) { PAR_S.PutItem("SelectedID", "0"); };
+  EXPECT_TRUE(SelectId("Séries", "N° Série~120~LOT_NUM", "LOT_ID", "", ids));
+  EXPECT_TRUE(ids.empty());
+}
+
 TEST_F(Dialogs, ChosenFileAndColumn) {
   Writes = [](TRecordingForm& F, const std::string&) {
     dynamic_cast<TKwEdit*>(F.FindComponent("EDIfic"))->SetText("/srv/import/articles.csv");

@@ -165,7 +165,7 @@ TEST_F(TaskRunner, EachCodeReachesItsHandlerWithItsArguments) {
        "QReb=1;Regl=X;Notes=a|b;PdsUni=0.2;PdsTot=abc",
        "entry 3 4 5 6 7 19/12/2026 08:00 09:30 0 10.5 1 1 0 [] a|b 0 0.2 0", "//X"},
       {"OPENREPORT", "ReportName=RPFliste;Copies=2", "report RPFliste TSK_ID={id};ReportName=RPFliste;Copies=2",
-       "//"},
+       "//X"},
       {"TEST_TSK", "", "", "OK//X"},
       {"IMPRIM", "ETAT=RPFbon|PARAM=BON=12;X=1", "report RPFbon BON=12;X=1;AutoPrint=true;PrintShowDlg=false", "//X"},
       {"IMPRIM", "", "", "ERREUR/|Etat non transmis|Paramètres obligatoires/X"},
@@ -331,8 +331,8 @@ TEST_F(TaskRunner, QualityRejectsRecomputeTheOFItsComponentsAndOperations) {
                     t = std::to_string(ENUetatligof()->GetIntVal("T")), r = std::to_string(ENUetatligof()->GetIntVal("R"));
   EXPECT_EQ(lines(), "500:2/0/0 501:2/" + sol + "/" + t + " 502:1/" + fer + "/" + r + " 600:4/0/0 603:7/0/0 | " +
                          "700:3 701:0 702:6");
-  // The row itself is left as it is.
-  EXPECT_EQ(State(id), "//");
+  // The row is suspended without result or error.
+  EXPECT_EQ(State(id), "//X");
   // The other OF: no own record gives 0; its component is recomputed.
   Exec("DELETE FROM TBLtask");
   id = AddRow("NQ CHANGE", "CdlIDOF=600");
@@ -407,7 +407,25 @@ TEST_F(TaskRunner, ADecompositionRowRunsThroughTheScheduler) {
   const int32_t id = AddRow("DECOMP OF", "Mode=S;CdlID=200;DoSelf=X");
   Tick(id);
   EXPECT_EQ(One("SELECT GROUP_CONCAT(CDL_ID ORDER BY CDL_ID) FROM TBLligcomde"), "200,202");
-  EXPECT_EQ(State(id), "//");  // no error; the row is the scheduler's to keep or delete
+  EXPECT_EQ(State(id), "//X");
+}
+
+// A row without auto-delete, typed into the task list, runs once and stays
+// suspended as history; a queued row (auto-delete) runs once and goes.
+TEST_F(TaskRunner, AHandTypedRowRunsOnceWhileStillValid) {
+  int runs = 0;
+  TMvTaskHandlerDouble consume("CONSO STA", [&](const TMvTaskCall&) { ++runs; });
+  const int32_t id = AddRow("CONSO STA", "LilQtLiv=2;CdlIDStr=7");
+  Tick(id);
+  Tick(0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(State(id), "//X");
+  Exec("DELETE FROM TBLtask");
+  Scheduler->AddTask("CONSO STA", "LilQtLiv=1", Now() - 1.0 / 1440, "", 3600, "DIFF", false, 0);
+  Tick(StrToInt(One("SELECT MAX(TSK_ID) FROM TBLtask")));
+  Tick(0);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLtask"), "0");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "../business/BusinessTest.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/UFRMselectID.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODbrouillard.h"
 #include "MVProd/stock/UCODlistpre.h"
@@ -19,6 +20,8 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -26,13 +29,42 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Resources.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUcondit();
+TKwRtEnuItem* ENUlottype();
 
 namespace stock_draft_tests {
 
 const int64_t kBulk = 1, kByLocation = 2, kByLot = 4, kBySerial = 8;
+
+// The quality entry of another area, stood in for: shown modally, it
+// records its parameters, books two rejects on the list line it is given
+// and says so through QUAL_CHANGED.
+class TQualityStandIn : public TKwBaseForm {
+  TAV_PERSISTENT(TQualityStandIn)
+public:
+  explicit TQualityStandIn(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  void DoShow() override;
+  static inline std::string Params;
+};
+TAV_DEFINE_COMPONENT(TQualityStandIn, TKwBaseForm, m) {}
+const char kQualityStandIn[] = R"(object FRMqualstandin: TQualityStandIn
+  Caption = 'Qualite'
+  ClientWidth = 200
+  ClientHeight = 100
+end
+)";
+void TQualityStandIn::DoShow() {
+  TKwBaseForm::DoShow();
+  Params.clear();
+  for (int i = 0; i < LstParams().Count(); ++i) Params += (i ? ";" : "") + LstParams().Get(i);
+  QueryExec(SqlFormat("INSERT INTO TBLqualite (QUA_LIL_ID, QUA_QTCOM) VALUES (%0:s, 1), (%0:s, 2)",
+                      {LstParams().Values("LilID")}, SessionEngine));
+  PAR_B.PutItem("QUAL_CHANGED", true);
+  SetModalResult(mrOk);
+}
 
 class DraftEntry : public mvtest::BusinessTest {
  protected:
@@ -334,6 +366,193 @@ TEST_F(DraftEntry, AReceiptInGramsTakesItsWeightFromTheQuantityLeavingTheEdit) {
   f->TBLstotemp->Post();
   EXPECT_EQ(Num("SELECT STT_POIDS FROM TBLstotemp WHERE STT_LIL_ID=%d", {lil}), 250);
   PAR_B.PutItem(kWeightInGramsSwitch, false);
+}
+
+// The receipt of an OF whose serial formula takes its component's serial:
+// "+" asks how many, the selector offers the three consumed component
+// serials with the first two preselected, and confirming receives both at
+// once, one temporary line each, carrying its component serial.
+TEST_F(DraftEntry, AnOFReceiptTakesSeveralComponentSerialsAtOnce) {
+  const int64_t family = Row("INSERT INTO TBLfamtarf1 (FT1_CODE, FT1_SOC_ID, FT1_SIT_ID) VALUES ('CARTE', 1, 1)", {});
+  const int64_t formula = Row("INSERT INTO TBLformlot (FML_EXPR) VALUES (%s)", {"SERFILS(\"CARTE\")"});
+  const int64_t pf = Art("BOITIER", kBySerial), comp = Art("CARTE1", kBySerial);
+  Sql("UPDATE TBLreggest SET RGE_FML_IDSER=%d WHERE RGE_ID=(SELECT ART_RGE_ID FROM TBLarticle WHERE ART_ID=%d)",
+      {formula, pf});
+  Sql("UPDATE TBLarticle SET ART_FT1_ID=%d WHERE ART_ID=%d", {family, comp});
+  const int64_t cdt = Order({.Code = "OF9", .Kind = 16});
+  const int64_t of = OrderLine(cdt, {.Article = pf, .Movement = "SOF_TET", .Ordered = 3});
+  const int64_t need = OrderLine(cdt, {.Article = comp, .Movement = "SOF_RES", .Ordered = 3});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDOF=%d WHERE CDL_ID IN (%d, %d)", {of, of, need});
+  const int64_t mvl = Row("INSERT INTO TBLligmove (MVL_CDL_ID, MVL_CDL_IDOF, MVL_SCM_ID, MVL_ART_ID) VALUES (%d, %d, %d, %d)",
+                          {need, of, Scm("SOF_CSTK"), comp});
+  std::vector<int64_t> serials;
+  for (const char* num : {"S1", "S2", "S3"}) {
+    serials.push_back(Row("INSERT INTO TBLlot (LOT_NUM, LOT_TYPE, LOT_ART_ID) VALUES (%s, 2, %d)", {num, comp}));
+    Sql("INSERT INTO TBLstkmove (MVS_MVL_ID, MVS_QTCOM, MVS_LOT_IDSER) VALUES (%d, 1, %d)", {mvl, serials.back()});
+  }
+  const int64_t lit = PrepList("SOF_REC", cdt, of);
+  const int64_t lil = Line(lit, cdt, of, pf, 3, kBySerial);
+  Sql("UPDATE TBLliglistpre SET LIL_CDL_IDOF=%d WHERE LIL_ID=%d", {of, lil});
+  std::unique_ptr<TFRMbrouillard> f(Open(lit));
+  ASSERT_TRUE(f);
+  f->FRMbrouillardShow(nullptr);
+  ASSERT_TRUE(f->TBLliglistpre->Seek("LIL_ID=%d", {lil}));
+  f->TBLliglistpreAfterScroll();
+  // Two modal windows: how many ("Réception série"), then the selector.
+  TTimer t(nullptr);
+  t.SetInterval(10);
+  std::string preselected;
+  bool asked = false, selected = false;
+  t.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* w = Screen->Forms(i);
+      if (!w->Visible() || w->ModalResult() != mrNone) continue;
+      if (!asked && w->Caption() == "Réception série") {
+        asked = true;
+        f->EDTqtser->SetTextBuf("2");
+        w->SetModalResult(mrOk);
+      } else if (!selected && dynamic_cast<TFRMselectID*>(w)) {
+        selected = true;
+        preselected = PAR_S["SelectedID"];
+        RenderToPng(w, Shot("stock-draft-entry-component-serials.png"));
+        w->SetModalResult(mrOk);
+      }
+    }
+  };
+  t.SetEnabled(true);
+  f->BTNplusClick(nullptr);
+  t.SetEnabled(false);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(selected);
+  EXPECT_EQ(preselected, std::to_string(serials[0]) + "," + std::to_string(serials[1]));
+  EXPECT_EQ(Cells("SELECT GROUP_CONCAT(STT_NIVCOLI ORDER BY STT_NIVCOLI), GROUP_CONCAT(STT_LOTREF ORDER BY "
+                  "STT_NIVCOLI), COUNT(DISTINCT STT_LOT_IDSER) FROM TBLstotemp WHERE STT_LIL_ID=%d",
+                  {lil}),
+            (std::vector<std::string>{std::to_string(serials[0]) + "," + std::to_string(serials[1]),
+                                      "Remontée S1,Remontée S2", "2"}));
+}
+
+// "NQ": the quality entry opened by name on the line, the line's rejects
+// taken from what it booked; a line another workstation holds is refused
+// with its holder.
+TEST_F(DraftEntry, RejectsAreBookedThroughTheQualityEntryOnAnUnheldLine) {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterResource("TQualityStandIn", kQualityStandIn, sizeof kQualityStandIn - 1);
+    KwFrmManager->RegisterItem(TQualityStandIn::StaticClass());
+  }
+  auto& classes = KwFrmManager->FormClasses;
+  classes.emplace(classes.begin(), "TFRMqual_saisie", &TQualityStandIn::StaticClass());
+  const int64_t art = Art("PFQ", kByLocation);
+  const int64_t cdt = Order({.Code = "OF7", .Kind = 16});
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "SOF_REC", .Ordered = 5});
+  const int64_t lit = PrepList("SOF_REC", cdt, cdl);
+  const int64_t lil = Line(lit, cdt, cdl, art, 5, kByLocation);
+  std::unique_ptr<TFRMbrouillard> f(Open(lit));
+  ASSERT_TRUE(f);
+  f->FRMbrouillardShow(nullptr);
+  f->BTNrebutClick(nullptr);
+  EXPECT_EQ(TQualityStandIn::Params, Format("Modal=True;Visible=True;ScmID=%d;LilID=%d;Filter=QUA_CDL_IDCO=%d",
+                                            {Scm("SOF_REC"), lil, cdl}));
+  EXPECT_EQ(Num("SELECT LIL_QTREB FROM TBLliglistpre WHERE LIL_ID=%d", {lil}), 3);
+  EXPECT_FALSE(PAR_B["QUAL_CHANGED"]);
+  EXPECT_FALSE(f->TBLliglistpre->RecordLocked) << "unlocked after the entry";
+  {
+    auto socket = Connect();
+    ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+    TKwSession other(nullptr, socket.get());
+    TKwCustomQuery held(nullptr);
+    held.Session = &other;
+    held.TableName = "TBLliglistpre";
+    held.OpenQuery(SqlFormat("SELECT LIL_ID FROM TBLliglistpre WHERE LIL_ID=%d", {lil}, SessionEngine));
+    ASSERT_TRUE(held.RecLock(false));
+    TQualityStandIn::Params.clear();
+    const std::string refusal = Refusal([&] { f->BTNrebutClick(nullptr); });
+    EXPECT_EQ(refusal.rfind("Fiche en cours de modification par ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find("JDUPONT"), std::string::npos) << refusal;
+    EXPECT_TRUE(TQualityStandIn::Params.empty());
+    held.RecUnlock();
+  }
+  f.reset();
+  for (auto it = classes.begin(); it != classes.end();)
+    it = it->second == &TQualityStandIn::StaticClass() ? classes.erase(it) : it + 1;
+}
+
+// The lot and serial lookups open on the line's article, OF or order line,
+// its code and the lot type; leaving a changed quantity of a
+// multi-dimension pick or bulk line runs the calculator, which gives the
+// quantity.
+TEST_F(DraftEntry, TheLookupsOpenOnTheLineAndTheCalculatorRunsOnLeavingAChangedQuantity) {
+  Exec("INSERT INTO TBLmdimmod (MDM_ID, MDM_MDM_ID, MDM_CODE, MDM_DESI, MDM_UNI_ID, MDM_VAL1, MDM_VAL2, MDM_IMPDESI) "
+       "VALUES (1, 0, 'TOLE', 'Tole', 0, '', '', ''), (2, 1, 'TOLE', 'Tole', 0, '', '', ''), "
+       "(3, 1, 'TOLE', 'Tole', 0, '', '', '')");
+  mvtest::SetBlobText(SqlFormat("SELECT MDM_ID, MDM_FORMULES FROM TBLmdimmod WHERE MDM_ID=%d", {1}, deMySql),
+                      "MDM_FORMULES", "RET;QTE\nVAR;L=2\nVAR;W=1.5");
+  Exec("INSERT INTO TBLmdimdat (MDT_ID, MDT_MDM_ID, MDT_RANG, MDT_TYPE, MDT_DESI) VALUES (11, 1, 1, 16, 'Article')");
+  mvtest::SetBlobText(SqlFormat("SELECT MDT_ID, MDT_FORMULES FROM TBLmdimdat WHERE MDT_ID=%d", {11}, deMySql),
+                      "MDT_FORMULES", "SAY;BASE=QTE\nGET;L\nGET;W\nCAL;QTE=L*W*BASE");
+  const int64_t loc = Depot("D1");
+  const int64_t lotted = Art("LOTM", kByLocation | kByLot), bulk = Art("VRM", kBulk);
+  const int64_t cdt = Order({.Code = "CA9", .Kind = 4});
+  const int64_t c1 = OrderLine(cdt, {.Article = lotted, .Movement = "ACH_CDE", .Ordered = 20});
+  const int64_t c2 = OrderLine(cdt, {.Article = bulk, .Movement = "ACH_CDE", .Ordered = 20});
+  const int64_t lit = PrepList("ACH_REC", cdt);
+  const int64_t l1 = Line(lit, cdt, c1, lotted, 20, kByLocation | kByLot);
+  const int64_t l2 = Line(lit, cdt, c2, bulk, 20, kBulk);
+  Sql("UPDATE TBLliglistpre SET LIL_CDL_IDOF=77, LIL_MDM_ID=3 WHERE LIL_ID=%d", {l2});
+  Sql("UPDATE TBLliglistpre SET LIL_CDL_IDOF=77 WHERE LIL_ID=%d", {l1});
+  const int64_t stt = TempStockLine(lit, l1, 0, lotted, 0, 0, 1);
+  Sql("UPDATE TBLstotemp SET STT_LOC_ID=%d, STT_ETAT=1, STT_MDM_ID=2 WHERE STT_ID=%d", {loc, stt});
+  std::unique_ptr<TFRMbrouillard> f(Open(lit));
+  ASSERT_TRUE(f);
+  // A failed step leaves no edit for the form's close to post.
+  struct TCancel {
+    TFRMbrouillard* F;
+    std::vector<std::string>* B;
+    ~TCancel() {
+      for (auto& b : *B) ADD_FAILURE() << "box " << b;
+      F->TBLstotemp->Cancel();
+      F->TBLliglistpre->Cancel();
+    }
+  } cancel{f.get(), &Boxes};
+  f->FRMbrouillardShow(nullptr);
+  ASSERT_TRUE(f->TBLliglistpre->Seek("LIL_ID=%d", {l1}));
+  f->TBLliglistpreAfterScroll();
+  f->DLKstt_lot_id->BeforeF4(nullptr);
+  EXPECT_EQ(f->DLKstt_lot_id->OpenParams,
+            Format("ArtID=%0:d;CdlID=77;LotDocu=L1;Filter=LOT_ART_ID=%0:d AND LOT_TYPE=%1:d",
+                   {lotted, ENUlottype()->GetIntVal("LOT")}));
+  f->DLKstt_lot_idser->BeforeF4(nullptr);
+  EXPECT_EQ(f->DLKstt_lot_idser->OpenParams,
+            Format("ArtID=%0:d;CdlID=%1:d;LotDocu=L1;Filter=LOT_ART_ID=%0:d AND LOT_TYPE=%2:d;LotType=NSER",
+                   {lotted, c1, ENUlottype()->GetIntVal("NSER")}));
+
+  // The pick: 3 typed, 2 x 1.5 x 3 = 9 on leaving; left unchanged, as it is.
+  ASSERT_TRUE(f->TBLstotemp->Seek("STT_ID=%d", {stt}));
+  f->TBLstotempAfterScroll();
+  ASSERT_TRUE(f->BTNmultidim->Visible());
+  f->DEDquant->OnEnter(nullptr);
+  f->TBLstotemp->Edit();
+  f->TBLstotemp->Field("STT_QTCOM")->SetAsDouble(3);
+  f->DEDquant->OnExit(nullptr);
+  EXPECT_EQ(f->TBLstotemp->Field("STT_QTCOM")->GetAsDouble(), 9);
+  f->DEDquant->OnEnter(nullptr);
+  f->DEDquant->OnExit(nullptr);
+  EXPECT_EQ(f->TBLstotemp->Field("STT_QTCOM")->GetAsDouble(), 9);
+  f->TBLstotemp->Field("STT_LOTREF")->SetAsString("REF-9");
+  f->TBLstotemp->Post();
+
+  // The bulk line: 2 typed, 6 on leaving.
+  ASSERT_TRUE(f->TBLliglistpre->Seek("LIL_ID=%d", {l2}));
+  f->TBLliglistpreAfterScroll();
+  ASSERT_TRUE(f->BTNmdim2->Visible());
+  f->DEDlil_qtliv->OnEnter(nullptr);
+  f->TBLliglistpre->Edit();
+  f->TBLliglistpre->Field("LIL_QTLIV")->SetAsDouble(2);
+  f->DEDlil_qtliv->OnExit(nullptr);
+  EXPECT_EQ(f->TBLliglistpre->Field("LIL_QTLIV")->GetAsDouble(), 6);
+  f->TBLliglistpre->Post();
 }
 
 TEST_F(DraftEntry, ThreeParcelsOfFourEnterThreeStockLines) {

@@ -54,6 +54,8 @@ TEST(SqlDialect, StatementFormsOfEachEngine) {
       {Ms.DateTimeToYmd(TSqlText("T")), "CONVERT(varchar(8),T,112)"},
       {My.AddSeconds(TSqlText("T"), TSqlText("-S")), "DATE_ADD(T, INTERVAL -S SECOND)"},
       {Ms.AddSeconds(TSqlText("T"), TSqlText("-S")), "DATEADD(second,-S,T)"},
+      {My.SecondsBetween(TSqlText("A"), TSqlText("B")), "TIMESTAMPDIFF(SECOND,A,B)"},
+      {Ms.SecondsBetween(TSqlText("A"), TSqlText("B")), "DATEDIFF(second,A,B)"},
       {My.OtherDatabaseTable("gestion", TSqlText("ARTICLES")), "gestion.ARTICLES"},
       {Ms.OtherDatabaseTable("gestion", TSqlText("ARTICLES")), "gestion.dbo.ARTICLES"},
       {My.SwitchAllTriggers(false), ""},
