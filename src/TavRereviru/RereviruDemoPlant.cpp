@@ -308,6 +308,24 @@ const TSqlText kPlant[] = {
     "INSERT INTO TBLrenseigdat (RSD_CDT_ID, RSD_CDL_ID, RSD_RSG_ID, RSD_RUB_ID, RSD_VALEUR, RSD_NUMRSG, RSD_TOTRSG, "
     "RSD_ORDRE, RSD_SOC_ID, RSD_SIT_ID) SELECT (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_CODE = 'CH0001'), 20, RRB_RSG_ID, RRB_RUB_ID, CASE RRB_RANG WHEN 1 THEN '1200' "
     "ELSE '8' END, 1, 1, RRB_RANG, " DEMO_SOC ", " DEMO_SIT " FROM TBLrenseigrub",
+    // Two enumerated rubrics, a rubric table of finish by material with one
+    // stored cell and a list of coefficients by finish.
+    "INSERT INTO TBLenumtype (ENT_DESI1, ENT_CLASSE, ENT_SOC_ID, ENT_SIT_ID) VALUES ('Finition', 'Z', " DEMO_SOC
+    ", " DEMO_SIT "), ('Matière', 'Z', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLenumeres (ENU_ENT_ID, ENU_DESI1, ENU_RANG, ENU_SOC_ID, ENU_SIT_ID) SELECT ENT_ID, v.D, v.R, "
+    DEMO_SOC ", " DEMO_SIT " FROM TBLenumtype JOIN (SELECT 'Finition' AS T, 'Brut' AS D, 1 AS R UNION ALL SELECT "
+    "'Finition', 'Peint', 2 UNION ALL SELECT 'Finition', 'Galvanisé', 3 UNION ALL SELECT 'Matière', 'Acier', 1 "
+    "UNION ALL SELECT 'Matière', 'Inox', 2) v ON v.T = ENT_DESI1 WHERE ENT_CLASSE = 'Z'",
+    "INSERT INTO TBLrubriques (RUB_CODE, RUB_DESI1, RUB_CAPTION, RUB_TYPE, RUB_ENT_ID, RUB_SOC_ID, RUB_SIT_ID) "
+    "SELECT CASE ENT_DESI1 WHEN 'Finition' THEN 'FIN' ELSE 'MAT' END, ENT_DESI1, ENT_DESI1, 'T', ENT_ID, " DEMO_SOC
+    ", " DEMO_SIT " FROM TBLenumtype WHERE ENT_CLASSE = 'Z' AND ENT_DESI1 IN ('Finition', 'Matière')",
+    "INSERT INTO TBLrubtabtet (RTT_DESI1, RTT_RUB_ID1, RTT_RUB_ID2, RTT_RESNOM, RTT_SOC_ID, RTT_SIT_ID) VALUES "
+    "('Prix de finition', (SELECT RUB_ID FROM TBLrubriques WHERE RUB_CODE = 'FIN'), (SELECT RUB_ID FROM "
+    "TBLrubriques WHERE RUB_CODE = 'MAT'), '', " DEMO_SOC ", " DEMO_SIT "), ('Coefficient de finition', (SELECT "
+    "RUB_ID FROM TBLrubriques WHERE RUB_CODE = 'FIN'), 0, 'Coefficient', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLrubtablig (RTL_RTT_ID, RTL_ENU_ID1, RTL_ENU_ID2, RTL_VALEUR, RTL_SOC_ID, RTL_SIT_ID) SELECT "
+    "RTT_ID, F.ENU_ID, M.ENU_ID, '4.5', " DEMO_SOC ", " DEMO_SIT " FROM TBLrubtabtet, TBLenumeres AS F, TBLenumeres "
+    "AS M WHERE RTT_DESI1 = 'Prix de finition' AND F.ENU_DESI1 = 'Peint' AND M.ENU_DESI1 = 'Acier'",
 };
 
 // The stand-in of the commercial product: the demo's articles under the
@@ -433,6 +451,20 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   // The articles' kinds: bought, or made here.
   Db.Execute("UPDATE TBLarticle SET ART_TYPE = CASE WHEN ART_CODE IN ('ASM-001', 'PLQ-USI') THEN 2 ELSE 1 END "
              "WHERE ART_TYPE = 0");
+  // The net-requirements calculation takes them in: one management rule
+  // (supply to order), active, bought (activity A) or made (E).
+  Db.Execute("INSERT INTO TBLreggest (RGE_CODE, RGE_DESI, RGE_APPRO, RGE_DELAPP, RGE_SOC_ID, RGE_SIT_ID) VALUES "
+             "('STD', 'Gestion à la commande', 1, 5, (SELECT SOC_ID FROM TBLsociete WHERE SOC_CODE = 'DEMO'), "
+             "(SELECT SIT_ID FROM TBLsite WHERE SIT_CODE = 'LYON'))");
+  Db.Execute("UPDATE TBLarticle SET ART_RGE_ID = (SELECT RGE_ID FROM TBLreggest WHERE RGE_CODE = 'STD'), "
+             "ART_ACTIF = 'O', ART_CODEACTI = CASE WHEN ART_TYPE = 2 THEN 16 ELSE 1 END "
+             "WHERE (ART_RGE_ID = 0 OR ART_RGE_ID IS NULL) AND ART_TYPE IN (1, 2)");
+  // The supplier's product records of the bought components (rank 1): the
+  // calculation's purchase proposals go to it.
+  Db.Execute("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_PRIX, TIA_UNI_IDCO, TIA_UNI_IDPX, "
+             "TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = 'F0001'), ART_ID, "
+             "1, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
+             "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.
   for (const std::string& Table : Db.ListTables()) {

@@ -183,7 +183,7 @@ void Routes() {
   Say("tabs admin action", Tabs());
   ExecuteActionByName("ACTmnugene");
   Say("tabs production action", Tabs());
-  ExecuteActionByName("ACTsuiviprod");
+  ExecuteActionByName("ACTcrm");
   Pump();
 
   TFRMcollaborat* f = OpenUsers();

@@ -194,6 +194,7 @@ TEST_F(AdvGridTest, CheckBoxCellsTurnOverOnAClickOrTheSpaceBarAndReportTheirStat
   EXPECT_TRUE(grid->HasCheckBox(1, 1));
   grid->Clear();
   EXPECT_FALSE(grid->HasCheckBox(1, 1));
+}
 
 TEST_F(AdvGridTest, MergedCellsShowTheFirstTextOverTheRangeInTheCellsColour) {
   grid->SetCells(1, 1, "A");

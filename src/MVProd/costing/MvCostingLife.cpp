@@ -253,10 +253,13 @@ TCostingIdsChooser& CostingIdsChooser() {
   return chooser;
 }
 
-void SelectGroupCostings(int64_t ChgId, std::string& CdtIds) {
+void SelectGroupCostings(int64_t ChgId, std::string& CdtIds, const std::vector<int64_t>& States) {
   CdtIds.clear();
-  const std::string filter = Format("CDT_CHG_ID=%d AND CDT_TYPCDE=%d AND CDT_ETATCDE=%d",
-                                    {ChgId, ENUtypcde()->GetIntVal("CHF"), State("Calculé")});
+  std::string states;
+  for (const int64_t v : States) states += (states.empty() ? "" : ",") + std::to_string(v);
+  if (states.empty()) states = std::to_string(State("Calculé"));
+  const std::string filter = Format("CDT_CHG_ID=%d AND CDT_TYPCDE=%d AND CDT_ETATCDE IN (%s)",
+                                    {ChgId, ENUtypcde()->GetIntVal("CHF"), states});
   const std::vector<int64_t> ids =
       Ids(CostingIdsChooser()("Sélection des chiffrage", "Chiffrage~120~CDT_CODE", "CDT_ID", filter));
   // Nothing chosen: the action stops before any statement.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TKwCustomQuery;
 
@@ -33,10 +34,10 @@ void CopyCostingData(int64_t SrcCdtId, int64_t DstCdtId);
 // "Calculé" when every sub-costing of the costing's components is
 // calculated (or it has none), else "Partiel" (ENUetatcde values).
 int64_t GetSubCostingsState(int64_t CdtId);
-// The calculated costings of group ChgId the user chooses, as a list of
-// ids joined by ","; aborts when the choice is empty or two of them share
-// a base code.
-void SelectGroupCostings(int64_t ChgId, std::string& CdtIds);
+// The costings of group ChgId the user chooses among those in States
+// (ENUetatcde values; empty: the calculated ones), as a list of ids joined
+// by ","; aborts when the choice is empty or two of them share a base code.
+void SelectGroupCostings(int64_t ChgId, std::string& CdtIds, const std::vector<int64_t>& States = {});
 // The chooser of SelectGroupCostings: the chosen ids joined by "," (the
 // tests replace it).
 using TCostingIdsChooser = std::function<std::string(const std::string& Message, const std::string& BrowseFields,

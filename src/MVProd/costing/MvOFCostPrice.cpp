@@ -11,6 +11,7 @@
 
 #include "MVProd/manufacturing/MvOFOperations.h"
 #include "MVProd/manufacturing/MvOFRows.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -54,6 +55,15 @@ namespace {
 TSqlText IfNull(const TSqlText& Expr, const TSqlText& Other) { return SqlDialect(SessionEngine).IfNull(Expr, Other); }
 TSqlText AsText(const TSqlText& Expr) { return SqlDialect(SessionEngine).CastText(Expr, 10); }
 
+// The weight of the material comes from the partner's article table, which
+// exists only while the partner link is on; off, the weight is 0.
+TSqlText PartnerWeightJoin() {
+  return MvLinkActive ? TSqlText(" LEFT JOIN ARTICLES ON ARTID=LJ1.ART_MARTID") : TSqlText();
+}
+TSqlText PartnerWeight(const char* Quantity) {
+  return MvLinkActive ? Sql("SUM(%s*ARTICLES.ARTPOIDS)", {TSqlText::Trusted(Quantity)}) : TSqlText("0");
+}
+
 // A source: its rows of text cells, and whether its values are already
 // per unit of the OF (divided by the OF's quantity in the statement).
 struct TSource {
@@ -93,12 +103,12 @@ TSqlText PlannedMaterialSql(int64_t Of, const TSwitches& S, bool PerUnit) {
                                        {IfNull("MAX(OOF.CDL_QTCOM)", "1")})
                                  : TSqlText("SUM(BES.CDL_QTCOM * BES.CDL_PRIX)");
   return Sql(
-      "SELECT %s, LJ1.ART_FAMPR, SUM(BES.CDL_QTCOM*ARTICLES.ARTPOIDS) FROM TBLligcomde AS BES "
-      "LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=BES.CDL_ART_ID LEFT JOIN ARTICLES ON ARTID=LJ1.ART_MARTID "
+      "SELECT %s, LJ1.ART_FAMPR, %s FROM TBLligcomde AS BES "
+      "LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=BES.CDL_ART_ID%s "
       "LEFT JOIN TBLlignomenc AS LJ2 ON LJ2.NOL_ID=BES.CDL_NOL_ID LEFT JOIN TBLligcomde AS OOF ON "
       "OOF.CDL_ID=BES.CDL_CDL_IDOF WHERE BES.CDL_CDL_IDOF=%d AND BES.CDL_SCM_ID IN (%s) AND "
       "(((LJ2.NOL_METDESTK & %d)>0) OR BES.CDL_NOL_ID=0) AND BES.CDL_HPRIXREV<>%s GROUP BY LJ1.ART_FAMPR",
-      {value, Of, Components(), DestockMask(S), "X"});
+      {value, PartnerWeight("BES.CDL_QTCOM"), PartnerWeightJoin(), Of, Components(), DestockMask(S), "X"});
 }
 
 TSources OpenSources(int64_t Kind, int64_t Of, int64_t MetVal, const TSwitches& S) {
@@ -113,12 +123,12 @@ TSources OpenSources(int64_t Kind, int64_t Of, int64_t MetVal, const TSwitches& 
     src.Material =
         S.PlannedMaterial
             ? Open(PlannedMaterialSql(Of, S, true), true)
-            : Open(Sql("SELECT SUM(MVL_HTEUR * -MVL_SENS), LJ1.ART_FAMPR, SUM(MVL_QTCOM * -MVL_SENS * "
-                       "ARTICLES.ARTPOIDS) FROM TBLligmove LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=MVL_ART_ID "
-                       "LEFT JOIN ARTICLES ON ARTID=LJ1.ART_MARTID LEFT JOIN TBLligcomde ON CDL_ID=MVL_CDL_ID "
+            : Open(Sql("SELECT SUM(MVL_HTEUR * -MVL_SENS), LJ1.ART_FAMPR, %s FROM TBLligmove LEFT JOIN "
+                       "TBLarticle AS LJ1 ON LJ1.ART_ID=MVL_ART_ID%s LEFT JOIN TBLligcomde ON CDL_ID=MVL_CDL_ID "
                        "WHERE LJ1.ART_TYPE<>%d AND MVL_CDL_IDOF=%d AND MVL_SCM_ID IN (%s) AND "
                        "%s<>%s GROUP BY LJ1.ART_FAMPR",
-                       {service, Of, counted, IfNull("CDL_HPRIXREV", "''"), "X"}),
+                       {PartnerWeight("MVL_QTCOM * -MVL_SENS"), PartnerWeightJoin(), service, Of, counted,
+                        IfNull("CDL_HPRIXREV", "''"), "X"}),
                    false);
     src.Operations =
         S.PlannedTimes
@@ -153,11 +163,11 @@ TSources OpenSources(int64_t Kind, int64_t Of, int64_t MetVal, const TSwitches& 
                    false);
   } else if (Kind == ENUtypprt()->GetIntVal("CHF")) {
     src.Material = Open(
-        Sql("SELECT SUM(C.CDL_TOTLIG), LJ1.ART_FAMPR, SUM(C.CDL_QTCOM*ARTICLES.ARTPOIDS), MIN(LJ1.ART_FT1_ID) "
-            "FROM TBLligcomde C LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=C.CDL_ART_ID LEFT JOIN ARTICLES ON "
-            "ARTID=LJ1.ART_MARTID WHERE C.CDL_CDL_IDPAR=%d AND C.CDL_SCM_ID=%d AND C.CDL_FACTURABLE<>%s AND "
+        Sql("SELECT SUM(C.CDL_TOTLIG), LJ1.ART_FAMPR, %s, MIN(LJ1.ART_FT1_ID) "
+            "FROM TBLligcomde C LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=C.CDL_ART_ID%s WHERE C.CDL_CDL_IDPAR=%d AND C.CDL_SCM_ID=%d AND C.CDL_FACTURABLE<>%s AND "
             "C.CDL_FCLI<>%s GROUP BY LJ1.ART_FAMPR, LJ1.ART_FT1_ID",
-            {Of, static_cast<int64_t>(PAR_I["CHF_RES"]), "X", "X"}),
+            {PartnerWeight("C.CDL_QTCOM"), PartnerWeightJoin(), Of, static_cast<int64_t>(PAR_I["CHF_RES"]), "X",
+             "X"}),
         false);
     ValueOFOperations(Of);
     src.Operations = Open(Sql("SELECT SUM(OFL_HTEUR), PST.PST_TYPRES, SUM(OFL_TPPREV) FROM TBLligof LEFT JOIN "

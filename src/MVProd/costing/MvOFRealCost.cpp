@@ -49,7 +49,12 @@ double RealCost(int64_t OfId, int64_t LctId, const std::string& Mode, bool Recal
   const double qr =
       QueryFloat("SELECT SUM(MVL_QTCOM) FROM TBLligmove WHERE MVL_CDL_IDLCT=%d AND MVL_SCM_ID=%d%s",
                  {LctId, received, positive});
-  if (qr == 0 && !(Recalc && keepPrices)) return 0;
+  if (qr == 0 && !(Recalc && keepPrices)) {
+    // Nothing written; the level ends as it began, without rolling back
+    // the work of a caller's transaction (a list validation).
+    transaction.Commit();
+    return 0;
+  }
 
   const bool countNotDestocked = GetParamSoc("PRT_METDESTK", "O") == "O";
   const int64_t notDestocked = ENUmetdestk()->GetIntVal("N");

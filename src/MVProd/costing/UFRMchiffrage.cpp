@@ -2,6 +2,7 @@
 #include "MVProd/costing/UFRMchiffrage.h"
 
 #include "MVProd/costing/MvCostFormula.h"
+#include "MVProd/costing/MvCostingCommands.h"
 #include "MVProd/costing/MvCostRecords.h"
 #include "MVProd/costing/MvCostingServices.h"
 #include "MVProd/costing/MvCostScreen.h"
@@ -14,10 +15,12 @@
 #include "MVProd/stock/UCODgp.h"
 #include "MVProd/costing/MvOFCostPrice.h"
 #include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -43,6 +46,7 @@
 
 TKwRtEnuItem* ENUetatcde();
 TKwRtEnuItem* ENUtypcde();
+TKwRtEnuItem* ENUtyparticle();
 
 namespace {
 
@@ -123,6 +127,19 @@ TAV_DEFINE_COMPONENT(TFRMchiffrage, TKwBaseForm, m) {
   m.Field("BTNannulcrit", &TFRMchiffrage::BTNannulcrit);
   m.Field("DBE1", &TFRMchiffrage::DBE1);
   m.Field("BTNadrlv", &TFRMchiffrage::BTNadrlv);
+  m.Field("BTNcalc", &TFRMchiffrage::BTNcalc);
+  m.Field("CHKtrace", &TFRMchiffrage::CHKtrace);
+  m.Field("PANimpnom", &TFRMchiffrage::PANimpnom);
+  m.Field("DLKcdl_not_id", &TFRMchiffrage::DLKcdl_not_id);
+  m.Method("BTNcalcClick", &TFRMchiffrage::BTNcalcClick);
+  m.Method("BTNcalc2Click", &TFRMchiffrage::BTNcalc2Click);
+  m.Method("BTNpropClick", &TFRMchiffrage::BTNpropClick);
+  m.Method("BTNtrfClick", &TFRMchiffrage::BTNtrfClick);
+  m.Method("BTNdeclinClick", &TFRMchiffrage::BTNdeclinClick);
+  m.Method("BTNimportClick", &TFRMchiffrage::BTNimportClick);
+  m.Method("DLKcdl_not_idAfterF4", &TFRMchiffrage::DLKcdl_not_idAfterF4);
+  m.Method("BTNprdetClick", &TFRMchiffrage::BTNprdetClick);
+  m.Method("BTNdtClick", &TFRMchiffrage::BTNdtClick);
   m.Method("FRMchiffrageDataInit", &TFRMchiffrage::FRMchiffrageDataInit);
   m.Method("FRMchiffrageCreate", &TFRMchiffrage::FRMchiffrageCreate);
   m.Method("FRMchiffrageShow", &TFRMchiffrage::FRMchiffrageShow);
@@ -144,7 +161,110 @@ TFRMchiffrage::~TFRMchiffrage() = default;
 int64_t TFRMchiffrage::CostingId() const { return Num(TBLtetcomde, "CDT_ID"); }
 int64_t TFRMchiffrage::HeadLineId() const { return Num(TBLligcomde, "CDL_ID"); }
 
-void TFRMchiffrage::FRMchiffrageDataInit(TObject*) {}
+void TFRMchiffrage::FRMchiffrageDataInit(TObject*) {
+  // The import's nomenclatures: those of manufactured articles.
+  if (DLKcdl_not_id)
+    DLKcdl_not_id->OpenParams = Format("F4Filter=ART_TYPE=%d;From=FRMof", {ENUtyparticle()->GetIntVal("FAB")});
+}
+
+void TFRMchiffrage::ReloadHeader(int64_t Id) {
+  FActive = false;
+  TBLtetcomde->Refresh();
+  if (Id != 0 && CostingId() != Id) TBLtetcomde->Seek("CDT_ID=%d", {Id});
+  FActive = true;
+  TBLligcomde->Refresh();
+  TBLtetpr->Refresh();
+  HeaderScrolled();
+}
+
+void TFRMchiffrage::BTNcalcClick(TObject*) {
+  const int64_t id = CostingId();
+  if (id == 0) return;
+  std::function<void()> save;
+  if (PAR_B["CHIFF_V22"] && PANv22) save = [this] { SaveScreenValues(PANv22); };
+  std::string trace;
+  if (!CalculateCostingCommand(id, CHKtrace && CHKtrace->Checked(), save, trace)) return;
+  ReloadHeader(id);
+  if (!trace.empty() && OpenWithDesktopHook) OpenWithDesktopHook(trace);
+}
+
+void TFRMchiffrage::BTNcalc2Click(TObject* Sender) { BTNcalcClick(Sender); }
+
+void TFRMchiffrage::BTNpropClick(TObject*) {
+  const int64_t id = CostingId();
+  if (id == 0) return;
+  const std::string kind = PlainProposalKind();
+  if (ProposeCostingCommand(id, kind)) ReloadHeader(id);
+}
+
+void TFRMchiffrage::BTNpropMenuItemClick(int Item) {
+  const int64_t id = CostingId();
+  const std::string kind = ProposalMenuKind(Item);
+  if (id == 0 || kind.empty()) return;
+  if (ProposeCostingCommand(id, kind)) ReloadHeader(id);
+}
+
+void TFRMchiffrage::BTNtrfClick(TObject*) { BTNtrfMenuItemClick(0); }
+
+void TFRMchiffrage::BTNtrfMenuItemClick(int Item) {
+  const int64_t id = CostingId();
+  if (id != 0 && TransformCostingCommand(id, Item)) ReloadHeader(id);
+}
+
+void TFRMchiffrage::BTNdeclinClick(TObject*) {
+  const int64_t id = CostingId();
+  if (id == 0) return;
+  const int64_t variant = DeriveCostingVariantCommand(id);
+  if (variant > 0)
+    OpenListForm("FRMchiffrage", nullptr, "CDT_CODE", "Fiche de chiffrage : %s",
+                 Format("Seek=%d;Filter=CDT_TYPCDE=%d", {variant, ENUtypcde()->GetIntVal("CHF")}));
+}
+
+void TFRMchiffrage::BTNimportClick(TObject*) {
+  const int64_t id = CostingId();
+  if (id == 0 || !PANimpnom || TBLligcomde->IsEmpty()) return;
+  TKwField* qty = TBLligcomde->FieldByName("CDL_QTCOM");
+  const double q0 = qty ? qty->GetAsDouble() : 0;
+  TForm* window = ShowWaitForm("Import nomenclature/gamme", PANimpnom);
+  struct THide {
+    TForm* W;
+    ~THide() { HideWaitForm(W); }
+  } hide{window};
+  if (TBLligcomde->State == dsBrowse) TBLligcomde->Edit();
+  if (CostingUi().ShowModal(*window) != mrOk) {
+    TBLligcomde->Cancel();
+    return;
+  }
+  // MsgYesNo answers false for "Oui".
+  if (MsgYesNo("Confirmez-vous l'import dans ce chiffrage")) {
+    TBLligcomde->Cancel();
+    return;
+  }
+  if (InEditModes(TBLligcomde->State)) TBLligcomde->Post();
+  ImportIntoCostingCommand(id, Num(TBLligcomde, "CDL_ART_IDCH"), q0);
+  ReloadHeader(id);
+}
+
+void TFRMchiffrage::DLKcdl_not_idAfterF4(TObject*) {
+  if (!InEditModes(TBLligcomde->State)) return;
+  const int64_t art = QueryInt64("SELECT NOT_ART_ID FROM TBLtetnomenc WHERE NOT_ID=%d", {Num(TBLligcomde, "CDL_NOT_ID")});
+  TBLligcomde->Field("CDL_ART_IDCH")->SetAsString(std::to_string(art));
+  if (TKwField* desi = TBLligcomde->FieldByName("CDL_ART_DESICH"))
+    desi->SetAsString(QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {art}));
+}
+
+void TFRMchiffrage::BTNprdetClick(TObject*) {
+  const int64_t id = CostingId(), prt = Num(TBLtetpr, "PRT_ID");
+  if (id == 0) return;
+  CostingUi().OpenForm("FRMprixrev", CostPriceDetailParams(id, prt));
+  TBLtetpr->Refresh();
+}
+
+void TFRMchiffrage::BTNdtClick(TObject*) {
+  const int64_t nomenclature = CostingNomenclature(CostingId());
+  if (nomenclature > 0)
+    CostingUi().OpenForm("FRMtetnomenc", Format("MonoInstance=false;Filter=NOT_ID=%d", {nomenclature}));
+}
 
 void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
   FTabRefresh = ParamInteger("TabRefresh");
@@ -158,6 +278,10 @@ void TFRMchiffrage::FRMchiffrageCreate(TObject*) {
   const std::string mode = GetParamSoc("CHF_TYPPCE", "D");
   if (BTNprop) BTNprop->SetMenuItems(CostingProposalMenu(mode));
   if (BTNtrf) BTNtrf->SetMenuItems(CostingTransformMenu(mode));
+  if (BTNprop && !BTNprop->MenuItems().empty())
+    BTNprop->OnMenuItemClick = [this](TObject*, int Item) { BTNpropMenuItemClick(Item); };
+  if (BTNtrf && !BTNtrf->MenuItems().empty())
+    BTNtrf->OnMenuItemClick = [this](TObject*, int Item) { BTNtrfMenuItemClick(Item); };
   if (BTNprdet) BTNprdet->SetVisible(GetParamSoc("CHF_MGEPR", "N") == "O");
   if (DBE1)
     DBE1->OnGetData = [this](TObject*, std::string& Value) {

@@ -6,7 +6,8 @@
 // enabled, and the information screen is built again; a header is checked
 // before it is saved or deleted, a new one gets its records from its
 // model, the entries are written back with the header. The command
-// buttons are wired by the costing commands.
+// buttons run the costing commands (MvCostingCommands.h) on the current
+// costing and read the sheet again.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwButton;
+class TKwCheckBox;
 class TKwDbBrowse;
 class TKwDbBtnEdit;
 class TBitmap;
@@ -60,7 +62,32 @@ class TFRMchiffrage : public TKwBaseForm {
   TKwTabSheet *TBS1 = nullptr, *TBSvisu = nullptr;
   TKwDbBrowse *DBR1 = nullptr, *DBR3 = nullptr;
 
+  // The commands' controls: "Calcul" and its trace box, the import panel.
+  TKwButton* BTNcalc = nullptr;
+  TKwCheckBox* CHKtrace = nullptr;
+  TKwPanel* PANimpnom = nullptr;
+  TKwDbLookup* DLKcdl_not_id = nullptr;
+
   void FRMchiffrageDataInit(TObject* Sender);
+  // "Calcul" / "Calculer": the costing calculated, its trace opened.
+  void BTNcalcClick(TObject* Sender);
+  void BTNcalc2Click(TObject* Sender);
+  // "Proposer": the plain button by the costing mode, the menu's items by
+  // their document kind.
+  void BTNpropClick(TObject* Sender);
+  void BTNpropMenuItemClick(int Item);
+  // "Transformer": the plain button and the menu's items.
+  void BTNtrfClick(TObject* Sender);
+  void BTNtrfMenuItemClick(int Item);
+  // "Décliner": the new variant's sheet opened.
+  void BTNdeclinClick(TObject* Sender);
+  // "Importer": the import panel, then the import of its article.
+  void BTNimportClick(TObject* Sender);
+  // The chosen nomenclature's article becomes the import article.
+  void DLKcdl_not_idAfterF4(TObject* Sender);
+  // "Détail": the costing's cost price; "...": the nomenclature it became.
+  void BTNprdetClick(TObject* Sender);
+  void BTNdtClick(TObject* Sender);
   void FRMchiffrageCreate(TObject* Sender);
   void FRMchiffrageShow(TObject* Sender);
 
@@ -111,6 +138,8 @@ class TFRMchiffrage : public TKwBaseForm {
 
  private:
   int64_t CostingId() const;
+  // The header read again on costing Id, with its lines and cost price.
+  void ReloadHeader(int64_t Id);
   int64_t HeadLineId() const;
   void LoadComponents();
   void BindGrids();

@@ -11,7 +11,10 @@
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "TavVcl/controls/KwPanels.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUetattetnom();
@@ -34,6 +37,27 @@ std::string CurrentId(TKwTable* T, const char* Column) {
 }
 
 }  // namespace
+
+void RefreshOpenerTable(int64_t TabRefresh, const TKwTable* Own) {
+  if (TabRefresh == 0) return;
+  auto* table = dynamic_cast<TKwTable*>(FormParamObject(TabRefresh));
+  if (!table || table == Own || table->State != dsBrowse) return;
+  try {
+    table->Refresh();
+  } catch (...) {
+    // The caller's refresh never makes a post or a delete fail.
+  }
+}
+
+void ApplyRecordCaption(TKwBaseForm& Form, TKwTable& Table) {
+  const std::string caption = Form.ParamString("Caption"), code = Form.ParamString("Code");
+  if (caption.empty() || code.empty() || Table.IsEmpty()) return;
+  try {
+    Form.SetCaption(Format(caption, {Table.Field(code)->GetAsString()}));
+  } catch (const std::exception&) {
+    // An unknown column or a caption without "%s" keeps the form's caption.
+  }
+}
 
 TAV_DEFINE_COMPONENT(TFRMcostlist, TKwBaseForm, m) {
   m.Field("TBLlist", &TFRMcostlist::TBLlist);
@@ -72,6 +96,7 @@ void TFRMcostlist::FRMcostlistCreate(TObject*) {
   DBR1->OnKeyPress = [this](TObject*, char32_t& Key) {
     if (Key == '\r' && PAR_B["OUVRIR_FIC"]) DBR1DblClick(DBR1);
   };
+  ListCreated();
 }
 
 void TFRMcostlist::Search() { ApplyGridSearch(*EDIfltdyn, *TBLlist, FSearch); }
@@ -116,8 +141,49 @@ void TFRMmdclist::ListFilter() {
 
 std::string TFRMrublist::Columns() const { return "0~Code~120~RUB_CODE~Libellé~400~RUB_DESI1~Type~60~RUB_TYPE"; }
 
-std::string TFRMrttlist::Columns() const { return "0~Titre~300~RTT_DESI1~Lignes~200~RTT_RUB_DESI11~Colonnes~200~RTT_RUB_DESI12"; }
+std::string TFRMrttlist::Columns() const {
+  return ParamString("TypTab") == "LST" ? "0~Titre~300~RTT_DESI1~Lignes~200~RTT_RUB_DESI11~Résultat~200~RTT_RESNOM"
+                                        : "0~Titre~300~RTT_DESI1~Lignes~200~RTT_RUB_DESI11~Colonnes~200~RTT_RUB_DESI12";
+}
 
 std::string TFRMrsglist::Columns() const { return "0~Code~120~RSG_CODE~Libellé~400~RSG_DESI1"; }
 
 std::string TFRMmdclist::Columns() const { return "0~Code~120~MDC_CODE~Libellé~400~MDC_DESI1~Etat~80~MDC_ETAT"; }
+
+void TFRMmdclist::ListCreated() {
+  auto* panel = dynamic_cast<TWinControl*>(FindComponent("PANleft"));
+  if (!panel) return;
+  FBuilding = true;
+  TRVetat = new TTreeView(this);
+  TRVetat->SetParent(panel);
+  TRVetat->SetAlign(alClient);
+  TRVetat->SetReadOnly(true);
+  TRVetat->SetHideSelection(false);
+  TRVetat->OnChange = [this](TObject*, TTreeNode*) { StateChanged(); };
+  TTreeNode* root = TRVetat->Items()->Add(nullptr, "Etat modèle");
+  for (const char* caption : {"Actif", "A l'étude", "Bloqué"}) TRVetat->Items()->AddChild(root, caption);
+  TRVetat->FullExpand();
+  FBuilding = false;
+}
+
+void TFRMmdclist::SelectState(int Index) {
+  if (!TRVetat) return;
+  TTreeNode* node = TRVetat->Items()->GetFirstNode();
+  if (node && Index > 0) {
+    node = node->GetFirstChild();
+    for (int i = 1; node && i < Index; ++i) node = node->GetNextSibling();
+  }
+  if (node) TRVetat->SetSelected(node);
+  StateChanged();
+}
+
+void TFRMmdclist::StateChanged() {
+  if (FBuilding || !TRVetat) return;
+  TTreeNode* node = TRVetat->Selected();
+  const int index = node && node->Level() > 0 ? node->Index() + 1 : 0;
+  static const char* const kCodes[] = {"", "A", "E", "B"};
+  TBLlist->SetWhereFilterManager(index == 0 ? std::string()
+                                            : "MDC_ETAT & " + std::to_string(ENUetattetnom()->GetIntVal(kCodes[index])) +
+                                                  " >0");
+  TBLlist->Refresh();
+}

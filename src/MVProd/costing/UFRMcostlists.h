@@ -4,16 +4,26 @@
 // a search edit ("SYS_FLTMOD": on every change, or on leaving and Enter);
 // with "AppelF4=X" a double-click closes the list with OK on the chosen
 // record, otherwise it opens the record's screen; "950=Ouvrir fiche" in the
-// grid's menu with "OUVRIR_FIC".
+// grid's menu with "OUVRIR_FIC". The model list has a tree of the models'
+// states beside its grid.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "TavVcl/session/KwBaseForm.h"
 
 class TKwDbBrowse;
+class TTreeView;
 class TKwEdit;
 class TKwTable;
+
+// For the record screens the lists open: the opener's table (the form
+// parameter object TabRefresh) refreshed when it is browsing, never making
+// the post or delete fail; and the caption from the current record
+// ("Caption" with the column "Code"), kept when either is wrong.
+void RefreshOpenerTable(int64_t TabRefresh, const TKwTable* Own);
+void ApplyRecordCaption(TKwBaseForm& Form, TKwTable& Table);
 
 class TFRMcostlist : public TKwBaseForm {
   TAV_PERSISTENT(TFRMcostlist)
@@ -43,6 +53,8 @@ class TFRMcostlist : public TKwBaseForm {
   virtual void ListFilter() {}
   // The grid's columns.
   virtual std::string Columns() const { return ""; }
+  // The list's own controls, at the end of the creation.
+  virtual void ListCreated() {}
 
  private:
   bool FChoice = false;
@@ -105,4 +117,16 @@ class TFRMmdclist : public TFRMcostlist {
   std::string RecordParams() const override;
   // In choice mode, active models only.
   void ListFilter() override;
+  // The tree "Etat modèle" beside the grid.
+  void ListCreated() override;
+
+ public:
+  TTreeView* TRVetat = nullptr;
+  // The tree's node selected: the root (0) shows every model, the children
+  // (1 to 3) the active, studied or blocked ones.
+  void SelectState(int Index);
+
+ private:
+  void StateChanged();
+  bool FBuilding = false;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "MVProd/costing/MvCostingServices.h"
+#include "MVProd/costing/UFRMcostlists.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvRefChecks.h"
 #include "TavVcl/controls/KwCheckBox.h"
@@ -59,16 +60,7 @@ void TFRMrubriques::FRMrubriquesCreate(TObject*) {
   TBLrubriques->BeforeDelete = [](TKwCustomQuery* Q) {
     if (!CheckRecordUsed(*Q, "")) MsgAbort("Suppression refusée: élément utilisé");
   };
-  auto refresh = [this](TKwCustomQuery*) {
-    if (FTabRefresh == 0) return;
-    auto* table = dynamic_cast<TKwTable*>(FormParamObject(FTabRefresh));
-    if (!table || table == TBLrubriques || table->State != dsBrowse) return;
-    try {
-      table->Refresh();
-    } catch (...) {
-      // The caller's refresh never makes a post or a delete fail.
-    }
-  };
+  auto refresh = [this](TKwCustomQuery*) { RefreshOpenerTable(FTabRefresh, TBLrubriques); };
   TBLrubriques->AfterPost = [this, refresh](TKwCustomQuery* Q) {
     FShownId = -1;  // the boxes show the stored type again
     RubricScrolled();
@@ -118,12 +110,5 @@ void TFRMrubriques::RubricScrolled() {
       if (box) box->SetChecked(letter == code);
     FShowing = false;
   }
-  const std::string caption = ParamString("Caption"), code = ParamString("Code");
-  if (!caption.empty() && !code.empty() && !TBLrubriques->IsEmpty()) {
-    try {
-      SetCaption(Format(caption, {TBLrubriques->Field(code)->GetAsString()}));
-    } catch (const std::exception&) {
-      // An unknown column or a caption without "%s" keeps the form's caption.
-    }
-  }
+  ApplyRecordCaption(*this, *TBLrubriques);
 }

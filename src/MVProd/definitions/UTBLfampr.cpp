@@ -42,7 +42,7 @@ TKwRtTBLfampr::TKwRtTBLfampr(TComponent* AOwner) : TKwRtTblItem(AOwner) {
 	FChildPrefix = "PRL_FPR_ID=FPR_ID";
 	FLink = "";
 	FIsUser = false;
-	FKeys = "FPR_SEGPRX;FPR_FT1_ID;FPR_ART_ID";
+	FKeys = "FPR_SEGPRX;FPR_FT1_ID;FPR_ART_ID;FPR_ART_IDCALC";
 	FUniqueKey = true;
 }
 

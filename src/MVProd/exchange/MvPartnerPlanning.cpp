@@ -5,6 +5,7 @@
 #include "MVProd/exchange/MvPartnerLinks.h"
 #include "MVProd/planning/MvFeasibility.h"
 #include "MVProd/planning/MvLoadCalc.h"
+#include "MVProd/planning/MvMrpGeneration.h"
 #include "MVProd/shell/MvContext.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct TPartnerPlanningRegistrar {
     };
     LoadCalcHooks().PartnerRefresh = refresh;
     FeasibilityPartnerRefresh() = refresh;
+    CbnPurchaseOrderExport() = [](int64_t CdtId) { MvExportPurchaseOrder(CdtId); };
   }
 } PartnerPlanningRegistrar;
 

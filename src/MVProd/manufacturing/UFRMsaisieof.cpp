@@ -47,6 +47,7 @@ const char* const kExtraFields[] = {"OAZ_CAR01", "OAZ_CAR02", "OAZ_CAR03", "OAZ_
 TAV_DEFINE_COMPONENT(TFRMsaisieof, TKwBaseForm, m) {
   m.Field("TBLsaisieof", &TFRMsaisieof::TBLsaisieof);
   m.Field("TBLligof", &TFRMsaisieof::TBLligof);
+  m.Field("TBLligcomde", &TFRMsaisieof::TBLligcomde);
   m.Field("TBLsaisieof_p", &TFRMsaisieof::TBLsaisieof_p);
   m.Field("DBN1", &TFRMsaisieof::DBN1);
   m.Field("DBR1", &TFRMsaisieof::DBR1);
@@ -231,7 +232,8 @@ void TFRMsaisieof::NonQualityClick() {
 void TFRMsaisieof::ShowOF() {
   const int64_t of = IntOf(*TBLsaisieof, "OFA_CDL_IDOF");
   if (of == 0) return;
-  OpenListForm("FRMof", TBLsaisieof, "CDL_CODE", "Fiche OF : %s",
+  // The entry's OF line names the record screen's window ("Fiche OF : <code>").
+  OpenListForm("FRMof", TBLligcomde, "CDL_CODE", "Fiche OF : %s",
                Format("Filter=CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d;Seek=%d",
                       {static_cast<int64_t>(PAR_I["SOF_TET"]), ENUtypappro()->GetIntVal("CPR"), of}));
 }

@@ -35,6 +35,7 @@ class TFRMsaisieof : public TKwBaseForm {
 
   TKwTable* TBLsaisieof = nullptr;
   TKwTable* TBLligof = nullptr;
+  TKwTable* TBLligcomde = nullptr;  // the entry's OF
   TKwTable* TBLsaisieof_p = nullptr;
   TKwDbNav* DBN1 = nullptr;
   TKwDbBrowse* DBR1 = nullptr;

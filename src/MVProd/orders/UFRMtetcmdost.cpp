@@ -60,6 +60,13 @@ double Number(TKwCustomQuery& Q, const char* Column) {
   return Q.Active && !Q.IsEmpty() ? Q.Field(Column)->GetAsDouble() : 0;
 }
 
+// Raises a flag for its lifetime.
+struct TRaised {
+  explicit TRaised(bool& Flag) : F(Flag) { F = true; }
+  ~TRaised() { F = false; }
+  bool& F;
+};
+
 void Reread(TKwTable& T, const char* Key) {
   const int64_t key = Cell(T, Key);
   T.QueryExec(TSqlText::Trusted(T.SqlText));
@@ -351,7 +358,12 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     };
   if (auto* operation = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_ofl_id")))
     operation->OnAfterF4 = [this](TObject*) {
-      if (InEditModes(TBLligcomde->State) && TakeShipmentOperation(*TBLligcomde, Cell(*TBLligcomde, "CDL_OFL_ID")))
+      // The treatment the operation sets runs the treatment lookup's
+      // handler as it changes: the operation's path takes the article rules
+      // once, itself, without the nomenclature.
+      if (FTakingOperation || !InEditModes(TBLligcomde->State)) return;
+      TRaised taking(FTakingOperation);
+      if (TakeShipmentOperation(*TBLligcomde, Cell(*TBLligcomde, "CDL_OFL_ID")))
         TakeShipmentArticle(*TBLligcomde, *TBLtetcomde);
     };
   TBLligcomde->AfterPost = [this](TKwCustomQuery*) {
@@ -446,7 +458,7 @@ void TFRMtetcmdost::BTNniveauClick(TObject*) {
 }
 
 void TFRMtetcmdost::DLKcdl_art_idAfterF4(TObject*) {
-  if (!InEditModes(TBLligcomde->State)) return;
+  if (FTakingOperation || !InEditModes(TBLligcomde->State)) return;
   auto* treatment = dynamic_cast<TKwDbLookup*>(FindComponent("DLKcdl_art_id"));
   TakeShipmentArticle(*TBLligcomde, *TBLtetcomde, !(treatment && treatment->InUpdate()));
   LineScrolled();

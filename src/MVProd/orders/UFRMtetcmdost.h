@@ -84,6 +84,8 @@ private:
   std::string OperationPickerParams(int64_t SupplierId) const;
   int ShowModalDialog(TForm& Dialog);
   bool FNewLine = false;
+  // While an OF operation is taken (the treatment's lookup stays out).
+  bool FTakingOperation = false;
   double FQuantityOnEnter = 0, FNetPriceOnEnter = 0;
   int64_t FUnitOnEnter = 0;
 };

@@ -165,10 +165,10 @@ std::string CbnPeriodCondition(int FirstDay, int LastDay) {
   return "OR (" + text.substr(5) + ")";
 }
 
-TCbnLock::TCbnLock() {
+TCbnLock::TCbnLock(const char* Refusal) {
   if (gLockDepth == 0) {
     std::string holder;
-    if (!LockString(kCbnLockName, holder)) throw Exception("Calcul CBN en cours : " + holder);
+    if (!LockString(kCbnLockName, holder)) throw Exception(Refusal + holder);
   }
   ++gLockDepth;
 }

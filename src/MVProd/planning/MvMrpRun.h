@@ -34,10 +34,10 @@ using TCbnProgress = std::function<void(const std::string& Text)>;
 extern const char* const kCbnLockName;
 
 // Holds the MRP lock for its scope; nested scopes of this program share
-// the first one's. A refusal raises "Calcul CBN en cours : <holder>".
+// the first one's. A refusal raises Refusal followed by the holder.
 class TCbnLock {
  public:
-  TCbnLock();
+  explicit TCbnLock(const char* Refusal = "Calcul CBN en cours : ");
   ~TCbnLock();
   TCbnLock(const TCbnLock&) = delete;
   TCbnLock& operator=(const TCbnLock&) = delete;

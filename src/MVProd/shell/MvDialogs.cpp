@@ -3,6 +3,7 @@
 #include <map>
 
 #include "MVProd/shell/MvCounters.h"
+#include "MVProd/shell/MvPickLists.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -117,6 +118,24 @@ bool SelectId(const std::string& Message, const std::string& BrowseFields, const
     from = to + 1;
   }
   Ids = std::move(chosen);
+  return true;
+}
+
+bool SelectIds(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
+               const std::string& Filter, std::string& Ids) {
+  std::vector<int64_t> ids;
+  const std::string given = NormalizeIdList(Ids);
+  for (size_t from = 0; from < given.size();) {
+    size_t to = given.find(',', from);
+    if (to == std::string::npos) to = given.size();
+    int64_t id = 0;
+    if (TryStrToInt64(given.substr(from, to - from), id) && id != 0) ids.push_back(id);
+    from = to + 1;
+  }
+  if (!SelectId(Message, BrowseFields, IdField, Filter, ids)) return false;
+  std::string chosen;
+  for (const int64_t id : ids) chosen += (chosen.empty() ? "" : ",") + std::to_string(id);
+  Ids = chosen;
   return true;
 }
 
@@ -354,8 +373,9 @@ bool EditMemo(const std::string& FieldName, int64_t RecId) {
 void OpenListForm(const std::string& FormName, TKwTable* Table, const std::string& CodeField,
                   const std::string& CaptionFormat, const std::string& Extra) {
   try {
-    const std::string caption = Format(CaptionFormat, {Table->Field(CodeField)->GetAsString()});
-    for (int i = 0; i < Screen->FormCount(); ++i) {
+    // Without a table there is no open list to look for.
+    const std::string caption = Table ? Format(CaptionFormat, {Table->Field(CodeField)->GetAsString()}) : "";
+    for (int i = 0; Table && i < Screen->FormCount(); ++i) {
       TForm* f = Screen->Forms(i);
       if (f->Caption() != caption) continue;
       f->BringToFront();

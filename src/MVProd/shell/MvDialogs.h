@@ -39,6 +39,9 @@ bool SelectId(const std::string& Message, const std::string& BrowseFields, const
 // numbers only (0 and anything else left out).
 bool SelectId(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
               const std::string& Filter, std::vector<int64_t>& Ids);
+// The same with the ids joined with "," (empty for none).
+bool SelectIds(const std::string& Message, const std::string& BrowseFields, const std::string& IdField,
+               const std::string& Filter, std::string& Ids);
 
 // A 500 x 350 dialog centred on the screen, Caption, a memo filling it
 // with Text; MakeMemoTextForm builds it unshown, ShowMemoText shows it
@@ -105,7 +108,8 @@ bool EditMemo(const std::string& FieldName, int64_t RecId);
 // The list form FormName for Table's record: brought to the front when a
 // window already has the caption CaptionFormat gives with the CodeField
 // text; else opened with the table as "TabRefresh" handle, the caption
-// format, the code field and Extra.
+// format, the code field and Extra. Without a table (nullptr) the form is
+// opened with nothing to refresh.
 void OpenListForm(const std::string& FormName, TKwTable* Table, const std::string& CodeField,
                   const std::string& CaptionFormat, const std::string& Extra);
 

@@ -438,6 +438,7 @@ void TKwDbBrowse::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     t->Post();
     Invalidate();
   }
+  const bool answered = std::exchange(FDblClickAnswered, false);
   if (IsDesigning(this)) {
     DblClickFlag = false;
     return;
@@ -448,7 +449,7 @@ void TKwDbBrowse::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   } else if (!BrowseToForm.empty() && t) {
     DblClickFlag = false;
     OpenForm(BrowseToForm, "Modal=True; Seek=%sID=%s", {t->Prefix, std::to_string(t->GetID())});
-  } else if (OnDblClick) {
+  } else if (OnDblClick && !answered) {
     OnDblClick(this);
   }
   DblClickFlag = false;
@@ -462,8 +463,10 @@ void TKwDbBrowse::DblClick() {
       SortBy(HeaderHotCol(), KeyboardShiftState().Contains(ssCtrl));
     return;
   }
-  // A handler of the form answers the double click in place of the closing.
+  // A handler of the form answers the double click in place of the closing,
+  // once: the release that ends this double click does not call it again.
   if (OnDblClick) {
+    FDblClickAnswered = true;
     OnDblClick(this);
     return;
   }

@@ -123,6 +123,9 @@ private:
   // While printing: the table whose current record the cells show.
   TKwTable* FPrintTable = nullptr;
   bool FInRowChange = false;
+  // The double click's handler already ran for the press: the release of
+  // the same double click does not run it again.
+  bool FDblClickAnswered = false;
   bool FEditable = false;
   bool FEditorShown = false;
   bool FPendingCentring = false;

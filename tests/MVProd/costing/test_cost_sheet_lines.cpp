@@ -97,8 +97,10 @@ TEST_F(CostSheetLines, AChoiceWhoseCostPriceFailsIsNotKept) {
   SetState(cdt, "Calculé");
   Op(head, 10, "X");
   const int64_t b = Op(head, 10, "");
+  MvLinkActive = true;
   Exec("DROP TABLE ARTICLES");  // the cost price cannot be calculated
   EXPECT_ANY_THROW(SelectAlternativeOperation(cdt, b));
+  MvLinkActive = false;
   EXPECT_EQ(Selected(head), "10:X,10:");
 }
 

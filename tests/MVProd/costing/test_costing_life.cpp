@@ -175,7 +175,7 @@ TEST_F(CostingLife, OneCostingPerBaseCodeMayBeChosenInAGroup) {
   answer = S(a1) + "," + S(a2);
   EXPECT_ANY_THROW(SelectGroupCostings(4, ids));
   EXPECT_EQ(ids, "");
-  EXPECT_EQ(filter, "CDT_CHG_ID=4 AND CDT_TYPCDE=8192 AND CDT_ETATCDE=" + S(St("Calculé")));
+  EXPECT_EQ(filter, "CDT_CHG_ID=4 AND CDT_TYPCDE=8192 AND CDT_ETATCDE IN (" + S(St("Calculé")) + ")");
   bool refused = false;
   for (const std::string& box : Boxes) refused = refused || box == "Problème des chiffrages appartiennent à la même déclinaison";
   EXPECT_TRUE(refused);

@@ -9,15 +9,20 @@
 #include "CostingTest.h"
 #include "MVProd/costing/UFRMassistfml.h"
 #include "MVProd/costing/UFRMmodchif.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwQuery.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+
+TKwRtEnuItem* ENUmetval();
 
 namespace {
 
@@ -182,9 +187,118 @@ TEST_F(ModelScreen, AVariablesFormulaIsChangedThroughTheAssistantOnly) {
     EXPECT_EQ(given, "[Tôle.LG]*2") << "the assistant starts from the readable formula";
     EXPECT_EQ(Screen->MemoText("MemFmlV"), validate ? "[Tôle.LG]*3" : "[Tôle.LG]*2");
   }
+  // Alt and Ctrl held by a user who is no administrator: the assistant all the same.
+  const int64_t group = PAR_I["USER_GROUP"];
+  PAR_I.PutItem("USER_GROUP", 2);
+  given.clear();
+  SimulateKeyDown(VK_MENU, {ssAlt});
+  SimulateKeyDown(VK_CONTROL, {ssAlt, ssCtrl});
+  Screen->BTNassvarClick(nullptr);
+  SimulateKeyUp(VK_CONTROL, {ssAlt});
+  SimulateKeyUp(VK_MENU, {});
+  PAR_I.PutItem("USER_GROUP", group);
+  EXPECT_EQ(given, "[Tôle.LG]*3");
   CostingUi().ShowModal = saved;
   Screen->TBLmdcvar->Post();
   EXPECT_EQ(memo(), stored + "*3");
+}
+
+TEST_F(ModelScreen, AnItemAndARubricAreTakenFromTheFreeOnes) {
+  PAR_B.PutItem("CHIFF_V22", true);
+  const int64_t mdc = Model("V1"), tab = Tab(mdc, 1);
+  const int64_t item = Item("NEW", {.Tab = tab, .Rank = 1});
+  const int64_t rub = Rubric("R1", {.Item = item, .Rank = 1});
+  const int64_t frame = Item("CADRE");
+  Sql("UPDATE TBLrenseig SET RSG_DESI1='Cadre' WHERE RSG_ID=%d", {frame});
+  const int64_t free = Rubric("EPAIS", {.Type = "F"});
+  Sql("UPDATE TBLrubriques SET RUB_DESI1='Epaisseur', RUB_CAPTION='Ep.', RUB_TYP2=3, RUB_LARGEUR=30 WHERE RUB_ID=%d",
+      {free});
+  ASSERT_NE(Open(), nullptr) << ::testing::PrintToString(Boxes);
+  Screen->TBLmodchif->Go(1);
+  Screen->TBLrenseig->Go(1);
+  // Closed without a choice: nothing changes.
+  Screen->BTNrsgClick(nullptr);
+  EXPECT_EQ(Screen->TBLrenseig->State, dsBrowse);
+  Dialogs.push_back({});
+  Screen->BTNrsgClick(nullptr);
+  EXPECT_EQ(Opened.size(), 0u);
+  EXPECT_EQ(Screen->TBLrenseig->Field("RSG_CODE")->GetAsString(), "CADRE");
+  EXPECT_EQ(Screen->TBLrenseig->Field("RSG_DESI1")->GetAsString(), "Cadre");
+  EXPECT_EQ(Screen->TBLrenseig->Field("RSG_RSG_ID")->GetAsString(), S(frame));
+  Screen->TBLrenseig->Post();
+  ASSERT_TRUE(Screen->TBLrubriques->Seek("RUB_ID=%d", {rub}));
+  Dialogs.push_back({});
+  Screen->BTNchoixrubClick(nullptr);
+  TKwTable& r = *Screen->TBLrubriques;
+  EXPECT_EQ(r.Field("RUB_CODE")->GetAsString() + "/" + r.Field("RUB_DESI1")->GetAsString() + "/" +
+                r.Field("RUB_CAPTION")->GetAsString() + "/" + r.Field("RUB_TYP2")->GetAsString() + "/" +
+                r.Field("RUB_LARGEUR")->GetAsString() + "/" + r.Field("RUB_RUB_ID")->GetAsString(),
+            "EPAIS/Epaisseur/Ep./3/30/" + S(free));
+  r.Post();
+  EXPECT_EQ(QueryValue("SELECT RUB_RSG_ID FROM TBLrubriques WHERE RUB_ID=%d", {rub}), S(item)) << "still the item's";
+}
+
+TEST_F(ModelScreen, AComponentsMemoFormulaItsValuationColumnAndTheGridsExport) {
+  const int64_t mdc = Model("M1"), item = Item("C1"), rub = Rubric("LG");
+  Sql("UPDATE TBLrenseig SET RSG_DESI1='Tôle' WHERE RSG_ID=%d", {item});
+  Place(item, rub, 1);
+  ModelItem(mdc, item, 1);
+  const std::string stored = "[RSG|" + S(item) + ".RUB|" + S(rub) + "]";
+  const int64_t mda = Row("INSERT INTO TBLmdcart (MDA_MDC_ID, MDA_METVAL, MDA_SOC_ID, MDA_SIT_ID) VALUES (%d, %d, 1, 1)",
+                          {mdc, ENUmetval()->GetIntVal("CHPAR")});
+  Blob("TBLmdcart", mda, "MDA_FRMMEMO", stored + "*4");
+  ASSERT_NE(Open(), nullptr) << ::testing::PrintToString(Boxes);
+  Screen->TBLmodchif->Go(1);
+  Screen->TBLmdcart->Go(1);
+  EXPECT_EQ(Screen->MemoText("MemFmlMemo"), "[Tôle.LG]*4");
+  auto* column = dynamic_cast<TControl*>(Screen->FindComponent("DEDmda_chpmv"));
+  ASSERT_NE(column, nullptr);
+  EXPECT_TRUE(column->Visible()) << "the method CHPAR names a column";
+  Screen->TBLmdcart->Edit();
+  Screen->TBLmdcart->Field("MDA_METVAL")->SetAsString(S(ENUmetval()->GetIntVal("PMP")));
+  Screen->UpdateValuationField();
+  EXPECT_FALSE(column->Visible());
+  Screen->TBLmdcart->Cancel();
+  // The memo formula through the assistant.
+  const auto saved = CostingUi().ShowModal;
+  CostingUi().ShowModal = [](TForm& Dialog) {
+    auto* assistant = dynamic_cast<TFRMassistfml*>(&Dialog);
+    if (!assistant) return static_cast<int>(mrCancel);
+    assistant->SetFormula("[Tôle.LG]*5");
+    return static_cast<int>(mrOk);
+  };
+  Screen->BTNassist3Click(nullptr);
+  CostingUi().ShowModal = saved;
+  EXPECT_EQ(Screen->MemoText("MemFmlMemo"), "[Tôle.LG]*5");
+  Screen->TBLmdcart->Post();
+  TKwCustomQuery q(nullptr);
+  q.OpenQuery(TSqlText::Trusted("SELECT * FROM TBLmdcart WHERE MDA_ID=" + S(mda)));
+  q.Go(1);
+  EXPECT_EQ(q.Field("MDA_FRMMEMO")->GetAsString(), stored + "*5");
+  // The article cell of a component without article: "<Formule>", not with a sub-costing.
+  Row("INSERT INTO TBLmdcart (MDA_MDC_ID, MDA_MDC_IDCHF, MDA_SOC_ID, MDA_SIT_ID) VALUES (%d, %d, 1, 1)",
+      {mdc, Model("SOUS")});
+  Screen->TBLmdcart->Refresh();
+  ASSERT_EQ(Screen->TBLmdcart->GetReccount(), 2);
+  auto* components = dynamic_cast<TKwDbBrowse*>(Screen->FindComponent("DBRmda"));
+  const int article = components->ColIndex("MDA_ART_CODE");
+  std::vector<std::string> cells;
+  for (int row = 1; row <= 2; ++row) {
+    std::string value = components->ColValue(article, row);
+    components->OnGetData(components, article, row, value);
+    cells.push_back(value);
+  }
+  EXPECT_EQ(cells, (std::vector<std::string>{"<Formule>", ""}));
+  Screen->TBLmdcart->Go(2);
+  EXPECT_EQ(Screen->TBLmdcart->Field("MDA_MDC_DESI1CHF")->GetAsString(), "SOUS") << "the sub-costing model's label";
+  // Each grid offers its part of the model for export.
+  for (const char* grid : {"DBRmdr", "DBR1", "DBRmdo", "DBRmda"}) {
+    auto* browse = dynamic_cast<TKwDbBrowse*>(Screen->FindComponent(grid));
+    ASSERT_NE(browse, nullptr) << grid;
+    std::string items;
+    browse->OnPopup(nullptr, items);
+    EXPECT_EQ(items, "1=Export;") << grid;
+  }
 }
 
 }  // namespace

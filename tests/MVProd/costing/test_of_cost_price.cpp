@@ -42,6 +42,10 @@ class OFCostPrices : public CostingTest {
       Sql("DELETE FROM TBLparsoc WHERE PSO_CODE=%s", {p});
     PAR_S.PutItem("SCM_PXREVIENT", "(" + S(Scm("SOF_RES")) + "," + S(Scm("SOF_REC")) + ")");
   }
+  void TearDown() override {
+    MvLinkActive = false;
+    CostingTest::TearDown();
+  }
   static int64_t Fam(const std::string& Code) { return ENUtypsegprx()->GetIntVal(Code); }
   static std::string FamCode(int64_t V) {
     for (const char* c : {"MAT", "COP", "MOD", "MAC", "STA", "STE", "PRS", "DIV", "FRS", "FRT", "FRG"})
@@ -226,6 +230,7 @@ int64_t Valued(OFCostPrices& F, const std::string& Kind, double Qty) {
 }
 
 TEST_F(OFCostPrices, EachKindValuesItsSourcesIntoFamilyLines) {
+  MvLinkActive = true;  // the weights come from the partner's articles
   const std::vector<TCase> cases = {
       {"empty OF, engaged", {}, [](OFCostPrices& F) { return B(F).Header("ENG", B(F).OfLine(5), 5); }, {},
        "0 0 0 0 0"},
@@ -361,6 +366,29 @@ TEST_F(OFCostPrices, EachKindValuesItsSourcesIntoFamilyLines) {
     EXPECT_EQ(PriceLines(prt), c.Lines);
     for (const auto& [k, v] : c.Params) Sql("DELETE FROM TBLparsoc WHERE PSO_CODE=%s", {k});
   }
+}
+
+TEST_F(OFCostPrices, WithoutThePartnerLinkThePartnerTableIsNotRead) {
+  // The embedded demo has no partner tables: every kind is valued, weight 0.
+  const int64_t of = OfLine(2, "T");
+  Component(of, Art("STEEL", "MAT", 0, 2), {.Qty = 3, .Price = 5, .Method = "S"});
+  const int64_t a = Art("A", "MAT", 7);
+  MvLinkActive = false;
+  Exec("DROP TABLE ARTICLES");
+  for (const char* kind : {"DEV", "ENG", "REL"}) {
+    SCOPED_TRACE(kind);
+    const int64_t prt = Header(kind, of, 2);
+    EXPECT_NO_THROW(CalcOFCostPrice(prt));
+    EXPECT_EQ(Cells("SELECT PRT_POIDS FROM TBLtetpr WHERE PRT_ID=%d", {prt})[0].substr(0, 1), "0");
+  }
+  const int64_t head = OfLine(1);
+  const int64_t line = Component(head, a, {.Qty = 1});
+  Sql("UPDATE TBLligcomde SET CDL_SCM_ID=%d, CDL_TOTLIG=100 WHERE CDL_ID=%d",
+      {static_cast<int64_t>(PAR_I["CHF_RES"]), line});
+  const int64_t prt = Header("CHF", head, 1);
+  CalcOFCostPrice(prt);
+  EXPECT_EQ(PriceLines(prt), std::vector<std::string>{"MAT/7 q0 v100"});
+  Exec("CREATE TABLE ARTICLES (ARTID INT, ARTCODE VARCHAR(30), ARTPOIDS DOUBLE, ARTLIB VARCHAR(40))");
 }
 
 TEST_F(OFCostPrices, ANoHeaderIdChangesNothing) {

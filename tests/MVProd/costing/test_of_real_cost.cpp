@@ -13,6 +13,7 @@
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 
@@ -116,6 +117,18 @@ TEST_F(OFRealCost, ALaunchWithoutReceiptAndTheRecalculation) {
   EXPECT_DOUBLE_EQ(CalcOFRealCost(Of, Launch, "RECALC"), 0);
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligmove WHERE MVL_PRIX=7", {})[0], "3");
   EXPECT_DOUBLE_EQ(RecalcOFRealCost(Of, Launch, ""), 0);
+  // Inside a caller's transaction (a consumption list validated before any
+  // receipt), the early answer keeps the caller's work.
+  if (FDesignSession) {
+    TKwTransaction outer(*FDesignSession);
+    Sql("UPDATE TBLligmove SET MVL_PRIX=8 WHERE MVL_PRIX=7", {});
+    EXPECT_DOUBLE_EQ(CalcOFRealCost(Of, Launch, ""), 0);
+    EXPECT_NO_THROW(outer.Commit());
+    EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligmove WHERE MVL_PRIX=8", {})[0], "3");
+    Sql("UPDATE TBLligmove SET MVL_PRIX=7 WHERE MVL_PRIX=8", {});
+  } else {
+    ADD_FAILURE() << "no data session";
+  }
   Sql("UPDATE TBLligmove SET MVL_SCM_ID=%d, MVL_PRIX=0 WHERE MVL_PRIX=7", {Scm("SOF_REC")});
   // A returned piece (-1) lowers QR for the real cost; the recalculation
   // counts positive receipts only and prices the return by its size.

@@ -91,7 +91,7 @@ const TTableFigures kCostingTables[] = {
      ""},
     {"TBLjetpr", "TblF505D", "PRJ_", 9, "", false, false, 1,
      "PRT_PRJ_ID=PRJ_ID"},
-    {"TBLfampr", "TblF8A7C", "FPR_", 14, "FPR_SEGPRX;FPR_FT1_ID;FPR_ART_ID", true, false, 1,
+    {"TBLfampr", "TblF8A7C", "FPR_", 14, "FPR_SEGPRX;FPR_FT1_ID;FPR_ART_ID;FPR_ART_IDCALC", true, false, 1,
      "PRL_FPR_ID=FPR_ID"},
     {"TBLwtabpr", "Tbl33716", "WPR_", 29, "", false, false, 0,
      ""},

@@ -35,10 +35,11 @@ TEST_F(PlanningSchema, StatementsOfBothEngines) {
                 "nvarchar(50) "
                 "NOT NULL DEFAULT N'')",
                 "CREATE UNIQUE INDEX Index0 ON TBLchifgrp (CHG_CODE)"}));
-  // A key of three columns; a rule's code is unique per company; a model's
+  // A key of four columns (an article's own rates beside the general ones);
+  // a rule's code is unique per company; a model's
   // code is a key without the unique flag.
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLfampr"), deMySql))[1],
-            "CREATE UNIQUE INDEX Index0 ON TBLfampr (FPR_SEGPRX, FPR_FT1_ID, FPR_ART_ID)");
+            "CREATE UNIQUE INDEX Index0 ON TBLfampr (FPR_SEGPRX, FPR_FT1_ID, FPR_ART_ID, FPR_ART_IDCALC)");
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLregfab"), deMySql))[1],
             "CREATE UNIQUE INDEX Index0 ON TBLregfab (RFA_CODE, RFA_SOC_ID)");
   EXPECT_EQ(Texts(TableSchemaStatements(Table("TBLmodchif"), deMySql))[1],
@@ -98,7 +99,7 @@ TEST_F(PlanningSchema, KeysTheDatabaseKeepsUnique) {
   EXPECT_THROW(
       Exec("INSERT INTO TBLrubtabtet (RTT_RUB_ID1, RTT_RUB_ID2, RTT_DESI1) VALUES (1, 2, 'Epaisseur')"),
       Exception);
-  Exec("INSERT INTO TBLfampr (FPR_SEGPRX, FPR_FT1_ID, FPR_ART_ID, FPR_ART_IDCALC) VALUES (1, 2, 3, 4)");
+  Exec("INSERT INTO TBLfampr (FPR_SEGPRX, FPR_FT1_ID, FPR_ART_ID, FPR_ART_IDCALC) VALUES (1, 2, 3, 4), (1, 2, 3, 5)");
   EXPECT_THROW(
       Exec("INSERT INTO TBLfampr (FPR_SEGPRX, FPR_FT1_ID, FPR_ART_ID, FPR_ART_IDCALC) VALUES (1, 2, 3, 5)"),
       Exception);

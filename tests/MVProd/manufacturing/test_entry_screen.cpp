@@ -17,6 +17,7 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUoptable();
@@ -177,6 +178,17 @@ TEST_F(EntryScreen, NonQualityTakesTheQualityRecordsScrap) {
   // The scrap went to the operation with the post.
   EXPECT_EQ(Lines(Format("SELECT OFL_QTREC, OFL_QTREB FROM TBLligof WHERE OFL_ID=%d", {FOp})).at(0), "5|5");
   RenderToPng(F, Shot("progress-entry-screen.png"));
+  // "Voir OF": the OF's record screen, positioned on it.
+  F->ShowOF();
+  TForm* record = nullptr;
+  const std::string caption = "Fiche OF : " + Cell("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {FOf});
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Caption() == caption) record = Screen->Forms(i);
+  ASSERT_TRUE(record) << caption;
+  auto* ofTable = dynamic_cast<TKwTable*>(record->FindComponent("TBLligcomde"));
+  ASSERT_TRUE(ofTable);
+  EXPECT_EQ(static_cast<int64_t>(ofTable->GetID()), FOf);
+  delete record;
   // Another workstation holding the entry: its holder is named, nothing else happens.
   auto socket = Connect();
   ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "../business/BusinessTest.h"
@@ -31,6 +32,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/DialogHooks.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Format.h"
@@ -39,6 +41,26 @@
 TKwRtEnuItem* ENUetattetnom();
 
 namespace {
+
+// Answers the modal form a routine shows (the nomenclature selection):
+// Step is called with it and its answer closes it.
+class TModalAnswer {
+ public:
+  explicit TModalAnswer(std::function<int(TForm&)> Step) : FTimer(nullptr) {
+    FTimer.SetInterval(10);
+    FTimer.OnTimer = [Step](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (TForm* f = Screen->Forms(i); f && f->Visible() && f->Modal() && f->ModalResult() == mrNone) {
+          const int result = Step(*f);
+          if (result != mrNone) f->SetModalResult(result);
+          return;
+        }
+    };
+  }
+
+ private:
+  TTimer FTimer;
+};
 
 class ShipmentScreen : public mvtest::BusinessTest {
  protected:
@@ -718,15 +740,47 @@ TEST_F(ShipmentScreen, ATreatmentPickedInItsLookupTakesItsNomenclatureAndAChange
   TKwTable& l = *f->TBLligcomde;
   auto* treatment = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKcdl_art_id"));
   ASSERT_TRUE(treatment && treatment->OnAfterF4 && treatment->BeforeF4);
-  // In its own lookup: its one active nomenclature, then its rules.
+  // In its own lookup (a treatment typed runs it as the field changes):
+  // its one active nomenclature, then its rules.
   ASSERT_TRUE(l.Insert());
   treatment->BeforeF4(nullptr);
   EXPECT_EQ(treatment->OpenParams, "NotID=0;From=FRMtetcmdost");
   l.Field("CDL_ART_ID")->SetAsInt64(Treatment);
-  treatment->OnAfterF4(nullptr);
   EXPECT_EQ(l.Field("CDL_NOT_ID")->GetAsString(), std::to_string(nomenclature));
   EXPECT_EQ(l.Field("CDL_DESI")->GetAsString(), "ZING");
   EXPECT_EQ(l.Field("CDL_ETAT")->GetAsString(), std::to_string(ord::LineFER));
+  l.Cancel();
+  // With two active nomenclatures the lookup offers the choice; the
+  // operation's path does not, and takes the treatment's rules once (one
+  // copy of its multi-dimension record).
+  const int64_t second = Row("INSERT INTO TBLtetnomenc (NOT_ART_ID, NOT_INDICE, NOT_ETAT, NOT_DELETED) VALUES "
+                             "(%d, 2, %d, '')",
+                             {Treatment, ENUetattetnom()->GetIntVal("A")});
+  const int64_t model = Row("INSERT INTO TBLmdimmod (MDM_CODE, MDM_DESI, MDM_MDM_ID) VALUES ('TOLE', 'Tôle', 0)", {});
+  Sql("UPDATE TBLarticle SET ART_MDM_ID=%d WHERE ART_ID=%d", {model, Treatment});
+  std::vector<std::string> offered;
+  TModalAnswer answer([&](TForm& Dialog) -> int {
+    offered.push_back(Dialog.ClassName());
+    auto* headers = dynamic_cast<TKwTable*>(Dialog.FindComponent("TBLtetnomenc"));
+    if (headers) headers->CheckAllReceived();
+    if (!headers || !GoTo(*headers, "NOT_ID", second)) ADD_FAILURE() << "the second nomenclature not offered";
+    return mrOk;
+  });
+  auto* operation = dynamic_cast<TKwDbLookup*>(f->FindComponent("DLKcdl_ofl_id"));
+  ASSERT_TRUE(operation && operation->OnAfterF4);
+  const int records = Count("SELECT COUNT(*) FROM TBLmdimmod", {});
+  ASSERT_TRUE(l.Insert());
+  l.Field("CDL_OFL_ID")->SetAsInt64(Op[1]);
+  operation->OnAfterF4(nullptr);
+  EXPECT_EQ(l.Field("CDL_ART_ID")->GetAsString(), std::to_string(Treatment));
+  EXPECT_TRUE(offered.empty()) << offered.front();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLmdimmod", {}), records + 1) << "one copy of the treatment's record";
+  l.Cancel();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLmdimmod", {}), records) << "given up with the line";
+  ASSERT_TRUE(l.Insert());
+  l.Field("CDL_ART_ID")->SetAsInt64(Treatment);
+  EXPECT_EQ(offered, (std::vector<std::string>{"TFRMnotselect"}));
+  EXPECT_EQ(l.Field("CDL_NOT_ID")->GetAsString(), std::to_string(second));
   l.Cancel();
   // The order unit: the price quantity again only when it changed.
   ASSERT_TRUE(GoTo(l, "CDL_ID", L[0]));

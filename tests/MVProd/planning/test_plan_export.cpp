@@ -15,6 +15,7 @@
 #include "LoadTest.h"
 #include "MVProd/planning/MvPlanExport.h"
 #include "MVProd/planning/UFRMplanshow.h"
+#include "MVProd/planning/UPlanCharge.h"
 #include "MVProd/shell/MvDocuments.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/foundation/KwParams.h"

@@ -97,7 +97,7 @@ TEST_F(ClientRun, EveryWayOutOfAScreenOrOfTheProgramAsksForThePendingEdit) {
       "tabs production: Dossier,Fichier,Achats,Bases Techniques,Besoins,Atelier,Chiffrage,Qualité",
       "tabs admin action: Dossier,Administration,Transfert",
       "tabs production action: Dossier,Fichier,Achats,Bases Techniques,Besoins,Atelier,Chiffrage,Qualité",
-      "box: Écran non disponible dans cette installation : FRMsuiviprod",
+      "box: Écran non disponible dans cette installation : FRMcrm",
       "page: Liste",
       "echap sans saisie: fermé",
       "box: Enregistrer les modifications ?",
@@ -119,7 +119,7 @@ TEST_F(ClientRun, EveryWayOutOfAScreenOrOfTheProgramAsksForThePendingEdit) {
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(One("SELECT COL_PRENOM FROM TBLcollaborat WHERE COL_LOGNAME='MARTIN'"), "Pierre");
   // The log names the screen the installation lacks.
-  EXPECT_NE(Log(Folder).find("Écran non disponible dans cette installation : FRMsuiviprod"), std::string::npos);
+  EXPECT_NE(Log(Folder).find("Écran non disponible dans cette installation : FRMcrm"), std::string::npos);
 }
 
 TEST_F(ClientRun, WithoutAPendingEditTheProgramEndsAtOnce) {

@@ -408,3 +408,19 @@ TEST_F(SmallBrowseOnServer, PrintFormTabPrintsOnePagePerPageOfRows) {
 }
 
 }  // namespace
+
+// One double click of the mouse on a data row runs the form's handler once:
+// the press that makes it a double click and the release that ends it do
+// not both answer it.
+TEST_F(BrowseOnServer, ADoubleClickOnARowRunsTheHandlerOnce) {
+  Open();
+  int calls = 0;
+  Browse->OnDblClick = [&calls](TObject*) { ++calls; };
+  SimulateDblClick(Browse, 30, Browse->RowHeight + Browse->RowHeight / 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(calls, 1);
+  SimulateDblClick(Browse, 30, 2 * Browse->RowHeight + Browse->RowHeight / 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(calls, 2);
+  Browse->OnDblClick = nullptr;
+}
