@@ -84,6 +84,9 @@ TEST_F(Histogram, MonthStepsStandOnTheFirstsAgainstThePlannedCadence) {
   EXPECT_EQ(HistogramCounts(Period(1))[1].At, EncodeDateTime(2026, 1, 20, 9, 30, 0, 0));
   EXPECT_EQ(HistogramCounts(Period(4))[2].At, EncodeDate(2026, 2, 9));  // the Monday before
   // The screen draws the same bars, and a click on one shows its OF.
+  Row("INSERT INTO TBLsaisieof (OFA_PST_ID, OFA_SCM_ID, OFA_OFL_ID, OFA_CDL_IDOF, OFA_DATHDEB, OFA_TPPASS, OFA_QTCOM, "
+      "OFA_QTREB) VALUES (%d, %d, %d, %d, '05/02/2026 08:00:00', 2, 0, 0)",
+      {Post, Scm("ATE_PRE"), Op, OfId});
   auto* f = Open(Format("MonoInstance=false;PstID=%d;Visible=False", {Post}));
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Caption(), "Histogramme : PRESSE1 - Poste PRESSE1");
@@ -103,6 +106,18 @@ TEST_F(Histogram, MonthStepsStandOnTheFirstsAgainstThePlannedCadence) {
   EXPECT_EQ(f->Info("Qte prod."), "44");  // every count of the operation on the post
   EXPECT_EQ(f->Info("TRS"), "");  // nothing entered
   EXPECT_EQ(Refusal([&] { f->Info("Inconnu"); }), "Colonne Inconnu Non trouvé");
+  ASSERT_EQ(f->ProgressChart()->Series(0)->Count(), 1);
+  EXPECT_EQ(f->ProgressChart()->Series(0)->Value(0), 2);
+  EXPECT_EQ(f->RecapGrid()->Cells(1, 1), "");  // no manufacturing entry in the period
+  // The three charts, one page each.
+  f->SetBounds(0, 0, 1100, 560);
+  f->Show();
+  auto* pages = dynamic_cast<TKwPageControl*>(f->FindComponent("PGC1"));
+  ASSERT_TRUE(pages);
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    pages->SetActivePage(pages->Pages(i));
+    RenderToPng(f, Shot("production-histogram-" + std::to_string(i + 1) + ".png"));
+  }
   // The period is locked until "Modifier".
   EXPECT_FALSE(f->StepBox()->Enabled());
   f->BTNapplyClick(nullptr);
