@@ -109,6 +109,20 @@ public:
   TSqlText SecondsBetween(const TSqlText& From, const TSqlText& To) const override {
     return "TIMESTAMPDIFF(SECOND," + From + "," + To + ")";
   }
+  TSqlText StepStart(const TSqlText& Expr, int Step) const override {
+    switch (Step) {
+      case 0: return "DATE_FORMAT(" + Expr + "," + Literal("%Y-%m-%d %H:%i:00") + ")";
+      case 1:
+        return "CONCAT(DATE_FORMAT(" + Expr + "," + Literal("%Y-%m-%d %H:") + "),LPAD(FLOOR(MINUTE(" + Expr +
+               ")/5)*5,2," + Literal("0") + ")," + Literal(":00") + ")";
+      case 2: return "DATE_FORMAT(" + Expr + "," + Literal("%Y-%m-%d %H:00:00") + ")";
+      case 3: return "DATE_FORMAT(" + Expr + "," + Literal("%Y-%m-%d 00:00:00") + ")";
+      case 4:
+        return "DATE_FORMAT(DATE_SUB(DATE(" + Expr + "),INTERVAL WEEKDAY(" + Expr + ") DAY)," +
+               Literal("%Y-%m-%d 00:00:00") + ")";
+      default: return "DATE_FORMAT(" + Expr + "," + Literal("%Y-%m-01 00:00:00") + ")";
+    }
+  }
 
   TSqlText UpdateFrom(const TSqlText&, const TSqlText& From, const TSqlText& Set,
                       const TSqlText& Where) const override {
@@ -323,6 +337,18 @@ public:
   }
   TSqlText SecondsBetween(const TSqlText& From, const TSqlText& To) const override {
     return "DATEDIFF(second," + From + "," + To + ")";
+  }
+  // Day 0 (1900-01-01) is a Monday; style 120 is YYYY-MM-DD HH:MM:SS.
+  TSqlText StepStart(const TSqlText& Expr, int Step) const override {
+    auto at = [](const TSqlText& Start) { return "CONVERT(varchar(19)," + Start + ",120)"; };
+    switch (Step) {
+      case 0: return at("DATEADD(minute,DATEDIFF(minute,0," + Expr + "),0)");
+      case 1: return at("DATEADD(minute,(DATEDIFF(minute,0," + Expr + ")/5)*5,0)");
+      case 2: return at("DATEADD(hour,DATEDIFF(hour,0," + Expr + "),0)");
+      case 3: return at("DATEADD(day,DATEDIFF(day,0," + Expr + "),0)");
+      case 4: return at("DATEADD(day,(DATEDIFF(day,0," + Expr + ")/7)*7,0)");
+      default: return at("DATEADD(month,DATEDIFF(month,0," + Expr + "),0)");
+    }
   }
 
   TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,

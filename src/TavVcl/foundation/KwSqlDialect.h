@@ -107,6 +107,11 @@ public:
   virtual TSqlText AddSeconds(const TSqlText& Expr, const TSqlText& Seconds) const = 0;
   // The whole seconds from date-time From to date-time To.
   virtual TSqlText SecondsBetween(const TSqlText& From, const TSqlText& To) const = 0;
+  // The start of the step holding the date-time Expr, as the 19-character
+  // text "YYYY-MM-DD HH:MM:SS": Step 0 the minute, 1 five minutes, 2 the
+  // hour, 3 the day, 4 the week (from Monday), 5 and any other the month
+  // (its first at 00:00:00).
+  virtual TSqlText StepStart(const TSqlText& Expr, int Step) const = 0;
 
   // ---- updates
   // An UPDATE of Target (a table or an alias of From) through the joins of

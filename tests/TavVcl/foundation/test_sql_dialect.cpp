@@ -247,6 +247,19 @@ TEST_F(SqlDialectDb, DayFirstDateTimesRoundTrip) {
             (tavtest::Rows{{"29/02/2024 23:30:00", "1"}}));
 }
 
+TEST_F(SqlDialectDb, StepStartsCutADateTimeIntoItsStep) {
+  // A Sunday afternoon: its minute, five minutes, hour, day, week (the
+  // Monday before) and month; any other step is the month.
+  const TSqlText at = My.DayFirstToDateTime(My.Literal("15/03/2026 14:37:42"));
+  std::string list;
+  for (int step = 0; step <= 6; ++step) list += (step ? ", " : "") + My.StepStart(at, step).Str();
+  EXPECT_EQ(Query("SELECT " + list),
+            (tavtest::Rows{{"2026-03-15 14:37:00", "2026-03-15 14:35:00", "2026-03-15 14:00:00", "2026-03-15 00:00:00",
+                            "2026-03-09 00:00:00", "2026-03-01 00:00:00", "2026-03-01 00:00:00"}}));
+  EXPECT_EQ(Ms.StepStart(TSqlText("D"), 1).Str(), "CONVERT(varchar(19),DATEADD(minute,(DATEDIFF(minute,0,D)/5)*5,0),120)");
+  EXPECT_EQ(Ms.StepStart(TSqlText("D"), 5).Str(), "CONVERT(varchar(19),DATEADD(month,DATEDIFF(month,0,D),0),120)");
+}
+
 TEST_F(SqlDialectDb, LikePatternsMatchOnlyTheirText) {
   // Wildcards, escapes and quotes in a pattern stand for themselves.
   Exec("CREATE TABLE TBLp (P_ID INT AUTO_INCREMENT PRIMARY KEY, T VARCHAR(20))");
