@@ -337,14 +337,7 @@ std::string Transfer(const std::string& Filter, bool Quick, const std::function<
       if (g.Operation == 0 || g.Operation != EndOperation(g.Of, false)) continue;
       std::string result;
       LaunchOFFromEntry(g.Of, "ZAT", result, g.Produced);
-      const auto items = LoadLig(result, "~");
-      std::string ret, mess;
-      for (int i = 0; i < items->Count(); ++i) {
-        const std::string item = (*items)[i];
-        if (item.rfind("RET=", 0) == 0) ret = item.substr(4);
-        if (item.rfind("MESS=", 0) == 0) mess = item.substr(5);
-      }
-      if (ret == "NO") RefuseGroup(scope, g, Quick, mess);
+      if (EntryAnswerValue(result, "RET") == "NO") RefuseGroup(scope, g, Quick, EntryAnswerValue(result, "MESS"));
     }
   }
   const bool overReceipt = GetParamSoc("OF_SURREC", "N") == "N";
@@ -427,10 +420,7 @@ std::string Transfer(const std::string& Filter, bool Quick, const std::function<
       std::string result;
       ReceiveOFFromEntry(g.Of, 0, result, g.Produced / coefficient, g.Scrapped / coefficient);
       // The entries stay booked; a receipt refused or not made is told.
-      std::string mess;
-      const auto items = LoadLig(result, "~");
-      for (int i = 0; i < items->Count(); ++i)
-        if ((*items)[i].rfind("MESS=", 0) == 0) mess = (*items)[i].substr(5);
+      const std::string mess = EntryAnswerValue(result, "MESS");
       if (result.rfind("RET=OK", 0) != 0 || !mess.empty())
         refused += (refused.empty() ? "" : "\n") +
                    Format("%s : %s", {QueryValue("SELECT CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {g.Of}),

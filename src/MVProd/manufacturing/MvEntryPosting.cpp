@@ -28,19 +28,6 @@ bool EntryChanged(TKwCustomQuery& Q, const char* Name) {
   return Trim(VarToStr(Q.Field(Name)->GetOldValue())) != Trim(Q.Field(Name)->GetAsString());
 }
 
-// The value of Key in a "RET=OK~MESS=…" answer.
-std::string EntryAnswerValue(const std::string& Answer, const std::string& Key) {
-  size_t start = 0;
-  while (start <= Answer.size()) {
-    const size_t end = std::min(Answer.find('~', start), Answer.size());
-    const std::string item = Answer.substr(start, end - start);
-    if (item.size() > Key.size() && item.compare(0, Key.size(), Key) == 0 && item[Key.size()] == '=')
-      return item.substr(Key.size() + 1);
-    start = end + 1;
-  }
-  return "";
-}
-
 // The OF's first or last operation by number; 0 when it has none.
 int64_t EntryEndOperation(int64_t Of, bool Last) {
   TRows r(Last ? Sql("SELECT OFL_ID FROM TBLligof WHERE OFL_CDL_IDOF=%d ORDER BY OFL_OPER DESC, OFL_ID DESC", {Of})

@@ -98,13 +98,7 @@ std::string ReceiveSelectedLaunches(int64_t Bit) {
     // The quantity typed is received whatever OFA_RCPOF says.
     ReceiveOFFromEntry(StrToInt64Def(GroupText(*rows, "CDL_CDL_IDOF", r), 0), line, answer,
                        StrToFloatDef(GroupText(*rows, "CDL_QTAREC", r), 0), 0, true);
-    std::string ret, mess;
-    const auto items = LoadLig(answer, "~");
-    for (int i = 0; i < items->Count(); ++i) {
-      const std::string item = (*items)[i];
-      if (item.rfind("RET=", 0) == 0) ret = item.substr(4);
-      if (item.rfind("MESS=", 0) == 0) mess = item.substr(5);
-    }
+    const std::string ret = EntryAnswerValue(answer, "RET"), mess = EntryAnswerValue(answer, "MESS");
     // A refusal, or a message on a launch left as it was, is an error.
     const bool received = QueryFloat("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {line}) != before;
     if (ret == "NO" || (!mess.empty() && !received))

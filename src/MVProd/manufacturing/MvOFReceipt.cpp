@@ -60,6 +60,18 @@ std::function<int64_t(int64_t OfId)>& OFLaunchSelection() {
   return select;
 }
 
+std::string EntryAnswerValue(const std::string& Answer, const std::string& Key) {
+  size_t start = 0;
+  while (start <= Answer.size()) {
+    const size_t end = std::min(Answer.find('~', start), Answer.size());
+    const std::string item = Answer.substr(start, end - start);
+    if (item.size() > Key.size() && item.compare(0, Key.size(), Key) == 0 && item[Key.size()] == '=')
+      return item.substr(Key.size() + 1);
+    start = end + 1;
+  }
+  return "";
+}
+
 void ReceiveOFFromEntry(int64_t OfId, int64_t LaunchLine, std::string& Result, double Quantity,
                         double Rejects, bool GivenQuantity) {
   Result = "RET=OK";

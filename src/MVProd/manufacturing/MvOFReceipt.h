@@ -15,6 +15,9 @@
 // the whole remainder is received unless GivenQuantity holds.
 void ReceiveOFFromEntry(int64_t OfId, int64_t LaunchLine, std::string& Result, double Quantity, double Rejects,
                         bool GivenQuantity = false);
+// The value of Key in a silent launch's or receipt's answer
+// ("RET=OK~MESS=…"); empty when absent.
+std::string EntryAnswerValue(const std::string& Answer, const std::string& Key);
 // The launch line chosen among several in the line-selection screen (0
 // when none); the client's screen by default, a test's double for a scope.
 std::function<int64_t(int64_t OfId)>& OFLaunchSelection();
