@@ -6,8 +6,8 @@
 // exploded), and the options of an OF: one line of the top level removed
 // with its sub-tree, another reduced, three articles added. Reported: the median time of the explosion and of
 // the plain read (one statement over the 410 lines with the same joins),
-// the statements the database ran for one explosion (its round trips: one
-// read per distinct header is the aim, never one per line), and the growth
+// the statements the database ran for one explosion (its round trips: at
+// most one read per distinct header, never one per line), and the growth
 // of the process's peak resident memory over the first explosion.
 //
 //   bench_nom_explode [runs (5)]

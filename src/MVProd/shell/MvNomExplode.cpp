@@ -16,6 +16,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwNumbers.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -116,12 +117,44 @@ public:
     for (const TLineRow& l : Lines(Header)) Line(l, Parent, Delay, Gross, Net, Depth);
   }
 
+  // The lines of every header the walk can reach from Header, in one
+  // recursive read, where the engine's recursive union drops repeated
+  // rows (a cyclic link then ends the recursion). The reach follows the
+  // walk's descent rule of the mode; a header the read left out is read
+  // when the walk comes to it.
+  void ReadReachable(int32_t Header) {
+    const TKwSqlDialect& dialect = SqlDialect(SessionEngine);
+    if (!dialect.RecursiveUnionDistinct()) return;
+    TSqlText descent;
+    if (FMode == 'C')
+      descent = SqlFormat(" LEFT JOIN TBLarticle AS RA ON RA.ART_ID=RL.NOL_ART_ID WHERE (RA.ART_CODEACTI IS NULL OR "
+                          "RA.ART_CODEACTI<>%d) AND",
+                          {FBought}, SessionEngine);
+    else if (FMode == 'D')
+      descent = TSqlText(" LEFT JOIN TBLtetnomenc AS RN ON RN.NOT_ID=RL.NOL_NOT_IDINDI WHERE (RN.NOT_GERE IS NULL OR "
+                         "RN.NOT_GERE NOT IN ('X','1')) AND");
+    else
+      descent = TSqlText(" WHERE");
+    TRows q(QueryExec(dialect.RecursiveWith() +
+                      SqlFormat("EXP_REACH (EXP_NOT_ID) AS (SELECT %d UNION SELECT RL.NOL_NOT_IDINDI FROM EXP_REACH "
+                                "JOIN TBLlignomenc AS RL ON RL.NOL_NOT_ID=EXP_REACH.EXP_NOT_ID%s "
+                                "RL.NOL_NOT_IDINDI<>0 AND RL.NOL_TYPE<>%d AND (RL.NOL_DELETED IS NULL OR "
+                                "RL.NOL_DELETED<>%s)) SELECT EXP_NOT_ID, %s FROM EXP_REACH LEFT JOIN TBLlignomenc ON "
+                                "NOL_NOT_ID=EXP_NOT_ID AND NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR NOL_DELETED<>%s) "
+                                "%s ORDER BY EXP_NOT_ID, NOL_INDEX, NOL_ID",
+                                {Header, descent, FCpr, "X", LineColumns(), FCpr, "X", LineJoins()}, SessionEngine)));
+    for (int r = 0; r < q.Count(); ++r) {
+      std::vector<TLineRow>& rows = FLines[q.Id("EXP_NOT_ID", r)];
+      if (q.Id("NOL_ID", r) == 0) continue;  // a header without lines
+      ReadLine(q, r, rows.emplace_back());
+    }
+  }
+
 private:
-  const std::vector<TLineRow>& Lines(int32_t Header) {
-    auto it = FLines.find(Header);
-    if (it != FLines.end()) return it->second;
-    TRows q(QueryExec(
-        "SELECT NOL_ID, NOL_QTCOM, NOL_QTLOT, NOL_PREPA, NOL_DELAI, NOL_ART_ID, NOL_UNI_ID, NOL_NOT_IDINDI, NOL_TYPE, "
+  // The columns of a line and the joins they come from.
+  static TSqlText LineColumns() {
+    return TSqlText(
+        "NOL_ID, NOL_QTCOM, NOL_QTLOT, NOL_PREPA, NOL_DELAI, NOL_ART_ID, NOL_UNI_ID, NOL_NOT_IDINDI, NOL_TYPE, "
         "NOL_VAL, NOL_PCCHUTE, NOL_PCFREINTE, NOL_ART_IDRUB, NOL_NOTBVAL, NOL_METDESTK, NOL_FORFAIT, NOL_ARM_ID, "
         "NOL_MODTECH, NOL_PCQT, NOL_MDM_ID, NOL_NOT_ID, NOL_QTFIXE, NOL_DESI, NOL_GROUPE, NOL_GAL_ID, NOL_ART_IDCHUT, "
         "LJ1.ART_CODE AS NOL_ART_CODE, LJ1.ART_PACH AS NOL_ART_PACH, LJ1.ART_FAMPR AS NOL_FAMPR, LJ1.ART_UNI_IDV AS "
@@ -131,13 +164,23 @@ private:
         "NOL_NOT_QTLOT, LJ1.ART_TRACAB AS NOL_RGE_TRACAB, LJ3.RGE_CONSO AS NOL_RGE_CONSO, LJ3.RGE_DESTOCK AS "
         "NOL_RGE_DESTOCK, LJ3.RGE_TYPARR AS NOL_RGE_TYPARR, LJ4.NOT_GERE AS NOL_NOT_GERE, LJ4.NOT_QTLOT AS "
         "NOL_IND_QTLOT, LJ5.UNI_ARRO AS NOL_ARRO, LJ5.UNI_CODE AS NOL_UNI_CODE, LJ7.RGE_PREBU AS NOT_RGE_PREBU, "
-        "NOL_HPRIXREV FROM TBLlignomenc LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=NOL_ART_ID LEFT JOIN TBLtetnomenc "
-        "AS LJ2 ON LJ2.NOT_ID=NOL_NOT_ID LEFT JOIN TBLreggest AS LJ3 ON LJ3.RGE_ID=LJ1.ART_RGE_ID LEFT JOIN "
-        "TBLtetnomenc AS LJ4 ON LJ4.NOT_ID=NOL_NOT_IDINDI LEFT JOIN TBLunite AS LJ5 ON LJ5.UNI_ID=NOL_UNI_ID LEFT "
-        "JOIN TBLarticle AS LJ6 ON LJ6.ART_ID=LJ2.NOT_ART_ID LEFT JOIN TBLreggest AS LJ7 ON "
-        "LJ7.RGE_ID=LJ6.ART_RGE_ID WHERE NOL_NOT_ID=%d AND NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR NOL_DELETED<>%s) "
-        "ORDER BY NOL_INDEX",
-        {Header, FCpr, "X"}));
+        "NOL_HPRIXREV");
+  }
+  static TSqlText LineJoins() {
+    return TSqlText(
+        "LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=NOL_ART_ID LEFT JOIN TBLtetnomenc AS LJ2 ON LJ2.NOT_ID=NOL_NOT_ID "
+        "LEFT JOIN TBLreggest AS LJ3 ON LJ3.RGE_ID=LJ1.ART_RGE_ID LEFT JOIN TBLtetnomenc AS LJ4 ON "
+        "LJ4.NOT_ID=NOL_NOT_IDINDI LEFT JOIN TBLunite AS LJ5 ON LJ5.UNI_ID=NOL_UNI_ID LEFT JOIN TBLarticle AS LJ6 ON "
+        "LJ6.ART_ID=LJ2.NOT_ART_ID LEFT JOIN TBLreggest AS LJ7 ON LJ7.RGE_ID=LJ6.ART_RGE_ID");
+  }
+
+  const std::vector<TLineRow>& Lines(int32_t Header) {
+    auto it = FLines.find(Header);
+    if (it != FLines.end()) return it->second;
+    TRows q(QueryExec(
+        "SELECT %s FROM TBLlignomenc %s WHERE NOL_NOT_ID=%d AND NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR "
+        "NOL_DELETED<>%s) ORDER BY NOL_INDEX, NOL_ID",
+        {LineColumns(), LineJoins(), Header, FCpr, "X"}));
     std::vector<TLineRow> rows(q.Count());
     for (int r = 0; r < q.Count(); ++r) ReadLine(q, r, rows[r]);
     return FLines.emplace(Header, std::move(rows)).first->second;
@@ -414,6 +457,7 @@ void ExplodeNomenclatureTree(int32_t Header, bool IncludeFixed, std::string& IdL
     }
   } end{Tree};
   ClearTreeView(Tree);
+  explosion.ReadReachable(Header);
   explosion.Level(Header, nullptr, 0, Quantity, Quantity, 0);
   if (!IdList.empty() && IdList[0] == ',') IdList.erase(0, 1);
 }

@@ -11,8 +11,10 @@
 //
 // The tree is a TTreeNodes: a tree view's nodes, or a headless one without
 // owner, so that the task runner, the costing and the tests explode without
-// a display. Each distinct header is read once per explosion, and the
-// company parameters and unit conversions once per explosion.
+// a display. The lines of every header the explosion can reach are read
+// together in one statement where the engine allows it (else each distinct
+// header once), and the company parameters and unit conversions once per
+// explosion.
 #pragma once
 
 #include <cstdint>

@@ -26,7 +26,8 @@ public:
                        .AlterTakesDefault = true,
                        .KeyColumn = "int(10) unsigned NOT NULL AUTO_INCREMENT",
                        .ScriptComment = "# ",
-                       .DoubleQuotedTexts = ""}) {}
+                       .DoubleQuotedTexts = "",
+                       .RecursiveUnionDistinct = true}) {}
 
   // As the client library escapes: the apostrophe doubled; backslash,
   // double quote, NUL, CR, LF and Ctrl-Z with a backslash.
@@ -258,7 +259,8 @@ public:
                        .AlterTakesDefault = false,
                        .KeyColumn = "bigint NOT NULL",
                        .ScriptComment = "--",
-                       .DoubleQuotedTexts = "SET QUOTED_IDENTIFIER OFF"}) {}
+                       .DoubleQuotedTexts = "SET QUOTED_IDENTIFIER OFF",
+                       .RecursiveUnionDistinct = false}) {}
 
   // The apostrophe doubled; a NUL cannot enter a literal.
   std::string EscapeText(std::string_view Value) const override {

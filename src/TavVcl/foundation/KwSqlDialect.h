@@ -131,6 +131,10 @@ public:
   // The opening of a query whose common table expressions may name
   // themselves: "WITH RECURSIVE " (MySQL), "WITH " (SQL Server).
   virtual TSqlText RecursiveWith() const = 0;
+  // True when the parts of a recursive common table expression may be
+  // joined by UNION, which drops the rows already produced so that a cycle
+  // in the data ends the recursion (MySQL); SQL Server takes UNION ALL only.
+  bool RecursiveUnionDistinct() const { return F.RecursiveUnionDistinct; }
   // Column of Table's rows meeting Where numbered 1, 2 ... in the order of
   // its own values; Key the table's key column.
   virtual TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,
@@ -269,6 +273,7 @@ protected:
     const char* KeyColumn;
     const char* ScriptComment;
     const char* DoubleQuotedTexts;
+    bool RecursiveUnionDistinct;
   };
   explicit TKwSqlDialect(const TTraits& Traits) : F(Traits) {}
 

@@ -14,6 +14,7 @@
 #include "MVProd/shell/MvNomExplode.h"
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwText.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
@@ -243,6 +244,43 @@ TEST_F(NomExplode, ANomenclatureMadeCyclicExplodesAndEnds) {
   int deepest = 0;
   for (int i = 0; i < Tree->Count(); ++i) deepest = std::max(deepest, Tree->Item(i)->Level());
   EXPECT_EQ(deepest, 3);
+}
+
+TEST_F(NomExplode, TheHeadersItCanReachAreReadInOneRequestInEachMode) {
+  // Header 4 sits under the not-managed sub-assembly and, a second time,
+  // under the top; its own line points back to the top (a cycle).
+  Exec("INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_QTLOT, NOT_GERE) VALUES (4, 6, 1, '')");
+  Exec("UPDATE TBLlignomenc SET NOL_NOT_IDINDI=4 WHERE NOL_ID IN (5, 7)");
+  Exec("UPDATE TBLlignomenc SET NOL_TYPE=1, NOL_ART_ID=6 WHERE NOL_ID=5");
+  Exec("INSERT INTO TBLlignomenc (NOL_ID, NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
+       "NOL_PCCHUTE, NOL_NOT_IDINDI, NOL_QTFIXE, NOL_TYPE, NOL_METDESTK, NOL_ART_IDCHUT, NOL_DESI) VALUES "
+       "(9, 4, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 0, '')");
+  // The walk is the same as with a read per header: the top shows again
+  // under the looping line, the bought sub-assembly (header 3) opens in
+  // mode T only, the sub-assembly that is not managed in each mode.
+  const struct {
+    char Mode;
+    const char* Ids;
+    int Offcuts;  // the offcut articles read by mode D
+  } cases[] = {
+      {'T', "1,2,7,9,1,2,3,8,4,5,6,3,8,4,5,9,1,2,7,3,8,4,5,6,6", 0},
+      {'C', "1,2,7,3,5,9,1,2,7,3,5,6,6", 0},
+      {'D', "1,2,7,9,1,2,3,4,5,6,3,4,5,9,1,2,7,3,4,5,6,6", 1},
+  };
+  const auto requests = [this](int32_t Header, char Mode, std::string& Ids) {
+    const uint64_t before = ClientExchangeCount();
+    ExplodeNomenclatureTree(Header, false, Ids, 1, Tree, Mode, 0);
+    return ClientExchangeCount() - before;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    std::string ids;
+    // A header without sub-nomenclature: its read and the company
+    // parameters; four headers cost no more.
+    const uint64_t leaf = requests(3, c.Mode, ids);
+    EXPECT_EQ(requests(1, c.Mode, ids), leaf + c.Offcuts);
+    EXPECT_EQ(ids, c.Ids);
+  }
 }
 
 TEST_F(NomExplode, ATreeViewShowsTheNodesExplodedIntoIt) {
