@@ -82,10 +82,11 @@ const TSqlText kPlant[] = {
     "(1, 4, 40, '40', 'Contrôle final', " DEMO_PST("CTRL") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
     "(2, 1, 10, '10', 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
     "(2, 2, 20, '20', 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT ")",
-    "INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_GAT_ID, NOT_DESI, NOT_QBASE, NOT_QTLOT, NOT_SOC_ID, "
+    // Product nomenclatures (type 2), the kind the nomenclature list shows.
+    "INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_GAT_ID, NOT_DESI, NOT_QBASE, NOT_QTLOT, NOT_TYPE, NOT_SOC_ID, "
     "NOT_SIT_ID) VALUES "
-    "(1, " DEMO_ART("ASM-001") ", 1, 'Nomenclature du support assemblé', 1, 1, " DEMO_SOC ", " DEMO_SIT "), "
-    "(2, " DEMO_ART("PLQ-USI") ", 2, 'Nomenclature de la platine usinée', 1, 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "(1, " DEMO_ART("ASM-001") ", 1, 'Nomenclature du support assemblé', 1, 1, 2, " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, " DEMO_ART("PLQ-USI") ", 2, 'Nomenclature de la platine usinée', 1, 1, 2, " DEMO_SOC ", " DEMO_SIT ")",
     "INSERT INTO TBLlignomenc (NOL_NOT_ID, NOL_INDEX, NOL_ART_ID, NOL_DESI, NOL_QTCOM, NOL_QTLOT, NOL_UNI_ID, "
     "NOL_SOC_ID, NOL_SIT_ID) VALUES "
     "(1, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 1, 1, " DEMO_UNIT ", " DEMO_SOC ", " DEMO_SIT "), "
