@@ -1,6 +1,8 @@
 // The requirement and OF adjustment screen's class.
 #include "MVProd/planning/UFRMrecalcbes.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,15 @@ void TFRMrecalcbes::Loaded() {
   BTN1->OnClick = [this](TObject* S) { BTN1Click(S); };
 }
 
+void TFRMrecalcbes::FitColumns() {
+  if (!TSGbes) return;
+  const bool debug = PAR_B["DEBUG"];
+  // Each column, the hidden one too, draws its line.
+  const int lines = kColumns * TSGbes->GridLineWidth();
+  const int width = std::max(20, (TSGbes->ClientWidth() - lines) / (debug ? kColumns : kColumns - 1));
+  for (int c = 0; c < kColumns; ++c) TSGbes->SetColWidths(c, c == kId && !debug ? 0 : width);
+}
+
 void TFRMrecalcbes::FRMrecalcbesCreate(TObject*) {
   BTNvalide->SetEnabled(false);
   // The advanced grid's decimal editor on the quantity column.
@@ -67,9 +78,8 @@ void TFRMrecalcbes::FRMrecalcbesCreate(TObject*) {
   TSGbes->SetFixedRows(1);
   const char* headers[kColumns] = {"ID Besoin", "", "", "Quantité", "Base calcul", "Ligne à exclure"};
   for (int c = 0; c < kColumns; ++c) TSGbes->SetCells(c, 0, headers[c]);
-  const bool debug = PAR_B["DEBUG"];
-  const int width = PANgrid->ClientWidth() / (debug ? 6 : 5) - 1;
-  for (int c = 0; c < kColumns; ++c) TSGbes->SetColWidths(c, c == kId && !debug ? 0 : width);
+  FitColumns();
+  TSGbes->OnResize = [this](TObject*) { FitColumns(); };
   // Only the quantity is typed; the boxes answer a click.
   TSGbes->OnSelectCell = [this](TObject*, int ACol, int ARow, bool&) {
     TGridOptions o = TSGbes->Options();

@@ -47,5 +47,7 @@ protected:
 private:
   void Exclude(bool SubFamily);
   void BoxClicked(int Col, int Row, bool State);
+  // The shown columns share the grid's width.
+  void FitColumns();
   int64_t FOf = 0;
 };

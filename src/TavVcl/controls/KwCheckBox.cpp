@@ -63,11 +63,11 @@ bool TKwCustomCbRb::IsPointInControl() const {
   return r.Contains(p);
 }
 
-void TKwCustomCbRb::UpdateCaptionPos(bool) {
+void TKwCustomCbRb::UpdateCaptionPos(bool Force) {
   TKwLabel* label = CaptionLabel();
   if (!label) return;
   if (!IsLoading(this))
-    PlaceCaption(this, label, CaptionPos(), 0);
+    (CaptionByRules(Force) ? PlaceCaptionByRules : PlaceCaption)(this, label, CaptionPos(), 0);
   else if (Parent() && label->Parent() != Parent())
     label->SetParent(Parent());
 }

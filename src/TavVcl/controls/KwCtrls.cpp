@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCustomControl.h"
@@ -223,6 +224,15 @@ void PlaceCaption(TControl* Control, TKwLabel* Label, TKwCaptionPos Pos, int Gap
       Label->SetBounds(Control->Left(), Control->Top() + Control->Height() + 2, ext.X, ext.Y);
       break;
   }
+}
+
+void PlaceCaptionByRules(TControl* Control, TKwLabel* Label, TKwCaptionPos Pos, int Gap) {
+  const int locked = std::exchange(RealignControlsLocked, 0);
+  struct TRestore {
+    int Locked;
+    ~TRestore() { RealignControlsLocked = Locked; }
+  } restore{locked};
+  PlaceCaption(Control, Label, Pos, Gap);
 }
 
 void RealignControlsX(TWinControl* Parent, int Left) {

@@ -213,6 +213,10 @@ void VclVerChanged();
 
 // Helpers of the controls.
 void PlaceCaption(TControl* Control, TKwLabel* Label, TKwCaptionPos Pos, int Gap);
+// PlaceCaption with the realignment lock released: the caption of a
+// control whose description holds no designed place for it (written by
+// hand) is placed by the rules also under the runtime's lock.
+void PlaceCaptionByRules(TControl* Control, TKwLabel* Label, TKwCaptionPos Pos, int Gap);
 void FillThemeBackground(TCanvas& DC, const TRect& Rect);
 void SafeSetFocus(TWinControl* Control);
 // True while the theme manager exists and shows the XP theme.

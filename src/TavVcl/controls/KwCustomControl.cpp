@@ -106,10 +106,10 @@ void TKwCustomControl::SetMinSpace(int Value) {
 
 int TKwCustomControl::GetCaptionWidth() const { return FCaptionLabel ? LabelTextExtent(FCaptionLabel).X : 0; }
 
-void TKwCustomControl::UpdateCaptionPos(bool) {
+void TKwCustomControl::UpdateCaptionPos(bool Force) {
   if (!FCaptionLabel) return;
   if (!ComponentState().Contains(csLoading) && HandleAllocated())
-    PlaceCaption(this, FCaptionLabel, FCaptionPos, 2);
+    (CaptionByRules(Force) ? PlaceCaptionByRules : PlaceCaption)(this, FCaptionLabel, FCaptionPos, 2);
   else if (Parent() && FCaptionLabel->Parent() != Parent())
     FCaptionLabel->SetParent(Parent());
 }

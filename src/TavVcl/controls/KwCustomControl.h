@@ -62,6 +62,10 @@ public:
   int RightTag() const { return FRightTag; }
   void SetRightTag(int Value);
   TDesignInfo& DesignInfo() { return FDesignInfo; }
+  // True when a forced placing of the caption (the window made, the
+  // description read) follows the rules: the description holds no designed
+  // place for it.
+  bool CaptionByRules(bool Force) const { return Force && FDesignInfo.Version < 101; }
 
   TColor GetModeColor(TEditMode Mode) const;
   TColor GetModeFontColor(TEditMode Mode) const;

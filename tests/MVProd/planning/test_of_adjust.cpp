@@ -149,6 +149,17 @@ TEST_F(OFAdjust, TheScreenTicksExclusiveBoxesAndValidatesTheRatio) {
   ASSERT_EQ(f->TSGbes->RowCount(), 6);
   EXPECT_EQ(f->TSGbes->ColWidths(TFRMrecalcbes::kId), 0) << "the id hidden without DEBUG";
   EXPECT_EQ(f->TSGbes->Cells(TFRMrecalcbes::kBase, 0), "Base calcul");
+  // The shown columns fill the grid's width without passing it, also once
+  // the form has grown.
+  for (int width : {f->ClientWidth(), 1000}) {
+    f->SetClientSize(width, f->ClientHeight());
+    if (Application) Application->ProcessMessages();
+    int sum = 0;
+    for (int c = 0; c < f->TSGbes->ColCount(); ++c) sum += f->TSGbes->ColWidths(c) + f->TSGbes->GridLineWidth();
+    EXPECT_LE(sum, f->TSGbes->ClientWidth()) << width;
+    EXPECT_GT(sum, f->TSGbes->ClientWidth() - 6) << width;
+    EXPECT_EQ(f->TSGbes->LeftCol(), 0) << "nothing to scroll";
+  }
   // The quantity's editor is the advanced grid's decimal editor; the other
   // columns keep the plain one.
   {

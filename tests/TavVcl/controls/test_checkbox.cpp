@@ -7,10 +7,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "platform/gui/Forms.h"
@@ -263,6 +265,47 @@ TEST_F(KwCheckBoxTest, FormDescriptionKeepsGroupsAndMarks) {
   EXPECT_EQ(b2->GroupIndex(), 2);
   EXPECT_TRUE(b2->Checked()) << "checked by its group change, read back as stored";
   EXPECT_FALSE(b2->RadioBtnStyle());
+}
+
+TEST_F(KwCheckBoxTest, AHandWrittenDescriptionShowsItsCaptionsUnderTheRuntimeLock) {
+  // A screen opened in the client reads its description with the
+  // realignment lock raised; written by hand, it holds no designed place for
+  // its captions, which are then placed by the rules, right or left.
+  RegisterClasses({&TKwCheckBox::StaticClass(), &TKwRadioButton::StaticClass()});
+  const std::string text =
+      "object F: TForm\n"
+      "  ClientWidth = 400\n"
+      "  ClientHeight = 100\n"
+      "  object ChkOf: TKwCheckBox\n"
+      "    Left = 200\n    Top = 10\n    Width = 16\n"
+      "    CaptionPos = cpRight\n    Caption = 'Recalcul quantité OF :'\n"
+      "  end\n"
+      "  object RbtTab: TKwRadioButton\n"
+      "    Left = 200\n    Top = 40\n    Width = 16\n"
+      "    Caption = 'Tabulation'\n"
+      "  end\n"
+      "end\n";
+  const int locked = std::exchange(RealignControlsLocked, 1);
+  std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
+  ReadComponentFromText(form.get(), text);
+  form->Show();
+  Application->ProcessMessages();
+  auto* box = dynamic_cast<TKwCheckBox*>(form->FindComponent("ChkOf"));
+  auto* radio = dynamic_cast<TKwRadioButton*>(form->FindComponent("RbtTab"));
+  ASSERT_TRUE(box && radio);
+  EXPECT_TRUE(box->CaptionLabel()->Visible());
+  EXPECT_EQ(box->CaptionLabel()->Left(), 200 + 16 + 6);
+  EXPECT_EQ(box->CaptionLabel()->Top(), 10);
+  EXPECT_TRUE(radio->CaptionLabel()->Visible());
+  EXPECT_EQ(radio->CaptionLabel()->Left() + radio->CaptionLabel()->Width(), 200);
+  // Later moves keep the lock's rule: the caption stays where it was put.
+  const TRect placed = box->CaptionLabel()->BoundsRect();
+  box->SetTop(70);
+  EXPECT_EQ(box->CaptionLabel()->BoundsRect(), placed);
+  // Hidden with its control.
+  box->SetVisible(false);
+  EXPECT_FALSE(box->CaptionLabel()->Visible());
+  RealignControlsLocked = locked;
 }
 
 }  // namespace
