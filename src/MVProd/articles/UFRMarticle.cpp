@@ -10,6 +10,7 @@
 #include "MVProd/articles/MvMdim.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMmdimmod.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvDialogs.h"
@@ -361,13 +362,15 @@ void TFRMarticle::AfterScroll() {
   LABcbn->SetCaption("Dernier CBN " + GetParamSoc("CBN_DATCALC", "<Inconnu>"));
   RenewCaption();
   EDTemplacement->SetText("");
+  // The commercial-management product's depot table is there only while
+  // the link is on.
   const int64_t partner = RecordId(*TBLarticle, "ART_MARTID");
-  if (partner != 0) {
+  if (partner != 0 && MvLinkActive) {
     try {
       EDTemplacement->SetText(QueryValue("SELECT ARDEMPLACEMENT FROM ARTDEPOT WHERE ARTID=%d and DEPID=%d",
                                          {partner, static_cast<int64_t>(PAR_I["MVDEPID"])}));
     } catch (const Exception&) {
-      // The partner's table is absent while the link is off.
+      // Shown by the session; the scroll goes on.
     }
   }
   // The stock lines are read when their page shows: the flag asks the server.

@@ -9,6 +9,7 @@
 
 #include "ArticleFixture.h"
 #include "MVProd/articles/UFRMarticle.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/controls/KwComboBox.h"
@@ -387,6 +388,23 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   ShellServices().MvImportArticles.Fill(previous);
   EXPECT_TRUE(BoxSays("Purge de tous les articles ?"));
   EXPECT_EQ(imports, (std::vector<std::string>{"|D", "P|D"}));
+  delete f;
+}
+
+TEST_F(ArticleFile, ThePartnersLocationIsNotAskedWhileTheLinkIsOff) {
+  // An article known to the commercial-management product, whose tables
+  // are absent while the link is off: the location stays empty, no error.
+  Exec("UPDATE TBLarticle SET ART_MARTID=104 WHERE ART_ID=2");
+  PAR_I.PutItem("MVDEPID", 3);
+  MvLinkActive = false;
+  Boxes.clear();
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {2}));
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {1}));
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {2}));
+  EXPECT_EQ(f->EDTemplacement->Text(), "");
+  EXPECT_FALSE(BoxSays("ARTDEPOT"));
   delete f;
 }
 
