@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "FreePort.h"
 #include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/kit/IWSession.h"
 
@@ -46,18 +47,8 @@ class TFixedNow {
   static inline std::atomic<double> Value{0};
 };
 
-// A loopback port that was free a moment ago.
-inline int FreeLoopbackPort() {
-  int S = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(S, reinterpret_cast<sockaddr*>(&A), sizeof A);
-  socklen_t L = sizeof A;
-  getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
-  close(S);
-  return ntohs(A.sin_port);
-}
+// A loopback port for a started process (below the ephemeral range).
+inline int FreeLoopbackPort() { return tavtest::FreeLoopbackPort(); }
 
 inline void WriteFile(const std::string& Name, const std::string& Text) {
   std::ofstream(Name, std::ios::binary) << Text;

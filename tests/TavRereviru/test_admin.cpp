@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FreePort.h"
 #include "TestDb.h"
 #include "TextShape.h"
 #include "TavVcl/server/KwDicoFile.h"
@@ -14,7 +15,6 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Process.h"
-#include "platform/os/Sockets.h"
 
 namespace fs = std::filesystem;
 
@@ -56,8 +56,7 @@ void StartHost(TProcess& Host, const std::string& Ini) {
 // project folder Project; its port.
 int WriteHostIni(const tavtest::TempDir& Tmp, const std::string& Project) {
   fs::create_directories(Tmp.File("projects/" + Project));
-  int Listen = Sockets::Listen(0, 1, "127.0.0.1"), Port = Sockets::LocalPort(Listen);
-  Sockets::Close(Listen);
+  const int Port = tavtest::FreeLoopbackPort();
   std::ofstream(Tmp.File("host.ini")) << "[TavRereviru]\nPort=" << Port << "\nListenAddress=127.0.0.1\nProjectPath="
                                       << Tmp.File("projects") << "\n";
   return Port;

@@ -13,6 +13,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "FreePort.h"
 #include "RereviruAdmin.h"
 #include "TestDb.h"
 #include "TextShape.h"
@@ -22,17 +23,11 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/os/Process.h"
-#include "platform/os/Sockets.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-int FreePort() {
-  int S = Sockets::Listen(0, 1, "127.0.0.1");
-  int Port = Sockets::LocalPort(S);
-  Sockets::Close(S);
-  return Port;
-}
+int FreePort() { return tavtest::FreeLoopbackPort(); }
 
 // Waits (draining the output) until Text shows in standard output or the
 // process ends; false after Seconds.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FreePort.h"
 #include "RereviruAdmin.h"
 #include "SqlAttacks.h"
 #include "TestDb.h"
@@ -25,7 +26,6 @@
 #include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/os/Process.h"
-#include "platform/os/Sockets.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -64,9 +64,7 @@ protected:
   }
   // Starts the host with the keys Extra of [TavRereviru] and the test's key.
   void StartHost(const std::string& Extra) {
-    const int Sock = Sockets::Listen(0, 1, "127.0.0.1");
-    Port = Sockets::LocalPort(Sock);
-    Sockets::Close(Sock);
+    Port = tavtest::FreeLoopbackPort();
     const std::string Ini = Tmp.File("TavRereviru.ini");
     tavtest::WriteAll(Ini, "[TavRereviru]\nPort=" + std::to_string(Port) + "\nListenAddress=127.0.0.1\nProjectPath=" +
                                Tmp.File("projects") + "\n" + Extra + "[Logger]\nEnabled=1\nLevel=Information\nFileName=" +
