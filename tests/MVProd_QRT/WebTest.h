@@ -5,16 +5,12 @@
 #pragma once
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
 
-#include "FreePort.h"
 #include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/kit/IWSession.h"
 
@@ -46,9 +42,6 @@ class TFixedNow {
  private:
   static inline std::atomic<double> Value{0};
 };
-
-// A loopback port for a started process (below the ephemeral range).
-inline int FreeLoopbackPort() { return tavtest::FreeLoopbackPort(); }
 
 inline void WriteFile(const std::string& Name, const std::string& Text) {
   std::ofstream(Name, std::ios::binary) << Text;

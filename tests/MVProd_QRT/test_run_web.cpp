@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FreePort.h"
 #include "TestDb.h"
 #include "TextShape.h"
 #include "WebDriver.h"
@@ -110,7 +111,7 @@ const std::vector<std::string> kReadBack = {
 TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
   tavtest::TempDir Tmp;
   std::string Demo = Tmp.File("demo");
-  int WebPort = webtest::FreeLoopbackPort(), HostPort = webtest::FreeLoopbackPort();
+  int WebPort = tavtest::FreeLoopbackPort(), HostPort = tavtest::FreeLoopbackPort();
   // A test that leaves early kills what it started.
   std::unique_ptr<TProcess> Run, Embedded;
   struct Stop {

@@ -27,7 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-int FreePort() { return tavtest::FreeLoopbackPort(); }
 
 // Waits (draining the output) until Text shows in standard output or the
 // process ends; false after Seconds.
@@ -159,7 +158,7 @@ int ProjectTables() {
 TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
   tavtest::TempDir Tmp;
   std::string Demo = Tmp.File("demo");
-  int Port = FreePort();
+  int Port = tavtest::FreeLoopbackPort();
   auto Run = StartRun(Demo, Port);
   Stop Guard{*Run};
   // The first run makes the embedded database.
@@ -193,7 +192,7 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
 
   // The next run takes the new port, prints no password and finds the
   // database as the first one left it.
-  int Next = FreePort();
+  int Next = tavtest::FreeLoopbackPort();
   auto Again = StartRun(Demo, Next);
   Stop GuardAgain{*Again};
   ASSERT_TRUE(WaitOutput(*Again, "à l'écoute", 600)) << Again->StdOut() << Again->StdErr();
@@ -212,7 +211,7 @@ TEST(MainCommand, FirstRunPrintsAUserThatLogsInAndQueriesTheDemoData) {
 TEST(MainCommand, TheDesktopClientLogsInAndEndsItsAutomaticRun) {
   tavtest::TempDir Tmp;
   const std::string Demo = Tmp.File("demo"), Bin = tavtest::TestBinDir();
-  const int Port = FreePort();
+  const int Port = tavtest::FreeLoopbackPort();
   TProcess Admin;
   Admin.Program = Bin + "/TavRereviruAdmin";
   Admin.Arguments = {"demo", Demo, "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd", "--port",

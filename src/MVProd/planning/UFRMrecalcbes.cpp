@@ -2,7 +2,6 @@
 #include "MVProd/planning/UFRMrecalcbes.h"
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 

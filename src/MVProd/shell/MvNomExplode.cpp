@@ -138,11 +138,10 @@ public:
     TRows q(QueryExec(dialect.RecursiveWith() +
                       SqlFormat("EXP_REACH (EXP_NOT_ID) AS (SELECT %d UNION SELECT RL.NOL_NOT_IDINDI FROM EXP_REACH "
                                 "JOIN TBLlignomenc AS RL ON RL.NOL_NOT_ID=EXP_REACH.EXP_NOT_ID%s "
-                                "RL.NOL_NOT_IDINDI<>0 AND RL.NOL_TYPE<>%d AND (RL.NOL_DELETED IS NULL OR "
-                                "RL.NOL_DELETED<>%s)) SELECT EXP_NOT_ID, %s FROM EXP_REACH LEFT JOIN TBLlignomenc ON "
-                                "NOL_NOT_ID=EXP_NOT_ID AND NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR NOL_DELETED<>%s) "
-                                "%s ORDER BY EXP_NOT_ID, NOL_INDEX, NOL_ID",
-                                {Header, descent, FCpr, "X", LineColumns(), FCpr, "X", LineJoins()}, SessionEngine)));
+                                "RL.NOL_NOT_IDINDI<>0 AND %s) SELECT EXP_NOT_ID, %s FROM EXP_REACH LEFT JOIN "
+                                "TBLlignomenc ON NOL_NOT_ID=EXP_NOT_ID AND %s %s ORDER BY EXP_NOT_ID, NOL_INDEX, NOL_ID",
+                                {Header, descent, LineTaken("RL."), LineColumns(), LineTaken(""), LineJoins()},
+                                SessionEngine)));
     for (int r = 0; r < q.Count(); ++r) {
       std::vector<TLineRow>& rows = FLines[q.Id("EXP_NOT_ID", r)];
       if (q.Id("NOL_ID", r) == 0) continue;  // a header without lines
@@ -151,6 +150,13 @@ public:
   }
 
 private:
+  // The lines a walk takes: no co-product, none deleted; Prefix "" or an
+  // alias and its dot.
+  TSqlText LineTaken(TSqlFragment Prefix) const {
+    const TSqlText p(Prefix);
+    return SqlFormat("%sNOL_TYPE<>%d AND (%sNOL_DELETED IS NULL OR %sNOL_DELETED<>%s)", {p, FCpr, p, p, "X"},
+                     SessionEngine);
+  }
   // The columns of a line and the joins they come from.
   static TSqlText LineColumns() {
     return TSqlText(
@@ -178,9 +184,8 @@ private:
     auto it = FLines.find(Header);
     if (it != FLines.end()) return it->second;
     TRows q(QueryExec(
-        "SELECT %s FROM TBLlignomenc %s WHERE NOL_NOT_ID=%d AND NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR "
-        "NOL_DELETED<>%s) ORDER BY NOL_INDEX, NOL_ID",
-        {LineColumns(), LineJoins(), Header, FCpr, "X"}));
+        "SELECT %s FROM TBLlignomenc %s WHERE NOL_NOT_ID=%d AND %s ORDER BY NOL_INDEX, NOL_ID",
+        {LineColumns(), LineJoins(), Header, LineTaken("")}));
     std::vector<TLineRow> rows(q.Count());
     for (int r = 0; r < q.Count(); ++r) ReadLine(q, r, rows[r]);
     return FLines.emplace(Header, std::move(rows)).first->second;

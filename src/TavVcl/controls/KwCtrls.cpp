@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <utility>
 
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwCustomControl.h"
@@ -227,11 +226,7 @@ void PlaceCaption(TControl* Control, TKwLabel* Label, TKwCaptionPos Pos, int Gap
 }
 
 void PlaceCaptionByRules(TControl* Control, TKwLabel* Label, TKwCaptionPos Pos, int Gap) {
-  const int locked = std::exchange(RealignControlsLocked, 0);
-  struct TRestore {
-    int Locked;
-    ~TRestore() { RealignControlsLocked = Locked; }
-  } restore{locked};
+  TKwRealignRelease released;
   PlaceCaption(Control, Label, Pos, Gap);
 }
 

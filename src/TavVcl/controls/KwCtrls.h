@@ -74,6 +74,17 @@ public:
   TKwRealignLock(const TKwRealignLock&) = delete;
   TKwRealignLock& operator=(const TKwRealignLock&) = delete;
 };
+// Releases RealignControlsLocked while it lives, then restores it.
+class TKwRealignRelease {
+public:
+  TKwRealignRelease() : FLocked(RealignControlsLocked) { RealignControlsLocked = 0; }
+  ~TKwRealignRelease() { RealignControlsLocked = FLocked; }
+  TKwRealignRelease(const TKwRealignRelease&) = delete;
+  TKwRealignRelease& operator=(const TKwRealignRelease&) = delete;
+
+private:
+  int FLocked;
+};
 extern bool ForceCheckLabelPosX;
 // The millisecond tick count that the tracer and the elastic strip time
 // with: GetTickCount unless a test sets its own clock.

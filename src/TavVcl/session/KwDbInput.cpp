@@ -165,11 +165,7 @@ public:
 
 // Realigns the dialog for the interface style with the realignment lock released.
 void RealignReleased(TForm* Form) {
-  const int locked = std::exchange(RealignControlsLocked, 0);
-  struct Restore {
-    int Locked;
-    ~Restore() { RealignControlsLocked = Locked; }
-  } restore{locked};
+  TKwRealignRelease released;
   RealignFormX(Form);
 }
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "KwControlTest.h"
@@ -285,7 +284,7 @@ TEST_F(KwCheckBoxTest, AHandWrittenDescriptionShowsItsCaptionsUnderTheRuntimeLoc
       "    Caption = 'Tabulation'\n"
       "  end\n"
       "end\n";
-  const int locked = std::exchange(RealignControlsLocked, 1);
+  TKwRealignLock locked;
   std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
   ReadComponentFromText(form.get(), text);
   form->Show();
@@ -305,7 +304,6 @@ TEST_F(KwCheckBoxTest, AHandWrittenDescriptionShowsItsCaptionsUnderTheRuntimeLoc
   // Hidden with its control.
   box->SetVisible(false);
   EXPECT_FALSE(box->CaptionLabel()->Visible());
-  RealignControlsLocked = locked;
 }
 
 }  // namespace
