@@ -250,15 +250,12 @@ TEST_F(Chooser, AConversionReportsAnObjectItCannotReadAndKeepsIt) {
   TKwDicoObject* bad = Add(dcMenu, "MNUbad", "");
   bad->SetLoaded(false);
   Dico->Get(0);
-  // The object's file damaged behind the server's back.
+  // The object's own file (Dico/MNU/<key>.hv) damaged behind the server's back.
   std::string damaged;
   for (const auto& e : std::filesystem::recursive_directory_iterator(Projects.Path()))
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path());
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (text.find("MNUbad") != std::string::npos && e.path().extension() == ".hv") damaged = e.path().string();
-    }
-  ASSERT_FALSE(damaged.empty());
+    if (e.is_regular_file() && e.path().filename() == bad->GetFileName() && e.path().parent_path().filename() == "MNU")
+      damaged = e.path().string();
+  ASSERT_FALSE(damaged.empty()) << bad->GetFileName();
   std::ofstream(damaged, std::ios::trunc) << "garbage\r\n";
   ASSERT_EQ(Dico->ClearCache(), 0);
   TProgressBar bar(nullptr);
