@@ -4,7 +4,10 @@
 // page's form as the kit's script does.
 #pragma once
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -58,7 +61,8 @@ inline std::string Between(const std::string& Text, const std::string& Before) {
 constexpr const char* kChromeAgent =
     "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
 
-// One browser: its cookie, the page it shows last.
+// One browser: its cookies (the session's, and the login page's before a
+// session), the page it shows last.
 class TBrowser {
  public:
   explicit TBrowser(int Port, std::string Agent = kChromeAgent) : FCli("127.0.0.1", Port), FAgent(std::move(Agent)) {
@@ -94,35 +98,63 @@ class TBrowser {
   const std::string& Html() const { return FHtml; }
   // Headers sent with every request besides the agent and the cookie.
   httplib::Headers Extra;
+  // The session cookie's value; the login page's token cookie.
   const std::string& Cookie() const { return FCookie; }
+  const std::string& PreLogin() const { return FPre; }
+  // The last Set-Cookie of the session cookie, else of another one.
   const std::string& SetCookie() const { return FSetCookie; }
   void SetCookieValue(const std::string& Value) { FCookie = Value; }
-  // Goes on with the cookie and page of another browser.
-  void Adopt(const std::string& Cookie, const std::string& Html) {
+  void SetPreLogin(const std::string& Value) { FPre = Value; }
+  // Goes on with the cookies and page of another browser.
+  void Adopt(const std::string& Cookie, const std::string& Html, const std::string& Pre = "") {
     FCookie = Cookie;
+    FPre = Pre;
     FHtml = Html;
+  }
+  // The requests' sockets are bound to this local address (127.0.0.n):
+  // the server sees the browser at it.
+  void BindTo(const std::string& Address) {
+    FCli.set_socket_options([Address](socket_t Sock) {
+      sockaddr_in A{};
+      A.sin_family = AF_INET;
+      inet_pton(AF_INET, Address.c_str(), &A.sin_addr);
+      bind(Sock, reinterpret_cast<sockaddr*>(&A), sizeof A);
+    });
   }
 
  private:
   httplib::Headers Headers() const {
     httplib::Headers H{{"User-Agent", FAgent}};
     H.insert(Extra.begin(), Extra.end());
-    if (!FCookie.empty()) H.emplace("Cookie", "QRTSID=" + FCookie);
+    std::string Cookies;
+    if (!FCookie.empty()) Cookies = "QRTSID=" + FCookie;
+    if (!FPre.empty()) Cookies += (Cookies.empty() ? "" : "; ") + std::string("QRTPRE=") + FPre;
+    if (!Cookies.empty()) H.emplace("Cookie", Cookies);
     return H;
   }
   int Take(const httplib::Result& R) {
     if (!R) return -100 - static_cast<int>(R.error());
-    if (R->has_header("Set-Cookie")) {
-      FSetCookie = R->get_header_value("Set-Cookie");
-      std::string V = Between(FSetCookie + "\"", "QRTSID=");
-      FCookie = V.substr(0, V.find(';'));
+    auto [From, To] = R->headers.equal_range("Set-Cookie");
+    bool Session = false;
+    for (auto It = From; It != To; ++It) {
+      const std::string& C = It->second;
+      std::string V = C.substr(C.find('=') + 1);
+      V = V.substr(0, V.find(';'));
+      if (C.rfind("QRTSID=", 0) == 0) {
+        FCookie = V;
+        FSetCookie = C;
+        Session = true;
+      } else if (C.rfind("QRTPRE=", 0) == 0) {
+        FPre = V;
+        if (!Session) FSetCookie = C;
+      }
     }
     if (R->status != 303) FHtml = R->body;
     return R->status;
   }
 
   httplib::Client FCli;
-  std::string FAgent, FHtml, FCookie, FSetCookie;
+  std::string FAgent, FHtml, FCookie, FPre, FSetCookie;
   httplib::Headers FHeaders;
 };
 

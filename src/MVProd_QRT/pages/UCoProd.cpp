@@ -88,10 +88,12 @@ void TIWCoProd::EdtQProSubmit() {
   T.CtrlQuantite(EdtQPro->Text());
   double Quantite = 0;
   if (T.Message.empty()) {
-    if (LitNombre(EdtQPro->Text(), Quantite) && Quantite > 0)
-      T.QtePro = Quantite;
-    else
+    if (!LitSaisie(EdtQPro->Text(), Quantite) || !(Quantite > 0))
       T.Message = "Saisir une quantité";
+    else if (Quantite > kQuantiteMax)
+      T.Message = QrtValeurIncorrecte;
+    else
+      T.QtePro = Quantite;
   }
   if (!T.Message.empty()) {
     Afficher(T.Message);
@@ -108,7 +110,8 @@ void TIWCoProd::EdtQProSubmit() {
 
 void TIWCoProd::ValideSaisie(const std::string& Action) {
   TTransac& T = Transac();
-  if (TexteEnNombre(EdtQPro->Text()) != T.QtePro) EdtQProSubmit();
+  double Keyed = 0;
+  if (!LitSaisie(EdtQPro->Text(), Keyed) || Keyed != T.QtePro) EdtQProSubmit();
   std::string Manque;
   if (T.IdOF == 0) Manque += "\rNuméro d'OF inconnu";
   if (T.IdOperateur == 0) Manque += "\rOpérateur inconnu";

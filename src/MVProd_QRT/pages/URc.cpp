@@ -113,11 +113,14 @@ TIWRc::~TIWRc() = default;
 
 void TIWRc::InitialiseModeSaisie() { FModeSaisie = UserSession()->value("MODE SAISIE RC") == "PIECE" ? "PIECE" : "OPERATION"; }
 
+bool TIWRc::Du(const std::string& Quantite, const TTransac& Source) {
+  return UserSession()->value("ACTIVE SAISIE RC") == "OUI" && TexteEnEntier(Quantite) > 0 &&
+         Source.IdGammeControle > 0;
+}
+
 void TIWRc::Lance(const std::string& Quantite, const std::string& Code, const std::string& Nom,
                   const TTransac& Source) {
-  if (UserSession()->value("ACTIVE SAISIE RC") != "OUI" || TexteEnEntier(Quantite) <= 0 ||
-      Source.IdGammeControle <= 0)
-    return;
+  if (!Du(Quantite, Source)) return;
   Show();
   InitialiseOperateur(Code, Nom);
   InitialiseTransac(Source);
