@@ -1,6 +1,7 @@
 #include "UCoProd.h"
 
 #include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/engine/uFunc.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 
@@ -110,8 +111,10 @@ void TIWCoProd::EdtQProSubmit() {
 
 void TIWCoProd::ValideSaisie(const std::string& Action) {
   TTransac& T = Transac();
+  // The quantity keyed since its step (an empty field is 0) goes through it again.
   double Keyed = 0;
-  if (!LitSaisie(EdtQPro->Text(), Keyed) || Keyed != T.QtePro) EdtQProSubmit();
+  bool Lu = LitSaisie(EdtQPro->Text(), Keyed) || QrtTrim(EdtQPro->Text()).empty();
+  if (!Lu || Keyed != T.QtePro) EdtQProSubmit();
   std::string Manque;
   if (T.IdOF == 0) Manque += "\rNuméro d'OF inconnu";
   if (T.IdOperateur == 0) Manque += "\rOpérateur inconnu";
