@@ -54,23 +54,6 @@ TStats Stats(std::vector<double> V) {
 // Bytes of the heap in use.
 double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
 
-long ResidentMb() {
-  std::ifstream Statm("/proc/self/statm");
-  long Size = 0, Resident = 0;
-  Statm >> Size >> Resident;
-  return Resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
-}
-
-// The peak of the resident memory since the last reset, in MB.
-long PeakMb() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("VmHWM:", 0) == 0) return std::stol(Line.substr(6)) / 1024;
-  return -1;
-}
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 void Header(const char* Title) {
   std::printf("\n%s\n%-52s %8s %8s %8s %8s %10s\n", Title, "work", "min ms", "median", "p95", "max",
               "median/1");
@@ -84,24 +67,11 @@ void Row(const char* Name, const TStats& S, double Alone) {
 
 const std::string kPassword = "Atelier-7";
 
-// The application's listener and controller on an ini file; a new one is
-// a restart of the program (no password known yet).
-struct TApp {
-  std::unique_ptr<TIWServerController> Controller;
-  std::unique_ptr<TIWServer> Server;
-
-  explicit TApp(const std::string& Ini) {
-    Controller = std::make_unique<TIWServerController>(Ini);
-    TIWServerSettings Settings = Controller->Settings();
-    Settings.Address = "127.0.0.1";
-    Settings.Port = 0;
-    Server = std::make_unique<TIWServer>(Settings,
-                                         [this](TIWSession& S) { Controller->IWServerControllerBaseNewSession(S); });
-    Server->Start();
-  }
-  ~TApp() { Server->Stop(); }
-  int Port() const { return Server->Port(); }
-};
+using webtest::PeakMemoryMb;
+using webtest::ResetPeakMemory;
+using webtest::ResidentMb;
+// A new one is a restart of the program: no password known yet.
+using TApp = webtest::TWebApp;
 
 // A terminal's browser from 127.0.0.<2 + Index>, on the login page.
 std::unique_ptr<TBrowser> Terminal(const TApp& App, int Index) {
@@ -163,12 +133,12 @@ void Logins(const std::string& Ini, int AtOnce, int Rounds) {
       return N;
     };
     const double HeapBefore = HeapBytes() - Pages();
-    ResetPeak();
+    ResetPeakMemory();
     Go.arrive_and_wait();
     auto Start = TClock::now();
     for (auto& T : Threads) T.join();
     Totals.push_back(Since(Start));
-    Peaks.push_back(static_cast<double>(PeakMb() - Before));
+    Peaks.push_back(static_cast<double>(PeakMemoryMb() - Before));
     for (double M : Ms)
       if (M < 0) throw std::runtime_error("bench: a login of the shift change failed");
     Each.insert(Each.end(), Ms.begin(), Ms.end());

@@ -1,7 +1,8 @@
 // Helpers of the web application's tests: a clock the test moves, the
-// engine's clock held at one moment, an ini file written from lines, and a
-// browser stand-in over HTTP that keeps its session cookie and posts the
-// page's form as the kit's script does.
+// engine's clock held at one moment, an ini file written from lines, the
+// process's memory, the application's listener on loopback, and a browser
+// stand-in over HTTP that keeps its session cookie and posts the page's
+// form as the kit's script does.
 #pragma once
 
 #include <arpa/inet.h>
@@ -12,10 +13,14 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 #include <string>
 
 #include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/kit/IWSession.h"
+#include "MVProd_QRT/server/ServerController.h"
 
 namespace webtest {
 
@@ -49,6 +54,43 @@ class TFixedNow {
 inline void WriteFile(const std::string& Name, const std::string& Text) {
   std::ofstream(Name, std::ios::binary) << Text;
 }
+
+// The resident memory of the process, and its peak since the last
+// ResetPeakMemory, in MB.
+inline long ResidentMb() {
+  std::ifstream Statm("/proc/self/statm");
+  long Size = 0, Resident = 0;
+  Statm >> Size >> Resident;
+  return Resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+inline long PeakMemoryMb() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmHWM:", 0) == 0) return std::stol(Line.substr(6)) / 1024;
+  return -1;
+}
+inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The application's listener on a loopback port with its controller on
+// the ini file: a start of the program.
+struct TWebApp {
+  std::unique_ptr<qrt::TIWServerController> Controller;
+  std::unique_ptr<qrt::TIWServer> Server;
+
+  explicit TWebApp(const std::string& Ini) : Controller(std::make_unique<qrt::TIWServerController>(Ini)) {
+    qrt::TIWServerSettings Settings = Controller->Settings();
+    Settings.Address = "127.0.0.1";
+    Settings.Port = 0;
+    Server = std::make_unique<qrt::TIWServer>(
+        Settings, [this](qrt::TIWSession& S) { Controller->IWServerControllerBaseNewSession(S); });
+    Server->Start();
+  }
+  ~TWebApp() { Server->Stop(); }
+  TWebApp(const TWebApp&) = delete;
+  TWebApp& operator=(const TWebApp&) = delete;
+  int Port() const { return Server->Port(); }
+};
 
 // The text between Before and the next double quote after it.
 inline std::string Between(const std::string& Text, const std::string& Before) {

@@ -131,21 +131,8 @@ TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheTerminalWaitsLongerEachTime) {
   EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.7", "P01"), 60);
 }
 
-namespace {
-
-// Peak resident memory of the process since the last ResetPeakMemory, in MB.
-long PeakMemoryMb() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("VmHWM:", 0) == 0) return std::stol(Line.substr(6)) / 1024;
-  return -1;
-}
-void ResetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
+using webtest::PeakMemoryMb;
+using webtest::ResetPeakMemory;
 
 // Forty sessions of one terminal try a password at the same moment: its
 // tries are checked one after the other. Wrong passwords: the first check

@@ -26,9 +26,7 @@ namespace {
 class WebOneBooking : public webtest::PagesDbTest {
  protected:
   void TearDown() override {
-    if (Server) Server->Stop();
-    Server.reset();
-    Controller.reset();
+    App.reset();
     PagesDbTest::TearDown();
   }
   // The listener with the application's controller on the fixture's ini
@@ -36,17 +34,11 @@ class WebOneBooking : public webtest::PagesDbTest {
   void Serve(const std::string& Options, const std::string& Config = "") {
     static const std::string Hash = srvtest::CheapPasswordHash("Atelier-7");
     WriteIni(Options + "[CONFIG]\nMOT DE PASSE=" + Hash + "\n" + Config);
-    Controller = std::make_unique<TIWServerController>(IniPath);
-    TIWServerSettings Settings = Controller->Settings();
-    Settings.Address = "127.0.0.1";
-    Settings.Port = 0;
-    Server = std::make_unique<TIWServer>(Settings,
-                                         [this](TIWSession& S) { Controller->IWServerControllerBaseNewSession(S); });
-    Server->Start();
+    App = std::make_unique<webtest::TWebApp>(IniPath);
   }
   // A terminal logged in on workstation P0<Index + 1>.
   std::unique_ptr<TBrowser> Terminal(int Index) {
-    auto B = std::make_unique<TBrowser>(Server->Port());
+    auto B = std::make_unique<TBrowser>(App->Port());
     EXPECT_EQ(B->Open(), 200);
     EXPECT_EQ(B->Post("BtnConnexion.click", {{"IWCbLogin", std::to_string(Index)}, {"IWpwd", "Atelier-7"}}), 200);
     return B;
@@ -78,8 +70,7 @@ class WebOneBooking : public webtest::PagesDbTest {
   }
   static bool Shows(const TBrowser& B, const std::string& Text) { return B.Html().find(Text) != std::string::npos; }
 
-  std::unique_ptr<TIWServerController> Controller;
-  std::unique_ptr<TIWServer> Server;
+  std::unique_ptr<webtest::TWebApp> App;
 };
 
 }  // namespace

@@ -42,7 +42,9 @@ class WebServer : public ::testing::Test {
   }
   // The login of the browser on workstation Index of the list.
   static void Login(TBrowser& B, const std::string& Index = "0") {
-    if (B.Html().find("BtnConnexion") == std::string::npos) ASSERT_EQ(B.Open(), 200);
+    if (B.Html().find("BtnConnexion") == std::string::npos) {
+      ASSERT_EQ(B.Open(), 200);
+    }
     ASSERT_EQ(B.Post("BtnConnexion.click", {{"IWCbLogin", Index}, {"IWpwd", "Atelier-7"}}), 200);
     ASSERT_NE(B.Html().find("BtnSuivProd"), std::string::npos) << B.Html();
   }

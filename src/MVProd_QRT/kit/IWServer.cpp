@@ -255,6 +255,19 @@ struct TIWServer::TImpl {
     return S;
   }
 
+  // The kept session of the request's cookie Id into S, its request lock
+  // taken into Lock (declared after S: it is released first) and the
+  // browser's address noted; false after writing the refusal.
+  bool Serving(const std::string& Id, const httplib::Request& Req, httplib::Response& Res,
+               std::shared_ptr<TIWSession>& S, std::unique_lock<std::mutex>& Lock) {
+    S = Known(Id, Res);
+    if (!S) return false;
+    Lock = std::unique_lock<std::mutex>(S->RequestLock());
+    if (!Current(*S, Id, Res)) return false;
+    S->RemoteAddress = Req.remote_addr;
+    return true;
+  }
+
   void Render(TIWSession& S, httplib::Response& Res) {
     TIWSessionScope Scope(&S);
     NoCache(Res);
@@ -282,11 +295,9 @@ struct TIWServer::TImpl {
       Render(*S, Res);
       return;
     }
-    auto S = Known(Id, Res);
-    if (!S) return;
-    std::lock_guard<std::mutex> G(S->RequestLock());
-    if (!Current(*S, Id, Res)) return;
-    S->RemoteAddress = Req.remote_addr;
+    std::shared_ptr<TIWSession> S;
+    std::unique_lock<std::mutex> Lock;
+    if (!Serving(Id, Req, Res, S, Lock)) return;
     Render(*S, Res);
   }
 
@@ -298,10 +309,9 @@ struct TIWServer::TImpl {
       Refuse(Res, 403, "Session inconnue.", true);
       return;
     }
-    auto S = Known(Id, Res);
-    if (!S) return;
-    std::lock_guard<std::mutex> G(S->RequestLock());
-    if (!Current(*S, Id, Res)) return;
+    std::shared_ptr<TIWSession> S;
+    std::unique_lock<std::mutex> Lock;
+    if (!Serving(Id, Req, Res, S, Lock)) return;
     auto D = S->TakeDownload(Req.get_param_value("jeton"));
     if (!D) {
       Refuse(Res, 404, "Fichier indisponible.", false);
@@ -350,11 +360,9 @@ struct TIWServer::TImpl {
       PostWithoutSession(Req, Res, Fields);
       return;
     }
-    auto S = Known(Id, Res);
-    if (!S) return;
-    std::lock_guard<std::mutex> G(S->RequestLock());
-    if (!Current(*S, Id, Res)) return;
-    S->RemoteAddress = Req.remote_addr;
+    std::shared_ptr<TIWSession> S;
+    std::unique_lock<std::mutex> Lock;
+    if (!Serving(Id, Req, Res, S, Lock)) return;
     TIWPostResult Result;
     {
       TIWSessionScope Scope(S.get());
