@@ -65,6 +65,14 @@ TEST_F(WebShiftChange, TwoHundredTerminalsLoggingInAtOnceAllReachTheMenu) {
   // password known.
   EXPECT_LE(App->Controller->Passwords().Computed(), App->Controller->Passwords().ChecksAtOnce());
   EXPECT_GE(App->Controller->Passwords().Computed(), 1);
+  // A wrong password still costs its hash: guesses are no cheaper than before.
+  const long long Before = App->Controller->Passwords().Computed();
+  TBrowser Guess(App->Port());
+  Guess.BindTo("127.0.0.250");
+  ASSERT_EQ(Guess.Open(), 200);
+  ASSERT_EQ(Guess.Post("BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", "Atelier-8"}}), 200);
+  EXPECT_NE(Guess.Html().find("Poste non autoris"), std::string::npos);
+  EXPECT_EQ(App->Controller->Passwords().Computed(), Before + 1);
 }
 
 TEST_F(WebShiftChange, RequestsWithoutACookieMakeNoSessionAndLeaveTheMemoryFlat) {

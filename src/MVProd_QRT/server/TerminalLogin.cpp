@@ -49,24 +49,23 @@ TTerminalPasswords::TDigest TTerminalPasswords::Digest(const std::string& Hash, 
   return D;
 }
 
-int TTerminalPasswords::Known(const std::string& Hash, const TDigest& D) const {
+bool TTerminalPasswords::Known(const std::string& Hash, const TDigest& D) const {
   auto It = FKnown.find(Hash);
-  if (It == FKnown.end()) return -1;
-  return sodium_memcmp(It->second.data(), D.data(), D.size()) == 0 ? 1 : 0;
+  return It != FKnown.end() && sodium_memcmp(It->second.data(), D.data(), D.size()) == 0;
 }
 
 bool TTerminalPasswords::Matches(const std::string& Hash, const std::string& Password) {
   if (Hash.empty()) return false;
   const TDigest D = Digest(Hash, Password);
   std::unique_lock<std::mutex> L(FLock);
-  if (int K = Known(Hash, D); K >= 0) return K == 1;
+  if (Known(Hash, D)) return true;
   const long long Ticket = FNextTicket++;
   FTurn.wait(L, [&] { return Ticket == FServed && FRunning < FChecksAtOnce; });
   ++FServed;
-  int K = Known(Hash, D);
-  if (K < 0) ++FRunning;
+  const bool Found = Known(Hash, D);
+  if (!Found) ++FRunning;
   FTurn.notify_all();
-  if (K >= 0) return K == 1;
+  if (Found) return true;
   L.unlock();
   bool Ok = false;
   try {

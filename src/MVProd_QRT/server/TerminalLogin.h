@@ -33,10 +33,11 @@ bool TerminalPasswordMatches(const std::string& Hash, const std::string& Passwor
 // computed at a time (each takes the memory its hash names), the other
 // tries wait their turn in the order they came, never refused. Once a
 // password has matched a hash, a keyed digest of it (the key drawn at
-// random for the process, never stored) answers the later tries against
-// that hash at once, so that only the first logins after a start pay for
+// random for the process, never stored) accepts the later tries of that
+// password at once, so that only the first logins after a start pay for
 // the hash; a try that waited for its turn looks at that digest again
-// before it computes.
+// before it computes. Any other password is computed in its turn: wrong
+// guesses cost the hash as they always did.
 class TTerminalPasswords {
  public:
   static constexpr int kChecksAtOnce = 4;
@@ -50,8 +51,8 @@ class TTerminalPasswords {
  private:
   using TDigest = std::array<unsigned char, 32>;
   TDigest Digest(const std::string& Hash, const std::string& Password) const;
-  // The digest known for Hash: 1 matches, 0 differs, -1 none known yet.
-  int Known(const std::string& Hash, const TDigest& D) const;
+  // D is the digest of the password known to match Hash.
+  bool Known(const std::string& Hash, const TDigest& D) const;
 
   const int FChecksAtOnce;
   std::array<unsigned char, 32> FKey;
