@@ -250,7 +250,7 @@ void TIWRc::InitialiseComboAttribut(const TOpeGamme& Ope) {
 bool TIWRc::MesureSaisie() {
   const TOpeGamme& Ope = Courante();
   double Mesure = 0;
-  if (Ope.TypeControle == 1 || (Ope.TypeControle == 2 ? LitNombre(IWEditSaisieValeur->Text(), Mesure)
+  if (Ope.TypeControle == 1 || (Ope.TypeControle == 2 ? LitSaisie(IWEditSaisieValeur->Text(), Mesure)
                                                       : !QrtTrim(IWEditSaisieValeur->Text()).empty()))
     return true;
   ShowMessage("Saisissez la mesure");
@@ -301,7 +301,8 @@ void TIWRc::ValidCrm(const TOpeGamme& Ope) {
     if (!MesureSaisie()) return;
     Valeur = IWEditSaisieValeur->Text();
     if (Ope.TypeControle == 2) {
-      double Mesure = TexteEnNombre(Valeur);
+      double Mesure = 0;
+      LitSaisie(Valeur, Mesure);
       Conformite = Mesure < Ope.CoteMin || Mesure > Ope.CoteMax ? ccNonConforme : ccConforme;
     }
   }
