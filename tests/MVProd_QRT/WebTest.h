@@ -1,18 +1,26 @@
 // Helpers of the web application's tests: a clock the test moves, the
-// engine's clock held at one moment, an ini file written from lines, and a
-// browser stand-in over HTTP that keeps its session cookie and posts the
-// page's form as the kit's script does.
+// engine's clock held at one moment, an ini file written from lines, the
+// process's memory, the application's listener on loopback, and a browser
+// stand-in over HTTP that keeps its session cookie and posts the page's
+// form as the kit's script does.
 #pragma once
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <unistd.h>
 #include <string>
 
 #include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/kit/IWSession.h"
+#include "MVProd_QRT/server/ServerController.h"
 
 namespace webtest {
 
@@ -47,6 +55,43 @@ inline void WriteFile(const std::string& Name, const std::string& Text) {
   std::ofstream(Name, std::ios::binary) << Text;
 }
 
+// The resident memory of the process, and its peak since the last
+// ResetPeakMemory, in MB.
+inline long ResidentMb() {
+  std::ifstream Statm("/proc/self/statm");
+  long Size = 0, Resident = 0;
+  Statm >> Size >> Resident;
+  return Resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+inline long PeakMemoryMb() {
+  std::ifstream Status("/proc/self/status");
+  std::string Line;
+  while (std::getline(Status, Line))
+    if (Line.rfind("VmHWM:", 0) == 0) return std::stol(Line.substr(6)) / 1024;
+  return -1;
+}
+inline void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The application's listener on a loopback port with its controller on
+// the ini file: a start of the program.
+struct TWebApp {
+  std::unique_ptr<qrt::TIWServerController> Controller;
+  std::unique_ptr<qrt::TIWServer> Server;
+
+  explicit TWebApp(const std::string& Ini) : Controller(std::make_unique<qrt::TIWServerController>(Ini)) {
+    qrt::TIWServerSettings Settings = Controller->Settings();
+    Settings.Address = "127.0.0.1";
+    Settings.Port = 0;
+    Server = std::make_unique<qrt::TIWServer>(
+        Settings, [this](qrt::TIWSession& S) { Controller->IWServerControllerBaseNewSession(S); });
+    Server->Start();
+  }
+  ~TWebApp() { Server->Stop(); }
+  TWebApp(const TWebApp&) = delete;
+  TWebApp& operator=(const TWebApp&) = delete;
+  int Port() const { return Server->Port(); }
+};
+
 // The text between Before and the next double quote after it.
 inline std::string Between(const std::string& Text, const std::string& Before) {
   size_t P = Text.find(Before);
@@ -58,7 +103,8 @@ inline std::string Between(const std::string& Text, const std::string& Before) {
 constexpr const char* kChromeAgent =
     "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
 
-// One browser: its cookie, the page it shows last.
+// One browser: its cookies (the session's, and the login page's before a
+// session), the page it shows last.
 class TBrowser {
  public:
   explicit TBrowser(int Port, std::string Agent = kChromeAgent) : FCli("127.0.0.1", Port), FAgent(std::move(Agent)) {
@@ -94,35 +140,63 @@ class TBrowser {
   const std::string& Html() const { return FHtml; }
   // Headers sent with every request besides the agent and the cookie.
   httplib::Headers Extra;
+  // The session cookie's value; the login page's token cookie.
   const std::string& Cookie() const { return FCookie; }
+  const std::string& PreLogin() const { return FPre; }
+  // The last Set-Cookie of the session cookie, else of another one.
   const std::string& SetCookie() const { return FSetCookie; }
   void SetCookieValue(const std::string& Value) { FCookie = Value; }
-  // Goes on with the cookie and page of another browser.
-  void Adopt(const std::string& Cookie, const std::string& Html) {
+  void SetPreLogin(const std::string& Value) { FPre = Value; }
+  // Goes on with the cookies and page of another browser.
+  void Adopt(const std::string& Cookie, const std::string& Html, const std::string& Pre = "") {
     FCookie = Cookie;
+    FPre = Pre;
     FHtml = Html;
+  }
+  // The requests' sockets are bound to this local address (127.0.0.n):
+  // the server sees the browser at it.
+  void BindTo(const std::string& Address) {
+    FCli.set_socket_options([Address](socket_t Sock) {
+      sockaddr_in A{};
+      A.sin_family = AF_INET;
+      inet_pton(AF_INET, Address.c_str(), &A.sin_addr);
+      bind(Sock, reinterpret_cast<sockaddr*>(&A), sizeof A);
+    });
   }
 
  private:
   httplib::Headers Headers() const {
     httplib::Headers H{{"User-Agent", FAgent}};
     H.insert(Extra.begin(), Extra.end());
-    if (!FCookie.empty()) H.emplace("Cookie", "QRTSID=" + FCookie);
+    std::string Cookies;
+    if (!FCookie.empty()) Cookies = "QRTSID=" + FCookie;
+    if (!FPre.empty()) Cookies += (Cookies.empty() ? "" : "; ") + std::string("QRTPRE=") + FPre;
+    if (!Cookies.empty()) H.emplace("Cookie", Cookies);
     return H;
   }
   int Take(const httplib::Result& R) {
     if (!R) return -100 - static_cast<int>(R.error());
-    if (R->has_header("Set-Cookie")) {
-      FSetCookie = R->get_header_value("Set-Cookie");
-      std::string V = Between(FSetCookie + "\"", "QRTSID=");
-      FCookie = V.substr(0, V.find(';'));
+    auto [From, To] = R->headers.equal_range("Set-Cookie");
+    bool Session = false;
+    for (auto It = From; It != To; ++It) {
+      const std::string& C = It->second;
+      std::string V = C.substr(C.find('=') + 1);
+      V = V.substr(0, V.find(';'));
+      if (C.rfind("QRTSID=", 0) == 0) {
+        FCookie = V;
+        FSetCookie = C;
+        Session = true;
+      } else if (C.rfind("QRTPRE=", 0) == 0) {
+        FPre = V;
+        if (!Session) FSetCookie = C;
+      }
     }
     if (R->status != 303) FHtml = R->body;
     return R->status;
   }
 
   httplib::Client FCli;
-  std::string FAgent, FHtml, FCookie, FSetCookie;
+  std::string FAgent, FHtml, FCookie, FPre, FSetCookie;
   httplib::Headers FHeaders;
 };
 

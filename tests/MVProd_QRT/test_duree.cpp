@@ -3,6 +3,8 @@
 // "Suivant", which keeps the operator and the day for the next OF.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PagesDb.h"
 #include "MVProd_QRT/engine/UTools.h"
 
@@ -13,9 +15,12 @@ TEST(WebDuree, DurationTextsInHoursAndMinutes) {
     const char* Text;
     double Hours;
   } Cases[] = {{"1H30", 1.5}, {"1h30", 1.5},  {"2H", 2},     {"H45", 0.75},  {"1H3000", 6}, {"1.25", 1.25},
-               {"1,25", 1.25}, {"45", 45},    {"0H0", 0},    {"abc", 0},     {"", 0},       {" 2 h 15 ", 2.25}};
+               {"1,25", 1.25}, {"45", 45},    {"0H0", 0},    {"", 0},        {" 2 h 15 ", 2.25},
+               {"1e308", 1e308}};
   for (const auto& C : Cases) EXPECT_NEAR(DureeEnHeures(C.Text), C.Hours, 1e-9) << C.Text;
   EXPECT_NEAR(DureeEnHeures("1H5"), 1 + 5.0 / 60, 1e-9);
+  // A part that is not a number makes no duration.
+  for (const char* Bad : {"abc", "5abc", "1H3x", "1.5.5", "NaN", "0x10"}) EXPECT_TRUE(std::isnan(DureeEnHeures(Bad))) << Bad;
 }
 
 namespace {
@@ -40,6 +45,12 @@ TEST_F(WebDureePage, ADurationIsBookedOnItsDayAndSuivantKeepsTheOperatorAndTheDa
     EXPECT_EQ(Messages(), "FORMAT INCORRECT") << Bad;
     EXPECT_EQ(P->edtDate->Text(), Today);
   }
+  // No time has been spent on a day to come.
+  for (const char* Later : {"01/01/2027", "01/01/9999"}) {
+    Submit("edtDate", Later);
+    EXPECT_EQ(Messages(), "VALEUR INCORRECTE") << Later;
+    EXPECT_EQ(P->edtDate->Text(), Today);
+  }
   Submit("edtDate", "16/12/2026");
   EXPECT_EQ(Focus(), "edtMatr");
   Submit("edtMatr", "B100");
@@ -48,7 +59,8 @@ TEST_F(WebDureePage, ADurationIsBookedOnItsDayAndSuivantKeepsTheOperatorAndTheDa
   EXPECT_EQ(P->EdtPost->Text(), "P07");
   EXPECT_EQ(Focus(), "EdtDuree");
   EXPECT_FALSE(P->btnValid->Visible());
-  for (const char* Bad : {"0H0", "-1", "x"}) {
+  // Nothing, a negative time, more than a day holds, or what is not a number.
+  for (const char* Bad : {"0H0", "-1", "x", "5abc", "24H01", "99999999", "1e308"}) {
     Submit("EdtDuree", Bad);
     EXPECT_EQ(Messages(), "VALEUR INCORRECTE") << Bad;
   }
@@ -60,12 +72,12 @@ TEST_F(WebDureePage, ADurationIsBookedOnItsDayAndSuivantKeepsTheOperatorAndTheDa
   EXPECT_EQ(P->edtNom->Text(), "Paul Martin");
   EXPECT_EQ(P->edtDate->Text(), "16/12/2026");
   Submit("EdtNumOF", "OF1.20");
-  Submit("EdtDuree", "45");
+  Submit("EdtDuree", "7,5");
   Click("btnValid");
   EXPECT_TRUE(P->TimeClose->Enabled());
   EXPECT_EQ(Value("SELECT GROUP_CONCAT(CONCAT_WS('/', ZAT_SCM_ID, ZAT_OFL_ID, ZAT_PST_ID, ZAT_DATHFIN, ZAT_TPPASS, "
                   "ZAT_ETAT) ORDER BY ZAT_ID SEPARATOR ' ') FROM TBLresat"),
-            "125/1000/20/16/12/2026/1.5/F 125/1001/21/16/12/2026/45/F");
+            "125/1000/20/16/12/2026/1.5/F 125/1001/21/16/12/2026/7.5/F");
   Do("TimeClose", "timer");
   Click("btnDuree");
   EXPECT_EQ(P->edtDate->Text(), Today);

@@ -108,17 +108,16 @@ TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheTerminalWaitsLongerEachTime) {
   Login(*Beside, "Atelier-7", "1");
   EXPECT_EQ(Beside->TopPage(), Main(*Beside).Menu());
 
-  // The try within the wait counted as the second failure: the third one
-  // waits 4 s; a try within that wait does not make it longer.
-  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 2);
+  // Only a check that fails counts, not the try within the wait; the
+  // second failure waits 2 s, and a try within it does not make it longer.
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 1);
   Clock.Advance(std::chrono::milliseconds(1001));
   Login(*S, "faux");
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 2);
   Clock.Advance(std::chrono::milliseconds(1500));
   Login(*S, "Atelier-7");
-  EXPECT_EQ(LastMessage(*S), "Trop d'essais : nouvel essai possible dans 3 s");
-  Clock.Advance(std::chrono::milliseconds(2000));
-  Login(*S, "Atelier-7");
   EXPECT_EQ(LastMessage(*S), "Trop d'essais : nouvel essai possible dans 1 s");
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 2);
   Clock.Advance(std::chrono::milliseconds(600));
   Login(*S, "Atelier-7");
   EXPECT_EQ(S->TopPage(), Main(*S).Menu());
@@ -132,50 +131,45 @@ TEST_F(WebLogin, AWrongPasswordIsRefusedAndTheTerminalWaitsLongerEachTime) {
   EXPECT_EQ(Controller.Throttle().WaitSeconds("10.0.0.7", "P01"), 60);
 }
 
-namespace {
+using webtest::PeakMemoryMb;
+using webtest::ResetPeakMemory;
 
-// Peak resident memory of the process since the last ResetPeakMemory, in MB.
-long PeakMemoryMb() {
-  std::ifstream Status("/proc/self/status");
-  std::string Line;
-  while (std::getline(Status, Line))
-    if (Line.rfind("VmHWM:", 0) == 0) return std::stol(Line.substr(6)) / 1024;
-  return -1;
-}
-void ResetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
-
-// Forty sessions of one terminal try a wrong password at the same moment:
-// each try is counted, one password is checked, and the right one is
-// accepted once the wait is over.
-TEST_F(WebLogin, TriesArrivingTogetherAreCountedBeforeTheirCheck) {
+// Forty sessions of one terminal try a password at the same moment: its
+// tries are checked one after the other. Wrong passwords: the first check
+// fails and counts, the others fall within its wait and are refused
+// unchecked. Right ones (ten tabs, or terminals behind one address): all
+// of them log in.
+TEST_F(WebLogin, TriesOfOneTerminalArrivingTogetherAreCheckedOneAfterTheOther) {
   constexpr int kTries = 40;
-  std::vector<std::unique_ptr<TIWSession>> Sessions;
-  for (int I = 0; I < kTries; ++I) Sessions.push_back(NewSession());
-  std::vector<std::string> Shown(kTries);
-  std::barrier Start(kTries);
-  std::vector<std::thread> Threads;
-  for (int I = 0; I < kTries; ++I)
-    Threads.emplace_back([&, I] {
-      Start.arrive_and_wait();
-      Login(*Sessions[I], "faux");
-      Shown[I] = LastMessage(*Sessions[I]);
-    });
-  for (auto& T : Threads) T.join();
+  auto AllAtOnce = [&](const std::string& Password) {
+    std::vector<std::unique_ptr<TIWSession>> Sessions;
+    for (int I = 0; I < kTries; ++I) Sessions.push_back(NewSession());
+    std::vector<std::string> Shown(kTries);
+    std::barrier Start(kTries);
+    std::vector<std::thread> Threads;
+    for (int I = 0; I < kTries; ++I)
+      Threads.emplace_back([&, I] {
+        Start.arrive_and_wait();
+        Login(*Sessions[I], Password);
+        Shown[I] = Sessions[I]->TopPage() == Sessions[I]->MainPage() ? LastMessage(*Sessions[I]) : "menu";
+      });
+    for (auto& T : Threads) T.join();
+    return Shown;
+  };
+  auto Shown = AllAtOnce("faux");
   EXPECT_EQ(std::count(Shown.begin(), Shown.end(), QrtRefusMessage), 1);
   EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "Trop d'essais : nouvel essai possible dans 1 s"),
             kTries - 1);
-  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), kTries);
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 1);
   Clock.Advance(std::chrono::milliseconds(1001));
-  Login(*Sessions[7], "Atelier-7");
-  EXPECT_EQ(Sessions[7]->TopPage(), Main(*Sessions[7]).Menu());
+  Shown = AllAtOnce("Atelier-7");
+  EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "menu"), kTries);
+  EXPECT_EQ(Controller.Throttle().Failures("10.0.0.5", "P01"), 0);
 }
 
 // Forty terminals try at once: their passwords are checked a few at a
-// time, so that the memory of the checks (64 MB each) stays bounded.
+// time (the others wait, none is refused for it), so that the memory of
+// the checks (64 MB each) stays bounded.
 TEST_F(WebLogin, FortyTerminalsAtOnceKeepTheMemoryOfTheChecksBounded) {
   constexpr int kTerminals = 40;
   std::vector<std::unique_ptr<TIWSession>> Sessions;
@@ -194,10 +188,8 @@ TEST_F(WebLogin, FortyTerminalsAtOnceKeepTheMemoryOfTheChecksBounded) {
   EXPECT_LT(PeakMemoryMb(), 400);
   int Failures = 0;
   for (int I = 0; I < kTerminals; ++I) {
-    // Refused after its check, or refused unchecked when no turn came.
-    EXPECT_TRUE(Shown[I] == QrtRefusMessage ||
-                Shown[I].rfind("Trop d'essais : nouvel essai possible dans ", 0) == 0)
-        << Shown[I];
+    // Each one waited for its turn and was checked.
+    EXPECT_EQ(Shown[I], QrtRefusMessage);
     EXPECT_EQ(Sessions[I]->TopPage(), Sessions[I]->MainPage());
     Failures += Controller.Throttle().Failures("10.0.1." + std::to_string(I), "P01");
   }

@@ -120,9 +120,9 @@ TEST_F(WebRc, TheValuesAreAskedOperationAfterOperationForEachPiece) {
   Submit("IWEditNotes", "bavure");
   Valeur("101");
   Valeur("Bon");
-  Valeur("98.5");
+  Valeur("98,5");  // a comma as well as a point
   Valeur("Bon");
-  EXPECT_EQ(Mesures(), "1:1=99/2 1:2=Rayé/4 2:1=101/2 2:2=Bon/2 3:1=98.5/4 3:2=Bon/2");
+  EXPECT_EQ(Mesures(), "1:1=99/2 1:2=Rayé/4 2:1=101/2 2:2=Bon/2 3:1=98,5/4 3:2=Bon/2");
   EXPECT_EQ(Value("SELECT CRM_NOTES FROM TBLctrelmes WHERE CRM_NUMPCE = 2 AND CRM_MESURE = '101'"), "bavure");
   EXPECT_TRUE(Rc->Fini());
   EXPECT_TRUE(Rc->TimeClose->Enabled());

@@ -92,7 +92,8 @@ TEST_F(WebRoutines, NumberTextsUseTheirFixedSeparator) {
     const char* Text;
     double Expected;
   } Reads[] = {{"12,5 kg", 12.5}, {"1 250", 1250}, {"12.5", 12.5},  {"abc", 0},  {"", 0},   {"-3,75", -3.75},
-               {"+4", 4},         {"1.2.3", 0},    {"1,5E3", 1500}, {"1e3", 13}, {"--1", 0}};
+               {"+4", 4},         {"1.2.3", 0},    {"1,5E3", 1500}, {"1e3", 1000}, {"--1", 0},
+               {"1e308", 1e308},  {"1 pce", 1}};
   for (const auto& R : Reads) EXPECT_DOUBLE_EQ(TexteEnReel(R.Text), R.Expected) << R.Text;
 }
 

@@ -1,9 +1,10 @@
-// The listener on a loopback port: sessions by cookie, refused ids, the
-// time-out, the browser check, the identifier renewed at login and the
-// session ended at logout, posts of other sites, the body limit, the pool
+// The listener on a loopback port: sessions by cookie from the login on,
+// refused ids, the time-out, the browser check, the identifier renewed at
+// login and the session ended at logout, posts of other sites, the body limit, the pool
 // of request threads and the one request at a time of a session.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -23,23 +24,36 @@ namespace {
 class WebServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    webtest::WriteFile(Ini(), "[OPTIONS]\nVISU QTE=OUI\n");
+    WriteIni("");
     TIWServerSettings Settings = Controller.Settings();
     Settings.Address = "127.0.0.1";
     Settings.Port = 0;
     Server = std::make_unique<TIWServer>(Settings, [this](TIWSession& S) {
       Controller.IWServerControllerBaseNewSession(S);
-      Records.push_back(static_cast<TIWUserSession*>(S.Data()));
+      ++Made;
     });
     Server->Start();
   }
   std::string Ini() const { return Dir.File("MVProd_QRT.INI"); }
+  // The ini file with the terminal password "Atelier-7" and these options.
+  void WriteIni(const std::string& Options) {
+    static const std::string Hash = srvtest::CheapPasswordHash("Atelier-7");
+    webtest::WriteFile(Ini(), "[CONFIG]\nMOT DE PASSE=" + Hash + "\n[OPTIONS]\n" + Options);
+  }
+  // The login of the browser on workstation Index of the list.
+  static void Login(TBrowser& B, const std::string& Index = "0") {
+    if (B.Html().find("BtnConnexion") == std::string::npos) {
+      ASSERT_EQ(B.Open(), 200);
+    }
+    ASSERT_EQ(B.Post("BtnConnexion.click", {{"IWCbLogin", Index}, {"IWpwd", "Atelier-7"}}), 200);
+    ASSERT_NE(B.Html().find("BtnSuivProd"), std::string::npos) << B.Html();
+  }
 
   tavtest::TempDir Dir;
   webtest::TFakeClock Clock;
   TIWServerController Controller{Dir.File("MVProd_QRT.INI"), Clock.Clock()};
   std::unique_ptr<TIWServer> Server;
-  std::vector<TIWUserSession*> Records;  // of the sessions in the order of their start
+  std::atomic<int> Made{0};  // sessions the hook made, kept or not
 };
 
 // A page whose button takes a while, counting the requests in it.
@@ -69,34 +83,39 @@ class TSlowPage : public TIWAppForm {
 
 }  // namespace
 
-TEST_F(WebServer, TwoBrowsersGetIndependentSessionsWithTheIniOfTheirStart) {
+TEST_F(WebServer, TwoBrowsersGetIndependentSessionsWithTheIniOfTheirLogin) {
   TBrowser A(Server->Port()), B(Server->Port());
   ASSERT_EQ(A.Open(), 200);
   EXPECT_NE(A.Html().find("Mervalto Production Atelier"), std::string::npos);
+  // Before its login a browser has no session, only the login page's token.
+  EXPECT_EQ(A.Cookie(), "");
+  EXPECT_EQ(A.PreLogin().size(), 64u);
+  EXPECT_EQ(Server->SessionCount(), 0u);
+  Login(A);
   EXPECT_NE(A.SetCookie().find("HttpOnly"), std::string::npos);
   EXPECT_NE(A.SetCookie().find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(A.PreLogin(), "");
   // The id travels only in the cookie, never in the page.
+  EXPECT_EQ(A.Cookie().size(), 64u);
   EXPECT_EQ(A.Html().find(A.Cookie()), std::string::npos);
-  webtest::WriteFile(Ini(), "[OPTIONS]\nVISU QTE=NON\n");
-  ASSERT_EQ(B.Open(), 200);
+  WriteIni("SAISIE PAUSE=NON\n");
+  Login(B, "1");
   EXPECT_NE(A.Cookie(), B.Cookie());
   EXPECT_EQ(Server->SessionCount(), 2u);
-  // A refused login of one does not show in the other.
-  ASSERT_EQ(A.Post("BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", "x"}}), 200);
-  EXPECT_NE(A.Html().find("alerts:[\"Poste non autoris"), std::string::npos);
-  ASSERT_EQ(B.Open(), 200);
-  EXPECT_NE(B.Html().find("alerts:[]"), std::string::npos);
 
-  // Each session read the file once, at its start.
-  ASSERT_EQ(Records.size(), 2u);
-  EXPECT_TRUE(Records[0]->isOn("VISU QTE"));
-  EXPECT_FALSE(Records[1]->isOn("VISU QTE"));
+  // Each session read the file at its login: A's dashboard has the pause
+  // buttons, B's has not; a page of one does not show in the other.
+  ASSERT_EQ(B.Post("BtnSuivProd.click"), 200);
+  EXPECT_EQ(B.Html().find("btnDebPause"), std::string::npos);
+  ASSERT_EQ(A.Open(), 200);
+  EXPECT_NE(A.Html().find("BtnPresence"), std::string::npos);
+  ASSERT_EQ(A.Post("BtnSuivProd.click"), 200);
+  EXPECT_NE(A.Html().find("btnDebPause"), std::string::npos);
 }
 
 TEST_F(WebServer, UnknownAndExpiredIdsAreRefusedWithoutANewSession) {
   TBrowser A(Server->Port());
-  ASSERT_EQ(A.Open(), 200);
-  std::string Page = A.Html();
+  Login(A);
 
   TBrowser Intruder(Server->Port());
   Intruder.SetCookieValue(std::string(64, 'a'));
@@ -104,14 +123,20 @@ TEST_F(WebServer, UnknownAndExpiredIdsAreRefusedWithoutANewSession) {
   EXPECT_NE(Intruder.Html().find("Session inconnue ou expirée"), std::string::npos);
   EXPECT_NE(Intruder.SetCookie().find("Max-Age=0"), std::string::npos);
   EXPECT_EQ(Server->SessionCount(), 1u);
-  // A post without a session, or with another session's token, is refused too.
+  // A post without a session nor the login page's token, with another
+  // browser's token, or with another session's form token, is refused too.
   TBrowser NoCookie(Server->Port());
   EXPECT_EQ(NoCookie.Post("BtnConnexion.click"), 403);
+  TBrowser Pre(Server->Port());
+  ASSERT_EQ(Pre.Open(), 200);
+  TBrowser Thief(Server->Port());
+  Thief.Adopt("", Pre.Html(), std::string(64, 'b'));
+  EXPECT_EQ(Thief.Post("BtnConnexion.click", {{"IWpwd", "Atelier-7"}}), 403);
   TBrowser Other(Server->Port());
-  ASSERT_EQ(Other.Open(), 200);
+  Login(Other, "1");
   TBrowser Forger(Server->Port());
   Forger.Adopt(Other.Cookie(), A.Html());
-  EXPECT_EQ(Forger.Post("BtnConnexion.click", {{"IWpwd", "x"}}), 403);
+  EXPECT_EQ(Forger.Post("BtnSuivProd.click"), 403);
   EXPECT_EQ(Server->SessionCount(), 2u);
 
   // 600 minutes without a request end the session; a request just before keeps it.
@@ -129,28 +154,30 @@ TEST_F(WebServer, UnknownAndExpiredIdsAreRefusedWithoutANewSession) {
 }
 
 TEST_F(WebServer, TheLoginRenewsTheIdentifierAndTheMenusReturnEndsTheSession) {
-  webtest::WriteFile(Ini(), "[CONFIG]\nMOT DE PASSE=" + srvtest::CheapPasswordHash("Atelier-7") + "\n");
   TBrowser A(Server->Port());
   ASSERT_EQ(A.Open(), 200);
-  std::string Before = A.Cookie();
-  ASSERT_EQ(A.Post("BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", "Atelier-7"}}), 200);
-  ASSERT_NE(A.Html().find("BtnSuivProd"), std::string::npos);
-  std::string After = A.Cookie();
-  EXPECT_NE(After, Before);
+  const std::string Token = A.PreLogin();
+  // A refused login keeps no session: its page, with the message, is the answer.
+  ASSERT_EQ(A.Post("BtnConnexion.click", {{"IWCbLogin", "0"}, {"IWpwd", "x"}}), 200);
+  EXPECT_NE(A.Html().find("alerts:[\"Poste non autoris"), std::string::npos);
+  EXPECT_EQ(A.Cookie(), "");
+  EXPECT_EQ(Server->SessionCount(), 0u);
+  Clock.Advance(std::chrono::seconds(2));
+  Login(A);
+  const std::string After = A.Cookie();
   EXPECT_EQ(After.size(), 64u);
-  TBrowser Old(Server->Port());
-  Old.SetCookieValue(Before);
-  EXPECT_EQ(Old.Open(), 403);
+  EXPECT_EQ(A.Html().find(Token), std::string::npos);  // the form token is the session's own
   EXPECT_EQ(Server->SessionCount(), 1u);
 
-  // "<<" logs the terminal out: the browser gets a new session on the login page.
+  // "<<" logs the terminal out: the browser is back on the login page without a session.
   ASSERT_EQ(A.Post("BtnRetour.click"), 200);
   EXPECT_NE(A.Html().find("BtnConnexion"), std::string::npos);
-  EXPECT_NE(A.Cookie(), After);
+  EXPECT_EQ(A.Cookie(), "");
+  TBrowser Old(Server->Port());
   Old.SetCookieValue(After);
   EXPECT_EQ(Old.Open(), 403);
   EXPECT_NE(Old.Html().find("Session inconnue ou expirée"), std::string::npos);
-  EXPECT_EQ(Server->SessionCount(), 1u);
+  EXPECT_EQ(Server->SessionCount(), 0u);
 }
 
 TEST_F(WebServer, APostFromAPageOfAnotherSiteIsRefused) {
@@ -234,7 +261,8 @@ TEST_F(WebServer, UnknownBrowsersAreRejected) {
     TBrowser B(Server->Port(), C.Agent);
     EXPECT_EQ(B.Open(), C.Status) << C.Agent;
   }
-  EXPECT_EQ(Server->SessionCount(), 2u);
+  // The refused ones never reached the application.
+  EXPECT_EQ(Made, 2);
 }
 
 TEST(WebServerPort, ASecondServerOnThePortIsRefused) {

@@ -217,9 +217,11 @@ std::string QrtReadPassword(const std::string& FileName) {
   return Line;
 }
 
-std::unique_ptr<TQrtConnection> QrtConnect(const std::string& Connexion, const std::string& Password) {
+std::unique_ptr<TQrtConnection> QrtConnect(const std::string& Connexion, const std::string& Password,
+                                           int LockWait) {
   TQrtConnexion C = ParseConnexion(Connexion);
-  if (C.Engine == TQrtEngine::SqlServer) return QrtConnectOdbc(C.Odbc, C.Engine, Password);
+  C.LockWait = LockWait;
+  if (C.Engine == TQrtEngine::SqlServer) return QrtConnectOdbc(C.Odbc, C.Engine, Password, LockWait);
   return QrtConnectMariaDB(C, Password);
 }
 

@@ -21,14 +21,17 @@ namespace qrt {
 
 class EQrtDatabase : public std::runtime_error {
  public:
-  explicit EQrtDatabase(const std::string& What, bool Conflict = false)
-      : std::runtime_error(What), FConflict(Conflict) {}
+  explicit EQrtDatabase(const std::string& What, bool Conflict = false, bool LockTimeout = false)
+      : std::runtime_error(What), FConflict(Conflict || LockTimeout), FLockTimeout(LockTimeout) {}
   // The engine aborted the statement for a deadlock or a lock wait that ran
   // out: the transaction may succeed when it is run again from its start.
   bool Conflict() const { return FConflict; }
+  // A lock wait that ran out: another connection holds the rows for longer
+  // than the connection's lock wait ([CONFIG] ATTENTE VERROU).
+  bool LockTimeout() const { return FLockTimeout; }
 
  private:
-  bool FConflict;
+  bool FConflict, FLockTimeout;
 };
 
 enum class TQrtEngine { MariaDB, SqlServer };
@@ -134,6 +137,9 @@ struct TQrtConnexion {
   std::string User;
   // SQL Server: the ODBC connection string, without the password.
   std::string Odbc;
+  // The seconds a statement waits for a lock another connection holds
+  // before it fails (a lock wait time-out); 0: the server's setting.
+  int LockWait = 0;
 };
 
 // The string names SQL Server: "SQLNCLI" in its upper-case form, or an ODBC
@@ -157,13 +163,15 @@ std::string QrtReadPassword(const std::string& FileName);
 // Starts the client libraries; once, before the request threads start.
 void QrtDatabaseLibraryInit();
 
-// Opens a connection (5 s at most); raises EQrtDatabase with the server's
-// reason.
-std::unique_ptr<TQrtConnection> QrtConnect(const std::string& Connexion, const std::string& Password);
+// Opens a connection (5 s at most) whose statements wait LockWait seconds
+// at most for a lock (0: the server's setting); raises EQrtDatabase with
+// the server's reason.
+std::unique_ptr<TQrtConnection> QrtConnect(const std::string& Connexion, const std::string& Password,
+                                           int LockWait = 0);
 std::unique_ptr<TQrtConnection> QrtConnectMariaDB(const TQrtConnexion& C, const std::string& Password);
 // An ODBC connection string as it stands (the password is added to it).
 std::unique_ptr<TQrtConnection> QrtConnectOdbc(const std::string& Odbc, TQrtEngine Engine,
-                                               const std::string& Password);
+                                               const std::string& Password, int LockWait = 0);
 
 // The dialect helpers: the first N rows of "SELECT <Columns> <Rest>" (TOP
 // or LIMIT); the keyword that opens a recursive common table expression.

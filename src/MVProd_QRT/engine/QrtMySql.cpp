@@ -35,8 +35,8 @@ constexpr unsigned kLockWaitTimeout = 1205, kDeadlock = 1213;
 
 [[noreturn]] void Fail(MYSQL_STMT* S) {
   unsigned Code = mysql_stmt_errno(S);
-  throw EQrtDatabase(std::string("Base de données : ") + mysql_stmt_error(S),
-                     Code == kDeadlock || Code == kLockWaitTimeout);
+  throw EQrtDatabase(std::string("Base de données : ") + mysql_stmt_error(S), Code == kDeadlock,
+                     Code == kLockWaitTimeout);
 }
 
 TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) {
@@ -178,6 +178,14 @@ std::unique_ptr<TQrtConnection> QrtConnectMariaDB(const TQrtConnexion& C, const 
   unsigned Timeout = 5;
   mysql_options(M, MYSQL_OPT_CONNECT_TIMEOUT, &Timeout);
   mysql_options(M, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  // The lock waits of the connection's statements (rows, and tables for
+  // their definition), set as it opens: no statement of its own.
+  std::string Init;
+  if (C.LockWait > 0) {
+    const std::string Seconds = std::to_string(C.LockWait);
+    Init = "SET SESSION innodb_lock_wait_timeout = " + Seconds + ", lock_wait_timeout = " + Seconds;
+    mysql_options(M, MYSQL_INIT_COMMAND, Init.c_str());
+  }
   if (!mysql_real_connect(M, C.Host.c_str(), C.User.c_str(), Password.c_str(),
                           C.Database.empty() ? nullptr : C.Database.c_str(), C.Port, nullptr, 0)) {
     std::string Reason = mysql_error(M);

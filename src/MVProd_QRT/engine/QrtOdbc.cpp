@@ -60,14 +60,16 @@ std::string ToUtf8(const char16_t* S, size_t Count) {
 }
 
 // The first diagnostic record; Conflict tells a deadlock victim (SQLSTATE
-// 40001, SQL Server's 1205) or a lock request that timed out (1222).
-std::string Diagnostic(SQLSMALLINT Type, SQLHANDLE H, bool* Conflict = nullptr) {
+// 40001, SQL Server's 1205), LockTimeout a lock request that timed out
+// (1222).
+std::string Diagnostic(SQLSMALLINT Type, SQLHANDLE H, bool* Conflict = nullptr, bool* LockTimeout = nullptr) {
   SQLCHAR State[6] = {0}, Text[512] = {0};
   SQLINTEGER Native = 0;
   SQLSMALLINT Len = 0;
   if (SQL_SUCCEEDED(SQLGetDiagRecA(Type, H, 1, State, &Native, Text, sizeof Text, &Len))) {
     std::string S(reinterpret_cast<char*>(State));
-    if (Conflict) *Conflict = S == "40001" || Native == 1205 || Native == 1222;
+    if (Conflict) *Conflict = S == "40001" || Native == 1205;
+    if (LockTimeout) *LockTimeout = Native == 1222;
     return S + " " + reinterpret_cast<char*>(Text);
   }
   return "erreur ODBC";
@@ -75,9 +77,9 @@ std::string Diagnostic(SQLSMALLINT Type, SQLHANDLE H, bool* Conflict = nullptr) 
 
 void Check(SQLRETURN Rc, SQLSMALLINT Type, SQLHANDLE H) {
   if (SQL_SUCCEEDED(Rc) || Rc == SQL_NO_DATA) return;
-  bool Conflict = false;
-  std::string Text = Diagnostic(Type, H, &Conflict);
-  throw EQrtDatabase("Base de données : " + Text, Conflict);
+  bool Conflict = false, LockTimeout = false;
+  std::string Text = Diagnostic(Type, H, &Conflict, &LockTimeout);
+  throw EQrtDatabase("Base de données : " + Text, Conflict, LockTimeout);
 }
 
 struct THandle {
@@ -248,13 +250,15 @@ std::string Braced(const std::string& V) {
 }  // namespace
 
 std::unique_ptr<TQrtConnection> QrtConnectOdbc(const std::string& Odbc, TQrtEngine Engine,
-                                               const std::string& Password) {
+                                               const std::string& Password, int LockWait) {
   IWLogSecret(Password);
   auto C = std::make_unique<TOdbcConnection>(Engine);
   std::string Text = Odbc;
   if (!Text.empty() && Text.back() != ';') Text += ';';
   if (!Password.empty()) Text += "PWD=" + Braced(Password) + ";";
   C->Open(Text);
+  if (LockWait > 0 && Engine == TQrtEngine::SqlServer)
+    C->Run(TQrtSqlText::Assembled("SET LOCK_TIMEOUT " + std::to_string(LockWait * 1000)));
   return C;
 }
 

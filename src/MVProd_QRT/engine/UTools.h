@@ -27,9 +27,17 @@ std::string EntierZeros(long long Value, int Width);
 std::string Remplace(const std::string& Text, const std::string& Pattern, const std::string& Replacement);
 
 // The number of a text: "," becomes ".", then only "+", "-", ".", digits and
-// "E" are kept ("12,5 kg" gives 12.5, "1 250" gives 1250); 0 when nothing
-// parses.
+// "E" are kept ("12,5 kg" gives 12.5, "1 250" gives 1250); an "e" between a
+// digit and the exponent's digits is the exponent too ("1e308" is not
+// 1308); 0 when nothing parses.
 double TexteEnReel(const std::string& Text);
+
+// A number keyed by an operator: the whole text, blanks around it allowed,
+// an optional sign, digits with at most one decimal separator ("." or ",":
+// "1,5" is 1.5) and an optional exponent. False, with Value 0, for an empty
+// text and any other one ("5abc", "1.5.5", "0x10", "NaN", "1 250"), and for
+// a value beyond what a double holds.
+bool LitSaisie(const std::string& Text, double& Value);
 
 // The number of the whole text (blanks around it allowed) with "." as the
 // separator: false, or 0, when the text is not one ("12,5" and "12 kg");

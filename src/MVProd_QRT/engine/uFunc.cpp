@@ -130,7 +130,7 @@ class TLentConnection final : public TQrtConnection {
 
 std::unique_ptr<TQrtConnection> NewConnection() {
   TIWUserSession* U = UserSession();
-  auto Db = QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)));
+  auto Db = QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)), U->AttenteVerrou);
   Db->SetCommercialDatabase(U->MvDatabaseName);
   return Db;
 }
@@ -208,6 +208,12 @@ void QrtEnTransaction(const std::function<void(TQrtTransactionScope&)>& Body,
       return;
     } catch (const EQrtDatabase& E) {
       if (!E.Conflict()) throw;
+      if (E.LockTimeout()) {
+        // Rows held elsewhere for the whole wait: the operator tries again
+        // later rather than waiting once more.
+        IWLogError(std::string(E.what()) + " : transaction abandonnée (attente de verrou)");
+        throw EIWShownError(QrtSaisieNonEnregistree);
+      }
       if (Essai == kEssaisTransaction) {
         IWLogError(std::string(E.what()) + " : transaction abandonnée après " + std::to_string(Essai) +
                    " essais");
@@ -228,12 +234,19 @@ void TTransac::EnTransaction(const std::function<void(TQrtTransactionScope&)>& B
   auto Owned = {&LignesInfo,     &IdsInfo,    &LignesSituation, &LignesProgramme,
                 &LignesSynthese, &FichierXML, &FichierTexte};
   for (auto* L : Owned) Lists.push_back(*L);
-  QrtEnTransaction(Body, [&] {
+  auto Restore = [&] {
     static_cast<TTransacValues&>(*this) = Values;
     size_t I = 0;
     for (auto* L : Owned) *L = Lists[I++];
     FFichiers.clear();
-  });
+  };
+  try {
+    QrtEnTransaction(Body, Restore);
+  } catch (const EQrtRefus&) {
+    // Refused by its own checks: the record is as the page left it.
+    Restore();
+    throw;
+  }
 }
 
 std::string ParamSociete(const std::string& Code, const std::string& Default) {

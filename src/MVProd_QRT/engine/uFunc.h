@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MVProd_QRT/kit/IWSession.h"
 #include "QrtDatabase.h"
 
 namespace qrt {
@@ -70,6 +71,25 @@ class TQrtTransactionScope {
   bool FDone = false;
 };
 
+// The bounds of the numbers a booking writes, as the client's dictionary
+// sizes the booking table's columns: quantities and rejects 12 digits with
+// 2 decimals (ZAT_QPRO, ZAT_QREB), weights 14 digits with 8 decimals
+// (ZAT_POIDSUNI, ZAT_POIDSTOT); a duration booked for a day holds 24 hours
+// at most. None of them is negative, and rejects are part of what was made.
+constexpr double kQuantiteMax = 9999999999.99;
+constexpr double kPoidsMax = 999999.99999999;
+constexpr double kDureeMax = 24;
+// The message of a number out of its bounds.
+extern const char* const QrtValeurIncorrecte;  // "VALEUR INCORRECTE"
+
+// A validation refused by a check made again inside its transaction
+// (another terminal booked the same act first): nothing is written, the
+// record is as it was, and the operator reads the text.
+class EQrtRefus : public EIWShownError {
+ public:
+  using EIWShownError::EIWShownError;
+};
+
 // How many times in all a transaction is run while the engine aborts it
 // for lock conflicts with other terminals, and what the operator reads
 // when the last run was aborted too.
@@ -77,11 +97,13 @@ constexpr int kEssaisTransaction = 4;
 extern const char* const QrtSaisieNonEnregistree;
 
 // Runs Body in a transaction scope of its own; Body commits it. When the
-// engine aborts the transaction for a deadlock or a lock wait that ran out,
-// the scope rolls back, Reprise puts back what Body changed outside the
-// database, and Body runs again from its start, kEssaisTransaction times in
-// all; then EIWShownError with QrtSaisieNonEnregistree. Inside an open
-// scope Body joins it and runs once: the outer transaction is run again.
+// engine aborts the transaction for a deadlock, the scope rolls back,
+// Reprise puts back what Body changed outside the database, and Body runs
+// again from its start, kEssaisTransaction times in all; then
+// EIWShownError with QrtSaisieNonEnregistree. A lock wait that ran out (rows
+// held elsewhere for the whole of [CONFIG] ATTENTE VERROU) ends it at once
+// with that error. Inside an open scope Body joins it and runs once: the
+// outer transaction is run again.
 void QrtEnTransaction(const std::function<void(TQrtTransactionScope&)>& Body,
                       const std::function<void()>& Reprise = nullptr);
 
@@ -265,7 +287,13 @@ class TTransac : public TTransacValues {
   std::string CtrlSequenceEnCours();
 
   // Runs the completed transaction of its kind (TypeTransac), every row in
-  // one database transaction: an error writes nothing.
+  // one database transaction: an error writes nothing. A start of an OF
+  // operation and an arrival are checked again under a lock of the
+  // operator's row, so that two terminals cannot both book them: the
+  // second raises EQrtRefus with the page's message ("Vous avez déjà
+  // commencé cette opération", "Vous êtes présent depuis ..."). Quantities,
+  // rejects and durations out of their range raise EIWShownError
+  // ("VALEUR INCORRECTE").
   void Valide();
   // The synthesis file of the lines in LignesSynthese: Windows-1252, CR LF.
   std::string OctetsSynthese() const;
@@ -393,6 +421,10 @@ class TTransac : public TTransacValues {
   // The synthesis of the OFs waiting on the line (uFuncSynthese.cpp).
   void Synthese();
   void UneHeureSurOperation();
+  // The uniqueness checks of Valide, under the operator's lock.
+  void VerifieUnicite(TQrtConnection& Db);
+  // The bounds of the booked numbers (see QrtQuantiteMax).
+  void VerifieValeurs() const;
   std::string SerieParDefaut();
 };
 

@@ -3,10 +3,9 @@
 // first row into the record or leaves its French message; the value checks
 // need no database. A database error is not caught here: it ends the page
 // event.
-#include <charconv>
-
 #include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
+#include "UTools.h"
 #include "uFunc.h"
 #include "uFunc_p.h"
 
@@ -238,12 +237,9 @@ bool TTransac::CtrlDimensionsBF(const std::string& NumeroOF) {
 
 bool TTransac::CtrlQuantite(const std::string& Quantite) {
   Message.clear();
-  // A decimal number with "."; 0 when the text is not one.
-  std::string T = QrtTrim(Quantite);
-  if (!T.empty() && T[0] == '+') T.erase(0, 1);
+  // A decimal number with "." or ","; 0 when the text is not one.
   double Value = 0;
-  auto [P, Ec] = std::from_chars(T.data(), T.data() + T.size(), Value);
-  if (Ec != std::errc() || P != T.data() + T.size()) Value = 0;
+  LitSaisie(Quantite, Value);
   if (!(Value > 0) && (UserSession()->isOn("QUANTITE OBLIGE") || QteObligatoire == "X"))
     Message = "Saisie de la Quantité obligatoire";
   return true;

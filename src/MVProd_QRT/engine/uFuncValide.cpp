@@ -5,6 +5,7 @@
 // The booking steps write TBLresat (uFuncPointage.cpp); the end of a pallet
 // numbers the OF's lines; transfers, reels and receipts leave import-queue
 // and task rows (uFuncTache.cpp).
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
@@ -14,8 +15,61 @@
 
 namespace qrt {
 
+const char* const QrtValeurIncorrecte = "VALEUR INCORRECTE";
+
+namespace {
+
+bool Dans(double Value, double Max) { return std::isfinite(Value) && Value >= 0 && Value <= Max; }
+
+}  // namespace
+
+void TTransac::VerifieValeurs() const {
+  static const char* const Kinds[] = {"FIN_OF", "MAJ_QTE", "DUREE", "COPROD", "FIN_DIV", "REC_OF",
+                                      "RECEPTION_BOBINE"};
+  bool Booked = false;
+  for (const char* K : Kinds) Booked = Booked || TypeTransac == K;
+  if (!Booked) return;
+  bool Ok = Dans(QtePro, kQuantiteMax) && Dans(QteReb, kQuantiteMax) && QteReb <= QtePro &&
+            Dans(PoidsUnitaire, kPoidsMax) && Dans(Poids, kPoidsMax);
+  if (TypeTransac == "DUREE") {
+    double Jour = TexteEnDateHeure(DateFin);
+    Ok = Ok && TempsPasse > 0 && TempsPasse <= kDureeMax && Jour > 0 && Jour < std::floor(Maintenant()) + 1;
+  }
+  if (!Ok) throw EIWShownError(QrtValeurIncorrecte);
+}
+
+void TTransac::VerifieUnicite(TQrtConnection& Db) {
+  // The operator's row, locked until the transaction ends: his starts and
+  // arrivals are validated one after the other, whatever the terminal. It
+  // is the transaction's first statement, so that the reads below see what
+  // the one before committed.
+  if (Db.Engine() == TQrtEngine::SqlServer)
+    Db.Run("SELECT COL_ID FROM TBLcollaborat WITH (UPDLOCK, HOLDLOCK) WHERE COL_ID = ?", {IdOperateur});
+  else
+    Db.Run("SELECT COL_ID FROM TBLcollaborat WHERE COL_ID = ? FOR UPDATE", {IdOperateur});
+  if (TypeTransac == "ARRIVE") {
+    auto Present = Db.First(QrtSelectFirst(Db.Engine(), 1, "ZAT_DATHDEB",
+                                           "FROM TBLresat WHERE ZAT_COL_ID = ? AND ZAT_ETAT IN ('D', 'P') "
+                                           "AND ZAT_SCM_ID = 161 ORDER BY ZAT_ID"),
+                            {IdOperateur});
+    if (Present) throw EQrtRefus("Vous êtes présent depuis " + (*Present)[0].AsText());
+    return;
+  }
+  if (FinAuto == "X") {
+    // The running booking that this start ends, as it stands now.
+    EtatEnCours = CtrlSequenceEnCours();
+    if (EtatEnCours != "OK" && Sequence != 0) throw EQrtRefus(Message);
+    return;
+  }
+  if (Db.First(QrtSelectFirst(Db.Engine(), 1, "ZAT_ID",
+                              "FROM TBLresat WHERE ZAT_COL_ID = ? AND ZAT_ETAT = 'D' AND ZAT_OFL_ID = ?"),
+               {IdOperateur, IdOperation}))
+    throw EQrtRefus("ERREUR\r\nVous avez déjà commencé cette opération");
+}
+
 void TTransac::Valide() {
   const std::string& T = TypeTransac;
+  VerifieValeurs();
   if (T == "IMPORT_FICHIER") {
     // Each import is its own transaction, its files archived once its rows
     // are in: an error stops the run with the earlier imports whole.
@@ -39,6 +93,7 @@ void TTransac::Valide() {
   EnTransaction([&](TQrtTransactionScope& Transaction) {
     auto Db = ConnexionProduction();
     FFichiers.clear();
+    if (T == "DEB_OF" || T == "ARRIVE") VerifieUnicite(*Db);
 
     if (T == "DEB_OF" || T == "DEB_DIV") Debut();
     if (T == "FIN_OF" || T == "FIN_DIV" || T == "DEPART" || T == "PAUSE" || T == "DEB_PSE" || T == "FIN_AFF")

@@ -87,6 +87,11 @@ TIWButton* TIWAppForm::AddReturnButton(const std::string& Name, const std::strin
   return B;
 }
 
+TIWAppForm* TIWAppForm::OwnMade(const std::function<std::unique_ptr<TIWAppForm>()>& Make) {
+  TIWSessionScope Scope(&FSession);
+  return Own(Make());
+}
+
 TIWAppForm* TIWAppForm::Own(std::unique_ptr<TIWAppForm> Page) {
   FPages.push_back(std::move(Page));
   return FPages.back().get();

@@ -1,10 +1,11 @@
 // Page objects of the kit. A page belongs to one session, owns its controls
-// and the pages it creates (in its constructor, the creation event; they are
-// freed with it), knows its active control and is shown on top of the
+// and the pages it creates (in its constructor, the creation event, or the
+// first time they are asked for; they are freed with it), knows its active control and is shown on top of the
 // session's stack of pages or hidden from it. The top page is the one the
 // browser renders.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,9 +64,18 @@ class TIWAppForm {
   TIWButton* AddReturnButton(const std::string& Name, const std::string& Hint, TIWEvent OnClick);
   // Takes a page created by this one; answers it.
   TIWAppForm* Own(std::unique_ptr<TIWAppForm> Page);
+  // The page of Slot, made by Make (with the page's session current) and
+  // owned the first time it is asked for: a session holds only the pages it
+  // has opened.
+  template <class TPage, class TMake>
+  TPage* Lazily(TPage*& Slot, TMake Make) {
+    if (!Slot) Slot = static_cast<TPage*>(OwnMade([&]() -> std::unique_ptr<TIWAppForm> { return Make(); }));
+    return Slot;
+  }
 
  private:
   TIWControl* Add(std::unique_ptr<TIWControl> Control);
+  TIWAppForm* OwnMade(const std::function<std::unique_ptr<TIWAppForm>()>& Make);
 
   TIWSession& FSession;
   std::string FName;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <list>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -19,6 +21,8 @@ namespace qrt {
 namespace {
 
 const char* const kCookie = "QRTSID";
+// The form token of the login page, for a browser that has no session yet.
+const char* const kPreCookie = "QRTPRE";
 
 std::string CookieValue(const httplib::Request& Req, const std::string& Name) {
   std::string H = Req.get_header_value("Cookie");
@@ -33,6 +37,15 @@ std::string CookieValue(const httplib::Request& Req, const std::string& Name) {
     P = End + 1;
   }
   return "";
+}
+
+// The browser's pre-login token: 64 hexadecimal digits, else empty.
+std::string PreLoginToken(const httplib::Request& Req) {
+  std::string T = CookieValue(Req, kPreCookie);
+  if (T.size() != 64) return "";
+  for (char C : T)
+    if (!std::isxdigit(static_cast<unsigned char>(C))) return "";
+  return T;
 }
 
 enum class TNoticeLink { None, NewConnection, Back };
@@ -89,52 +102,93 @@ struct TIWServer::TImpl {
   std::thread Thread;
   int Port = -1;
   int ListenSocket = -1;
+  // The kept sessions by identifier, and their identifiers from the least
+  // to the most recently used: a request moves its session to the back, the
+  // sweep takes expired ones from the front.
+  struct TKept {
+    std::shared_ptr<TIWSession> Session;
+    std::list<std::string>::iterator Age;
+  };
   std::mutex TableLock;
-  std::map<std::string, std::shared_ptr<TIWSession>> Sessions;
+  std::unordered_map<std::string, TKept> Sessions;
+  std::list<std::string> ByAge;
 
-  // Drops the sessions idle for longer than the time-out; they are freed
-  // outside the table's lock (or by the request that still holds one).
+  bool Expired(const TIWSession& S, TIWTime Now) const {
+    return Now - S.LastAccess.load() > Settings.SessionTimeout;
+  }
+
+  // Drops the sessions idle for longer than the time-out, oldest first,
+  // stopping at the first one still in time; they are freed outside the
+  // table's lock (or by the request that still holds one).
   void Sweep(TIWTime Now) {
     std::vector<std::shared_ptr<TIWSession>> Ended;
     {
       std::lock_guard<std::mutex> G(TableLock);
-      for (auto It = Sessions.begin(); It != Sessions.end();) {
-        if (Now - It->second->LastAccess.load() > Settings.SessionTimeout) {
-          Ended.push_back(It->second);
-          It = Sessions.erase(It);
-        } else {
-          ++It;
-        }
+      while (!ByAge.empty()) {
+        auto It = Sessions.find(ByAge.front());
+        if (!Expired(*It->second.Session, Now)) break;
+        Ended.push_back(std::move(It->second.Session));
+        Sessions.erase(It);
+        ByAge.pop_front();
       }
     }
     if (!Ended.empty()) IWLogInfo(std::to_string(Ended.size()) + " session(s) expirée(s)");
   }
 
-  std::shared_ptr<TIWSession> Find(const std::string& Id) {
+  // The kept session of Id, its last access now; null when unknown or
+  // expired.
+  std::shared_ptr<TIWSession> Find(const std::string& Id, TIWTime Now) {
     if (Id.empty()) return nullptr;
     std::lock_guard<std::mutex> G(TableLock);
     auto It = Sessions.find(Id);
-    return It == Sessions.end() ? nullptr : It->second;
+    if (It == Sessions.end() || Expired(*It->second.Session, Now)) return nullptr;
+    It->second.Session->LastAccess = Now;
+    ByAge.splice(ByAge.end(), ByAge, It->second.Age);
+    return It->second.Session;
   }
 
+  void Keep(const std::shared_ptr<TIWSession>& S) {
+    std::lock_guard<std::mutex> G(TableLock);
+    S->LastAccess = Settings.Clock();
+    ByAge.push_back(S->Id());
+    Sessions[S->Id()] = TKept{S, std::prev(ByAge.end())};
+  }
+
+  void Forget(const std::string& Id) {
+    std::lock_guard<std::mutex> G(TableLock);
+    auto It = Sessions.find(Id);
+    if (It == Sessions.end()) return;
+    ByAge.erase(It->second.Age);
+    Sessions.erase(It);
+  }
+
+  // A session whose request renewed it takes a new identifier.
+  void Renew(TIWSession& S) {
+    std::lock_guard<std::mutex> G(TableLock);
+    auto Node = Sessions.extract(S.Id());
+    S.AssignId(IWRandomId());
+    if (Node.empty()) return;
+    *Node.mapped().Age = S.Id();
+    Node.key() = S.Id();
+    Sessions.insert(std::move(Node));
+  }
+
+  // A new session with its data and main page, not kept yet.
   std::shared_ptr<TIWSession> Create(const std::string& Remote) {
     auto S = std::make_shared<TIWSession>(IWRandomId());
-    S->LastAccess = Settings.Clock();
     S->RemoteAddress = Remote;
-    {
-      std::lock_guard<std::mutex> R(S->RequestLock());
-      TIWSessionScope Scope(S.get());
-      NewSession(*S);
-    }
-    std::lock_guard<std::mutex> G(TableLock);
-    Sessions[S->Id()] = S;
+    std::lock_guard<std::mutex> R(S->RequestLock());
+    TIWSessionScope Scope(S.get());
+    NewSession(*S);
     return S;
   }
 
-  // The session cookie: never readable by the page's script, never sent by
-  // another site's page, only over HTTPS when the listener speaks it.
-  void SetCookie(httplib::Response& Res, const std::string& Value, const char* Extra) {
-    Res.set_header("Set-Cookie", std::string(kCookie) + "=" + Value + "; Path=/" + Extra + "; HttpOnly; SameSite=Strict" +
+  // The session cookie (and the pre-login one): never readable by the
+  // page's script, never sent by another site's page, only over HTTPS when
+  // the listener speaks it.
+  void SetCookie(httplib::Response& Res, const std::string& Value, const char* Extra,
+                 const char* Name = kCookie) {
+    Res.set_header("Set-Cookie", std::string(Name) + "=" + Value + "; Path=/" + Extra + "; HttpOnly; SameSite=Strict" +
                                      (Tls ? "; Secure" : ""));
   }
 
@@ -178,61 +232,86 @@ struct TIWServer::TImpl {
     return false;
   }
 
-  // The session of the request and the identifier its browser sent, or
-  // null after writing the refusal.
-  std::shared_ptr<TIWSession> Session(const httplib::Request& Req, httplib::Response& Res, bool MayCreate,
-                                      std::string& Id) {
+  // The kit's checks of every request: the browser, then the expiry of
+  // idle sessions. False after writing the refusal.
+  bool Admitted(const httplib::Request& Req, httplib::Response& Res) {
     // Answers go uncompressed: the library compresses whatever the browser
     // accepts unless the request asks for nothing, and a page holds the form
     // token beside what the operator typed.
     const_cast<httplib::Request&>(Req).headers.erase("Accept-Encoding");
     if (!IWBrowserSupported(Req.get_header_value("User-Agent"))) {
       Refuse(Res, 406, "Navigateur non pris en charge : utilisez Chromium ou Firefox.", false);
-      return nullptr;
+      return false;
     }
-    TIWTime Now = Settings.Clock();
-    Sweep(Now);
-    Id = CookieValue(Req, kCookie);
-    if (Id.empty()) {
-      if (!MayCreate) {
-        Refuse(Res, 403, "Session inconnue.", true);
-        return nullptr;
-      }
-      auto S = Create(Req.remote_addr);
-      Id = S->Id();
-      SetCookie(Res, S->Id(), "");
-      IWLogInfo("Nouvelle session pour " + Req.remote_addr);
-      return S;
-    }
-    auto S = Find(Id);
-    if (!S) {
-      Refuse(Res, 403, "Session inconnue ou expirée.", true);
-      return nullptr;
-    }
+    Sweep(Settings.Clock());
+    return true;
+  }
+
+  // The kept session that the request's cookie names, or null after
+  // writing the refusal.
+  std::shared_ptr<TIWSession> Known(const std::string& Id, httplib::Response& Res) {
+    auto S = Find(Id, Settings.Clock());
+    if (!S) Refuse(Res, 403, "Session inconnue ou expirée.", true);
     return S;
   }
 
-  void Get(const httplib::Request& Req, httplib::Response& Res) {
-    std::string Id;
-    auto S = Session(Req, Res, true, Id);
-    if (!S) return;
-    std::lock_guard<std::mutex> G(S->RequestLock());
-    if (!Current(*S, Id, Res)) return;
-    S->LastAccess = Settings.Clock();
+  // The kept session of the request's cookie Id into S, its request lock
+  // taken into Lock (declared after S: it is released first) and the
+  // browser's address noted; false after writing the refusal.
+  bool Serving(const std::string& Id, const httplib::Request& Req, httplib::Response& Res,
+               std::shared_ptr<TIWSession>& S, std::unique_lock<std::mutex>& Lock) {
+    S = Known(Id, Res);
+    if (!S) return false;
+    Lock = std::unique_lock<std::mutex>(S->RequestLock());
+    if (!Current(*S, Id, Res)) return false;
     S->RemoteAddress = Req.remote_addr;
-    TIWSessionScope Scope(S.get());
+    return true;
+  }
+
+  void Render(TIWSession& S, httplib::Response& Res) {
+    TIWSessionScope Scope(&S);
     NoCache(Res);
-    Res.set_content(S->Render(), "text/html; charset=utf-8");
+    Res.set_content(S.Render(), "text/html; charset=utf-8");
+  }
+
+  void Get(const httplib::Request& Req, httplib::Response& Res) {
+    if (!Admitted(Req, Res)) return;
+    std::string Id = CookieValue(Req, kCookie);
+    if (Id.empty()) {
+      // A browser without a session: a provisional session shows its page
+      // and goes; another one is kept from now on.
+      auto S = Create(Req.remote_addr);
+      if (S->Provisional()) {
+        std::string Token = PreLoginToken(Req);
+        if (Token.empty()) Token = IWRandomId();
+        S->UseFormToken(Token);
+        SetCookie(Res, Token, "", kPreCookie);
+        Render(*S, Res);
+        return;
+      }
+      Keep(S);
+      SetCookie(Res, S->Id(), "");
+      IWLogInfo("Nouvelle session pour " + Req.remote_addr);
+      Render(*S, Res);
+      return;
+    }
+    std::shared_ptr<TIWSession> S;
+    std::unique_lock<std::mutex> Lock;
+    if (!Serving(Id, Req, Res, S, Lock)) return;
+    Render(*S, Res);
   }
 
   // A file the session offered, as an attachment.
   void Download(const httplib::Request& Req, httplib::Response& Res) {
-    std::string Id;
-    auto S = Session(Req, Res, false, Id);
-    if (!S) return;
-    std::lock_guard<std::mutex> G(S->RequestLock());
-    if (!Current(*S, Id, Res)) return;
-    S->LastAccess = Settings.Clock();
+    if (!Admitted(Req, Res)) return;
+    std::string Id = CookieValue(Req, kCookie);
+    if (Id.empty()) {
+      Refuse(Res, 403, "Session inconnue.", true);
+      return;
+    }
+    std::shared_ptr<TIWSession> S;
+    std::unique_lock<std::mutex> Lock;
+    if (!Serving(Id, Req, Res, S, Lock)) return;
     auto D = S->TakeDownload(Req.get_param_value("jeton"));
     if (!D) {
       Refuse(Res, 404, "Fichier indisponible.", false);
@@ -269,19 +348,21 @@ struct TIWServer::TImpl {
       Refuse(Res, 403, "Requête refusée.", false);
       return;
     }
-    std::string Id;
-    auto S = Session(Req, Res, false, Id);
-    if (!S) return;
-    std::lock_guard<std::mutex> G(S->RequestLock());
-    if (!Current(*S, Id, Res)) return;
-    S->LastAccess = Settings.Clock();
-    S->RemoteAddress = Req.remote_addr;
+    if (!Admitted(Req, Res)) return;
     TIWPost Fields;
     if (Req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
       httplib::Params Params;
       httplib::detail::parse_query_text(Body, Params);
       for (const auto& [K, V] : Params) Fields[K] = V;
     }
+    std::string Id = CookieValue(Req, kCookie);
+    if (Id.empty()) {
+      PostWithoutSession(Req, Res, Fields);
+      return;
+    }
+    std::shared_ptr<TIWSession> S;
+    std::unique_lock<std::mutex> Lock;
+    if (!Serving(Id, Req, Res, S, Lock)) return;
     TIWPostResult Result;
     {
       TIWSessionScope Scope(S.get());
@@ -293,21 +374,59 @@ struct TIWServer::TImpl {
     }
     if (S->Ended()) {
       // Freed by the last request that holds it, with its pages.
-      std::lock_guard<std::mutex> T(TableLock);
-      Sessions.erase(S->Id());
+      Forget(S->Id());
       SetCookie(Res, "", "; Max-Age=0");
       IWLogInfo("Session terminée pour " + Req.remote_addr);
     } else if (S->TakeRenewal()) {
-      std::lock_guard<std::mutex> T(TableLock);
-      Sessions.erase(S->Id());
-      S->AssignId(IWRandomId());
-      Sessions[S->Id()] = S;
+      Renew(*S);
       SetCookie(Res, S->Id(), "");
     }
-    // The browser asks for the page again: a reload never posts twice.
+    SeeOther(Res);
+  }
+
+  // The browser asks for the page again: a reload never posts twice.
+  static void SeeOther(httplib::Response& Res) {
     NoCache(Res);
     Res.status = 303;
     Res.set_header("Location", "/");
+  }
+
+  // A post from the page of a provisional session (the login page): a
+  // session made for it takes the post, with the token of the browser's
+  // pre-login cookie as its form token. Renewed (a login), it is kept and
+  // its cookie set; otherwise its page, with the messages of the post, is
+  // the answer, and the session goes.
+  void PostWithoutSession(const httplib::Request& Req, httplib::Response& Res, const TIWPost& Fields) {
+    std::string Token = PreLoginToken(Req);
+    std::shared_ptr<TIWSession> S;
+    if (!Token.empty()) S = Create(Req.remote_addr);
+    if (!S || !S->Provisional()) {
+      Refuse(Res, 403, "Session inconnue.", true);
+      return;
+    }
+    S->UseFormToken(Token);
+    TIWPostResult Result;
+    {
+      std::lock_guard<std::mutex> G(S->RequestLock());
+      TIWSessionScope Scope(S.get());
+      Result = S->Post(Fields);
+    }
+    if (Result == TIWPostResult::Refused) {
+      Refuse(Res, 403, "Requête refusée.", false);
+      return;
+    }
+    if (S->TakeRenewal() && !S->Ended()) {
+      S->AssignId(IWRandomId());
+      S->SetProvisional(false);
+      Keep(S);
+      SetCookie(Res, S->Id(), "");
+      SetCookie(Res, "", "; Max-Age=0", kPreCookie);
+      IWLogInfo("Nouvelle session pour " + Req.remote_addr);
+      SeeOther(Res);
+      return;
+    }
+    std::lock_guard<std::mutex> G(S->RequestLock());
+    Render(*S, Res);
   }
 };
 
@@ -374,6 +493,7 @@ TIWServer::~TIWServer() {
   // Pages are freed with their session scope set.
   std::lock_guard<std::mutex> G(F->TableLock);
   F->Sessions.clear();
+  F->ByAge.clear();
 }
 
 int TIWServer::Bind() {

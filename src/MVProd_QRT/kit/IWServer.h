@@ -1,8 +1,14 @@
 // The kit's HTTP listener: a pool of request threads, the session table,
 // the session cookie and the browser check. A browser without a session
 // cookie that asks for a page gets a new session (the new-session hook
-// gives it its data and main page); a request with an unknown or expired
-// session is refused and never gets a session in its place. The session
+// gives it its data and main page); a session that the hook makes
+// provisional (a login page) is not kept: it serves that one request, and
+// the post of its page is taken by a session made for it, which is kept
+// only when the post renews it (a login). Its form token travels in a
+// pre-login cookie, so that a browser that has not logged in costs the
+// server nothing between two requests. A request with an unknown or
+// expired session is refused and never gets a session in its place;
+// expired sessions are dropped oldest first, without walking the table. The session
 // travels in an HttpOnly cookie, never in the URL; posts must carry the
 // session's form token and come from the server's own pages (a foreign
 // Origin or Referer is refused), and their body is read up to BodyLimit
@@ -58,7 +64,7 @@ class TIWServer {
   void Start();
   void Stop();
   int Port() const;
-  // Live sessions (expired ones are dropped first).
+  // Kept sessions (expired ones are dropped first).
   size_t SessionCount();
 
  private:

@@ -88,6 +88,16 @@ class TIWSession {
   bool TakeRenewal();
   void AssignId(std::string Id);
 
+  // Set by the new-session hook for a session that waits for a login: the
+  // server keeps it only once one of its pages renews it (the login). Until
+  // then each request without the session cookie is served by a session of
+  // its own, freed after the request, whose form token is the one the
+  // browser's pre-login cookie carries.
+  void SetProvisional(bool Provisional) { FProvisional = Provisional; }
+  bool Provisional() const { return FProvisional; }
+  // For the server: the form token of a provisional session.
+  void UseFormToken(std::string Token) { FToken = std::move(Token); }
+
   void SetData(std::unique_ptr<TIWSessionData> Data) { FData = std::move(Data); }
   TIWSessionData* Data() const { return FData.get(); }
   // The page a new session shows first; the session owns it.
@@ -125,12 +135,13 @@ class TIWSession {
   std::mutex& RequestLock() { return FRequestLock; }
   // Address of the browser of the request being served.
   std::string RemoteAddress;
-  // Time of the session's last request; read by the expiry sweep.
+  // Time of the session's last request, set by the server as it finds the
+  // session; read by the expiry sweep.
   std::atomic<TIWTime> LastAccess{TIWTime{}};
 
  private:
   std::string FId, FToken;
-  bool FRenew = false, FEnded = false;
+  bool FRenew = false, FEnded = false, FProvisional = false;
   std::unique_ptr<TIWSessionData> FData;
   std::unique_ptr<TIWAppForm> FMainPage;
   std::vector<TIWAppForm*> FStack;

@@ -1,6 +1,7 @@
 #include "UCoProd.h"
 
 #include "MVProd_QRT/engine/UTools.h"
+#include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/engine/uFunc.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 
@@ -88,10 +89,12 @@ void TIWCoProd::EdtQProSubmit() {
   T.CtrlQuantite(EdtQPro->Text());
   double Quantite = 0;
   if (T.Message.empty()) {
-    if (LitNombre(EdtQPro->Text(), Quantite) && Quantite > 0)
-      T.QtePro = Quantite;
-    else
+    if (!LitSaisie(EdtQPro->Text(), Quantite) || !(Quantite > 0))
       T.Message = "Saisir une quantité";
+    else if (Quantite > kQuantiteMax)
+      T.Message = QrtValeurIncorrecte;
+    else
+      T.QtePro = Quantite;
   }
   if (!T.Message.empty()) {
     Afficher(T.Message);
@@ -108,7 +111,10 @@ void TIWCoProd::EdtQProSubmit() {
 
 void TIWCoProd::ValideSaisie(const std::string& Action) {
   TTransac& T = Transac();
-  if (TexteEnNombre(EdtQPro->Text()) != T.QtePro) EdtQProSubmit();
+  // The quantity keyed since its step (an empty field is 0) goes through it again.
+  double Keyed = 0;
+  bool Lu = LitSaisie(EdtQPro->Text(), Keyed) || QrtTrim(EdtQPro->Text()).empty();
+  if (!Lu || Keyed != T.QtePro) EdtQProSubmit();
   std::string Manque;
   if (T.IdOF == 0) Manque += "\rNuméro d'OF inconnu";
   if (T.IdOperateur == 0) Manque += "\rOpérateur inconnu";

@@ -15,7 +15,6 @@ constexpr int kPresence = 161;
 }  // namespace
 
 TIWPresence::TIWPresence(TIWSession& Session) : TIWTransacPage(Session, "IWPresence") {
-  FDialog = static_cast<TIWDialog*>(Own(std::make_unique<TIWDialog>(Session)));
   Transac().IdCodeMvt = kPresence;
 
   IWLabel1 = AddHeading("IWLabel1", "POINTAGE PRESENCE", 20);
@@ -46,6 +45,10 @@ TIWPresence::TIWPresence(TIWSession& Session) : TIWTransacPage(Session, "IWPrese
   AddTimeClose();
   ResetPage();
   RbArriv->SetFocus();
+}
+
+TIWDialog* TIWPresence::Dialog() {
+  return Lazily(FDialog, [this] { return std::make_unique<TIWDialog>(Session()); });
 }
 
 void TIWPresence::Choix(const char* Mode) {
@@ -83,12 +86,17 @@ void TIWPresence::edtMatrSubmit() {
       Refus("Vous n'avez pas pointé votre arrivée");
     } else {
       T.Message.clear();
-      T.Valide();
-      // A booking made before the clear of a refusal is not shown in red.
-      EdtMess->SetColor(clNone);
-      EdtMess->SetText(Mode + "  " + T.DateDebut);
-      edtMess1->SetText("Durée de Présence : " + T.TempsPasseTexte);
-      edtMess1->SetVisible(Mode == "DEPART");
+      try {
+        T.Valide();
+        // A booking made before the clear of a refusal is not shown in red.
+        EdtMess->SetColor(clNone);
+        EdtMess->SetText(Mode + "  " + T.DateDebut);
+        edtMess1->SetText("Durée de Présence : " + T.TempsPasseTexte);
+        edtMess1->SetVisible(Mode == "DEPART");
+      } catch (const EQrtRefus& E) {
+        // The same badge arrived on another terminal a moment before.
+        Refus(E.what());
+      }
     }
   }
   EdtMess->SetVisible(true);

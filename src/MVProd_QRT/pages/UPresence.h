@@ -26,7 +26,7 @@ class TIWPresence : public TIWTransacPage {
   TIWEdit* edtMess1;
   TIWButton* IWButton1;
 
-  TIWDialog* Dialog() const { return FDialog; }
+  TIWDialog* Dialog();
   // Clears the page for the next operator.
   void ResetPage() override;
 
@@ -37,7 +37,7 @@ class TIWPresence : public TIWTransacPage {
   void IWButton1Click();
   void TimeCloseTimer() override;
 
-  TIWDialog* FDialog;
+  TIWDialog* FDialog = nullptr;
 };
 
 }  // namespace qrt

@@ -48,7 +48,7 @@ void TIWROF::EdtNumOFSubmit() {
 }
 
 void TIWROF::EdtQRebSubmit() {
-  EtapeRebut();
+  if (!EtapeRebut()) return;
   OffreValidation(false, false);
 }
 

@@ -113,11 +113,14 @@ TIWRc::~TIWRc() = default;
 
 void TIWRc::InitialiseModeSaisie() { FModeSaisie = UserSession()->value("MODE SAISIE RC") == "PIECE" ? "PIECE" : "OPERATION"; }
 
+bool TIWRc::Du(const std::string& Quantite, const TTransac& Source) {
+  return UserSession()->value("ACTIVE SAISIE RC") == "OUI" && TexteEnEntier(Quantite) > 0 &&
+         Source.IdGammeControle > 0;
+}
+
 void TIWRc::Lance(const std::string& Quantite, const std::string& Code, const std::string& Nom,
                   const TTransac& Source) {
-  if (UserSession()->value("ACTIVE SAISIE RC") != "OUI" || TexteEnEntier(Quantite) <= 0 ||
-      Source.IdGammeControle <= 0)
-    return;
+  if (!Du(Quantite, Source)) return;
   Show();
   InitialiseOperateur(Code, Nom);
   InitialiseTransac(Source);
@@ -247,7 +250,7 @@ void TIWRc::InitialiseComboAttribut(const TOpeGamme& Ope) {
 bool TIWRc::MesureSaisie() {
   const TOpeGamme& Ope = Courante();
   double Mesure = 0;
-  if (Ope.TypeControle == 1 || (Ope.TypeControle == 2 ? LitNombre(IWEditSaisieValeur->Text(), Mesure)
+  if (Ope.TypeControle == 1 || (Ope.TypeControle == 2 ? LitSaisie(IWEditSaisieValeur->Text(), Mesure)
                                                       : !QrtTrim(IWEditSaisieValeur->Text()).empty()))
     return true;
   ShowMessage("Saisissez la mesure");
@@ -298,7 +301,8 @@ void TIWRc::ValidCrm(const TOpeGamme& Ope) {
     if (!MesureSaisie()) return;
     Valeur = IWEditSaisieValeur->Text();
     if (Ope.TypeControle == 2) {
-      double Mesure = TexteEnNombre(Valeur);
+      double Mesure = 0;
+      LitSaisie(Valeur, Mesure);
       Conformite = Mesure < Ope.CoteMin || Mesure > Ope.CoteMax ? ccNonConforme : ccConforme;
     }
   }

@@ -46,6 +46,10 @@ class TIWRc : public TIWTransacPage {
   // is "OUI", the quantity keyed is a whole number above 0 and the
   // operation has a control routing, shows this page for the operator and
   // the booking's record.
+  // A report is due after the booking of Quantite on Source's operation:
+  // ACTIVE SAISIE RC is "OUI", Quantite reads as a whole number above 0 and
+  // the operation has a control routing.
+  static bool Du(const std::string& Quantite, const TTransac& Source);
   void Lance(const std::string& Quantite, const std::string& Code, const std::string& Nom, const TTransac& Source);
   // Called by the booking page, in this order, once it has shown this page.
   void InitialiseOperateur(const std::string& Code, const std::string& Nom);

@@ -2,6 +2,7 @@
 
 #include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 
 namespace qrt {
@@ -283,6 +284,16 @@ bool TIWTransacPage::EtapePoste() {
   return true;
 }
 
+bool TIWTransacPage::LitValeur(TIWEdit* Field, double Max, double& Value) {
+  const std::string& Text = Field->Text();
+  Value = 0;
+  if (QrtTrim(Text).empty() || (LitSaisie(Text, Value) && Value >= 0 && Value <= Max)) return true;
+  Value = 0;
+  Afficher(QrtValeurIncorrecte);
+  Field->SetFocus();
+  return false;
+}
+
 bool TIWTransacPage::EtapeQuantite() {
   TTransac& T = *FTransac;
   T.CtrlQuantite(EdtQPro->Text());
@@ -291,11 +302,34 @@ bool TIWTransacPage::EtapeQuantite() {
     EdtQPro->SetFocus();
     return false;
   }
-  T.QtePro = TexteEnNombre(EdtQPro->Text());
+  double Quantite = 0;
+  if (!LitValeur(EdtQPro, kQuantiteMax, Quantite)) return false;
+  T.QtePro = Quantite;
   return true;
 }
 
-void TIWTransacPage::EtapeRebut() { FTransac->QteReb = TexteEnNombre(EdtQReb->Text()); }
+bool TIWTransacPage::EtapeRebut() {
+  TTransac& T = *FTransac;
+  double Rebuts = 0;
+  if (!LitValeur(EdtQReb, kQuantiteMax, Rebuts)) return false;
+  if (Rebuts > T.QtePro) {
+    Afficher(std::string(QrtValeurIncorrecte) + " : les rebuts dépassent la quantité produite");
+    EdtQReb->SetFocus();
+    return false;
+  }
+  T.QteReb = Rebuts;
+  return true;
+}
+
+bool TIWTransacPage::Valide() {
+  try {
+    FTransac->Valide();
+    return true;
+  } catch (const EQrtRefus& E) {
+    Afficher(E.what());
+    return false;
+  }
+}
 
 void TIWTransacPage::OffreValidation(bool Suivant, bool FocusScan) {
   btnValid->SetVisible(true);
@@ -310,7 +344,7 @@ void TIWTransacPage::OffreValidation(bool Suivant, bool FocusScan) {
 }
 
 void TIWTransacPage::btnValidClick() {
-  FTransac->Valide();
+  if (!Valide()) return;
   ApresValide();
   FTransac->Init();
   TimeClose->SetEnabled(true);

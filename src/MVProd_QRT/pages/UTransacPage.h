@@ -127,9 +127,18 @@ class TIWTransacPage : public TIWAppForm {
   // refusal shows its message and keeps the focus on the field.
   bool EtapePoste();
   // The quantity checks: QtePro after CtrlQuantite (false with its
-  // message), QteReb without a check.
+  // message), QteReb; each must be a number ("." or ",", empty for 0) from
+  // 0 to kQuantiteMax, the rejects no more than the quantity made, else
+  // "VALEUR INCORRECTE"; a refusal keeps the focus on the field.
   bool EtapeQuantite();
-  void EtapeRebut();
+  bool EtapeRebut();
+  // The number keyed in Field (empty for 0) from 0 to Max; false after
+  // showing "VALEUR INCORRECTE" with the focus kept on the field.
+  bool LitValeur(TIWEdit* Field, double Max, double& Value);
+  // Valide of the record; a refusal of its own checks (another terminal
+  // booked the same act) is shown like the page's messages, the
+  // validation staying offered: false then.
+  bool Valide();
   // Shows the validation and abandon buttons, the scan field under "SCAN"
   // (focused when FocusScan), else the focus on btnValid; BtnSuivant only
   // when Suivant and SEQUENCE OF is "OUI".

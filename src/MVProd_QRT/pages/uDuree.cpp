@@ -1,5 +1,6 @@
 #include "uDuree.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "URc.h"
@@ -12,19 +13,22 @@ namespace qrt {
 
 namespace {
 
+// A part of a duration: empty is 0, another text that is no number NaN.
+double Partie(const std::string& Text) {
+  double V = 0;
+  if (QrtTrim(Text).empty()) return 0;
+  return LitSaisie(Text, V) ? V : std::nan("");
+}
 
 }  // namespace
 
 double DureeEnHeures(const std::string& Text) {
   size_t H = QrtUpper(Text).find('H');
-  if (H == std::string::npos) return TexteEnReel(QrtTrim(Text));
-  double Heures = TexteEnReel(QrtTrim(Text.substr(0, H)));
-  double Minutes = TexteEnReel(QrtTrim(Text.substr(H + 1, 3)));
-  return Heures + Minutes / 60;
+  if (H == std::string::npos) return QrtTrim(Text).empty() ? 0 : Partie(Text);
+  return Partie(Text.substr(0, H)) + Partie(Text.substr(H + 1, 3)) / 60;
 }
 
 TIWduree::TIWduree(TIWSession& Session) : TIWTransacPage(Session, "IWduree") {
-  FRc = static_cast<TIWRc*>(Own(std::make_unique<TIWRc>(Session)));
   IWLabel1 = AddLabel("IWLabel1", "OF");
   IWLabel1->Place(20, 20, 80, 50, 20);
   AddTitre(100, 20, 500);
@@ -65,28 +69,34 @@ TIWduree::TIWduree(TIWSession& Session) : TIWTransacPage(Session, "IWduree") {
   SetActiveControl(edtDate);
 }
 
-bool TIWduree::LitDate(std::string& Jour) const {
+TIWRc* TIWduree::Rc() {
+  return Lazily(FRc, [this] { return std::make_unique<TIWRc>(Session()); });
+}
+
+std::string TIWduree::LitDate(std::string& Jour) const {
   // "DD/MM/YYYY" whatever the server's settings; a day the calendar has not
   // (31/02) is refused.
   std::string T = QrtTrim(edtDate->Text());
   int D = 0, M = 0, Y = 0, Used = 0;
   if (std::sscanf(T.c_str(), "%2d/%2d/%4d%n", &D, &M, &Y, &Used) != 3 || Used != static_cast<int>(T.size()) ||
       Y < 1900)
-    return false;
+    return "FORMAT INCORRECT";
   double V = TexteEnDateHeure(T);
-  if (V == 0) return false;
+  if (V == 0) return "FORMAT INCORRECT";
   Jour = DateHeureEnTexte(V).substr(0, 10);
   char Lu[16];
   std::snprintf(Lu, sizeof Lu, "%02d/%02d/%04d", D, M, Y);
-  return Jour == Lu;
+  if (Jour != Lu) return "FORMAT INCORRECT";
+  if (V >= std::floor(Maintenant()) + 1) return QrtValeurIncorrecte;
+  return "";
 }
 
 void TIWduree::edtDateSubmit() {
   TTransac& T = Transac();
   T.Message.clear();
   std::string Jour;
-  if (!LitDate(Jour)) {
-    Afficher("FORMAT INCORRECT");
+  if (std::string Refus = LitDate(Jour); !Refus.empty()) {
+    Afficher(Refus);
     edtDate->SetText(Aujourdhui());
     edtDate->SetFocus();
     return;
@@ -134,8 +144,9 @@ void TIWduree::EdtPostSubmit() {
 void TIWduree::EdtDureeSubmit() {
   TTransac& T = Transac();
   T.Message.clear();
+  // More than a day cannot be spent on one day.
   double Duree = DureeEnHeures(EdtDuree->Text());
-  if (!(Duree > 0)) {
+  if (!(Duree > 0 && Duree <= kDureeMax)) {
     Afficher("VALEUR INCORRECTE");
     EdtDuree->SetFocus();
     return;
@@ -158,7 +169,7 @@ void TIWduree::EdtQProSubmit() {
 }
 
 void TIWduree::EdtQRebSubmit() {
-  EtapeRebut();
+  if (!EtapeRebut()) return;
   OffreValidation(false);
 }
 
@@ -166,15 +177,16 @@ void TIWduree::ValideSaisie(const std::string& Action) {
   TTransac& T = Transac();
   T.Message.clear();
   std::string Jour;
-  if (!LitDate(Jour)) {
-    Afficher("FORMAT INCORRECT");
+  if (std::string Refus = LitDate(Jour); !Refus.empty()) {
+    Afficher(Refus);
     edtDate->SetText("");
     edtDate->SetFocus();
     return;
   }
   T.DateFin = Jour;
-  T.Valide();
-  if (UserSession()->value("SAISIE QTE DUREE") == "OUI") FRc->Lance(EdtQPro->Text(), edtMatr->Text(), edtNom->Text(), T);
+  if (!Valide()) return;
+  if (UserSession()->value("SAISIE QTE DUREE") == "OUI" && TIWRc::Du(EdtQPro->Text(), T))
+    Rc()->Lance(EdtQPro->Text(), edtMatr->Text(), edtNom->Text(), T);
   if (Action == "VALID") {
     T.Init();
     TimeClose->SetEnabled(true);

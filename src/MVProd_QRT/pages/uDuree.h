@@ -12,7 +12,8 @@ namespace qrt {
 class TIWRc;
 
 // The hours of a duration text: hours "H" minutes (at most three digits of
-// minutes), or hours alone, with "." or ","; 0 when it reads as nothing.
+// minutes), or hours alone, each a number with "." or "," (an empty part
+// is 0); NaN when a part is not a number.
 double DureeEnHeures(const std::string& Text);
 
 class TIWduree : public TIWTransacPage {
@@ -22,7 +23,8 @@ class TIWduree : public TIWTransacPage {
   TIWLabel *IWLabel1, *lbDate, *lbAffaire, *lbDuree;
   TIWEdit *edtDate, *EdtDesArt, *EdtAff, *EdtDesAff, *EdtDuree;
 
-  TIWRc* Rc() const { return FRc; }
+  // The control report page, made when a report is first due.
+  TIWRc* Rc();
   void ResetPage() override;
 
  private:
@@ -37,9 +39,12 @@ class TIWduree : public TIWTransacPage {
   void BtnSuivantClick() override { ValideSaisie("SUIVANT"); }
   void ValideSaisie(const std::string& Action);
   // The day of edtDate as "DD/MM/YYYY"; false when it is not one.
-  bool LitDate(std::string& Jour) const;
+  // The day of edtDate as "DD/MM/YYYY"; the refusal's message otherwise:
+  // "FORMAT INCORRECT" for a text that is not a date, "VALEUR INCORRECTE"
+  // for a day after today (no time has been spent on it yet).
+  std::string LitDate(std::string& Jour) const;
 
-  TIWRc* FRc;
+  TIWRc* FRc = nullptr;
 };
 
 }  // namespace qrt

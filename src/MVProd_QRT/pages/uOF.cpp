@@ -1,8 +1,11 @@
 #include "uOF.h"
 
+#include <cmath>
+
 #include "URc.h"
 #include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 
 namespace qrt {
@@ -21,7 +24,6 @@ struct TChamp {
 }  // namespace
 
 TIWOF::TIWOF(TIWSession& Session, const std::string& Name) : TIWTransacPage(Session, Name) {
-  FRc = static_cast<TIWRc*>(Own(std::make_unique<TIWRc>(Session)));
 
   IWLabel1 = AddLabel("IWLabel1", "OF");
   IWLabel1->Place(20, 20, 80, 50, 20);
@@ -108,6 +110,10 @@ TIWOF::TIWOF(TIWSession& Session, const std::string& Name) : TIWTransacPage(Sess
 
   AddValidation(546, true);
   AddTimeClose();
+}
+
+TIWRc* TIWOF::Rc() {
+  return Lazily(FRc, [this] { return std::make_unique<TIWRc>(Session()); });
 }
 
 const std::string& TIWOF::Mode() const { return Transac().TypeTransac; }
@@ -272,22 +278,45 @@ void TIWOF::EdtPostSubmit() {
     OffreValidation(false, false);
 }
 
+namespace {
+
+// The plate's incident, dimensions and weight: numbers of 6 whole digits
+// at most, as the booking's weights; an incident may be negative.
+bool LitMesure(const std::string& Text, bool Signe, double& Value) {
+  Value = 0;
+  if (QrtTrim(Text).empty()) return true;
+  if (!LitSaisie(Text, Value) || std::fabs(Value) > kPoidsMax || (!Signe && Value < 0)) {
+    Value = 0;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TIWOF::Mesure(TIWEdit* Field, bool Signe, double& Value) {
+  if (LitMesure(Field->Text(), Signe, Value)) return true;
+  Afficher(QrtValeurIncorrecte);
+  Field->SetFocus();
+  return false;
+}
+
 void TIWOF::edtIncidentSubmit() {
-  Transac().Incident = TexteEnNombre(edtIncident->Text());
+  if (!Mesure(edtIncident, true, Transac().Incident)) return;
   lblongueur->SetVisible(true);
   EdtLONGUEUR->SetVisible(true);
   EdtLONGUEUR->SetFocus();
 }
 
 void TIWOF::EdtLONGUEURSubmit() {
-  Transac().Longueur = TexteEnNombre(EdtLONGUEUR->Text());
+  if (!Mesure(EdtLONGUEUR, false, Transac().Longueur)) return;
   lblargeur->SetVisible(true);
   EdtLARGEUR->SetVisible(true);
   EdtLARGEUR->SetFocus();
 }
 
 void TIWOF::EdtLARGEURSubmit() {
-  Transac().Largeur = TexteEnNombre(EdtLARGEUR->Text());
+  if (!Mesure(EdtLARGEUR, false, Transac().Largeur)) return;
   lbepaisseur->SetVisible(true);
   EdtEPAISSEUR->SetVisible(true);
   EdtEPAISSEUR->SetFocus();
@@ -295,7 +324,7 @@ void TIWOF::EdtLARGEURSubmit() {
 
 void TIWOF::EdtEPAISSEURSubmit() {
   TTransac& T = Transac();
-  T.Hauteur = TexteEnNombre(EdtEPAISSEUR->Text());
+  if (!Mesure(EdtEPAISSEUR, false, T.Hauteur)) return;
   T.Poids = T.Longueur * T.Largeur * T.Hauteur / 1000000000.0 * 7.85;
   EdtPOIDREEL->SetText(ReelEnTexte(T.Poids));
   lbpoidreel->SetVisible(true);
@@ -306,12 +335,8 @@ void TIWOF::EdtEPAISSEURSubmit() {
 
 void TIWOF::EdtPOIDREELSubmit() {
   TTransac& T = Transac();
-  T.Poids = TexteEnNombre(EdtPOIDREEL->Text());
-  if (T.Poids < 0) {
-    Afficher("VALEUR INCORRECTE");
-    EdtPOIDREEL->SetFocus();
-    return;
-  }
+  // A negative weight, or one that is not a number, is refused.
+  if (!Mesure(EdtPOIDREEL, false, T.Poids)) return;
   bool Message = false;
   if (T.Poids == 0) {
     EdtQPro->SetText("");
@@ -340,7 +365,7 @@ void TIWOF::EdtQProSubmit() {
 
 void TIWOF::EdtQRebSubmit() {
   TTransac& T = Transac();
-  EtapeRebut();
+  if (!EtapeRebut()) return;
   if (Mode() != "MAJ_QTE") {
     OffreValidation(Mode() == "DEB_OF" && T.FinAuto.empty(), false);
     return;
@@ -381,7 +406,7 @@ void TIWOF::BtnSuivantClick() {
     T.Sequence = static_cast<int>(JetonSuivant("ZAT"));
     T.DateDebut = DateHeureEnTexte(Maintenant());
   }
-  T.Valide();
+  if (!Valide()) return;
   T.NumOF.clear();
   T.IdOF = 0;
   T.NumOperation.clear();
@@ -405,7 +430,8 @@ void TIWOF::btnValidClick() {
 }
 
 void TIWOF::LanceRapportDeControle() {
-  if (Mode() == "FIN_OF" || Mode() == "REC_OF") FRc->Lance(EdtQPro->Text(), edtMatr->Text(), edtNom->Text(), Transac());
+  if ((Mode() == "FIN_OF" || Mode() == "REC_OF") && TIWRc::Du(EdtQPro->Text(), Transac()))
+    Rc()->Lance(EdtQPro->Text(), edtMatr->Text(), edtNom->Text(), Transac());
 }
 
 void TIWOF::ResetPage() {

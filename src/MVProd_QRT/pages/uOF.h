@@ -28,13 +28,17 @@ class TIWOF : public TIWTransacPage {
   TIWLabel *lbIncident, *lblongueur, *lblargeur, *lbepaisseur, *lbpoidreel, *lbpoidunit;
   TIWEdit *edtIncident, *EdtLONGUEUR, *EdtLARGEUR, *EdtEPAISSEUR, *EdtPOIDREEL, *EdtPOIDUNIT;
 
-  TIWRc* Rc() const { return FRc; }
+  // The control report page, made when a report is first due.
+  TIWRc* Rc();
   void ResetPage() override;
 
  protected:
   void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void EdtPostSubmit() override;
+  // The plate measure keyed in Field into Value (Signe: it may be
+  // negative); false after "VALEUR INCORRECTE".
+  bool Mesure(TIWEdit* Field, bool Signe, double& Value);
   void edtIncidentSubmit();
   void EdtLONGUEURSubmit();
   void EdtLARGEURSubmit();
@@ -61,7 +65,7 @@ class TIWOF : public TIWTransacPage {
   const std::string& Mode() const;
 
  private:
-  TIWRc* FRc;
+  TIWRc* FRc = nullptr;
 };
 
 }  // namespace qrt

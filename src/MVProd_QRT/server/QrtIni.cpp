@@ -1,7 +1,9 @@
 #include "QrtIni.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace qrt {
 
@@ -124,6 +126,17 @@ TQrtIni::TQrtIni(const std::string& FileName) {
 std::string TQrtIni::ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const {
   auto It = FValues.find(QrtUpper(Section) + "\n" + QrtUpper(Key));
   return It == FValues.end() ? Default : It->second;
+}
+
+int TQrtIni::ReadInteger(const std::string& Section, const std::string& Key, int Default, int Min, int Max) const {
+  std::string Text = ReadString(Section, Key, "");
+  if (Text.empty()) return Default;
+  int Value = 0;
+  auto [P, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Ec != std::errc() || P != Text.data() + Text.size() || Value < Min || Value > Max)
+    throw std::invalid_argument("[" + Section + "] " + Key + " \"" + Text + "\" : nombre entier de " +
+                                std::to_string(Min) + " à " + std::to_string(Max) + " attendu");
+  return Value;
 }
 
 }  // namespace qrt

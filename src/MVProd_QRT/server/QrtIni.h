@@ -31,6 +31,9 @@ class TQrtIni {
   explicit TQrtIni(const std::string& FileName);
   bool Exists() const { return FExists; }
   std::string ReadString(const std::string& Section, const std::string& Key, const std::string& Default) const;
+  // A whole number from Min to Max, Default when the key is absent or
+  // empty; raises std::invalid_argument naming the key otherwise.
+  int ReadInteger(const std::string& Section, const std::string& Key, int Default, int Min, int Max) const;
 
  private:
   bool FExists = false;

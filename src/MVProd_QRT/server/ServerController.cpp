@@ -9,7 +9,12 @@
 namespace qrt {
 
 TIWServerController::TIWServerController(std::string IniPath, TIWClock Clock)
-    : FIniPath(std::move(IniPath)), FClock(Clock), FThrottle(Clock) {}
+    : FIniPath(std::move(IniPath)), FClock(Clock), FThrottle(Clock) {
+  TQrtIni Ini(FIniPath);
+  FPasswords = std::make_unique<TTerminalPasswords>(
+      Ini.ReadInteger("SERVEUR", "CONTROLES SIMULTANES", TTerminalPasswords::kChecksAtOnce, 1, 64));
+  QrtAttenteVerrou(Ini);
+}
 
 TIWServerSettings TIWServerController::Settings() const {
   TQrtIni Ini(FIniPath);
@@ -33,8 +38,10 @@ TIWServerSettings TIWServerController::Settings() const {
 }
 
 void TIWServerController::IWServerControllerBaseNewSession(TIWSession& Session) {
-  Session.SetData(std::make_unique<TIWUserSession>(FIniPath, &FThrottle));
+  Session.SetData(std::make_unique<TIWUserSession>(FIniPath, &FThrottle, FPasswords.get()));
   Session.SetMainPage(std::make_unique<TIWQRT_MAIN>(Session));
+  // Kept from its login on.
+  Session.SetProvisional(true);
 }
 
 }  // namespace qrt

@@ -7,8 +7,13 @@
 // network's interface only where the terminals allow it. With CERTIFICAT
 // and CLE (PEM files) the listener speaks HTTPS, so that the terminal
 // password and the session cookie do not cross the network in clear.
+// CONTROLES SIMULTANES (4 by default) bounds the terminal password checks
+// run at a time, each taking the memory of the hash (64 MB for ours); the
+// other tries wait their turn. A session is kept from its login on: the
+// login page is served by provisional sessions.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "TerminalLogin.h"
@@ -21,6 +26,8 @@ class TIWServerController {
   static constexpr const char* AppName = "MvProd_QRT";
   static constexpr const char* Description = "Serveur MVProd_QRT";
 
+  // Raises std::invalid_argument for a setting that is not a number of its
+  // range ([SERVEUR] CONTROLES SIMULTANES, [CONFIG] ATTENTE VERROU).
   explicit TIWServerController(std::string IniPath, TIWClock Clock = IWSystemClock());
 
   const std::string& IniPath() const { return FIniPath; }
@@ -29,11 +36,13 @@ class TIWServerController {
   TIWServerSettings Settings() const;
   void IWServerControllerBaseNewSession(TIWSession& Session);
   TLoginThrottle& Throttle() { return FThrottle; }
+  TTerminalPasswords& Passwords() { return *FPasswords; }
 
  private:
   std::string FIniPath;
   TIWClock FClock;
   TLoginThrottle FThrottle;
+  std::unique_ptr<TTerminalPasswords> FPasswords;
 };
 
 }  // namespace qrt

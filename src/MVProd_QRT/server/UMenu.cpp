@@ -6,10 +6,6 @@
 namespace qrt {
 
 TIWMenu::TIWMenu(TIWSession& Session) : TIWAppForm(Session, "IWMenu") {
-  // IWAppFormCreate: the menu's own dashboard and attendance page.
-  FSuivProd = static_cast<TIWSuivProd*>(Own(std::make_unique<TIWSuivProd>(Session)));
-  FPresence = static_cast<TIWPresence*>(Own(std::make_unique<TIWPresence>(Session)));
-
   IWLabel1 = AddHeading("IWLabel1", "MENU", 20);
   BtnRetour = AddReturnButton("BtnRetour", "Retour menu", [this] { BtnRetourClick(); });
   BtnSuivProd = AddButton("BtnSuivProd", "Suivi de production");
@@ -23,12 +19,22 @@ TIWMenu::TIWMenu(TIWSession& Session) : TIWAppForm(Session, "IWMenu") {
   SetActiveControl(BtnSuivProd);
 }
 
-void TIWMenu::BtnSuivProdClick() { FSuivProd->Show(); }
+// The menu's own dashboard and attendance page, made when first opened.
+TIWSuivProd* TIWMenu::SuivProd() {
+  return Lazily(FSuivProd, [this] { return std::make_unique<TIWSuivProd>(Session()); });
+}
+
+TIWPresence* TIWMenu::Presence() {
+  return Lazily(FPresence, [this] { return std::make_unique<TIWPresence>(Session()); });
+}
+
+void TIWMenu::BtnSuivProdClick() { SuivProd()->Show(); }
 
 void TIWMenu::BtnPresenceClick() {
-  FPresence->ResetPage();
-  FPresence->TimeClose->SetEnabled(false);
-  FPresence->Show();
+  TIWPresence* P = Presence();
+  P->ResetPage();
+  P->TimeClose->SetEnabled(false);
+  P->Show();
 }
 
 // Back to the login page: the terminal is logged out, its session ended.

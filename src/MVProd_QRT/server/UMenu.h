@@ -18,16 +18,17 @@ class TIWMenu : public TIWAppForm {
   TIWButton* BtnPresence;
   TIWButton* BtnRetour;
 
-  TIWSuivProd* SuivProd() const { return FSuivProd; }
-  TIWPresence* Presence() const { return FPresence; }
+  // Made when first opened.
+  TIWSuivProd* SuivProd();
+  TIWPresence* Presence();
 
  private:
   void BtnSuivProdClick();
   void BtnPresenceClick();
   void BtnRetourClick();
 
-  TIWSuivProd* FSuivProd;
-  TIWPresence* FPresence;
+  TIWSuivProd* FSuivProd = nullptr;
+  TIWPresence* FPresence = nullptr;
 };
 
 }  // namespace qrt

@@ -12,12 +12,6 @@ namespace qrt {
 const char* const QrtRefusMessage = "Poste non autorisé";
 
 TIWQRT_MAIN::TIWQRT_MAIN(TIWSession& Session) : TIWAppForm(Session, "IWQRT_MAIN") {
-  // IWAppFormCreate: the menu page and the dashboard.
-  FMenu = static_cast<TIWMenu*>(Own(std::make_unique<TIWMenu>(Session)));
-  FSuivProd = static_cast<TIWSuivProd*>(Own(std::make_unique<TIWSuivProd>(Session)));
-  // Opened right after the login, the dashboard's "<<" logs the terminal out.
-  FSuivProd->FinSessionAuRetour = true;
-
   IWLabel3 = AddLabel("IWLabel3", "Mervalto Production Atelier");
   IWLabel3->Place(200, 60, 600, 60, 20);
   IWLabel4 = AddLabel("IWLabel4", "Suivi de production");
@@ -43,6 +37,21 @@ TIWQRT_MAIN::TIWQRT_MAIN(TIWSession& Session) : TIWAppForm(Session, "IWQRT_MAIN"
   SetActiveControl(BtnConnexion);
 }
 
+// IWAppFormCreate's menu page and dashboard, made when first shown: the
+// login page alone is what a terminal that has not logged in costs.
+TIWMenu* TIWQRT_MAIN::Menu() {
+  return Lazily(FMenu, [this] { return std::make_unique<TIWMenu>(Session()); });
+}
+
+TIWSuivProd* TIWQRT_MAIN::SuivProd() {
+  return Lazily(FSuivProd, [this] {
+    auto Page = std::make_unique<TIWSuivProd>(Session());
+    // Opened right after the login, the dashboard's "<<" logs the terminal out.
+    Page->FinSessionAuRetour = true;
+    return Page;
+  });
+}
+
 void TIWQRT_MAIN::IWCbLoginChange() { IWpwd->SetFocus(); }
 
 void TIWQRT_MAIN::IWpwdSubmit() { BtnConnexion->SetFocus(); }
@@ -56,7 +65,11 @@ void TIWQRT_MAIN::BtnConnexionClick() {
   std::string Poste = Gauche(IWCbLogin->SelectedText(), 4);
   if (U->PasswordHash.empty())
     IWLogError("Aucun mot de passe de poste configuré ([CONFIG] MOT DE PASSE) : connexion refusée");
-  auto Check = [&] { return PosteAutorise(Poste) && TerminalPasswordMatches(U->PasswordHash, Password); };
+  auto Check = [&] {
+    if (!PosteAutorise(Poste)) return false;
+    return U->Passwords() ? U->Passwords()->Matches(U->PasswordHash, Password)
+                          : TerminalPasswordMatches(U->PasswordHash, Password);
+  };
   TLoginThrottle::TVerdict Verdict;
   if (U->Throttle())
     Verdict = U->Throttle()->Attempt(Address, Poste, Check);
@@ -77,9 +90,9 @@ void TIWQRT_MAIN::BtnConnexionClick() {
   // The identifier the browser had before the login is refused from now on.
   Session().Renew();
   if (U->isNon("SAISIE PRESENCE"))
-    FSuivProd->Show();
+    SuivProd()->Show();
   else
-    FMenu->Show();
+    Menu()->Show();
 }
 
 }  // namespace qrt

@@ -25,16 +25,17 @@ class TIWQRT_MAIN : public TIWAppForm {
   TIWEdit* IWpwd;
   TIWButton* BtnConnexion;
 
-  TIWMenu* Menu() const { return FMenu; }
-  TIWSuivProd* SuivProd() const { return FSuivProd; }
+  // Made when first shown, after a login.
+  TIWMenu* Menu();
+  TIWSuivProd* SuivProd();
 
  private:
   void IWCbLoginChange();
   void IWpwdSubmit();
   void BtnConnexionClick();
 
-  TIWMenu* FMenu;
-  TIWSuivProd* FSuivProd;
+  TIWMenu* FMenu = nullptr;
+  TIWSuivProd* FSuivProd = nullptr;
 };
 
 }  // namespace qrt

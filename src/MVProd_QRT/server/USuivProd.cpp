@@ -34,27 +34,7 @@ constexpr int kCodeCoProduit = 29;
 }  // namespace
 
 TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd") {
-  // IWAppFormCreate: the transaction pages, then the buttons.
-  FOF = static_cast<TIWOF*>(Own(std::make_unique<TIWOF>(Session)));
-  FPause = static_cast<TIWPause*>(Own(std::make_unique<TIWPause>(Session)));
-  FInfo = static_cast<TIWInfo*>(Own(std::make_unique<TIWInfo>(Session)));
-  FCoProd = static_cast<TIWCoProd*>(Own(std::make_unique<TIWCoProd>(Session)));
-  FTpsDiv = static_cast<TIWTpsDiv*>(Own(std::make_unique<TIWTpsDiv>(Session)));
-  FROF = static_cast<TIWROF*>(Own(std::make_unique<TIWROF>(Session)));
-  FTrf = static_cast<TIWTrf*>(Own(std::make_unique<TIWTrf>(Session)));
-  FMontageBobine = static_cast<TIWMontageBobine*>(Own(std::make_unique<TIWMontageBobine>(Session)));
-  FReceptionBobine = static_cast<TIWReceptionBobine*>(Own(std::make_unique<TIWReceptionBobine>(Session)));
-  FFinPalette = static_cast<TIWFinPalette*>(Own(std::make_unique<TIWFinPalette>(Session)));
-  FDebutAffaire = static_cast<TIWdebutAffaire*>(Own(std::make_unique<TIWdebutAffaire>(Session)));
-  FFinAffaire = static_cast<TIWFinAffaire*>(Own(std::make_unique<TIWFinAffaire>(Session)));
-  FHorsLigne = static_cast<TIWHorsLigne*>(Own(std::make_unique<TIWHorsLigne>(Session)));
-  FLocalisation = static_cast<TIWLocalisation*>(Own(std::make_unique<TIWLocalisation>(Session)));
-  FVisuLocalisation = static_cast<TIWVisuLocalisation*>(Own(std::make_unique<TIWVisuLocalisation>(Session)));
-  FEntreFour = static_cast<TIWEntreFour*>(Own(std::make_unique<TIWEntreFour>(Session)));
-  FSortieFour = static_cast<TIWSortieFour*>(Own(std::make_unique<TIWSortieFour>(Session)));
-  FVerifFour = static_cast<TIWVerifFour*>(Own(std::make_unique<TIWVerifFour>(Session)));
-  FDuree = static_cast<TIWduree*>(Own(std::make_unique<TIWduree>(Session)));
-
+  // IWAppFormCreate: the buttons; the transaction pages are made when first opened.
   IWLabel1 = AddHeading("IWLabel1", "SUIVI DE PRODUCTION", 15);
   IWButton1 = AddReturnButton("IWButton1", "Précédent", [this] { IWButton1Click(); });
 
@@ -113,13 +93,14 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   btnSynthese->OnClick = [this] { OuvreInfo("SYNTHESE", "EDITION SYNTHESE", true, false, false); };
   btnCoProd->OnClick = [this] { btnCoProdClick(); };
   btnDuree->OnClick = [this] {
-    FDuree->Prepare("DUREE", kCodeOF, "SAISIE DUREE");
-    FDuree->edtDate->SetText(DateHeureEnTexte(Maintenant()).substr(0, 10));
-    FDuree->Present(FDuree->edtDate);
+    TIWduree* P = Duree();
+    P->Prepare("DUREE", kCodeOF, "SAISIE DUREE");
+    P->edtDate->SetText(DateHeureEnTexte(Maintenant()).substr(0, 10));
+    P->Present(P->edtDate);
   };
   btnRecOF->OnClick = [this] {
-    FROF->Prepare("REC_OF", kCodeOF, "Réception");
-    FROF->Present();
+    ROF()->Prepare("REC_OF", kCodeOF, "Réception");
+    ROF()->Present();
   };
   btnDebDiv->OnClick = [this] { OuvreDivers("DEB_DIV", "Début"); };
   btnFinDiv->OnClick = [this] { OuvreDivers("FIN_DIV", "Fin"); };
@@ -129,15 +110,73 @@ TIWSuivProd::TIWSuivProd(TIWSession& Session) : TIWAppForm(Session, "IWSuivProd"
   SetActiveControl(btnDebOF);
 }
 
+TIWOF* TIWSuivProd::PageOF() {
+  return Lazily(FOF, [this] { return std::make_unique<TIWOF>(Session()); });
+}
+TIWPause* TIWSuivProd::Pause() {
+  return Lazily(FPause, [this] { return std::make_unique<TIWPause>(Session()); });
+}
+TIWInfo* TIWSuivProd::Info() {
+  return Lazily(FInfo, [this] { return std::make_unique<TIWInfo>(Session()); });
+}
+TIWCoProd* TIWSuivProd::CoProd() {
+  return Lazily(FCoProd, [this] { return std::make_unique<TIWCoProd>(Session()); });
+}
+TIWTpsDiv* TIWSuivProd::TpsDiv() {
+  return Lazily(FTpsDiv, [this] { return std::make_unique<TIWTpsDiv>(Session()); });
+}
+TIWROF* TIWSuivProd::ROF() {
+  return Lazily(FROF, [this] { return std::make_unique<TIWROF>(Session()); });
+}
+TIWTrf* TIWSuivProd::Trf() {
+  return Lazily(FTrf, [this] { return std::make_unique<TIWTrf>(Session()); });
+}
+TIWMontageBobine* TIWSuivProd::MontageBobine() {
+  return Lazily(FMontageBobine, [this] { return std::make_unique<TIWMontageBobine>(Session()); });
+}
+TIWReceptionBobine* TIWSuivProd::ReceptionBobine() {
+  return Lazily(FReceptionBobine, [this] { return std::make_unique<TIWReceptionBobine>(Session()); });
+}
+TIWFinPalette* TIWSuivProd::FinPalette() {
+  return Lazily(FFinPalette, [this] { return std::make_unique<TIWFinPalette>(Session()); });
+}
+TIWdebutAffaire* TIWSuivProd::DebutAffaire() {
+  return Lazily(FDebutAffaire, [this] { return std::make_unique<TIWdebutAffaire>(Session()); });
+}
+TIWFinAffaire* TIWSuivProd::FinAffaire() {
+  return Lazily(FFinAffaire, [this] { return std::make_unique<TIWFinAffaire>(Session()); });
+}
+TIWHorsLigne* TIWSuivProd::HorsLigne() {
+  return Lazily(FHorsLigne, [this] { return std::make_unique<TIWHorsLigne>(Session()); });
+}
+TIWLocalisation* TIWSuivProd::Localisation() {
+  return Lazily(FLocalisation, [this] { return std::make_unique<TIWLocalisation>(Session()); });
+}
+TIWVisuLocalisation* TIWSuivProd::VisuLocalisation() {
+  return Lazily(FVisuLocalisation, [this] { return std::make_unique<TIWVisuLocalisation>(Session()); });
+}
+TIWEntreFour* TIWSuivProd::EntreFour() {
+  return Lazily(FEntreFour, [this] { return std::make_unique<TIWEntreFour>(Session()); });
+}
+TIWSortieFour* TIWSuivProd::SortieFour() {
+  return Lazily(FSortieFour, [this] { return std::make_unique<TIWSortieFour>(Session()); });
+}
+TIWVerifFour* TIWSuivProd::VerifFour() {
+  return Lazily(FVerifFour, [this] { return std::make_unique<TIWVerifFour>(Session()); });
+}
+TIWduree* TIWSuivProd::Duree() {
+  return Lazily(FDuree, [this] { return std::make_unique<TIWduree>(Session()); });
+}
+
 void TIWSuivProd::OuvreStock() {
   BtnTransfert->OnClick = [this] {
-    FTrf->Prepare("TRANSFERT", 0, "");
-    FTrf->CacheSuite();
-    FTrf->Present();
+    Trf()->Prepare("TRANSFERT", 0, "");
+    Trf()->CacheSuite();
+    Trf()->Present();
   };
   BtnMontageBobine->OnClick = [this] {
-    FMontageBobine->Prepare("MONTAGE_BOBINE", 0, "");
-    TIWMontageBobine* P = FMontageBobine;
+    MontageBobine()->Prepare("MONTAGE_BOBINE", 0, "");
+    TIWMontageBobine* P = MontageBobine();
     for (TIWControl* C : std::initializer_list<TIWControl*>{P->lbOF, P->EdtNumOF, P->lbCart, P->EdtCart, P->EdtDesArt,
                                                             P->EdtQte, P->EdtNumBob, P->EdtlotMat, P->EdtLori,
                                                             P->lbEmpl, P->lbNumBob})
@@ -145,8 +184,8 @@ void TIWSuivProd::OuvreStock() {
     P->Present();
   };
   btnReception->OnClick = [this] {
-    FReceptionBobine->Prepare("RECEPTION_BOBINE", 0, "");
-    TIWReceptionBobine* P = FReceptionBobine;
+    ReceptionBobine()->Prepare("RECEPTION_BOBINE", 0, "");
+    TIWReceptionBobine* P = ReceptionBobine();
     for (TIWControl* C : std::initializer_list<TIWControl*>{P->lbOF, P->EdtNumOF, P->lbCart, P->EdtCart, P->EdtDesArt,
                                                             P->EdtQte, P->lbNumPal, P->EdtNumPal, P->EdtlotMat,
                                                             P->EdtLori})
@@ -154,53 +193,53 @@ void TIWSuivProd::OuvreStock() {
     P->Present();
   };
   btnFinPalette->OnClick = [this] {
-    FFinPalette->Prepare("FIN_PALETTE", 0, "");
-    FFinPalette->EdtNumPalette->SetVisible(false);
-    FFinPalette->EdtDesPalette->SetVisible(false);
-    FFinPalette->Present();
+    FinPalette()->Prepare("FIN_PALETTE", 0, "");
+    FinPalette()->EdtNumPalette->SetVisible(false);
+    FinPalette()->EdtDesPalette->SetVisible(false);
+    FinPalette()->Present();
   };
   BtnDebutAffaire->OnClick = [this] {
-    FDebutAffaire->Prepare("DEB_AFF", kCodeOF, "Début Affaire");
-    FDebutAffaire->Present();
+    DebutAffaire()->Prepare("DEB_AFF", kCodeOF, "Début Affaire");
+    DebutAffaire()->Present();
   };
   BtnFinAffaire->OnClick = [this] {
-    FFinAffaire->Prepare("FIN_AFF", kCodeOF, "Fin Affaire");
-    FFinAffaire->Present();
+    FinAffaire()->Prepare("FIN_AFF", kCodeOF, "Fin Affaire");
+    FinAffaire()->Present();
   };
 }
 
 void TIWSuivProd::OuvrePlaques() {
   btnOxyHorsLigne->OnClick = [this] {
-    FHorsLigne->Prepare("HORS_LIGNE", 0, "HORS_LIGNE");
-    FHorsLigne->CacheSuite();
-    FHorsLigne->Present();
+    HorsLigne()->Prepare("HORS_LIGNE", 0, "HORS_LIGNE");
+    HorsLigne()->CacheSuite();
+    HorsLigne()->Present();
   };
   BtnLocalisation->OnClick = [this] {
-    FLocalisation->Prepare("LOCALISATION_QVR", 0, "LOCALISATION_QVR");
-    FLocalisation->CacheSuite();
-    FLocalisation->Present();
+    Localisation()->Prepare("LOCALISATION_QVR", 0, "LOCALISATION_QVR");
+    Localisation()->CacheSuite();
+    Localisation()->Present();
   };
   BtnVisuLocalisation->OnClick = [this] {
-    FVisuLocalisation->Prepare("VISU_LOCALISATION_QVR", 0, "VISU_LOCALISATION_QVR");
-    FVisuLocalisation->CacheSuite();
-    FVisuLocalisation->Present();
+    VisuLocalisation()->Prepare("VISU_LOCALISATION_QVR", 0, "VISU_LOCALISATION_QVR");
+    VisuLocalisation()->CacheSuite();
+    VisuLocalisation()->Present();
   };
 }
 
 void TIWSuivProd::OuvreFour() {
   btnEntreFour->OnClick = [this] {
-    FEntreFour->Prepare("ENTREE_FOUR", 0, "ENTREE FOUR");
-    FEntreFour->CacheSuite();
-    FEntreFour->Present();
+    EntreFour()->Prepare("ENTREE_FOUR", 0, "ENTREE FOUR");
+    EntreFour()->CacheSuite();
+    EntreFour()->Present();
   };
   btnSortieFour->OnClick = [this] {
-    FSortieFour->Prepare("IMPORT_FICHIER", kCodeOF, "IMPORT FICHIER");
-    FSortieFour->Present();
+    SortieFour()->Prepare("IMPORT_FICHIER", kCodeOF, "IMPORT FICHIER");
+    SortieFour()->Present();
   };
   btnVerifFour->OnClick = [this] {
-    FVerifFour->Prepare("VERIF_FOUR", 0, "VERIFICATION FOUR");
-    FVerifFour->CacheSuite();
-    FVerifFour->Present();
+    VerifFour()->Prepare("VERIF_FOUR", 0, "VERIFICATION FOUR");
+    VerifFour()->CacheSuite();
+    VerifFour()->Present();
   };
 }
 
@@ -210,50 +249,54 @@ void TIWSuivProd::IWButton1Click() {
 }
 
 void TIWSuivProd::OuvreOF(const char* Mode, const char* Titre) {
-  FOF->Prepare(Mode, kCodeOF, Titre);
-  for (TIWControl* C : std::initializer_list<TIWControl*>{FOF->lbIncident, FOF->edtIncident, FOF->lblongueur,
-                                                          FOF->EdtLONGUEUR, FOF->lblargeur, FOF->EdtLARGEUR,
-                                                          FOF->lbepaisseur, FOF->EdtEPAISSEUR, FOF->lbpoidreel,
-                                                          FOF->EdtPOIDREEL})
+  auto* P = PageOF();
+  P->Prepare(Mode, kCodeOF, Titre);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{P->lbIncident, P->edtIncident, P->lblongueur,
+                                                          P->EdtLONGUEUR, P->lblargeur, P->EdtLARGEUR,
+                                                          P->lbepaisseur, P->EdtEPAISSEUR, P->lbpoidreel,
+                                                          P->EdtPOIDREEL})
     C->SetVisible(false);
-  FOF->Present();
+  P->Present();
 }
 
 void TIWSuivProd::btnDebOFClick() { OuvreOF("DEB_OF", "Début"); }
 void TIWSuivProd::btnFinOFClick() { OuvreOF("FIN_OF", "Fin"); }
 
 void TIWSuivProd::btnDebPauseClick() {
-  FPause->Prepare("DEB_PSE", 0, "Début");
-  FPause->EdtCDep->SetEnabled(false);
-  FPause->Present();
+  auto* P = Pause();
+  P->Prepare("DEB_PSE", 0, "Début");
+  P->EdtCDep->SetEnabled(false);
+  P->Present();
 }
 
 void TIWSuivProd::btnFinPauseClick() {
-  FPause->Prepare("FIN_PSE", 0, "Fin");
-  FPause->Present();
+  Pause()->Prepare("FIN_PSE", 0, "Fin");
+  Pause()->Present();
 }
 
 void TIWSuivProd::OuvreInfo(const char* Mode, const char* Titre, bool Badge, bool OF, bool Programme) {
-  FInfo->Prepare(Mode, 0, Titre, false);
-  for (TIWControl* C : std::initializer_list<TIWControl*>{FInfo->lbMatr, FInfo->edtMatr, FInfo->edtNom})
+  auto* P = Info();
+  P->Prepare(Mode, 0, Titre, false);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{P->lbMatr, P->edtMatr, P->edtNom})
     C->SetVisible(Badge);
-  FInfo->lbOF->SetVisible(OF);
-  FInfo->EdtNumOF->SetVisible(OF);
-  FInfo->lbProg->SetVisible(Programme);
-  FInfo->edtProg->SetVisible(Programme);
-  FInfo->Present(Badge ? FInfo->edtMatr : OF ? FInfo->EdtNumOF : static_cast<TIWControl*>(FInfo->edtProg));
+  P->lbOF->SetVisible(OF);
+  P->EdtNumOF->SetVisible(OF);
+  P->lbProg->SetVisible(Programme);
+  P->edtProg->SetVisible(Programme);
+  P->Present(Badge ? P->edtMatr : OF ? P->EdtNumOF : static_cast<TIWControl*>(P->edtProg));
 }
 
 void TIWSuivProd::btnCoProdClick() {
-  FCoProd->Prepare("COPROD", kCodeCoProduit, "CO PRODUITS");
-  FCoProd->Present();
+  CoProd()->Prepare("COPROD", kCodeCoProduit, "CO PRODUITS");
+  CoProd()->Present();
 }
 
 void TIWSuivProd::OuvreDivers(const char* Mode, const char* Titre) {
-  FTpsDiv->Prepare(Mode, 0, Titre);
-  for (TIWControl* C : std::initializer_list<TIWControl*>{FTpsDiv->EdtPost, FTpsDiv->EdtDesPost, FTpsDiv->lbOper})
+  auto* P = TpsDiv();
+  P->Prepare(Mode, 0, Titre);
+  for (TIWControl* C : std::initializer_list<TIWControl*>{P->EdtPost, P->EdtDesPost, P->lbOper})
     C->SetVisible(false);
-  FTpsDiv->Present();
+  P->Present();
 }
 
 }  // namespace qrt

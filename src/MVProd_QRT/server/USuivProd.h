@@ -4,8 +4,9 @@
 // ones laid out in that order. A button prepares its transaction page
 // (kind, reset record, movement code, title, the fields of the kind, close
 // delay stopped) and shows it with the focus on its first field. The
-// dashboard owns one instance of each transaction page; a button whose
-// page is not part of the program yet has no handler.
+// dashboard owns one instance of each transaction page, made the first
+// time its button is pressed (or its accessor asked); a button whose page
+// is not part of the program yet has no handler.
 #pragma once
 
 #include <vector>
@@ -47,25 +48,25 @@ class TIWSuivProd : public TIWAppForm {
 
   // The transaction buttons in their tab order.
   const std::vector<TIWButton*>& Boutons() const { return FBoutons; }
-  TIWOF* PageOF() const { return FOF; }
-  TIWPause* Pause() const { return FPause; }
-  TIWInfo* Info() const { return FInfo; }
-  TIWCoProd* CoProd() const { return FCoProd; }
-  TIWTpsDiv* TpsDiv() const { return FTpsDiv; }
-  TIWROF* ROF() const { return FROF; }
-  TIWTrf* Trf() const { return FTrf; }
-  TIWMontageBobine* MontageBobine() const { return FMontageBobine; }
-  TIWReceptionBobine* ReceptionBobine() const { return FReceptionBobine; }
-  TIWFinPalette* FinPalette() const { return FFinPalette; }
-  TIWdebutAffaire* DebutAffaire() const { return FDebutAffaire; }
-  TIWFinAffaire* FinAffaire() const { return FFinAffaire; }
-  TIWHorsLigne* HorsLigne() const { return FHorsLigne; }
-  TIWLocalisation* Localisation() const { return FLocalisation; }
-  TIWVisuLocalisation* VisuLocalisation() const { return FVisuLocalisation; }
-  TIWEntreFour* EntreFour() const { return FEntreFour; }
-  TIWSortieFour* SortieFour() const { return FSortieFour; }
-  TIWVerifFour* VerifFour() const { return FVerifFour; }
-  TIWduree* Duree() const { return FDuree; }
+  TIWOF* PageOF();
+  TIWPause* Pause();
+  TIWInfo* Info();
+  TIWCoProd* CoProd();
+  TIWTpsDiv* TpsDiv();
+  TIWROF* ROF();
+  TIWTrf* Trf();
+  TIWMontageBobine* MontageBobine();
+  TIWReceptionBobine* ReceptionBobine();
+  TIWFinPalette* FinPalette();
+  TIWdebutAffaire* DebutAffaire();
+  TIWFinAffaire* FinAffaire();
+  TIWHorsLigne* HorsLigne();
+  TIWLocalisation* Localisation();
+  TIWVisuLocalisation* VisuLocalisation();
+  TIWEntreFour* EntreFour();
+  TIWSortieFour* SortieFour();
+  TIWVerifFour* VerifFour();
+  TIWduree* Duree();
 
   // "<<" ends the session as well: the dashboard that the login page opens
   // when the attendance is not booked here returns to the login page.
@@ -89,25 +90,25 @@ class TIWSuivProd : public TIWAppForm {
   void OuvreFour();
 
   std::vector<TIWButton*> FBoutons;
-  TIWOF* FOF;
-  TIWPause* FPause;
-  TIWInfo* FInfo;
-  TIWCoProd* FCoProd;
-  TIWTpsDiv* FTpsDiv;
-  TIWROF* FROF;
-  TIWTrf* FTrf;
-  TIWMontageBobine* FMontageBobine;
-  TIWReceptionBobine* FReceptionBobine;
-  TIWFinPalette* FFinPalette;
-  TIWdebutAffaire* FDebutAffaire;
-  TIWFinAffaire* FFinAffaire;
-  TIWHorsLigne* FHorsLigne;
-  TIWLocalisation* FLocalisation;
-  TIWVisuLocalisation* FVisuLocalisation;
-  TIWEntreFour* FEntreFour;
-  TIWSortieFour* FSortieFour;
-  TIWVerifFour* FVerifFour;
-  TIWduree* FDuree;
+  TIWOF* FOF = nullptr;
+  TIWPause* FPause = nullptr;
+  TIWInfo* FInfo = nullptr;
+  TIWCoProd* FCoProd = nullptr;
+  TIWTpsDiv* FTpsDiv = nullptr;
+  TIWROF* FROF = nullptr;
+  TIWTrf* FTrf = nullptr;
+  TIWMontageBobine* FMontageBobine = nullptr;
+  TIWReceptionBobine* FReceptionBobine = nullptr;
+  TIWFinPalette* FFinPalette = nullptr;
+  TIWdebutAffaire* FDebutAffaire = nullptr;
+  TIWFinAffaire* FFinAffaire = nullptr;
+  TIWHorsLigne* FHorsLigne = nullptr;
+  TIWLocalisation* FLocalisation = nullptr;
+  TIWVisuLocalisation* FVisuLocalisation = nullptr;
+  TIWEntreFour* FEntreFour = nullptr;
+  TIWSortieFour* FSortieFour = nullptr;
+  TIWVerifFour* FVerifFour = nullptr;
+  TIWduree* FDuree = nullptr;
 };
 
 }  // namespace qrt

@@ -41,8 +41,12 @@ const std::vector<TQrtOption>& QrtOptions() {
 
 std::string QrtIniPath(const std::string& ProgramPath) { return QrtChangeExt(ProgramPath, ".INI"); }
 
-TIWUserSession::TIWUserSession(std::string Path, TLoginThrottle* Throttle)
-    : IniPath(std::move(Path)), FThrottle(Throttle) {
+int QrtAttenteVerrou(const TQrtIni& Ini) {
+  return Ini.ReadInteger("CONFIG", "ATTENTE VERROU", kAttenteVerrouDefaut, 1, 600);
+}
+
+TIWUserSession::TIWUserSession(std::string Path, TLoginThrottle* Throttle, TTerminalPasswords* Passwords)
+    : IniPath(std::move(Path)), FThrottle(Throttle), FPasswords(Passwords) {
   TQrtIni Ini(IniPath);
   Connexion = Ini.ReadString("CONFIG", "CONNEXION", "");
   IWLogSecret(Connexion);
@@ -50,6 +54,12 @@ TIWUserSession::TIWUserSession(std::string Path, TLoginThrottle* Throttle)
   RepVerifFour = Ini.ReadString("CONFIG", "REP VERIF FOUR", RepEchange + "/FURNACE_LOAD");
   MvDatabaseName = Ini.ReadString("CONFIG", "MVDATABASENAME", "");
   PasswordHash = Ini.ReadString("CONFIG", "MOT DE PASSE", "");
+  try {
+    AttenteVerrou = QrtAttenteVerrou(Ini);
+  } catch (const std::invalid_argument& E) {
+    // The program refuses to start with it; an edit made since leaves the default.
+    IWLogError(std::string(E.what()) + " : " + std::to_string(kAttenteVerrouDefaut) + " s");
+  }
   for (const TQrtOption& O : QrtOptions()) FOptions[O.Key] = Ini.ReadString("OPTIONS", O.Key, O.Default);
 }
 

@@ -9,7 +9,9 @@
 // the exchange folder's FURNACE_LOAD when absent), MVDATABASENAME (the
 // database of the commercial-management product's objects on the same
 // server, when they are not in the production database), MOT DE PASSE (the
-// terminal password's salted hash, see TerminalLogin.h),
+// terminal password's salted hash, see TerminalLogin.h), ATTENTE VERROU
+// (the seconds a statement of the engine waits for a row another
+// connection holds, 5 by default, 1 to 600),
 // [OPTIONS] the keys of QrtOptions().
 #pragma once
 
@@ -22,6 +24,8 @@
 namespace qrt {
 
 class TLoginThrottle;
+class TQrtIni;
+class TTerminalPasswords;
 
 struct TQrtOption {
   const char* Key;
@@ -35,10 +39,16 @@ const std::vector<TQrtOption>& QrtOptions();
 // The program's path with its extension replaced by ".INI".
 std::string QrtIniPath(const std::string& ProgramPath);
 
+// [CONFIG] ATTENTE VERROU: seconds; raises std::invalid_argument for a
+// value out of its range.
+constexpr int kAttenteVerrouDefaut = 5;
+int QrtAttenteVerrou(const TQrtIni& Ini);
+
 class TIWUserSession : public TIWSessionData {
  public:
   // IWUserSessionBaseCreate: reads the configuration of IniPath.
-  explicit TIWUserSession(std::string IniPath, TLoginThrottle* Throttle = nullptr);
+  explicit TIWUserSession(std::string IniPath, TLoginThrottle* Throttle = nullptr,
+                          TTerminalPasswords* Passwords = nullptr);
 
   std::string IniPath;
   std::string Connexion;
@@ -46,6 +56,7 @@ class TIWUserSession : public TIWSessionData {
   std::string RepVerifFour;
   std::string MvDatabaseName;
   std::string PasswordHash;
+  int AttenteVerrou = kAttenteVerrouDefaut;
 
   // The option's text as read (its default when absent); raises
   // std::invalid_argument for a key that is not an option.
@@ -57,11 +68,15 @@ class TIWUserSession : public TIWSessionData {
 
   // Failed logins of every session, by address (owned by the controller).
   TLoginThrottle* Throttle() const { return FThrottle; }
+  // The checks of the terminal password (owned by the controller); null:
+  // each try computes its hash.
+  TTerminalPasswords* Passwords() const { return FPasswords; }
 
  private:
   bool Is(const std::string& Key, const char* Word) const;
   std::map<std::string, std::string> FOptions;
   TLoginThrottle* FThrottle;
+  TTerminalPasswords* FPasswords;
 };
 
 // The record of the session whose request the calling thread serves;

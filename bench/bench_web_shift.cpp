@@ -1,0 +1,367 @@
+// The shop-floor web application at a shift change, over HTTP on loopback:
+// the terminals' logins, one alone and 200 at once (each from its own
+// address, the password hashed at the production cost: Argon2id, 64 MiB),
+// and the operators' bookings (an arrival, the start of an OF operation,
+// its end with its quantities), one operator alone and 50 or 200 at once,
+// each on his own terminal, against the production database on the
+// loopback MariaDB server (TAV_TEST_MYSQL_*; scripts/bench-loopback.sh
+// starts one). Times are what a terminal waits: its post and the page that
+// follows.
+//
+//   bench_web_shift [--small]   --small (or TAV_BENCH_SMALL=1): 10 logins
+//                               at once, 5 operators, one round each
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <barrier>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EngineDb.h"
+#include "MVProd_QRT/kit/IWServer.h"
+#include "MVProd_QRT/server/ServerController.h"
+#include "MVProd_QRT/server/TerminalLogin.h"
+#include "WebTest.h"
+
+using namespace qrt;
+using webtest::TBrowser;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Since(TClock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
+}
+
+struct TStats {
+  double Min = 0, Median = 0, P95 = 0, Max = 0;
+};
+
+TStats Stats(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  if (V.empty()) return {};
+  return {V.front(), V[V.size() / 2], V[std::min(V.size() - 1, V.size() * 95 / 100)], V.back()};
+}
+
+// Bytes of the heap in use.
+double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+
+void Header(const char* Title) {
+  std::printf("\n%s\n%-52s %8s %8s %8s %8s %10s\n", Title, "work", "min ms", "median", "p95", "max",
+              "median/1");
+}
+
+void Row(const char* Name, const TStats& S, double Alone) {
+  std::printf("%-52s %8.1f %8.1f %8.1f %8.1f %10.2f\n", Name, S.Min, S.Median, S.P95, S.Max,
+              Alone > 0 ? S.Median / Alone : 1.0);
+  std::fflush(stdout);
+}
+
+const std::string kPassword = "Atelier-7";
+
+using webtest::PeakMemoryMb;
+using webtest::ResetPeakMemory;
+using webtest::ResidentMb;
+// A new one is a restart of the program: no password known yet.
+using TApp = webtest::TWebApp;
+
+// A terminal's browser from 127.0.0.<2 + Index>, on the login page.
+std::unique_ptr<TBrowser> Terminal(const TApp& App, int Index) {
+  auto B = std::make_unique<TBrowser>(App.Port());
+  B->BindTo("127.0.0." + std::to_string(2 + Index % 250));
+  if (B->Open() != 200) throw std::runtime_error("bench: no login page");
+  return B;
+}
+
+// The login's post, timed; raises when it does not reach the menu.
+double Login(TBrowser& B, int Index) {
+  auto Start = TClock::now();
+  int Status = B.Post("BtnConnexion.click", {{"IWCbLogin", std::to_string(Index % 4)}, {"IWpwd", kPassword}});
+  double Ms = Since(Start);
+  if (Status != 200 || B.Html().find("BtnSuivProd") == std::string::npos)
+    throw std::runtime_error("bench: a login did not reach the menu");
+  return Ms;
+}
+
+void Logins(const std::string& Ini, int AtOnce, int Rounds) {
+  Header("Logins (Argon2id 64 MiB, 2 passes)");
+  // One login alone right after a start: the hash is computed.
+  std::vector<double> First, Known;
+  for (int I = 0; I < 5; ++I) {
+    TApp App(Ini);
+    auto B = Terminal(App, 0);
+    First.push_back(Login(*B, 0));
+    for (int K = 1; K <= 5; ++K) {
+      auto C = Terminal(App, K);
+      Known.push_back(Login(*C, K));
+    }
+  }
+  const TStats Alone = Stats(First);
+  Row("one login alone, first after a start", Alone, Alone.Median);
+  Row("one login alone, password known", Stats(Known), Alone.Median);
+
+  std::vector<double> Each, Totals, Peaks, PerSession;
+  long Computed = 0;
+  for (int R = 0; R < Rounds; ++R) {
+    TApp App(Ini);
+    std::vector<std::unique_ptr<TBrowser>> Terminals;
+    for (int I = 0; I < AtOnce; ++I) Terminals.push_back(Terminal(App, I));
+    std::vector<double> Ms(AtOnce, -1);
+    std::barrier Go(AtOnce + 1);
+    std::vector<std::thread> Threads;
+    for (int I = 0; I < AtOnce; ++I)
+      Threads.emplace_back([&, I] {
+        Go.arrive_and_wait();
+        try {
+          Ms[I] = Login(*Terminals[I], I);
+        } catch (const std::exception&) {
+          Ms[I] = -1;
+        }
+      });
+    const long Before = ResidentMb();
+    auto Pages = [&] {
+      double N = 0;
+      for (auto& T : Terminals) N += static_cast<double>(T->Html().capacity());
+      return N;
+    };
+    const double HeapBefore = HeapBytes() - Pages();
+    ResetPeakMemory();
+    Go.arrive_and_wait();
+    auto Start = TClock::now();
+    for (auto& T : Threads) T.join();
+    Totals.push_back(Since(Start));
+    Peaks.push_back(static_cast<double>(PeakMemoryMb() - Before));
+    for (double M : Ms)
+      if (M < 0) throw std::runtime_error("bench: a login of the shift change failed");
+    Each.insert(Each.end(), Ms.begin(), Ms.end());
+    // Every terminal on its dashboard: what a session holds.
+    for (int I = 0; I < AtOnce; ++I)
+      if (Terminals[I]->Post("BtnSuivProd.click") != 200) throw std::runtime_error("bench: no dashboard");
+    // The heap the server's sessions hold, the pages the browsers keep left out.
+    PerSession.push_back((HeapBytes() - Pages() - HeapBefore) / 1024.0 / AtOnce);
+    Computed = std::max(Computed, static_cast<long>(App.Controller->Passwords().Computed()));
+  }
+  const std::string Name = "each login of " + std::to_string(AtOnce) + " at once";
+  Row(Name.c_str(), Stats(Each), Alone.Median);
+  const TStats T = Stats(Totals);
+  std::printf("    all %d logged in after %.0f ms at the median (%.0f to %.0f): %.1f x one login alone; "
+              "hashes computed: %ld at most (%d at a time)\n",
+              AtOnce, T.Median, T.Min, T.Max, T.Median / Alone.Median, Computed,
+              TTerminalPasswords::kChecksAtOnce);
+  std::printf("    memory: peak %.0f MB above the process during the logins; %.0f KB a session on its dashboard\n",
+              Stats(Peaks).Max, Stats(PerSession).Median);
+  std::fflush(stdout);
+}
+
+// The production database of the fixture with Operators operators (badges
+// B1 ...), a workstation, an OF of one operation.
+void Plant(webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S, int Operators) {
+  Db.Ready();
+  qrt::TQrtConnexion C;
+  C.Host = S.Host;
+  C.Port = S.Port;
+  C.User = S.User;
+  C.Database = Db.Production();
+  auto Cn = QrtConnectMariaDB(C, S.Password);
+  std::string Rows;
+  for (int I = 1; I <= Operators; ++I)
+    Rows += (I > 1 ? ", (" : "(") + std::to_string(I) + ", 'B" + std::to_string(I) + "', 'Nom', 'Op" +
+            std::to_string(I) + "', 0, '', '', '')";
+  Cn->Run(TQrtSqlText::Assembled(
+      "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, COL_LOGNAME, "
+      "COL_FINAUTO) VALUES " +
+      Rows));
+  Cn->Run("INSERT INTO TBLposte (PST_ID, PST_CODE, PST_DESI) VALUES (20, 'P07', 'Presse 7')");
+  Cn->Run("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_ARRO) VALUES (1, 'PCE', 0)");
+  Cn->Run("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (10, 'A1', 'Tôle', 0)");
+  Cn->Run("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_DESI, CDL_QTCOM) VALUES "
+          "(100, 'OF1', 29, 10, 'Tôle', 5000)");
+  Cn->Run("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_PST_ID, OFL_UNI_IDTR, OFL_QTCOM, "
+          "OFL_CGT_ID) VALUES (1000, 100, 10, 'Découpe', 20, 1, 5000, 0)");
+}
+
+// One operator's terminal through the day's first bookings; each step
+// prepares the page and times its validation.
+struct TOperator {
+  std::unique_ptr<TBrowser> B;
+  std::string Badge;
+
+  void Post(const std::string& Event, httplib::Params Values = {}) {
+    if (B->Post(Event, std::move(Values)) != 200) throw std::runtime_error("bench: " + Event + " refused");
+  }
+  void Check(const char* What) const {
+    if (B->Html().find("alerts:[],frame:null") == std::string::npos)
+      throw std::runtime_error(std::string("bench: ") + What + " not booked: " + B->Html().substr(0, 400));
+  }
+  void PrepareArrival() {
+    Post("BtnPresence.click");
+    Post("RbArriv.click");
+  }
+  double Arrival() {
+    auto Start = TClock::now();
+    Post("edtMatr.submit", {{"edtMatr", Badge}});
+    double Ms = Since(Start);
+    if (B->Html().find("ARRIVE  ") == std::string::npos) throw std::runtime_error("bench: arrival not booked");
+    Post("IWButton1.click");
+    Post("BtnSuivProd.click");
+    return Ms;
+  }
+  void PrepareStart() {
+    Post("btnDebOF.click");
+    Post("edtMatr.submit", {{"edtMatr", Badge}});
+    Post("EdtNumOF.submit", {{"EdtNumOF", "OF1.10"}});
+  }
+  void PrepareEnd() {
+    Post("btnFinOF.click");
+    Post("edtMatr.submit", {{"edtMatr", Badge}});
+    Post("EdtNumOF.submit", {{"EdtNumOF", "OF1.10"}});
+    Post("EdtQPro.submit", {{"EdtQPro", "12"}});
+    Post("EdtQReb.submit", {{"EdtQReb", "1"}});
+  }
+  double Validation(const char* What) {
+    auto Start = TClock::now();
+    Post("btnValid.click");
+    double Ms = Since(Start);
+    Check(What);
+    Post("TimeClose.timer");
+    return Ms;
+  }
+  // From the dashboard back to the menu, for the next day.
+  void BackToMenu() { Post("IWButton1.click"); }
+};
+
+// Each operator's step at the same moment; the times of each.
+template <class TPrepare, class TStep>
+std::vector<double> AtOnce(std::vector<TOperator>& Ops, TPrepare Prepare, TStep Step) {
+  for (auto& O : Ops) Prepare(O);
+  std::vector<double> Ms(Ops.size(), -1);
+  std::vector<std::string> Errors(Ops.size());
+  std::barrier Go(static_cast<std::ptrdiff_t>(Ops.size()));
+  std::vector<std::thread> Threads;
+  for (size_t I = 0; I < Ops.size(); ++I)
+    Threads.emplace_back([&, I] {
+      Go.arrive_and_wait();
+      try {
+        Ms[I] = Step(Ops[I]);
+      } catch (const std::exception& E) {
+        Errors[I] = E.what();
+      }
+    });
+  for (auto& T : Threads) T.join();
+  for (const auto& E : Errors)
+    if (!E.empty()) throw std::runtime_error(E);
+  return Ms;
+}
+
+void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S,
+              const std::vector<int>& Crowds, int Rounds) {
+  Header("Bookings (an arrival, the start of an OF operation, its end with 12 made and 1 reject)");
+  struct TKind {
+    const char* Name;
+    std::vector<double> Alone;
+  } Kinds[3] = {{"arrival", {}}, {"start of an operation", {}}, {"end of an operation", {}}};
+  auto Run = [&](std::vector<TOperator>& Ops, std::vector<double>* Into) {
+    auto A = AtOnce(Ops, [](TOperator& O) { O.PrepareArrival(); }, [](TOperator& O) { return O.Arrival(); });
+    auto B = AtOnce(Ops, [](TOperator& O) { O.PrepareStart(); }, [](TOperator& O) { return O.Validation("start"); });
+    auto C = AtOnce(Ops, [](TOperator& O) { O.PrepareEnd(); }, [](TOperator& O) { return O.Validation("end"); });
+    for (auto& O : Ops) O.BackToMenu();
+    Into[0].insert(Into[0].end(), A.begin(), A.end());
+    Into[1].insert(Into[1].end(), B.begin(), B.end());
+    Into[2].insert(Into[2].end(), C.begin(), C.end());
+  };
+  int Largest = *std::max_element(Crowds.begin(), Crowds.end());
+  Plant(Db, S, Largest);
+  TApp App(Ini);
+  auto Crowd = [&](int N) {
+    std::vector<TOperator> Ops(N);
+    for (int I = 0; I < N; ++I) {
+      Ops[I].B = Terminal(App, I);
+      Login(*Ops[I].B, I);
+      Ops[I].Badge = "B" + std::to_string(I + 1);
+    }
+    return Ops;
+  };
+  auto Clear = [&] {
+    qrt::TQrtConnexion C;
+    C.Host = S.Host;
+    C.Port = S.Port;
+    C.User = S.User;
+    C.Database = Db.Production();
+    QrtConnectMariaDB(C, S.Password)->Run("DELETE FROM TBLresat");
+  };
+  // One operator alone, ten times.
+  std::vector<double> Alone[3];
+  {
+    auto Ops = Crowd(1);
+    for (int I = 0; I < 10; ++I) {
+      Clear();
+      Run(Ops, Alone);
+    }
+  }
+  TStats A[3];
+  for (int K = 0; K < 3; ++K) {
+    A[K] = Stats(Alone[K]);
+    Row((std::string("one ") + Kinds[K].Name + ", alone").c_str(), A[K], A[K].Median);
+  }
+  for (int N : Crowds) {
+    std::vector<double> Each[3];
+    auto Ops = Crowd(N);
+    for (int R = 0; R < Rounds; ++R) {
+      Clear();
+      Run(Ops, Each);
+    }
+    for (int K = 0; K < 3; ++K)
+      Row((std::string("each ") + Kinds[K].Name + ", " + std::to_string(N) + " at once").c_str(), Stats(Each[K]),
+          A[K].Median);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool Small = std::getenv("TAV_BENCH_SMALL") && std::string(std::getenv("TAV_BENCH_SMALL")) == "1";
+  for (int I = 1; I < argc; ++I) Small = Small || std::string(argv[I]) == "--small";
+  try {
+    QrtDatabaseLibraryInit();
+    tavtest::TempDir Dir;
+    const std::string Ini = Dir.File("MVProd_QRT.INI");
+    const std::string Hash = HashTerminalPassword(kPassword);
+    webtest::WriteFile(Ini, "[CONFIG]\nMOT DE PASSE=" + Hash + "\n");
+    std::printf("bench_web_shift%s: processors %u, password checks at once %d\n", Small ? " (small)" : "",
+                std::thread::hardware_concurrency(), TTerminalPasswords::kChecksAtOnce);
+    Logins(Ini, Small ? 10 : 200, Small ? 1 : 3);
+
+    tavtest::LoopbackSettings S = tavtest::LoopbackFromEnv();
+    if (!S.Present()) {
+      std::printf("\nBookings: no MariaDB server on loopback (TAV_TEST_MYSQL_*; scripts/bench-loopback.sh starts one)\n");
+      return 0;
+    }
+    // The bookings' file limits: each terminal holds a few sockets.
+    rlimit L{};
+    if (getrlimit(RLIMIT_NOFILE, &L) == 0 && L.rlim_cur < L.rlim_max) {
+      L.rlim_cur = L.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &L);
+    }
+    webtest::TFixtureDatabases& Db = webtest::TFixtureDatabases::Get(S);
+    const std::string Connexion = "Server=" + S.Host + ";Port=" + std::to_string(S.Port) +
+                                  ";Database=" + Db.Production() + ";Uid=" + S.User;
+    webtest::WriteFile(Ini, "[CONFIG]\nMOT DE PASSE=" + Hash + "\nCONNEXION=" + Connexion +
+                                "\nMVDATABASENAME=" + Db.Commercial() + "\n");
+    std::string Pwd = QrtPasswordFile(Ini);
+    webtest::WriteFile(Pwd, S.Password + "\n");
+    chmod(Pwd.c_str(), 0600);
+    Bookings(Ini, Db, S, Small ? std::vector<int>{5} : std::vector<int>{50, 200}, Small ? 1 : 3);
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "bench_web_shift: %s\n", E.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,170 @@
+// Bookings over HTTP on the fixture database, terminals logged in as on
+// the shop floor: one operator's "Début OF" prepared on two terminals and
+// validated on both at the same moment gives one running booking and the
+// page's message on the other, and so does one badge arriving on two
+// terminals; a booking whose rows another connection holds fails after the
+// lock wait of the ini file and tells the operator to try again; numbers
+// that are not quantities, rejects or durations are refused with nothing
+// stored, and "1,5" is 1.5.
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <chrono>
+#include <thread>
+
+#include "../TavVcl/server/CheapHash.h"
+#include "MVProd_QRT/engine/uFunc.h"
+#include "MVProd_QRT/kit/IWServer.h"
+#include "MVProd_QRT/server/ServerController.h"
+#include "PagesDb.h"
+
+using namespace qrt;
+using webtest::TBrowser;
+
+namespace {
+
+class WebOneBooking : public webtest::PagesDbTest {
+ protected:
+  void TearDown() override {
+    App.reset();
+    PagesDbTest::TearDown();
+  }
+  // The listener with the application's controller on the fixture's ini
+  // file, with these options and [CONFIG] lines.
+  void Serve(const std::string& Options, const std::string& Config = "") {
+    static const std::string Hash = srvtest::CheapPasswordHash("Atelier-7");
+    WriteIni(Options + "[CONFIG]\nMOT DE PASSE=" + Hash + "\n" + Config);
+    App = std::make_unique<webtest::TWebApp>(IniPath);
+  }
+  // A terminal logged in on workstation P0<Index + 1>.
+  std::unique_ptr<TBrowser> Terminal(int Index) {
+    auto B = std::make_unique<TBrowser>(App->Port());
+    EXPECT_EQ(B->Open(), 200);
+    EXPECT_EQ(B->Post("BtnConnexion.click", {{"IWCbLogin", std::to_string(Index)}, {"IWpwd", "Atelier-7"}}), 200);
+    return B;
+  }
+  // A post that must answer a page.
+  static void Do(TBrowser& B, const std::string& Event, httplib::Params Values = {}) {
+    ASSERT_EQ(B.Post(Event, std::move(Values)), 200) << Event;
+  }
+  static void Submit(TBrowser& B, const std::string& Control, const std::string& Text) {
+    Do(B, Control + ".submit", {{Control, Text}});
+  }
+  // The terminal's "Début OF" of B100 on OF1.10, up to the offered validation.
+  static void PrepareStart(TBrowser& B) {
+    Do(B, "btnDebOF.click");
+    Submit(B, "edtMatr", "B100");
+    Submit(B, "EdtNumOF", "OF1.10");
+    ASSERT_NE(B.Html().find("btnValid"), std::string::npos) << B.Html();
+  }
+  // Both terminals post Event at the same moment.
+  static void AtOnce(TBrowser& A, TBrowser& B, const std::string& Event, httplib::Params Values = {}) {
+    std::barrier Start(2);
+    std::thread Other([&] {
+      Start.arrive_and_wait();
+      A.Post(Event, Values);
+    });
+    Start.arrive_and_wait();
+    B.Post(Event, Values);
+    Other.join();
+  }
+  static bool Shows(const TBrowser& B, const std::string& Text) { return B.Html().find(Text) != std::string::npos; }
+
+  std::unique_ptr<webtest::TWebApp> App;
+};
+
+}  // namespace
+
+TEST_F(WebOneBooking, TwoTerminalsValidatingOneStartBookItOnce) {
+  Serve("SAISIE PRESENCE=NON\n");
+  constexpr int kRounds = 10;
+  for (int Round = 1; Round <= kRounds; ++Round) {
+    auto A = Terminal(0), B = Terminal(1);
+    PrepareStart(*A);
+    PrepareStart(*B);
+    AtOnce(*A, *B, "btnValid.click");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat WHERE ZAT_COL_ID = 1 AND ZAT_ETAT = 'D' AND ZAT_OFL_ID = 1000"),
+              "1")
+        << Round;
+    // One page took the booking and clears itself, the other tells why it did not.
+    const std::string Refus = "Vous avez déjà commencé cette opération";
+    EXPECT_NE(Shows(*A, Refus), Shows(*B, Refus)) << Round;
+    // The refused terminal still offers its validation, and may abandon.
+    TBrowser& Refused = Shows(*A, Refus) ? *A : *B;
+    EXPECT_TRUE(Shows(Refused, "BtnAbdn")) << Round;
+    Exec("DELETE FROM TBLresat");
+  }
+}
+
+TEST_F(WebOneBooking, OneBadgeArrivingOnTwoTerminalsArrivesOnce) {
+  Serve("");
+  constexpr int kRounds = 10;
+  for (int Round = 1; Round <= kRounds; ++Round) {
+    auto A = Terminal(0), B = Terminal(1);
+    for (TBrowser* T : {A.get(), B.get()}) {
+      Do(*T, "BtnPresence.click");
+      Do(*T, "RbArriv.click");
+    }
+    AtOnce(*A, *B, "edtMatr.submit", {{"edtMatr", "B100"}});
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat WHERE ZAT_COL_ID = 1 AND ZAT_SCM_ID = 161"), "1") << Round;
+    const std::string Since = "Vous êtes présent depuis " + Value("SELECT ZAT_DATHDEB FROM TBLresat");
+    EXPECT_NE(Shows(*A, Since), Shows(*B, Since)) << Round;
+    EXPECT_NE(Shows(*A, "ARRIVE  "), Shows(*B, "ARRIVE  ")) << Round;
+    Exec("DELETE FROM TBLresat");
+  }
+}
+
+TEST_F(WebOneBooking, ABookingWhoseRowsAreHeldElsewhereFailsAfterTheLockWait) {
+  Serve("SAISIE PRESENCE=NON\n", "ATTENTE VERROU=1\n");
+  auto A = Terminal(0);
+  PrepareStart(*A);
+  // The desktop client, say, holds the operator's row in a long transaction.
+  auto Holder = Connect();
+  Holder->Begin();
+  Holder->Run("UPDATE TBLcollaborat SET COL_NOM = COL_NOM WHERE COL_ID = 1");
+  auto Start = std::chrono::steady_clock::now();
+  Do(*A, "btnValid.click");
+  double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  Holder->Rollback();
+  EXPECT_TRUE(Shows(*A, "Recommencez la validation")) << A->Html();
+  // One wait of 1 s, not four of the server's 50 s.
+  EXPECT_LT(Seconds, 30);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat"), "0");
+  // Once the row is free the same validation goes through.
+  Do(*A, "btnValid.click");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLresat WHERE ZAT_ETAT = 'D'"), "1");
+}
+
+TEST_F(WebOneBooking, NumbersThatAreNoQuantitiesAreRefusedWithNothingStored) {
+  Serve("SAISIE PRESENCE=NON\n");
+  auto A = Terminal(0);
+  PrepareStart(*A);
+  Do(*A, "btnValid.click");
+  ASSERT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0");
+  Do(*A, "TimeClose.timer");
+  Do(*A, "btnFinOF.click");
+  Submit(*A, "edtMatr", "B100");
+  Submit(*A, "EdtNumOF", "OF1.10");
+  ASSERT_NE(A->Html().find("EdtQPro"), std::string::npos);
+  for (const char* Bad : {"-5", "1e308", "99999999999999999999", "5abc", "NaN", "1.5.5", "0x10", "inf", "1,5,5"}) {
+    Submit(*A, "EdtQPro", Bad);
+    EXPECT_TRUE(Shows(*A, "frame:\"VALEUR INCORRECTE\"")) << Bad << "\n" << A->Html();
+    EXPECT_FALSE(Shows(*A, "id=\"btnValid\"")) << Bad;  // no validation offered
+  }
+  Submit(*A, "EdtQPro", "5");
+  for (const char* Bad : {"-3", "7", "abc"}) {
+    Submit(*A, "EdtQReb", Bad);
+    EXPECT_TRUE(Shows(*A, "frame:\"VALEUR INCORRECTE")) << Bad;
+  }
+  // A quantity keyed lower after its rejects is refused by the validation.
+  Submit(*A, "EdtQReb", "3");
+  Submit(*A, "EdtQPro", "2");
+  Do(*A, "btnValid.click");
+  EXPECT_TRUE(Shows(*A, "alerts:[\"VALEUR INCORRECTE\"]")) << A->Html();
+  EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0");
+  // A comma is the decimal separator as well as a point.
+  Submit(*A, "EdtQPro", "1,5");
+  Submit(*A, "EdtQReb", "0,5");
+  Do(*A, "btnValid.click");
+  EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/F/1.5/0.5");
+}
