@@ -260,7 +260,10 @@ void TKwPrivateServer::WaitReady() {
     const pid_t r = waitpid(FPid, &status, WNOHANG);
     if (r == FPid || (r < 0 && errno == ECHILD)) {
       FPid = 0;
-      throw Exception("Le serveur MariaDB s'est arrêté au démarrage (" + FDataDir + ") : " + LogTail());
+      const std::string how = r != FPid ? std::string()
+                              : WIFSIGNALED(status) ? ", signal " + std::to_string(WTERMSIG(status))
+                                                    : ", code " + std::to_string(WEXITSTATUS(status));
+      throw Exception("Le serveur MariaDB s'est arrêté au démarrage (" + FDataDir + how + ") : " + LogTail());
     }
     if (fs::exists(FSocket)) {
       try {

@@ -149,7 +149,7 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   try {
     // On the host's private server a project added since its start gets
     // its accounts here.
-    if (TKwPrivateServer* own = TKwPrivateServer::Running()) own->ProvideProject(*dico, false);
+    if (TKwPrivateServer* own = TKwPrivateServer::Running()) own->ProvideProject(*dico, true);
     settings = ProjectDatabaseSettings(*dico, kind);
     SetConnectionDatabase(T, OpenProjectDatabase(settings, kind, ProjectPartnerDatabase(*dico)));
   } catch (const EKwExcessRights& e) {
