@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <tuple>
 
 #include "FreePort.h"
+#include "HostProgram.h"
 #include "RereviruAdmin.h"
 #include "SqlAttacks.h"
 #include "TestDb.h"
@@ -73,21 +73,11 @@ protected:
   void StartHost(bool Check) {
     Port = tavtest::FreeLoopbackPort();
     const std::string Ini = Folder->File("TavRereviru.ini");
-    tavtest::WriteAll(Ini, "[TavRereviru]\nPort=" + std::to_string(Port) + "\nListenAddress=127.0.0.1\nProjectPath=" +
-                               Folder->File("projects") + "\nMySqlDataDir=" + Folder->File("data") +
-                               "\nClientSqlCheck=" + (Check ? "1" : "0") +
-                               "\n[Logger]\nEnabled=1\nLevel=Information\nFileName=" + Folder->File("host.log") + "\n");
-    Host = std::make_unique<TProcess>();
-    Host->Program = tavtest::TestBinDir() + "/TavRereviru";
-    Host->Arguments = {"/I:" + Ini};
-    Host->Environment = {"XDG_CONFIG_HOME=" + Folder->File("config"), "DISPLAY", "WAYLAND_DISPLAY"};
-    Host->CaptureOutput = Host->CaptureError = true;
-    Host->NullInput = true;
-    Host->Start();
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < End && Host->StdOut().find("à l'écoute") == std::string::npos &&
-           Host->Running())
-      Host->WaitFor(100);
+    tavtest::WriteAll(Ini, tavtest::HostSettings(Port, Folder->File("projects"),
+                                                 "MySqlDataDir=" + Folder->File("data") +
+                                                     "\nClientSqlCheck=" + (Check ? "1" : "0") + "\n",
+                                                 Folder->File("host.log")));
+    Host = tavtest::StartHostProgram(Ini, Folder->File("config"));
     ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
     // The whole server, as its administrator, through its socket.
     MySqlFileName = MYSQL_CLIENT_LIBRARY;

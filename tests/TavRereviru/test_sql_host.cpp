@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "FreePort.h"
+#include "HostProgram.h"
 #include "RereviruAdmin.h"
 #include "SqlAttacks.h"
 #include "TestDb.h"
@@ -67,20 +67,8 @@ protected:
   void StartHost(const std::string& Extra) {
     Port = tavtest::FreeLoopbackPort();
     const std::string Ini = Tmp.File("TavRereviru.ini");
-    tavtest::WriteAll(Ini, "[TavRereviru]\nPort=" + std::to_string(Port) + "\nListenAddress=127.0.0.1\nProjectPath=" +
-                               Tmp.File("projects") + "\n" + Extra + "[Logger]\nEnabled=1\nLevel=Information\nFileName=" +
-                               Tmp.File("host.log") + "\n");
-    Host = std::make_unique<TProcess>();
-    Host->Program = tavtest::TestBinDir() + "/TavRereviru";
-    Host->Arguments = {"/I:" + Ini};
-    Host->Environment = {"XDG_CONFIG_HOME=" + Tmp.File("config"), "DISPLAY", "WAYLAND_DISPLAY"};
-    Host->CaptureOutput = Host->CaptureError = true;
-    Host->NullInput = true;
-    Host->Start();
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < End && Host->StdOut().find("à l'écoute") == std::string::npos &&
-           Host->Running())
-      Host->WaitFor(100);
+    tavtest::WriteAll(Ini, tavtest::HostSettings(Port, Tmp.File("projects"), Extra, Tmp.File("host.log")));
+    Host = tavtest::StartHostProgram(Ini, Tmp.File("config"));
     ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
   }
   std::unique_ptr<TKwClientSocket> LoggedIn(const std::string& Login, const std::string& Password) {
