@@ -221,6 +221,14 @@ TEST_F(EngineRightsTest, EachProjectHasItsAccountsAndOneGivenMoreRightsIsRefused
   ASSERT_EQ(Exec(*Chef, "SELECT CURRENT_USER()", &Rows), 0);
   EXPECT_EQ(Rows, (TRows{{"dbaprobe_adm@localhost"}}));
 
+  // The studio's connection test of the object, which names no server:
+  // the host's own, with the kept password.
+  Chef->PrepareMessage(CS_TESTDBA);
+  for (const char* Field : {"MySql", "DBAprobe", "", "dbaprobe", ""}) Chef->WriteString(Field);
+  Chef->WriteInteger(0);
+  Chef->WriteString("");
+  EXPECT_EQ(Chef->SendMessage(), 0) << Chef->ReadString();
+
   // More rights given to the users' account: its next session is refused
   // its database, the log says which right; the administrators' go on.
   AsRoot("GRANT PROCESS ON *.* TO 'dbaprobe'@'localhost'");
