@@ -218,6 +218,9 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
       "161/D/1001////0/0 | 125/F/1001/OF1001/10/SCIE/12/1 | 125/D/1001/OF1001/20/CN01/0/0",
       "DIFF/OFR/CDL_CODE=OF1001|CDL_QTCOM=11|CDL_QTREB=0"};
   EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, kReadBack), Expected);
+  // The project's accounts read the partner database's rows too.
+  EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, {"SELECT COUNT(*) FROM mvgescom.ARTICLES"}),
+            (std::vector<std::string>{"5"}));
 
   // The operation above lasted a few seconds: booked to the second, its
   // start and end may be equal, which the desktop's control refuses as an

@@ -242,14 +242,17 @@ TEST_F(EngineRightsTest, EachProjectHasItsAccountsAndOneGivenMoreRightsIsRefused
   EXPECT_NE(Log.find("sessions des utilisateurs"), std::string::npos);
   EXPECT_NE(Log.find(": PROCESS ON *.*"), std::string::npos) << Log;
   EXPECT_EQ(Log.find(Users.Password), std::string::npos);
+  // The next start sets the rights again; an account of the same name
+  // that an older set-up made for TCP goes.
+  AsRoot("CREATE USER 'dbaprobe'@'127.0.0.1' IDENTIFIED BY 'old-pw'");
+  AsRoot("GRANT ALL PRIVILEGES ON `dbaprobe`.* TO 'dbaprobe'@'127.0.0.1'");
   Refused.reset();
   Chef.reset();
   Root.reset();
-
-  // The next start sets the rights again.
   StopHost();
   StartHost(true);
   EXPECT_EQ(Grants("dbaprobe").find("PROCESS"), std::string::npos);
+  EXPECT_EQ(AsRoot("SELECT COUNT(*) FROM mysql.user WHERE User = 'dbaprobe'"), (TRows{{"1"}}));
   auto Opera = LoggedIn("PROBE", "opera");
   ASSERT_EQ(Exec(*Opera, "SELECT CURRENT_USER()", &Rows), 0) << Opera->ReadString();
   EXPECT_EQ(Rows, (TRows{{"dbaprobe@localhost"}}));

@@ -31,6 +31,8 @@ struct TKwDbSettings {
 // "MySql" / "SqlServer" (any case) as stored in a database object; anything
 // else is MySQL.
 TKwDbEngine DbEngineFromText(const std::string& Text);
+// The text of Engine as a database object stores it.
+std::string DbEngineText(TKwDbEngine Engine);
 
 struct TKwDbColumnInfo {
   std::string Name;

@@ -396,6 +396,13 @@ std::string TKwPrivateServer::ProvideProject(TKwServerDico& Dico, bool WhenMissi
     KwServerLog('I', "Database", "Création de la base de données " + database);
     root->CreateDatabase(database);
   }
+  // The project's accounts are these two: the same names on other hosts
+  // (an older set-up's, over TCP) go.
+  for (const auto& row : root->Execute("SELECT User, Host FROM mysql.user WHERE User IN (" +
+                                       SqlLiteral(users, deMySql) + ", " + SqlLiteral(structure, deMySql) +
+                                       ") AND Host <> 'localhost'")
+                             .Rows)
+    root->Execute("DROP USER " + SqlLiteral(row[0], deMySql) + "@" + SqlLiteral(row[1], deMySql));
   for (const TSqlText& sql : ProjectAccountStatements(database, users, "localhost", usersPassword, akRows, partner))
     root->Execute(sql);
   for (const TSqlText& sql :

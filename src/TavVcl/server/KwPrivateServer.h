@@ -66,7 +66,8 @@ public:
   // account (the same name with "_adm"), both on "localhost" (the socket):
   // the project's first database object (made "DBA" + the project in lower
   // case when it has none) names them, their passwords generated when it
-  // has none that decrypt, kept encrypted in infos 3 and 7, and no host.
+  // has none that decrypt, kept encrypted in infos 3 and 7, and no host;
+  // accounts of those names on other hosts are dropped.
   // The database is made when missing and the accounts' rights set again
   // (the partner database's rows too, ProjectPartnerDatabase). With
   // WhenMissing, nothing is done for an object that already names both

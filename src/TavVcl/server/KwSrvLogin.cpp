@@ -35,8 +35,8 @@ TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico, TKwAccountKind Kind) 
     std::vector<std::string> infos;
     Dico.Read(h.Key, header, infos);
     TKwDbSettings s = DbaObjectSettings(header, infos, Kind);
-    // A MySQL object that names no server: the host's own.
-    if (s.Engine == deMySql && s.Host.empty()) s.Socket = ServerDefaultDatabase.Socket;
+    // An object that names no server: the host's own (a MySQL socket).
+    if (s.Host.empty()) s.Socket = ServerDefaultDatabase.Socket;
     return s;
   }
   TKwDbSettings s = ServerDefaultDatabase;
@@ -56,7 +56,7 @@ TKwDicoHeader ProjectDatabaseObject(TKwServerDico& Dico, std::vector<std::string
   h.Name = "DBA" + LowerCase(Dico.Project());
   h.Hint = "Base de données de " + Dico.Project();
   Infos.assign(10, std::string());
-  Infos[1] = Engine == deSqlServer ? "SqlServer" : "MySql";
+  Infos[1] = DbEngineText(Engine);
   return Dico.Write(h, Infos);
 }
 
