@@ -65,13 +65,7 @@ webport="${TAV_WEB_PORT:-8888}"
 webaddress="${TAV_WEB_ADDRESS:-127.0.0.1}"
 if [ "$mode" = "web" ]; then
   dbport="${TAV_DB_PORT:-}"
-  if [ -z "$dbport" ]; then
-    for _ in $(seq 1 50); do
-      p=$((20000 + RANDOM % 40000))
-      if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then dbport=$p; break; fi
-    done
-    [ -n "$dbport" ] || { echo "Aucun port libre pour le serveur MariaDB" >&2; exit 1; }
-  fi
+  [ -n "$dbport" ] || dbport="$("$root/scripts/mariadb-loopback.sh" port)"
   trap 'stop; exit 0' INT TERM
   trap stop EXIT
   dbargs=(--database-port "$dbport" --web "$ini" --web-schema "$root/src/MVProd_QRT/schema")
