@@ -10,6 +10,8 @@
 # "PORT=<port>" once it answers.
 # stop <folder>: stops it and removes <folder> (a data folder outside it
 # stays).
+# port: prints a loopback port that nothing listens on (another process
+# may take it before it is used).
 set -euo pipefail
 cmd="$1"; dir="${2:-}"
 case "$cmd" in
@@ -43,15 +45,11 @@ case "$cmd" in
     for _ in $(seq 1 5); do
       port="$wanted"
       if [ -z "$port" ]; then
-        for _ in $(seq 1 50); do
-          p=$((20000 + RANDOM % 40000))
-          if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
-        done
+        port="$("$0" port)" || exit 1
       elif (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
         echo "mariadb-loopback: port $port already in use" >&2
         exit 1
       fi
-      [ -n "$port" ] || { echo "mariadb-loopback: no free port" >&2; exit 1; }
       : >"$dir/error.log"
       mariadbd --no-defaults --datadir="$data" --port="$port" --bind-address=127.0.0.1 \
         --socket="$dir/s.sock" --pid-file="$dir/server.pid" --user=root --lower-case-table-names=1 \
@@ -72,6 +70,14 @@ case "$cmd" in
     done
     echo "mariadb-loopback: server did not answer; last lines of its log:" >&2
     tail -n 20 "$dir/error.log" >&2 || true
+    exit 1
+    ;;
+  port)
+    for _ in $(seq 1 50); do
+      p=$((20000 + RANDOM % 40000))
+      if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; exit 0; fi
+    done
+    echo "mariadb-loopback: no free port" >&2
     exit 1
     ;;
   stop)

@@ -10,19 +10,20 @@
 #   TAV_BUILD_DIR  build folder (default: build/)
 #   TAV_PREBUILT   1: the machine is set up and the tree built already (as
 #                  scripts/test.sh leaves them): no set-up, no build
-# The database's data is <demo>/data. "run.sh" and "run.sh client" serve it
-# with the host's embedded server. "run.sh web" serves the same folder with
-# a MariaDB server on loopback (its administrator's generated password in
-# <demo>/data.password, its owner only), which the host reaches with the
-# client library and an account that has rights on the project's database
-# alone, and the shop-floor web application MVProd_QRT with one of its own
-# (rows of the project's database and of the commercial-management
+# The database's data is <demo>/data, served in every mode by the host's
+# private MariaDB server, which the host starts and stops with itself (its
+# socket in <demo>/data.run, its administrator's generated password in
+# <demo>/data.password, its owner only); the project's sessions run under
+# accounts of its own (rows only for plain users, the structure too for
+# administrators). "run.sh web" also opens that server on a loopback port
+# for the shop-floor web application MVProd_QRT, which has an account of
+# its own (rows of the project's database and of the commercial-management
 # stand-in "mvgescom" only): the desktop client and the shop floor share
 # one production database. The web application's settings are
 # <demo>/web/MVProd_QRT.INI; the first run prints the terminals' password.
 #   TAV_WEB_PORT     its HTTP port (default 8888)
 #   TAV_WEB_ADDRESS  its listening address (default 127.0.0.1; 0.0.0.0: every interface)
-#   TAV_DB_PORT      the MariaDB server's port (default: a free one)
+#   TAV_DB_PORT      the MariaDB server's loopback port (default: a free one)
 # "run.sh client" also starts the desktop client MVProd, logged in as the
 # demo user "demo", whose generated password is kept in <demo>/client/password
 # (its owner only: it never goes on a command line); closing it stops the host.
@@ -48,15 +49,14 @@ port="${TAV_PORT:-3132}"
 address="${TAV_ADDRESS:-127.0.0.1}"
 if [ "$address" = "0.0.0.0" ]; then address=""; fi
 
-# "run.sh web": the MariaDB server on loopback, on the demo's data folder,
-# and the web application's settings, before the demo sets their database.
-dbdir="" host="" qrt="" dbargs=()
+# "run.sh web": the port of the private server on loopback, and the web
+# application's settings, before the demo sets their database.
+host="" qrt="" dbargs=()
 stop() {
   trap - INT TERM EXIT
   [ -n "$qrt" ] && kill -TERM "$qrt" 2>/dev/null || true
   [ -n "$host" ] && kill -INT "$host" 2>/dev/null || true
   wait 2>/dev/null || true
-  [ -n "$dbdir" ] && "$root/scripts/mariadb-loopback.sh" stop "$dbdir" || true
 }
 data="$demo/data"
 web="$demo/web"
@@ -64,28 +64,11 @@ ini="$web/MVProd_QRT.INI"
 webport="${TAV_WEB_PORT:-8888}"
 webaddress="${TAV_WEB_ADDRESS:-127.0.0.1}"
 if [ "$mode" = "web" ]; then
-  dbpassword="$demo/data.password"
-  installed=0
-  [ -d "$data/mysql" ] && installed=1
-  if [ "$installed" = 1 ] && [ ! -s "$dbpassword" ]; then
-    echo "Le mot de passe de l'administrateur du serveur MariaDB de $data est perdu ($dbpassword) :" \
-      "refaites la démonstration (supprimez $demo)" >&2
-    exit 1
-  fi
-  dbdir="$("$root/scripts/mariadb-loopback.sh" folder)"
+  dbport="${TAV_DB_PORT:-}"
+  [ -n "$dbport" ] || dbport="$("$root/scripts/mariadb-loopback.sh" port)"
   trap 'stop; exit 0' INT TERM
   trap stop EXIT
-  out=$("$root/scripts/mariadb-loopback.sh" start "$dbdir" "$data" "${TAV_DB_PORT:-}")
-  dbport="${out#PORT=}"
-  if [ "$installed" = 0 ]; then
-    # The server's administrator gets a password of its own, read from
-    # standard input by the demo: none is built in.
-    (umask 077; LC_ALL=C tr -dc 'A-HJ-NP-Za-km-z2-9' </dev/urandom | head -c 20 >"$dbpassword" || true)
-    printf "ALTER USER 'root'@'localhost' IDENTIFIED BY '%s';\n" "$(cat "$dbpassword")" |
-      mariadb --no-defaults --socket="$dbdir/s.sock" -uroot
-  fi
-  dbargs=(--database-server "127.0.0.1:$dbport" --database-admin-password-stdin
-          --web "$ini" --web-schema "$root/src/MVProd_QRT/schema")
+  dbargs=(--database-port "$dbport" --web "$ini" --web-schema "$root/src/MVProd_QRT/schema")
   mkdir -p "$web"
   chmod 700 "$web"
   if ! grep -q '^MOT DE PASSE=' "$ini" 2>/dev/null; then
@@ -108,11 +91,11 @@ fi
 # side of the database (CONNEXION and MVDATABASENAME of the settings).
 if [ "$mode" = "web" ]; then
   "$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" \
-    --address "$address" "${dbargs[@]}" <"$dbpassword"
+    --address "$address" "${dbargs[@]}" </dev/null
   echo "Base de données : serveur MariaDB sur 127.0.0.1:$dbport (données dans $data), partagé par TavRereviru et MVProd_QRT"
 else
   "$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address"
-  echo "Base de données : serveur MariaDB embarqué dans TavRereviru (données dans $data)"
+  echo "Base de données : serveur MariaDB privé de TavRereviru (données dans $data)"
 fi
 echo "Dossier de démonstration : $demo (journal : $demo/logs)"
 echo "Connexion : hôte ${address:-localhost}, port $port, projet MVProd (Ctrl+C pour arrêter)"
@@ -135,16 +118,23 @@ demo_account() {
   fi
 }
 
+# Waits (up to a minute) until the host started in the background listens.
+wait_host() {
+  for _ in $(seq 1 600); do
+    (exec 3<>"/dev/tcp/${address:-127.0.0.1}/$port") 2>/dev/null && return 0
+    kill -0 "$host" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # The host in the background, then the program given, then the host
 # stopped; the program's exit code.
 run_on_host() {
   "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
   host=$!
   trap 'kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM
-  for _ in $(seq 1 100); do
-    (exec 3<>"/dev/tcp/${address:-127.0.0.1}/$port") 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_host || true
   rc=0
   "$@" || rc=$?
   kill -INT "$host" 2>/dev/null || true
@@ -190,6 +180,8 @@ echo "Application d'atelier : http://${webaddress/0.0.0.0/localhost}:$webport/ (
 echo "  badge à saisir : 1001 (Paul Martin) ; OF à pointer : OF1001.10 (opérations 10 à 40), OF1002.10"
 "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
 host=$!
+# The web application once the host's server serves the database.
+wait_host || exit 1
 "$build/bin/MVProd_QRT" --ini "$ini" &
 qrt=$!
 # Either one ending stops the other and the database server.

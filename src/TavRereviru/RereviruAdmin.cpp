@@ -1,7 +1,5 @@
 #include "RereviruAdmin.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -20,6 +18,7 @@
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwDicoSchema.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwPrivateServer.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwSrvLogin.h"
@@ -30,13 +29,7 @@
 
 namespace fs = std::filesystem;
 
-std::string GeneratePassword() {
-  if (sodium_init() < 0) throw ERereviruSettings("libsodium ne s'initialise pas");
-  static const char Alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-  std::string P;
-  for (int I = 0; I < 16; ++I) P += Alphabet[randombytes_uniform(sizeof Alphabet - 1)];
-  return P;
-}
+std::string GeneratePassword() { return KwGeneratePassword(16); }
 
 void AddProjectUser(const std::string& ProjectsPath, const std::string& Project, const std::string& Login,
                     const std::string& Password, bool Admin, const std::string& Description) {
@@ -86,6 +79,10 @@ std::string WriteDemoSettings(const TDemoSettings& S) {
     Ini.WriteString("TavRereviru", "LibMySql", MYSQL_CLIENT_LIBRARY);
   else
     Ini.DeleteKey("TavRereviru", "LibMySql");
+  if (S.DatabasePort > 0)
+    Ini.WriteInteger("TavRereviru", "MySqlPort", S.DatabasePort);
+  else
+    Ini.DeleteKey("TavRereviru", "MySqlPort");
   if (Ini.ReadString("TavRereviru", "DataEngine", "").empty()) Ini.WriteString("TavRereviru", "DataEngine", "MYSQL");
   // The log: rolling files in logs/, five of 5 MB at most.
   if (!Ini.SectionExists("Logger")) {
@@ -281,23 +278,6 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
 
 namespace {
 
-// The project's database object, made when it has none.
-TKwDicoHeader DemoDatabaseObject(TKwServerDico& Server, const std::string& Project, std::vector<std::string>& Infos) {
-  for (const TKwDicoHeader& H : Server.List()) {
-    if (H.Kind != dcDataBase) continue;
-    TKwDicoHeader Header;
-    Server.Read(H.Key, Header, Infos);
-    return Header;
-  }
-  TKwDicoHeader H;
-  H.Kind = dcDataBase;
-  H.Name = "DBA" + LowerCase(Project);
-  H.Hint = "Base de données de " + Project;
-  Infos.assign(10, std::string());
-  Infos[1] = RereviruSettings.SqlServer ? "SqlServer" : "MySql";
-  return Server.Write(H, Infos);
-}
-
 bool IsLoopbackHost(const std::string& Host) {
   return Host == "localhost" || Host == "::1" || Host.rfind("127.", 0) == 0;
 }
@@ -310,6 +290,7 @@ std::unique_ptr<TKwDbBackend> ConnectDemoServer(const TDemoDatabase& Server) {
   Admin.Port = Server.Port;
   Admin.User = Server.AdminUser;
   Admin.Password = Server.AdminPassword;
+  Admin.Socket = Server.Socket;
   std::unique_ptr<TKwDbBackend> Conn = CreateDbBackend(deMySql);
   Conn->Connect(Admin);
   return Conn;
@@ -320,51 +301,64 @@ std::string DemoAccountHost(const TDemoDatabase& Server) { return IsLoopbackHost
 std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& Project, const TDemoDatabase& Server) {
   auto Dico = TKwServerDico::Open(ProjectsPath, Project);
   std::vector<std::string> Infos;
-  const TKwDicoHeader Header = DemoDatabaseObject(*Dico, Project, Infos);
+  const TKwDicoHeader Header = ProjectDatabaseObject(*Dico, Infos, RereviruSettings.SqlServer ? deSqlServer : deMySql);
   if (DbEngineFromText(DicoInfo(Infos, 1)) != deMySql)
     throw ERereviruSettings("La base de démonstration est sur MySQL ou MariaDB seulement");
-  // Infos: 2 host, 3 password (encrypted), 4 port, 5 account.
-  if (Server.Host.empty()) {
-    for (size_t I : {2, 3, 4, 5}) SetDicoInfo(Infos, I, "");
+  // Infos: 2 host, 3 password (encrypted), 4 port, 5 account, 6 structure
+  // account, 7 its password (encrypted).
+  if (Server.Private || Server.Host.empty()) {
+    for (size_t I : {2, 4}) SetDicoInfo(Infos, I, "");
+    if (!Server.Private)
+      for (size_t I : {3, 5, 6, 7}) SetDicoInfo(Infos, I, "");
     Dico->Write(Header, Infos);
-    return std::string();
+    if (!Server.Private) return std::string();
+    TKwPrivateServer* Own = TKwPrivateServer::Running();
+    if (!Own) throw ERereviruSettings("Le serveur MariaDB privé n'est pas démarré");
+    return Own->ProvideProject(*Dico, false);
   }
   // The server keeps database names in lower case (lower_case_table_names).
   const std::string Database = LowerCase(SqlDialect(deMySql).DatabaseName(Header.Name));
-  const std::string Account = Database;
   const std::string AccountHost = DemoAccountHost(Server);
-  std::string Password;
-  if (DicoInfo(Infos, 2) == Server.Host && DicoInfo(Infos, 4) == std::to_string(Server.Port) &&
-      DicoInfo(Infos, 5) == Account && !DicoInfo(Infos, 3).empty()) {
-    try {
-      Password = KwDecryptSecret(DicoInfo(Infos, 3));
-    } catch (const EKwDicoError&) {
-      // Another key's: the account gets a new password.
-    }
-  }
-  if (Password.empty()) Password = GeneratePassword();
-
+  const std::string Partner = ProjectPartnerDatabase(*Dico);
+  const bool SameServer = DicoInfo(Infos, 2) == Server.Host && DicoInfo(Infos, 4) == std::to_string(Server.Port);
   std::unique_ptr<TKwDbBackend> Conn = ConnectDemoServer(Server);
   if (!Conn->DatabaseExists(Database)) Conn->CreateDatabase(Database);
-  for (const TSqlText& Sql : ProjectAccountStatements(Database, Account, AccountHost, Password)) Conn->Execute(Sql);
+  std::string Names;
+  // The users' account (infos 5 and 3), the structure account (6 and 7).
+  for (const auto& [Account, NameInfo, PasswordInfo, Kind] :
+       {std::tuple{Database, size_t{5}, size_t{3}, akRows}, std::tuple{Database + "_adm", size_t{6}, size_t{7}, akStructure}}) {
+    std::string Password;
+    if (SameServer && DicoInfo(Infos, NameInfo) == Account && !DicoInfo(Infos, PasswordInfo).empty()) {
+      try {
+        Password = KwDecryptSecret(DicoInfo(Infos, PasswordInfo));
+      } catch (const EKwDicoError&) {
+        // Another key's: the account gets a new password.
+      }
+    }
+    if (Password.empty()) Password = GeneratePassword();
+    for (const TSqlText& Sql : ProjectAccountStatements(Database, Account, AccountHost, Password, Kind, Partner))
+      Conn->Execute(Sql);
+    SetDicoInfo(Infos, NameInfo, Account);
+    SetDicoInfo(Infos, PasswordInfo, KwEncryptSecret(Password));
+    Names += (Names.empty() ? "" : ", ") + Account + "@" + AccountHost;
+  }
   Conn->Disconnect();
 
   SetDicoInfo(Infos, 2, Server.Host);
-  SetDicoInfo(Infos, 3, KwEncryptSecret(Password));
   SetDicoInfo(Infos, 4, std::to_string(Server.Port));
-  SetDicoInfo(Infos, 5, Account);
   Dico->Write(Header, Infos);
-  return Account + "@" + AccountHost;
+  return Names;
 }
 
 int CreateProjectSchema(const std::string& ProjectsPath, const std::string& Project) {
   auto Server = TKwServerDico::Open(ProjectsPath, Project);
   std::vector<std::string> Infos;
-  DemoDatabaseObject(*Server, Project, Infos);
+  ProjectDatabaseObject(*Server, Infos, RereviruSettings.SqlServer ? deSqlServer : deMySql);
 
-  TKwDbSettings Db = ProjectDatabaseSettings(*Server);
+  // The structure account's work, as the administrators' migrations.
+  TKwDbSettings Db = ProjectDatabaseSettings(*Server, akStructure);
   if (Db.Engine != deMySql) throw ERereviruSettings("Le schéma de démonstration se crée sur MySQL seulement");
-  std::unique_ptr<TKwDbBackend> Conn = OpenProjectDatabase(Db);
+  std::unique_ptr<TKwDbBackend> Conn = OpenProjectDatabase(Db, akStructure, ProjectPartnerDatabase(*Server));
   std::vector<std::string> Existing = Conn->ListTables();
   auto Exists = [&](const std::string& Name) {
     for (const auto& E : Existing)

@@ -34,9 +34,13 @@ struct TDemoSettings {
   std::string Folder;                   // the demo folder
   int Port = 3132;
   std::string ListenAddress = "127.0.0.1";
-  // The project's database on a MariaDB or MySQL server (LibMySql the
-  // client library) rather than on the embedded one (no LibMySql).
+  // The project's database on a MariaDB or MySQL server that the projects'
+  // database objects name (LibMySql the client library) rather than on the
+  // host's private server (no LibMySql).
   bool DatabaseServer = false;
+  // The private server's loopback TCP port (MySqlPort), for the programs
+  // that reach the database directly; 0: its socket only.
+  int DatabasePort = 0;
 };
 
 // Writes the demo's settings file Folder/TavRereviru.ini: creates it on
@@ -45,14 +49,18 @@ struct TDemoSettings {
 // scheduler, logs and data. Answers the settings file name.
 std::string WriteDemoSettings(const TDemoSettings& Settings);
 
-// Where the demo project's database lives: the embedded server (Host
-// empty), or a MariaDB or MySQL server reached for the set-up with an
-// account that may create databases and accounts (AdminUser).
+// Where the demo project's database lives: the host's private server
+// (Private; Host and Port its loopback TCP port when it has one), the
+// embedded server (Host empty), or a MariaDB or MySQL server reached for
+// the set-up with an account that may create databases and accounts
+// (AdminUser), through Socket when it is given.
 struct TDemoDatabase {
   std::string Host;
   int Port = 3306;
   std::string AdminUser = "root";
   std::string AdminPassword;
+  std::string Socket;
+  bool Private = false;
 };
 
 class TKwDbBackend;
@@ -63,14 +71,18 @@ std::unique_ptr<TKwDbBackend> ConnectDemoServer(const TDemoDatabase& Server);
 std::string DemoAccountHost(const TDemoDatabase& Server);
 
 // Points the project's database object (made when the project has none)
-// at Server. On a server the database is made when missing, and the
-// account named after it (its host part the server's address when that is
-// a loopback one, else any host) gets rights on that database alone
-// (ProjectAccountStatements: no FILE, SUPER or grant option), with the
-// password the object keeps for that account on that server, else a
-// generated one; the object keeps it encrypted. For the embedded server
-// the object names no host, account or password. Answers the account's
-// name ("" for the embedded server).
+// at Server. On the private server the host's own accounts are made
+// (TKwPrivateServer::ProvideProject). On another server the database is
+// made when missing, and two accounts (their host part the server's
+// address when that is a loopback one, else any host): the users' one,
+// named after the database, with rights on its rows and on those of the
+// project's partner database, and the structure account, the same name
+// with "_adm", which may also change its tables (ProjectAccountStatements:
+// no FILE, SUPER or grant option, nothing elsewhere), each with the
+// password the object keeps for it on that server, else a generated one;
+// the object keeps them encrypted. For the embedded server the object
+// names no host, account or password. Answers the accounts' names ("" for
+// the embedded server).
 std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& Project, const TDemoDatabase& Server);
 
 // Copies the object files of the project folder Source (the folder that

@@ -11,6 +11,7 @@
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -124,6 +125,24 @@ void LoadRereviruSettings(const std::string& IniName) {
   if (RereviruSettings.DataEngine == "SQLSERVER") SessionEngine = deSqlServer;
   else if (RereviruSettings.DataEngine == "MYSQL") SessionEngine = deMySql;
   RereviruSettings.SqlServer = SessionEngine == deSqlServer;
+  RereviruSettings.PrivateServer = !RereviruSettings.SqlServer && RereviruSettings.LibMySql.empty() && !MySqlDataDir.empty();
+  RereviruSettings.MySqlPort = ReadInt(Ini, "TavRereviru", "MySqlPort", 0);
+  if (RereviruSettings.MySqlPort < 0 || RereviruSettings.MySqlPort > 65535)
+    throw ERereviruSettings("Clé TavRereviru/MySqlPort : " + std::to_string(RereviruSettings.MySqlPort) +
+                            " hors de 0..65535");
+  const int Check = ReadInt(Ini, "TavRereviru", "ClientSqlCheck", 1);
+  if (Check != 0 && Check != 1)
+    throw ERereviruSettings("Clé TavRereviru/ClientSqlCheck : " + std::to_string(Check) + " (0 ou 1)");
+  RereviruSettings.ClientSqlCheck = Check == 1;
+  // Without the check the engine's rights are the only wall: the embedded
+  // server has no accounts, and the host reads no grants on SQL Server.
+  const bool Embedded = !RereviruSettings.PrivateServer &&
+                        (RereviruSettings.LibMySql.empty() || RereviruSettings.LibMySql == MYSQL_EMBEDDED_LIBRARY);
+  if (!RereviruSettings.ClientSqlCheck && (RereviruSettings.SqlServer || Embedded))
+    throw ERereviruSettings("Clé TavRereviru/ClientSqlCheck=0 refusée : sans la vérification du SQL, seuls les "
+                            "droits des comptes d'un serveur MariaDB arrêtent un utilisateur (pas le serveur "
+                            "embarqué ni SQL Server)");
+  KwClientSqlCheck = RereviruSettings.ClientSqlCheck;
 
   REREVIRU_FAXTRYC = ReadInt(Ini, "TavFaxServer", "TryCount", 3);
   REREVIRU_FAXTRYD = ReadInt(Ini, "TavFaxServer", "TryDelay", 60);

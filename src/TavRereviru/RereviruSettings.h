@@ -21,7 +21,21 @@ std::string RereviruIniName(const std::vector<std::string>& Args);
 
 // Host settings that have no runtime global.
 struct TRereviruSettings {
+  // [TavRereviru] LibMySql: the MySQL C API library; empty: the host's
+  // private MariaDB server on MySqlDataDir (PrivateServer), reached with the
+  // client library; the embedded server library: the embedded server on
+  // MySqlDataDir; the client library: the servers the projects' database
+  // objects name.
   std::string LibMySql;
+  bool PrivateServer = false;
+  // [TavRereviru] MySqlPort: the private server's loopback TCP port (for
+  // the programs that reach the database directly); 0: its socket only.
+  int MySqlPort = 0;
+  // [TavRereviru] ClientSqlCheck (default 1): the host's check of plain
+  // users' statements (KwClientSqlCheck); 0, for the tests of the engine's
+  // rights, only where the accounts' rights stand behind it (not on the
+  // embedded server or SQL Server).
+  bool ClientSqlCheck = true;
   std::string DataEngine;  // upper case as read; "SQLSERVER" or "MYSQL" select the engine
   bool SqlServer = false;
   // [TavRereviru] ExeAllowed: the programs (full paths, ";" between) that
@@ -49,8 +63,10 @@ extern TRereviruSettings RereviruSettings;
 // Reads every key into its global. Raises ERereviruSettings for an integer
 // key that does not read as one, a port outside 1..65535 or an empty
 // ProjectPath, and for a negative IdleTimeout, RequestTimeout,
-// MaxConnections, PasswordChecks or TransactionIdleTimeout. [TavRereviru] MySqlDataDir gives the embedded server's data
-// folder (MySqlDataDir). [TavFaxServer] SenderCommand names the fax sender program
+// MaxConnections, PasswordChecks or TransactionIdleTimeout, a MySqlPort
+// outside 0..65535 and a ClientSqlCheck of 0 where no account's rights stand
+// behind the check. [TavRereviru] MySqlDataDir gives the data folder of the
+// host's own server, private or embedded (MySqlDataDir). [TavFaxServer] SenderCommand names the fax sender program
 // (FaxSenderCommand; empty: faxes fail). A LoginPassword found in the .ini is moved into the
 // owner-only file <ini>.secret and removed from the .ini.
 void LoadRereviruSettings(const std::string& IniName);

@@ -1,9 +1,10 @@
 // TavRereviru: the server host. Reads its .ini into the server settings,
-// keeps one instance per port, starts the embedded database (when it has a
-// data folder), the scheduler and the listening socket, and runs until
-// SIGTERM, SIGINT or "Arrêter" in its tray menu. With a display it shows
-// its splash and tray icon; without one its status line goes to standard
-// output and the log, each time it changes.
+// keeps one instance per port, starts its database server (its private
+// MariaDB server, or the embedded one, when it has a data folder), checks
+// the projects' accounts, starts the scheduler and the listening socket,
+// and runs until SIGTERM, SIGINT or "Arrêter" in its tray menu. With a
+// display it shows its splash and tray icon; without one its status line
+// goes to standard output and the log, each time it changes.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "RereviruDatabase.h"
 #include "RereviruDesktop.h"
 #include "RereviruJobs.h"
 #include "RereviruSettings.h"
@@ -19,9 +21,12 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/HvVersionInfos.h"
 #include "TavVcl/server/KwDico.h"
+#include "TavVcl/server/KwDbRights.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwPrivateServer.h"
 #include "TavVcl/server/KwScheduler.h"
 #include "TavVcl/server/KwSckt.h"
+#include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwUsers.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Desktop.h"
@@ -55,6 +60,8 @@ int Fail(const std::string& Why) {
 int main(int argc, char** argv) {
   std::vector<std::string> Args(argv + 1, argv + argc);
   std::string IniName = RereviruIniName(Args);
+  // The engine's rights are the wall: an account with more is refused.
+  KwRefuseExcessRights = true;
   SetLogConfigFile(IniName);
   if (DisplayAvailable()) {
     Desktop = std::make_unique<TRereviruDesktop>();
@@ -80,8 +87,14 @@ int main(int argc, char** argv) {
   }
   if (!REREVIRU_SCHPATH.empty()) std::filesystem::create_directories(REREVIRU_SCHPATH);
 
-  // The embedded server starts here, so that a data folder it cannot use
+  TKwServerSocket Socket;
+  Socket.ProjectsPath = REREVIRU_PRJPATH;
+  Socket.UpdateProjectList();
+
+  // The database server starts here, so that a data folder it cannot use
   // stops the host at once instead of failing every login.
+  std::unique_ptr<TKwPrivateServer> Database;
+  std::vector<std::string> Problems;
   if (!RereviruSettings.SqlServer && !MySqlDataDir.empty()) {
     Step("Démarrage de la base de données ...");
     // The files the server's SQL may touch stay out of every project.
@@ -91,15 +104,23 @@ int main(int argc, char** argv) {
       return Fail("Base de données indisponible : le dossier de données " + MySqlDataDir +
                   " est dans le dossier des projets " + REREVIRU_PRJPATH);
     try {
-      MySqlLibrary();
+      if (RereviruSettings.PrivateServer) Database = StartPrivateServer(REREVIRU_PRJPATH, Socket.ProjectList(), Problems);
+      else MySqlLibrary();
     } catch (const std::exception& E) {
       return Fail("Base de données indisponible : " + std::string(E.what()));
     }
   }
-
-  TKwServerSocket Socket;
-  Socket.ProjectsPath = REREVIRU_PRJPATH;
-  Socket.UpdateProjectList();
+  // A project whose account has more rights than its sessions need is
+  // named now; its sessions get no database.
+  if (!RereviruSettings.SqlServer)
+    for (const std::string& P : CheckProjectDatabases(REREVIRU_PRJPATH, Socket.ProjectList())) Problems.push_back(P);
+  for (const std::string& P : Problems) {
+    Logger()->Error("Rereviru", P);
+    std::cerr << "TavRereviru : " << P << std::endl;
+  }
+  if (!KwClientSqlCheck)
+    Logger()->Warning("Rereviru", "Vérification du SQL des utilisateurs désactivée (ClientSqlCheck=0) : seuls les "
+                                  "droits des comptes de la base les arrêtent");
 
   TRereviruJobServices Services = DefaultJobServices();
   Services.AllowedPrograms = RereviruSettings.ExeAllowed;
@@ -194,6 +215,7 @@ int main(int argc, char** argv) {
   Socket.SetActive(false);
   StopScheduler();
   EndMySqlLibraries();
+  Database.reset();
   Desktop.reset();
   std::cout << "TavRereviru arrêté" << std::endl;
   return 0;

@@ -1,19 +1,21 @@
 // TavRereviruAdmin: the server host's administration commands.
 //   demo <folder> --project <project folder> [--port N] [--address A]
-//        [--database-server HOST:PORT [--database-admin USER] [--database-admin-password-stdin]
-//         [--web <web ini> --web-schema <schema folder>]]
+//        [--database-port N | --database-server HOST:PORT [--database-admin USER]
+//         [--database-admin-password-stdin]] [--web <web ini> --web-schema <schema folder>]
 //       settings file of the demo folder (written on every run), and on the
 //       first run its project MVProd: the project folder's dictionary copied
 //       in, demo rows and the administrator "admin", whose generated
 //       password is printed once. On every run the project's database and
-//       its missing tables, on the embedded server or on the MariaDB server
-//       given, which the project reaches with an account of its own that
-//       has rights on its database alone (made by USER, root by default).
-//       A new database gets the demo plant. With --web, on that server, the
-//       shop-floor web application's side: the commercial-management
-//       stand-in database and the application's own tables (made from the
-//       schema folder's scripts), its account, and its settings' CONNEXION
-//       and MVDATABASENAME (password in the ini's .PWD sibling).
+//       its missing tables, on the host's private server (started for the
+//       set-up's time; with --database-port it also listens on that
+//       loopback port) or on the MariaDB server given, which the project
+//       reaches with accounts of its own, its users' and its structure
+//       account (made by USER, root by default). A new database gets the
+//       demo plant. With --web, on that server, the shop-floor web
+//       application's side: the commercial-management stand-in database
+//       and the application's own tables (made from the schema folder's
+//       scripts), its account, and its settings' CONNEXION and
+//       MVDATABASENAME (password in the ini's .PWD sibling).
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
@@ -31,7 +33,9 @@
 #include "RereviruSettings.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwTools.h"
+#include "TavVcl/server/KwDbRights.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwPrivateServer.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -40,8 +44,8 @@ namespace {
 int Usage() {
   std::cerr << "Usage :\n"
                "  TavRereviruAdmin demo <dossier> --project <dossier du projet> [--port N] [--address A]\n"
-               "      [--database-server HOTE:PORT [--database-admin COMPTE] [--database-admin-password-stdin]\n"
-               "       [--web <MVProd_QRT.INI> --web-schema <dossier des schémas>]]\n"
+               "      [--database-port N | --database-server HOTE:PORT [--database-admin COMPTE]\n"
+               "       [--database-admin-password-stdin]] [--web <MVProd_QRT.INI> --web-schema <dossier des schémas>]\n"
                "  TavRereviruAdmin adduser /I:<fichier.ini> <projet> <login> [--admin] [--nom TEXTE] [--password-stdin]\n"
                "  TavRereviruAdmin sealusers /I:<fichier.ini> <projet>\n";
   return 2;
@@ -99,16 +103,18 @@ int Demo(std::vector<std::string> Args) {
   S.ListenAddress = TakeOption(Args, "--address", S.ListenAddress);
   const std::string Source = TakeOption(Args, "--project", "");
   const std::string Server = TakeOption(Args, "--database-server", "");
+  const std::string DatabasePort = TakeOption(Args, "--database-port", "");
   TDemoDatabase Db;
   Db.AdminUser = TakeOption(Args, "--database-admin", Db.AdminUser);
   const bool AdminPasswordFromStdin = TakeFlag(Args, "--database-admin-password-stdin");
   TDemoWeb Web;
   Web.IniFile = TakeOption(Args, "--web", "");
   Web.SchemaFolder = TakeOption(Args, "--web-schema", "");
-  if (Args.size() != 1 || Web.IniFile.empty() != Web.SchemaFolder.empty()) return Usage();
-  if (!Web.IniFile.empty() && Server.empty())
-    throw ERereviruSettings("--web : l'application d'atelier partage la base du projet sur un serveur, "
-                            "--database-server HOTE:PORT");
+  if (Args.size() != 1 || Web.IniFile.empty() != Web.SchemaFolder.empty() || (!Server.empty() && !DatabasePort.empty()))
+    return Usage();
+  if (!Web.IniFile.empty() && Server.empty() && DatabasePort.empty())
+    throw ERereviruSettings("--web : l'application d'atelier atteint la base du projet par un port TCP, "
+                            "--database-port N (le serveur privé) ou --database-server HOTE:PORT");
   S.Folder = Args[0];
   S.Port = PortNumber(Port);
   if (!Server.empty()) {
@@ -122,11 +128,32 @@ int Demo(std::vector<std::string> Args) {
       if (!Db.AdminPassword.empty() && Db.AdminPassword.back() == '\r') Db.AdminPassword.pop_back();
     }
   }
+  if (!DatabasePort.empty()) {
+    S.DatabasePort = PortNumber(DatabasePort);
+    if (S.DatabasePort < 1 || S.DatabasePort > 65535)
+      throw ERereviruSettings("--database-port " + DatabasePort + " : hors de 1..65535");
+  }
   S.DatabaseServer = !Db.Host.empty();
   std::string Ini = WriteDemoSettings(S);
   SetLogConfigFile(Ini);
   LoadRereviruSettings(Ini);
   auto Lock = HoldPort(REREVIRU_CNXPORT);
+  // The host's private server, for the set-up's time.
+  std::unique_ptr<TKwPrivateServer> Own;
+  if (RereviruSettings.PrivateServer) {
+    TKwPrivateServerOptions Options;
+    Options.DataDir = MySqlDataDir;
+    Options.Port = S.DatabasePort;
+    Own = std::make_unique<TKwPrivateServer>(Options);
+    Own->Start();
+    const TKwDbSettings Root = Own->AdminSettings();
+    Db.Private = true;
+    Db.Host = S.DatabasePort > 0 ? "127.0.0.1" : "";
+    Db.Port = S.DatabasePort;
+    Db.Socket = Root.Socket;
+    Db.AdminUser = Root.User;
+    Db.AdminPassword = Root.Password;
+  }
   const std::string Project = "MVProd";
   const bool First = !ProjectHasUsers(REREVIRU_PRJPATH, Project);
   if (First) {
@@ -139,13 +166,21 @@ int Demo(std::vector<std::string> Args) {
       throw ERereviruSettings("Le projet de démonstration se crée depuis un dossier : --project <dossier>");
     CopyProjectFolder(Source, REREVIRU_PRJPATH, Project);
   }
-  const std::string Account = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
+  std::string Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
   const std::string WebLine = Web.IniFile.empty() ? std::string() : SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
+  // The partner database that the web side named: the accounts' rows there.
+  if (!WebLine.empty()) Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
+  Own.reset();
   EndMySqlLibraries();
-  if (!Account.empty())
-    std::cout << "TavRereviru : base " << Account.substr(0, Account.find('@')) << " sur " << Server << ", compte "
-              << Account << " (droits sur cette base seulement, mot de passe chiffré dans le projet)." << std::endl;
+  if (!Accounts.empty() && (!Server.empty() || !WebLine.empty())) {
+    const std::string Database = Accounts.substr(0, Accounts.find('@'));
+    std::cout << "TavRereviru : base " << Database << " sur " << Db.Host << ":" << Db.Port
+              << (Db.Private ? " (serveur privé de TavRereviru)" : "") << ", comptes " << Accounts
+              << " (les lignes de cette base et de sa base partenaire pour les utilisateurs, aussi sa structure pour "
+                 "les administrateurs, rien d'autre ; mots de passe chiffrés dans le projet)."
+              << std::endl;
+  }
   if (!WebLine.empty()) std::cout << "MVProd_QRT : " << WebLine << "." << std::endl;
   if (!First) return 0;
   std::string Password = GeneratePassword();
@@ -209,6 +244,8 @@ int SealUsers(std::vector<std::string> Args) {
 int main(int argc, char** argv) {
   std::vector<std::string> Args(argv + 1, argv + argc);
   if (Args.empty()) return Usage();
+  // The engine's rights are the wall: an account with more is refused.
+  KwRefuseExcessRights = true;
   std::string Command = Args[0];
   Args.erase(Args.begin());
   try {

@@ -1,12 +1,13 @@
 // "scripts/run.sh web" as a user runs it, on the tree the tests were built
 // in (no set-up, no build): the host and the web application start on a
-// fresh demo folder whose data a MariaDB server on loopback serves; the
+// fresh demo folder whose data the host's private MariaDB server serves,
+// open on a loopback port for the web application; the
 // terminals' password it prints once logs a terminal in, the badge and
 // the OF the demo plant holds are booked through HTTP (arrival, OF start,
 // OF end, reception), and a client session of the host reads the booking
 // rows and the reception's task back from the one production database.
 // Ctrl+C stops everything; "scripts/run.sh" then serves the same data
-// with the host's embedded server.
+// with the same server, its socket only.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -113,14 +114,14 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
   std::string Demo = Tmp.File("demo");
   int WebPort = tavtest::FreeLoopbackPort(), HostPort = tavtest::FreeLoopbackPort();
   // A test that leaves early kills what it started.
-  std::unique_ptr<TProcess> Run, Embedded;
+  std::unique_ptr<TProcess> Run, Alone;
   struct Stop {
     std::unique_ptr<TProcess>&A, &B;
     ~Stop() {
       for (auto* P : {&A, &B})
         if (*P && (*P)->Running()) (*P)->Kill();
     }
-  } Guard{Run, Embedded};
+  } Guard{Run, Alone};
   Run = StartRun("web", Demo, HostPort, WebPort);
   ASSERT_TRUE(WaitFor(*Run, "à l'écoute sur le port " + std::to_string(WebPort), 600))
       << Run->StdOut() << Run->StdErr();
@@ -217,6 +218,9 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
       "161/D/1001////0/0 | 125/F/1001/OF1001/10/SCIE/12/1 | 125/D/1001/OF1001/20/CN01/0/0",
       "DIFF/OFR/CDL_CODE=OF1001|CDL_QTCOM=11|CDL_QTREB=0"};
   EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, kReadBack), Expected);
+  // The project's accounts read the partner database's rows too.
+  EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, {"SELECT COUNT(*) FROM mvgescom.ARTICLES"}),
+            (std::vector<std::string>{"5"}));
 
   // The operation above lasted a few seconds: booked to the second, its
   // start and end may be equal, which the desktop's control refuses as an
@@ -283,12 +287,13 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
   webtest::TBrowser After(WebPort);
   EXPECT_LT(After.Open(), 0);
 
-  // The host alone, on its embedded server, serves the same data folder.
-  Embedded = StartRun("", Demo, HostPort, WebPort);
-  ASSERT_TRUE(WaitFor(*Embedded, "TavRereviru à l'écoute", 120)) << Embedded->StdOut() << Embedded->StdErr();
-  EXPECT_NE(Embedded->StdOut().find("Base de données : serveur MariaDB embarqué dans TavRereviru"),
+  // The host alone, on its private server, serves the same data folder.
+  Alone = StartRun("", Demo, HostPort, WebPort);
+  ASSERT_TRUE(WaitFor(*Alone, "TavRereviru à l'écoute", 120)) << Alone->StdOut() << Alone->StdErr();
+  EXPECT_NE(Alone->StdOut().find("Base de données : serveur MariaDB privé de TavRereviru (données dans " + Demo +
+                                    "/data)"),
             std::string::npos)
-      << Embedded->StdOut();
+      << Alone->StdOut();
   EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, AfterTransfer), Transferred);
-  Interrupt(*Embedded);
+  Interrupt(*Alone);
 }

@@ -91,6 +91,12 @@ TEST(Host, UnusableSettingsExitWithTheReason) {
       {"[TavRereviru]\nProjectPath=/tmp\nPasswordChecks=-2\n", "PasswordChecks"},
       {"[TavRereviru]\nProjectPath=/tmp\nIdleTimeout=1h\n", "IdleTimeout"},
       {"[TavRereviru]\nProjectPath=/tmp\nMySqlDataDir=/proc/nodata\n", "Base de données indisponible"},
+      {"[TavRereviru]\nProjectPath=/tmp\nMySqlPort=70000\n", "MySqlPort"},
+      {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=oui\n", "ClientSqlCheck"},
+      // Without the check only accounts' rights would stop a user: none on
+      // the embedded server, none read on SQL Server.
+      {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nLibMySql=libmariadbd.so.19\n", "ClientSqlCheck=0 refusée"},
+      {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nDataEngine=SQLSERVER\n", "ClientSqlCheck=0 refusée"},
   };
   for (const auto& C : Cases) {
     std::string Err;

@@ -1,18 +1,19 @@
 // A plain user's SQL attacks replayed against the host program, spoken as
-// a client written from docs/protocol.md: on the host's own embedded
-// server, whose file functions reach only the host's files folder even for
-// an administrator, and on a loopback MariaDB server that the project
-// reaches with the account the demo makes, which has rights on the
-// project's database alone.
+// a client written from docs/protocol.md: on the embedded server (the
+// host's option for one trusted user), whose file functions reach only the
+// host's files folder even for an administrator, and on a loopback MariaDB
+// server that the project reaches with the accounts the demo makes, which
+// have rights on the project's database alone; the host refuses a project
+// whose account has more.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "FreePort.h"
+#include "HostProgram.h"
 #include "RereviruAdmin.h"
 #include "SqlAttacks.h"
 #include "TestDb.h"
@@ -66,20 +67,8 @@ protected:
   void StartHost(const std::string& Extra) {
     Port = tavtest::FreeLoopbackPort();
     const std::string Ini = Tmp.File("TavRereviru.ini");
-    tavtest::WriteAll(Ini, "[TavRereviru]\nPort=" + std::to_string(Port) + "\nListenAddress=127.0.0.1\nProjectPath=" +
-                               Tmp.File("projects") + "\n" + Extra + "[Logger]\nEnabled=1\nLevel=Information\nFileName=" +
-                               Tmp.File("host.log") + "\n");
-    Host = std::make_unique<TProcess>();
-    Host->Program = tavtest::TestBinDir() + "/TavRereviru";
-    Host->Arguments = {"/I:" + Ini};
-    Host->Environment = {"XDG_CONFIG_HOME=" + Tmp.File("config"), "DISPLAY", "WAYLAND_DISPLAY"};
-    Host->CaptureOutput = Host->CaptureError = true;
-    Host->NullInput = true;
-    Host->Start();
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < End && Host->StdOut().find("à l'écoute") == std::string::npos &&
-           Host->Running())
-      Host->WaitFor(100);
+    tavtest::WriteAll(Ini, tavtest::HostSettings(Port, Tmp.File("projects"), Extra, Tmp.File("host.log")));
+    Host = tavtest::StartHostProgram(Ini, Tmp.File("config"));
     ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
   }
   std::unique_ptr<TKwClientSocket> LoggedIn(const std::string& Login, const std::string& Password) {
@@ -113,7 +102,7 @@ protected:
 };
 
 TEST_F(SqlHostTest, APlainUsersAttacksFailOnTheEmbeddedServerWhoseFilesStayInTheHostsFolder) {
-  StartHost("MySqlDataDir=" + Tmp.File("data") + "\n");
+  StartHost("MySqlDataDir=" + Tmp.File("data") + "\nLibMySql=" + MYSQL_EMBEDDED_LIBRARY + "\n");
   auto Chef = LoggedIn("chef", kChefPassword), Opera = LoggedIn("opera", kOperatorPassword);
   MakeGuardTable(*Chef);
   for (const std::string& Sql : {"CREATE DATABASE " + Places.Other, "CREATE TABLE " + Places.Other + ".x (v INT)",
@@ -156,7 +145,7 @@ TEST_F(SqlHostTest, APlainUsersAttacksFailOnTheEmbeddedServerWhoseFilesStayInThe
 
 // The demo's set-up of a project on a MariaDB server (what "run.sh web"
 // asks of TavRereviruAdmin demo), then the host on it.
-TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountHasRightsOnTheProjectsDatabaseAlone) {
+TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountsHaveRightsOnTheProjectsDatabaseAloneAndMoreIsRefused) {
   const tavtest::LoopbackSettings Env = tavtest::LoopbackFromEnv();
   if (!Env.Present()) GTEST_SKIP() << "no loopback MariaDB server (TAV_TEST_MYSQL_PORT)";
   // The database is named after the project's database object.
@@ -178,37 +167,64 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountHasRightsOnTheProjectsData
   struct TCleanUp {
     TKwDbBackend& Root;
     const sqlattack::TPlaces& Places;
-    const std::string& Account;
+    const std::string& Host;
     ~TCleanUp() {
       Root.Execute("DROP DATABASE IF EXISTS " + SqlIdent(Places.Project));
       Root.Execute("DROP DATABASE IF EXISTS " + SqlIdent(Places.Other));
-      const size_t At = Account.find('@');
-      if (At != std::string::npos)
-        Root.Execute("DROP USER IF EXISTS " + SqlLiteral(Account.substr(0, At), deMySql) + "@" +
-                     SqlLiteral(Account.substr(At + 1), deMySql));
+      for (const std::string& User : {Places.Project, Places.Project + "_adm"})
+        Root.Execute("DROP USER IF EXISTS " + SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql));
       MySqlFileName = MYSQL_EMBEDDED_LIBRARY;
     }
-  } CleanUp{*Root, Places, Account};
+  } CleanUp{*Root, Places, Env.Host};
   Account = SetDemoDatabase(Tmp.File("projects"), Project, Server);
-  EXPECT_EQ(Account, Places.Project + "@" + Env.Host);
+  const std::string Structure = Places.Project + "_adm";
+  EXPECT_EQ(Account, Places.Project + "@" + Env.Host + ", " + Structure + "@" + Env.Host);
 
-  // The object keeps the password encrypted; a second set-up keeps it.
+  // The object keeps the passwords encrypted; a second set-up keeps them.
   auto Dico = TKwServerDico::Open(Tmp.File("projects"), Project);
   const TKwDbSettings First = ProjectDatabaseSettings(*Dico);
+  const TKwDbSettings FirstStructure = ProjectDatabaseSettings(*Dico, akStructure);
   EXPECT_EQ(First.User, Places.Project);
+  EXPECT_EQ(FirstStructure.User, Structure);
   EXPECT_EQ(First.Password.size(), 16u);
-  for (const auto& File : fs::directory_iterator(Tmp.File("projects/" + Project + "/Dico/DBA")))
+  for (const auto& File : fs::directory_iterator(Tmp.File("projects/" + Project + "/Dico/DBA"))) {
     EXPECT_EQ(tavtest::ReadAll(File.path().string()).find(First.Password), std::string::npos) << File.path();
+    EXPECT_EQ(tavtest::ReadAll(File.path().string()).find(FirstStructure.Password), std::string::npos);
+  }
   EXPECT_EQ(SetDemoDatabase(Tmp.File("projects"), Project, Server), Account);
   Dico->ClearCache();
   EXPECT_EQ(ProjectDatabaseSettings(*Dico).Password, First.Password);
+  EXPECT_EQ(ProjectDatabaseSettings(*Dico, akStructure).Password, FirstStructure.Password);
 
-  // Its grants: the project's database, nothing else.
-  std::vector<std::string> Grants;
-  for (const auto& Row :
-       Root->Execute("SHOW GRANTS FOR " + SqlLiteral(Places.Project, deMySql) + "@" + SqlLiteral(Env.Host, deMySql)).Rows)
-    Grants.push_back(Row[0]);
-  EXPECT_TRUE(ExcessGrants(Grants, Places.Project).empty()) << Grants.back();
+  // Their grants: the project's database, the rows for the users' account.
+  auto GrantsOf = [&](const std::string& User) {
+    std::vector<std::string> Grants;
+    for (const auto& Row :
+         Root->Execute("SHOW GRANTS FOR " + SqlLiteral(User, deMySql) + "@" + SqlLiteral(Env.Host, deMySql)).Rows)
+      Grants.push_back(Row[0]);
+    return Grants;
+  };
+  EXPECT_TRUE(ExcessGrants(GrantsOf(Places.Project), Places.Project, akRows).empty()) << GrantsOf(Places.Project).back();
+  EXPECT_TRUE(ExcessGrants(GrantsOf(Structure), Places.Project, akStructure).empty()) << GrantsOf(Structure).back();
+  EXPECT_FALSE(ExcessGrants(GrantsOf(Structure), Places.Project, akRows).empty());
+
+  // An account given more: the host names the project and the right at its
+  // start, and its sessions get no database.
+  const TSqlText UsersAccount = SqlLiteral(Places.Project, deMySql) + "@" + SqlLiteral(Env.Host, deMySql);
+  Root->Execute("GRANT FILE ON *.* TO " + UsersAccount);
+  StartHost("LibMySql=" + std::string(MYSQL_CLIENT_LIBRARY) + "\n");
+  for (int I = 0; I < 100 && Host->StdErr().find("refusée") == std::string::npos; ++I) Host->WaitFor(50);
+  EXPECT_NE(Host->StdErr().find("TavRereviru : projet " + Project + " : base de données refusée : Le compte " +
+                                Places.Project + "@" + Env.Host),
+            std::string::npos)
+      << Host->StdErr();
+  EXPECT_NE(Host->StdErr().find(": FILE ON *.*"), std::string::npos) << Host->StdErr();
+  EXPECT_EQ(Exec(*LoggedIn("opera", kOperatorPassword), "SELECT 1"), KW_DB_NOCONNECTION);
+  Host->Terminate();
+  Host->WaitFor(10000);
+  Root->Execute("REVOKE FILE ON *.* FROM " + UsersAccount);
+  EXPECT_NE(HostLog().find("refusée : Le compte " + Places.Project + "@"), std::string::npos) << HostLog();
+  fs::remove(Tmp.File("host.log"));
 
   StartHost("LibMySql=" + std::string(MYSQL_CLIENT_LIBRARY) + "\n");
   auto Chef = LoggedIn("chef", kChefPassword), Opera = LoggedIn("opera", kOperatorPassword);
@@ -218,8 +234,8 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountHasRightsOnTheProjectsData
     Root->Execute(TSqlText::Received(Sql));
   sqlattack::Replay(*Opera, [&](const std::string& Sql) { return Root->Execute(TSqlText::Received(Sql)).Rows; },
                     Places, SecretText);
-  // The administrator passes the host's check; the account's rights stop
-  // what is not the project's.
+  // The administrator passes the host's check; the structure account's
+  // rights stop what is not the project's.
   EXPECT_EQ(Exec(*Chef, "SELECT 'x' INTO DUMPFILE '" + Places.Files + "/chef'"), KW_DB_ERROR);
   EXPECT_EQ(Exec(*Chef, "UPDATE " + Places.Other + ".x SET v = 99"), KW_DB_ERROR);
   EXPECT_EQ(Root->Execute(TSqlText::Received("SELECT v FROM " + Places.Other + ".x")).Rows[0][0], "1");
@@ -229,6 +245,7 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountHasRightsOnTheProjectsData
   EXPECT_NE(Log.find("Instruction refusée à opera"), std::string::npos) << Log;
   EXPECT_EQ(Log.find("a plus de droits"), std::string::npos) << Log;
   EXPECT_EQ(Log.find(First.Password), std::string::npos);
+  EXPECT_EQ(Log.find(FirstStructure.Password), std::string::npos);
 }
 
 }  // namespace sql_host_test

@@ -11,6 +11,8 @@ TKwDbEngine DbEngineFromText(const std::string& Text) {
   return SameText(Trim(Text), "SqlServer") ? deSqlServer : deMySql;
 }
 
+std::string DbEngineText(TKwDbEngine Engine) { return Engine == deSqlServer ? "SqlServer" : "MySql"; }
+
 std::vector<std::string> SplitStatementBatch(const std::string& Text) {
   std::vector<std::string> pieces;
   size_t start = 0;

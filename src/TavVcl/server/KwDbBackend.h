@@ -23,11 +23,16 @@ struct TKwDbSettings {
   std::string Password;
   int Port = 0;          // 0: the engine's default
   std::string Provider;  // SQL Server: the OLE DB provider name
+  // MySQL: the Unix socket of a server of this machine (Host and Port are
+  // then not used); empty: Host and Port.
+  std::string Socket;
 };
 
 // "MySql" / "SqlServer" (any case) as stored in a database object; anything
 // else is MySQL.
 TKwDbEngine DbEngineFromText(const std::string& Text);
+// The text of Engine as a database object stores it.
+std::string DbEngineText(TKwDbEngine Engine);
 
 struct TKwDbColumnInfo {
   std::string Name;

@@ -28,6 +28,8 @@ const char* const KW_SECRET_PREFIX = "$sbx1$";
 namespace {
 
 constexpr size_t kDbaPasswordInfo = 3;
+constexpr size_t kDbaStructureUserInfo = 6;
+constexpr size_t kDbaStructurePasswordInfo = 7;
 using TKey = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
 [[noreturn]] void KeyError(const std::string& File, const std::string& What) {
@@ -123,6 +125,14 @@ bool KwCheckServerMac(std::string_view Purpose, std::string_view Data, std::stri
   return crypto_auth_verify(tag, reinterpret_cast<const unsigned char*>(Data.data()), Data.size(), key.data()) == 0;
 }
 
+std::string KwGeneratePassword(size_t Length) {
+  if (sodium_init() < 0) throw EKwDicoError("libsodium ne s'initialise pas");
+  static const char Alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+  std::string p;
+  for (size_t i = 0; i < Length; ++i) p += Alphabet[randombytes_uniform(sizeof Alphabet - 1)];
+  return p;
+}
+
 std::string ServerKeyFileName() {
   std::string folder = ServerKeyFolder.empty() ? GetConfigHome() + "/tavrix" : ServerKeyFolder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -163,17 +173,24 @@ std::string KwDecryptSecret(std::string_view Stored) {
 }
 
 void PrepareDbaAnswer(TServerThread&, std::vector<std::string>& Infos) {
-  // Write-only towards every client: the server alone decrypts it.
-  if (Infos.size() > kDbaPasswordInfo) Infos[kDbaPasswordInfo].clear();
+  // Write-only towards every client: the server alone decrypts them.
+  for (size_t i : {kDbaPasswordInfo, kDbaStructurePasswordInfo})
+    if (Infos.size() > i) Infos[i].clear();
 }
 
-TKwDbSettings DbaObjectSettings(const TKwDicoHeader& Header, const std::vector<std::string>& Infos) {
+TKwDbSettings DbaObjectSettings(const TKwDicoHeader& Header, const std::vector<std::string>& Infos,
+                                TKwAccountKind Kind) {
   TKwDbSettings s;
   s.Engine = DbEngineFromText(DicoInfo(Infos, 1));
   s.Host = DicoInfo(Infos, 2);
-  s.Password = KwDecryptSecret(DicoInfo(Infos, kDbaPasswordInfo));
   s.Port = std::atoi(DicoInfo(Infos, 4).c_str());
-  s.User = DicoInfo(Infos, 5);
+  if (Kind == akStructure && !DicoInfo(Infos, kDbaStructureUserInfo).empty()) {
+    s.User = DicoInfo(Infos, kDbaStructureUserInfo);
+    s.Password = KwDecryptSecret(DicoInfo(Infos, kDbaStructurePasswordInfo));
+  } else {
+    s.User = DicoInfo(Infos, 5);
+    s.Password = KwDecryptSecret(DicoInfo(Infos, kDbaPasswordInfo));
+  }
   s.Provider = DicoInfo(Infos, 9);
   s.Database = SqlDialect(s.Engine).DatabaseName(Header.Name);
   return s;
@@ -203,14 +220,18 @@ void PrepareDbaInfos(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHe
   if (!Thread.Login().Admin)
     throw EKwRefused(KW_ERR_NOTALLOWED, "La gestion des bases de données est réservée aux administrateurs");
   auto g = Dico.Guard();
-  std::string password = DicoInfo(Infos, kDbaPasswordInfo);
   TKwDicoHeader old;
-  if (password.empty() &&
-      (!Header.Key.empty() ? Dico.FindById(Header.Key, old) : Dico.FindByName(Header.Name, dcDataBase, old))) {
-    TKwDicoHeader rh;
-    std::vector<std::string> stored;
-    Dico.Read(old.Key, rh, stored);
-    password = KwDecryptSecret(DicoInfo(stored, kDbaPasswordInfo));
+  std::vector<std::string> stored;
+  bool found = false;
+  for (size_t info : {kDbaPasswordInfo, kDbaStructurePasswordInfo}) {
+    std::string password = DicoInfo(Infos, info);
+    if (password.empty() && !found &&
+        (!Header.Key.empty() ? Dico.FindById(Header.Key, old) : Dico.FindByName(Header.Name, dcDataBase, old))) {
+      TKwDicoHeader rh;
+      Dico.Read(old.Key, rh, stored);
+      found = true;
+    }
+    if (password.empty() && found) password = KwDecryptSecret(DicoInfo(stored, info));
+    SetDicoInfo(Infos, info, KwEncryptSecret(password));
   }
-  SetDicoInfo(Infos, kDbaPasswordInfo, KwEncryptSecret(password));
 }

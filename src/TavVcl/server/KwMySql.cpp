@@ -43,26 +43,12 @@ TLibraries& Libraries() {
   return *libs;
 }
 
-// Makes Folder for the host's user alone, or checks the one there is.
-void PrepareFilesDir(const std::string& Folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(Folder).parent_path(), ec);
-  if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw Exception("Dossier de fichiers du serveur MySQL embarqué impossible à créer : " + Folder);
-  struct stat st {};
-  if (lstat(Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-    throw Exception("Dossier de fichiers du serveur MySQL embarqué inutilisable (lien, fichier ou autre propriétaire) : " +
-                    Folder);
-  if ((st.st_mode & 0777) != 0700 && chmod(Folder.c_str(), 0700) != 0)
-    throw Exception("Droits du dossier de fichiers du serveur MySQL embarqué impossibles à restreindre : " + Folder);
-}
-
 void StartEmbedded(TMySqlApi& Api) {
   if (MySqlDataDir.empty()) throw Exception("Le dossier de données du serveur MySQL embarqué n'est pas défini");
   std::error_code ec;
   std::filesystem::create_directories(MySqlDataDir, ec);
   const std::string files = EmbeddedFilesDir();
-  PrepareFilesDir(files);
+  PrepareServerFilesDir(files);
   std::vector<std::string>& args = Libraries().Args;
   std::vector<char*>& argv = Libraries().Argv;
   args = {"TavRereviru",
@@ -139,6 +125,19 @@ std::string JoinRow(const std::vector<std::string>& Row) {
 
 }  // namespace
 
+void PrepareServerFilesDir(const std::string& Folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(Folder).parent_path(), ec);
+  if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw Exception("Dossier de fichiers du serveur MySQL impossible à créer : " + Folder);
+  struct stat st {};
+  if (lstat(Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    throw Exception("Dossier de fichiers du serveur MySQL inutilisable (lien, fichier ou autre propriétaire) : " +
+                    Folder);
+  if ((st.st_mode & 0777) != 0700 && chmod(Folder.c_str(), 0700) != 0)
+    throw Exception("Droits du dossier de fichiers du serveur MySQL impossibles à restreindre : " + Folder);
+}
+
 std::string EmbeddedFilesDir() {
   std::string data = MySqlDataDir;
   while (data.size() > 1 && data.back() == '/') data.pop_back();
@@ -200,18 +199,20 @@ void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
   const char* host = nullptr;
   const char* user = nullptr;
   const char* password = nullptr;
+  const char* socket = nullptr;
   if (FApi->IsEmbedded()) {
     FApi->options(conn, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
   } else {
-    host = Settings.Host.empty() ? "localhost" : Settings.Host.c_str();
+    host = Settings.Host.empty() || !Settings.Socket.empty() ? "localhost" : Settings.Host.c_str();
     user = Settings.User.c_str();
     password = Settings.Password.c_str();
+    if (!Settings.Socket.empty()) socket = Settings.Socket.c_str();
   }
   // One statement per call: a batch runs its statements one by one.
   // Several results still come from a procedure.
   unsigned long flags = CLIENT_MULTI_RESULTS;
   const char* db = Settings.Database.empty() ? nullptr : Settings.Database.c_str();
-  if (!FApi->real_connect(conn, host, user, password, db, static_cast<unsigned>(Settings.Port), nullptr, flags)) {
+  if (!FApi->real_connect(conn, host, user, password, db, static_cast<unsigned>(Settings.Port), socket, flags)) {
     FLastError = FApi->error(conn);
     FApi->close(conn);
     throw EDatabaseError(FLastError);

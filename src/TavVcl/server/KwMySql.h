@@ -26,6 +26,9 @@ extern std::string MySqlDataDir;
 // the host's user alone (mode 0700) and fails on one that is a link, not a
 // folder or another user's.
 std::string EmbeddedFilesDir();
+// Makes Folder (a files folder as above, the host's own server's too) for
+// the host's user alone, or checks the one there is; raises Exception.
+void PrepareServerFilesDir(const std::string& Folder);
 
 // The library of MySqlFileName, loaded once per name; the embedded server
 // is started on first use. Raises Exception when it cannot be had.

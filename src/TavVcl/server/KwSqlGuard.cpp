@@ -1,17 +1,13 @@
-// The check of the clients' statements (an allow-list over the tokens of
+// The check of the clients' statements: an allow-list over the tokens of
 // the one SQL reader, the tables told from the expressions by where they
-// stand), the account statements of a project, and the reading of the
-// account's grants.
+// stand.
 #include "TavVcl/server/KwSqlGuard.h"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
 
 #include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwDicoObjects.h"
-#include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -193,7 +189,10 @@ TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::s
   return v;
 }
 
+bool KwClientSqlCheck = true;
+
 void RequireClientSql(TServerThread& T, TKwDbBackend& Db, const TSqlText& Statement, int32_t Code) {
+  if (!KwClientSqlCheck) return;
   const TServerLogin login = T.Login();
   if (login.Admin) return;
   TKwSqlVerdict v = ClassifyClientSql(Statement.Str(), Db.Engine(), Db.CurrentDatabase());
@@ -222,92 +221,4 @@ void RequireClientSql(TServerThread& T, TKwDbBackend& Db, const TSqlText& Statem
   throw EKwRefused(KW_ERR_NOTALLOWED,
                    "Instruction SQL refusée (" + kind + ") : " + v.Reason +
                        " ; elle est réservée aux administrateurs ou hors de la base du projet");
-}
-
-std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, std::string_view Database) {
-  std::vector<std::string> excess;
-  const std::string database = LowerCase(std::string(Database));
-  for (const std::string& line : Grants) {
-    const std::vector<TSqlToken> t = SqlTokens(line, deMySql);
-    if (t.empty() || t[0].Kind != stWord || t[0].Value != "GRANT") continue;
-    size_t on = t.size(), to = t.size();
-    for (size_t i = 1; i < t.size(); ++i) {
-      if (t[i].Kind != stWord || t[i].Depth != 0) continue;
-      if (t[i].Value == "ON" && on == t.size() && to == t.size()) on = i;
-      if (t[i].Value == "TO" && to == t.size()) to = i;
-    }
-    // The privileges as written, then what they are on.
-    auto text = [&](size_t From, size_t To) { return Trim(line.substr(t[From].Pos, t[To - 1].Pos + t[To - 1].Len - t[From].Pos)); };
-    if (to == t.size() || to < 2) continue;
-    if (on == t.size()) {
-      excess.push_back(text(1, to) + " (rôle)");
-      continue;
-    }
-    const std::string privileges = on > 1 ? text(1, on) : std::string();
-    const std::string target = to > on + 1 ? text(on + 1, to) : std::string();
-    bool grantOption = false;
-    for (size_t i = to; i + 2 < t.size(); ++i)
-      if (t[i].Value == "WITH" && t[i + 1].Value == "GRANT" && t[i + 2].Value == "OPTION") grantOption = true;
-    // The database of the target: ON [TABLE | PROCEDURE | FUNCTION] db.x, *.*, or a name of the current one.
-    size_t d = on + 1;
-    while (d < to && t[d].Kind == stWord && GuardIn(t[d].Value, {"TABLE", "PROCEDURE", "FUNCTION", "PACKAGE"})) ++d;
-    const bool global = d < to && GuardIsSymbol(t[d], '*') && d + 1 < to && GuardIsSymbol(t[d + 1], '.');
-    std::string db = d < to ? t[d].Value : std::string();
-    if (d < to && t[d].Kind == stWord) db = line.substr(t[d].Pos, t[d].Len);
-    // SHOW GRANTS writes the wildcards of a database's name escaped.
-    db = LowerCase(StringReplace(StringReplace(db, "\\_", "_", true), "\\%", "%", true));
-    const bool qualified = d + 1 < to && GuardIsSymbol(t[d + 1], '.');
-    if (UpperCase(privileges) == "PROXY") {
-      excess.push_back("PROXY ON " + target);
-    } else if (global) {
-      if (UpperCase(privileges) != "USAGE") excess.push_back(privileges + " ON " + target);
-    } else if (qualified && db != database) {
-      excess.push_back(privileges + " ON " + target);
-    }
-    if (grantOption) excess.push_back("WITH GRANT OPTION (" + privileges + " ON " + target + ")");
-  }
-  return excess;
-}
-
-std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
-                                               const std::string& Host, const std::string& Password) {
-  SqlIdent(Database);  // a plain name
-  // "_" is a wildcard in a grant's database name: escaped, it names this
-  // database alone.
-  const TSqlText on = TSqlText::Trusted("`" + StringReplace(Database, "_", "\\_", true) + "`.*");
-  const TSqlText account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
-  const TSqlText password = SqlLiteral(Password, deMySql);
-  return {"CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + password,
-          "ALTER USER " + account + " IDENTIFIED BY " + password,
-          "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account,
-          "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, DROP, INDEX ON " +
-              on + " TO " + account};
-}
-
-void WarnExcessRights(TKwDbBackend& Db, const TKwDbSettings& Settings) {
-  auto* mysql = dynamic_cast<TKwMySqlBackend*>(&Db);
-  if (!mysql || mysql->Embedded()) return;
-  static std::mutex lock;
-  static std::set<std::string> warned;
-  const std::string account = Settings.User + "@" + Settings.Host + ":" + std::to_string(Settings.Port);
-  {
-    std::lock_guard<std::mutex> g(lock);
-    if (!warned.insert(account + "/" + LowerCase(Settings.Database)).second) return;
-  }
-  std::vector<std::string> grants;
-  try {
-    for (const auto& row : Db.Execute("SHOW GRANTS").Rows)
-      if (!row.empty()) grants.push_back(row[0]);
-  } catch (const EDatabaseError& e) {
-    KwServerLog('W', "Database", "Droits du compte " + account + " illisibles (SHOW GRANTS) : " + e.Message());
-    return;
-  }
-  const std::vector<std::string> excess = ExcessGrants(grants, Settings.Database);
-  if (excess.empty()) return;
-  std::string list;
-  for (const std::string& e : excess) list += (list.empty() ? "" : " ; ") + e;
-  KwServerLog('W', "Database",
-              "Le compte " + account + " de la base " + Settings.Database +
-                  " a plus de droits qu'il n'en faut (des droits sur cette base seulement, sans FILE, SUPER ni "
-                  "option de transmission) : " + list);
 }

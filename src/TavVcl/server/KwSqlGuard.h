@@ -1,5 +1,6 @@
 // The host's check of the SQL that clients send, before the engine reads
-// it, and of the rights of the account the host reaches a database with.
+// it: the first line, for clear messages; the engine's rights of the
+// session's account are the wall (KwDbRights.h).
 //
 // Clients send SQL by design; for a user who is not an administrator each
 // statement of the query and batch messages must be of a kind that the
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwDbRights.h"
 
 class TServerThread;
 
@@ -44,30 +46,13 @@ struct TKwSqlVerdict {
 TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database,
                                 std::string_view Partner = {});
 
+// The check is on (true) unless a test of the engine's rights turns it off
+// (the host's ClientSqlCheck=0): plain users' statements then go to the
+// engine as they are.
+extern bool KwClientSqlCheck;
+
 // Refuses Statement with KW_ERR_NOTALLOWED, before anything runs, when the
 // connection's user is not an administrator and may not run it; the log
 // names the user, the message Code and the statement's kind, never the
 // statement.
 void RequireClientSql(TServerThread& Thread, TKwDbBackend& Db, const TSqlText& Statement, int32_t Code);
-
-// The grants of SHOW GRANTS (one a line) that give more than rights on
-// Database: privileges on every database (other than USAGE) or on another
-// one, the grant option, proxies and roles; each as its privileges and
-// what they are on, without the account or its password.
-std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, std::string_view Database);
-
-// The statements, for an account that may grant them, that make User@Host
-// (password Password) an account of MySQL or MariaDB with the rights the
-// host needs on Database (reading and writing its rows, changing its
-// tables and indexes for the administrators' structure check and the
-// migration) and none elsewhere: no FILE, SUPER or grant option, nothing
-// on another database. Rights it had before are taken back. Database must
-// be a plain identifier (EConvertError).
-std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
-                                               const std::string& Host, const std::string& Password);
-
-// Warns in the log, once per account and database in the process, when the
-// account that Db is connected with (Settings) has more rights than the
-// project's database needs. Nothing for the embedded server, which has no
-// accounts, or for SQL Server.
-void WarnExcessRights(TKwDbBackend& Db, const TKwDbSettings& Settings);

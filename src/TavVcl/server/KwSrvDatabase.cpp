@@ -9,6 +9,7 @@
 #include "TavVcl/server/KwQueryRecords.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSqlGuard.h"
+#include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -144,6 +145,9 @@ void TestDba(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   s.Password = Rq.ReadString();
   s.Port = Rq.ReadInteger();
   s.Provider = Rq.ReadString();
+  // No server named: the host's own (a MySQL socket), as for the
+  // project's database.
+  if (s.Host.empty()) s.Socket = ServerDefaultDatabase.Socket;
   // The studio never holds a stored password: without a typed one, the
   // test of a stored object uses the one the server keeps.
   if (s.Password.empty() && !s.Database.empty())

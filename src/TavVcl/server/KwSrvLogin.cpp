@@ -9,6 +9,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwLoginGate.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwPrivateServer.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwSrvDatabase.h"
@@ -28,29 +29,59 @@ std::string ParamLines(const TKwParams& Params) {
 }
 }  // namespace
 
-TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico) {
+TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico, TKwAccountKind Kind) {
   for (const TKwDicoHeader& h : Dico.List(dcDataBase)) {
     TKwDicoHeader header;
     std::vector<std::string> infos;
     Dico.Read(h.Key, header, infos);
-    return DbaObjectSettings(header, infos);
+    TKwDbSettings s = DbaObjectSettings(header, infos, Kind);
+    // An object that names no server: the host's own (a MySQL socket).
+    if (s.Host.empty()) s.Socket = ServerDefaultDatabase.Socket;
+    return s;
   }
   TKwDbSettings s = ServerDefaultDatabase;
   s.Database = Dico.Project();
   return s;
 }
 
-std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings) {
+TKwDicoHeader ProjectDatabaseObject(TKwServerDico& Dico, std::vector<std::string>& Infos, TKwDbEngine Engine) {
+  auto g = Dico.Guard();
+  for (const TKwDicoHeader& h : Dico.List(dcDataBase)) {
+    TKwDicoHeader header;
+    Dico.Read(h.Key, header, Infos);
+    return header;
+  }
+  TKwDicoHeader h;
+  h.Kind = dcDataBase;
+  h.Name = "DBA" + LowerCase(Dico.Project());
+  h.Hint = "Base de données de " + Dico.Project();
+  Infos.assign(10, std::string());
+  Infos[1] = DbEngineText(Engine);
+  return Dico.Write(h, Infos);
+}
+
+std::string ProjectPartnerDatabase(TKwServerDico& Dico) {
+  std::string partner;
+  for (const auto& [name, value] : Dico.ProjectParams())
+    if (SameText(name, "MVDATABASENAME")) partner = LowerCase(Trim(value));
+  for (const char* own : {"mysql", "performance_schema", "sys", "information_schema"})
+    if (partner == own) return std::string();
+  return partner;
+}
+
+std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings, TKwAccountKind Kind,
+                                                  const std::string& Partner) {
   std::unique_ptr<TKwDbBackend> db = CreateDbBackend(Settings.Engine);
   TKwDbSettings engineOnly = Settings;
   engineOnly.Database.clear();
   db->Connect(engineOnly);
+  // Before anything runs under the account.
+  RequireAccountRights(*db, Settings, Kind, Partner);
   if (!db->DatabaseExists(Settings.Database)) {
     KwServerLog('I', "Database", "Création de la base de données " + Settings.Database);
     db->CreateDatabase(Settings.Database);
   }
   db->UseDatabase(Settings.Database);
-  WarnExcessRights(*db, Settings);
   return db;
 }
 
@@ -114,9 +145,16 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     throw EKwRefused(KW_LOGIN_BADCREDENTIALS, "Utilisateur ou mot de passe incorrect");
   }
   TKwDbSettings settings;
+  const TKwAccountKind kind = user.Admin ? akStructure : akRows;
   try {
-    settings = ProjectDatabaseSettings(*dico);
-    SetConnectionDatabase(T, OpenProjectDatabase(settings));
+    // On the host's private server a project added since its start gets
+    // its accounts here.
+    if (TKwPrivateServer* own = TKwPrivateServer::Running()) own->ProvideProject(*dico, true);
+    settings = ProjectDatabaseSettings(*dico, kind);
+    SetConnectionDatabase(T, OpenProjectDatabase(settings, kind, ProjectPartnerDatabase(*dico)));
+  } catch (const EKwExcessRights& e) {
+    SetConnectionDatabase(T, nullptr);
+    KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + project + " refusée : " + e.Message());
   } catch (const std::exception& e) {
     SetConnectionDatabase(T, nullptr);
     KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + project + " inaccessible : " + e.what());

@@ -9,7 +9,10 @@
 //    settings (LoginMailSettingNames order), String project parameters,
 //    String user parameters, Double server now.
 //    Refusals: KW_LOGIN_UNKNOWNPROJECT, KW_LOGIN_BADCREDENTIALS. A project
-//    whose database cannot be reached still logs in, without a database.
+//    whose database cannot be reached, or whose account has more rights
+//    than the session needs (KwDbRights.h), still logs in, without a
+//    database. The session of an administrator runs under the project's
+//    structure account, that of a plain user under its users' account.
 //    The password is checked in the peer address's turn (a user who logged
 //    in from the address's network goes first), and a refusal is
 //    answered after a delay that grows with the failures in a row of the
@@ -20,8 +23,10 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwDbRights.h"
 #include "TavVcl/server/KwLoginGate.h"  // KwLoginFailureDelay
 
 enum : int {
@@ -30,6 +35,7 @@ enum : int {
 };
 
 class TKwServerDico;
+struct TKwDicoHeader;
 
 // The user under which the login gate counts the failures of a login
 // naming Login on Project: "PROJECT/USR..." for the user object it opens
@@ -38,18 +44,31 @@ class TKwServerDico;
 std::string KwLoginUserKey(TKwServerDico& Dico, const std::string& Project, const std::string& Login);
 
 // Settings for the project database when the project has no database
-// object (its database is then named after the project).
+// object (its database is then named after the project). Its Socket, when
+// set (the host's private server), also serves the MySQL database objects
+// that name no host.
 extern TKwDbSettings ServerDefaultDatabase;
 
 // The mail and fax settings sent at login, set by the host.
 inline constexpr int LOGIN_SETTING_COUNT = 8;
 extern std::array<std::string, LOGIN_SETTING_COUNT> ServerLoginSettings;
 
-// The database settings of a project: its first database object (engine
-// info 1, host 2, password 3, port 4, user 5, provider 9; the database is
+// The database settings of a project for the sessions of Kind: its first
+// database object (engine info 1, host 2, password 3, port 4, user 5,
+// provider 9, the structure account 6 and its password 7; the database is
 // the object's name on MySQL, the name without "DBA" on SQL Server), or
 // ServerDefaultDatabase.
-TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico);
-// Connects to the database of Settings, creating it first when it does not
-// exist; raises EDatabaseError.
-std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings);
+TKwDbSettings ProjectDatabaseSettings(TKwServerDico& Dico, TKwAccountKind Kind = akRows);
+// The project's first database object and its infos; one is written
+// when it has none: "DBA" + the project in lower case, on Engine.
+TKwDicoHeader ProjectDatabaseObject(TKwServerDico& Dico, std::vector<std::string>& Infos, TKwDbEngine Engine);
+// The project's partner database (the commercial-management product's,
+// the project parameter MVDATABASENAME): empty when the parameter is not
+// set or names one of the server's own databases.
+std::string ProjectPartnerDatabase(TKwServerDico& Dico);
+// Connects to the database of Settings, with the rights of a session of
+// Kind checked first (RequireAccountRights, Partner the partner database),
+// creating it when it does not exist; raises EDatabaseError
+// (EKwExcessRights for the rights).
+std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings, TKwAccountKind Kind = akStructure,
+                                                  const std::string& Partner = {});

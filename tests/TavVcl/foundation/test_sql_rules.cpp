@@ -26,6 +26,8 @@ const std::vector<std::string> kEngineBranchPlaces = {
     "TavVcl/server/KwDbBackend.cpp",       // the back-end class of each engine
     "TavRereviru/RereviruSettings.cpp",    // whether the host serves an SQL Server
     "TavRereviru/RereviruAdmin.cpp",       // the demonstration schema is made on MySQL only
+    "TavRereviru/RereviruDatabase.cpp",    // the accounts' grants are read on MySQL only
+    "TavVcl/server/KwPrivateServer.cpp",   // the host's private server holds MySQL databases only
     "TavVcl/server/KwSqlGuard.cpp",        // what a dotted name reaches on each engine (database or schema)
     "TavStudio/main/UMain.cpp",            // the studio's caption and client .ini name the engine
     "TavStudio/editors/UApp.cpp",          // the application editor sets the session's engine and the .ini's

@@ -1,5 +1,5 @@
-// The engine password of a database object: encrypted in its file, emptied
-// for other users, clear for administrators, used by the login.
+// The engine passwords of a database object: encrypted in its file, sent
+// to no client, used by the login.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -112,8 +112,8 @@ protected:
     for (const std::string& s : Infos) C.WriteString(s);
     return C.SendMessage();
   }
-  // 102: the password info as the client receives it.
-  std::string ReadPassword(TKwClientSocket& C) {
+  // 102: the password info (or info Info) as the client receives it.
+  std::string ReadPassword(TKwClientSocket& C, size_t Info = 3) {
     C.PrepareMessage(CS_GETOBJECTBYNAME);
     C.WriteString(kDba);
     C.WriteInteger(dcDataBase);
@@ -122,7 +122,7 @@ protected:
     int n = C.ReadInteger();
     std::vector<std::string> infos(n);
     for (auto& s : infos) s = C.ReadString();
-    return n > 3 ? infos[3] : std::string();
+    return n > static_cast<int>(Info) ? infos[Info] : std::string();
   }
   std::string ObjectFile() {
     TKwDicoHeader h;
@@ -173,6 +173,26 @@ TEST_F(DbaSecretTest, PasswordIsEncryptedAtRestAndShownToAdministratorsOnly) {
   ASSERT_EQ(Save(*admin, DbaInfos("")), 0);
   EXPECT_EQ(FileText(ObjectFile()).find(Env.Password), std::string::npos);
   ExpectLoginConnects("mmartin");
+}
+
+// The structure account of the administrators' sessions (infos 6 and 7):
+// its password is kept as the users' account's is.
+TEST_F(DbaSecretTest, TheStructureAccountsPasswordIsKeptTheSameWay) {
+  auto admin = Login("admin");
+  std::vector<std::string> infos = DbaInfos(Env.Password);
+  infos[6] = Env.User + "_adm";
+  infos[7] = "Structure-pw-7";
+  ASSERT_EQ(Save(*admin, infos), 0) << admin->ReadString();
+  EXPECT_EQ(FileText(ObjectFile()).find("Structure-pw-7"), std::string::npos);
+  EXPECT_EQ(ReadPassword(*admin, 7), "");
+  EXPECT_EQ(ReadPassword(*admin, 6), Env.User + "_adm");
+  infos[3] = infos[7] = "";
+  ASSERT_EQ(Save(*admin, infos), 0);
+  Dico->ClearCache();
+  const TKwDbSettings structure = ProjectDatabaseSettings(*Dico, akStructure);
+  EXPECT_EQ(structure.User, Env.User + "_adm");
+  EXPECT_EQ(structure.Password, "Structure-pw-7");
+  EXPECT_EQ(ProjectDatabaseSettings(*Dico, akRows).Password, Env.Password);
 }
 
 TEST_F(DbaSecretTest, OldClearFileStillWorksAndIsEncryptedAtTheNextSave) {

@@ -102,38 +102,64 @@ TEST(SqlGuard, VerdictOnTheTokensTheEngineReads) {
   EXPECT_EQ(ClassifyClientSql("select 'secret' into outfile '/tmp/x'", deMySql, "proj").Kind, "SELECT");
 }
 
-TEST(SqlGuard, GrantsBeyondTheProjectsDatabase) {
+TEST(SqlGuard, GrantsBeyondWhatTheAccountsSessionsNeed) {
   struct TGrantCase {
     const char* Grant;
-    const char* Excess;  // "" when within the project's rights
+    TKwAccountKind Kind;
+    const char* Excess;  // "" when within the account's rights
   };
+  const TKwAccountKind rows = akRows, structure = akStructure;
   const TGrantCase cases[] = {
-      {"GRANT USAGE ON *.* TO `tav`@`127.0.0.1` IDENTIFIED BY PASSWORD '*AB12'", ""},
-      {"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER ON `proj`.* TO `tav`@`127.0.0.1`", ""},
-      {"GRANT SELECT ON `PROJ`.`TBLguard` TO `tav`@`%`", ""},
-      {"GRANT SELECT, INSERT ON `mv\\_prod`.* TO `tav`@`%`", "SELECT, INSERT ON `mv\\_prod`.*"},
-      {"GRANT FILE ON *.* TO `tav`@`%`", "FILE ON *.*"},
-      {"GRANT ALL PRIVILEGES ON *.* TO `root`@`localhost` IDENTIFIED BY PASSWORD '*AB12' WITH GRANT OPTION",
+      {"GRANT USAGE ON *.* TO `tav`@`127.0.0.1` IDENTIFIED BY PASSWORD '*AB12'", rows, ""},
+      {"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES ON `proj`.* TO `tav`@`%`", rows, ""},
+      {"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER ON `proj`.* TO `tav`@`127.0.0.1`", structure, ""},
+      {"GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER ON `proj`.* TO `tav`@`127.0.0.1`", rows,
+       "CREATE, ALTER ON `proj`.*"},
+      {"GRANT ALL PRIVILEGES ON `proj`.* TO `tav`@`%`", structure, "ALL PRIVILEGES ON `proj`.*"},
+      {"GRANT TRIGGER, CREATE ROUTINE ON `proj`.* TO `tav`@`%`", structure, "TRIGGER, CREATE ROUTINE ON `proj`.*"},
+      {"GRANT SELECT, UPDATE (`GRD_NUM`) ON `PROJ`.`TBLguard` TO `tav`@`%`", rows, ""},
+      // The partner database: its rows, for both kinds.
+      {"GRANT SELECT, INSERT, UPDATE, DELETE ON `gescom`.* TO `tav`@`%`", structure, ""},
+      {"GRANT CREATE ON `gescom`.* TO `tav`@`%`", structure, "CREATE ON `gescom`.*"},
+      {"GRANT SELECT, INSERT ON `mv\\_prod`.* TO `tav`@`%`", rows, "SELECT, INSERT ON `mv\\_prod`.*"},
+      {"GRANT FILE ON *.* TO `tav`@`%`", rows, "FILE ON *.*"},
+      {"GRANT PROCESS, SUPER ON *.* TO `tav`@`%`", structure, "PROCESS, SUPER ON *.*"},
+      {"GRANT ALL PRIVILEGES ON *.* TO `root`@`localhost` IDENTIFIED BY PASSWORD '*AB12' WITH GRANT OPTION", rows,
        "ALL PRIVILEGES ON *.*|WITH GRANT OPTION (ALL PRIVILEGES ON *.*)"},
-      {"GRANT SELECT ON `other`.* TO 'tav'@'%'", "SELECT ON `other`.*"},
-      {"GRANT EXECUTE ON PROCEDURE `other`.`p` TO 'tav'@'%'", "EXECUTE ON PROCEDURE `other`.`p`"},
-      {"GRANT PROXY ON ''@'%' TO 'root'@'localhost' WITH GRANT OPTION",
+      {"GRANT SELECT ON `proj`.* TO `tav`@`%` WITH GRANT OPTION", rows, "WITH GRANT OPTION (SELECT ON `proj`.*)"},
+      {"GRANT SELECT ON `other`.* TO 'tav'@'%'", rows, "SELECT ON `other`.*"},
+      // An unescaped "_" or "%" in a database name is a pattern: other
+      // databases too.
+      {"GRANT SELECT ON `pro%`.* TO 'tav'@'%'", rows, "SELECT ON `pro%`.*"},
+      {"GRANT EXECUTE ON PROCEDURE `proj`.`p` TO 'tav'@'%'", structure, "EXECUTE ON PROCEDURE `proj`.`p`"},
+      {"GRANT PROXY ON ''@'%' TO 'root'@'localhost' WITH GRANT OPTION", rows,
        "PROXY ON ''@'%'|WITH GRANT OPTION (PROXY ON ''@'%')"},
-      {"GRANT `admins` TO `tav`@`%`", "`admins` (rôle)"},
+      {"GRANT `admins` TO `tav`@`%`", rows, "`admins` (rôle)"},
   };
   for (const TGrantCase& c : cases) {
     std::string excess;
-    for (const std::string& e : ExcessGrants({c.Grant}, "proj")) excess += (excess.empty() ? "" : "|") + e;
+    for (const std::string& e : ExcessGrants({c.Grant}, "proj", c.Kind, "gescom"))
+      excess += (excess.empty() ? "" : "|") + e;
     EXPECT_EQ(excess, c.Excess) << c.Grant;
     EXPECT_EQ(excess.find("AB12"), std::string::npos);
   }
-  // "mv_prod" names that database alone: its "_" escaped in the grant.
-  EXPECT_TRUE(ExcessGrants({"GRANT SELECT ON `mv\\_prod`.* TO `tav`@`%`"}, "mv_prod").empty());
-  const std::vector<TSqlText> made = ProjectAccountStatements("mv_prod", "tav", "127.0.0.1", "p'w");
-  ASSERT_EQ(made.size(), 4u);
-  EXPECT_NE(made[3].Str().find("ON `mv\\_prod`.* TO 'tav'@'127.0.0.1'"), std::string::npos) << made[3].Str();
+  // "mv_prod" names that database alone: its "_" escaped in the grant, not
+  // bare.
+  EXPECT_TRUE(ExcessGrants({"GRANT SELECT ON `mv\\_prod`.* TO `tav`@`%`"}, "mv_prod", akRows).empty());
+  EXPECT_FALSE(ExcessGrants({"GRANT SELECT ON `mv_prod`.* TO `tav`@`%`"}, "mv_prod", akRows).empty());
+  const std::vector<TSqlText> made = ProjectAccountStatements("mv_prod", "tav", "127.0.0.1", "p'w", akRows, "gescom");
+  ASSERT_EQ(made.size(), 5u);
   EXPECT_NE(made[0].Str().find("IDENTIFIED BY 'p''w'"), std::string::npos) << made[0].Str();
+  EXPECT_EQ(made[3].Str(), "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES ON "
+                           "`mv\\_prod`.* TO 'tav'@'127.0.0.1'");
+  EXPECT_EQ(made[4].Str(), "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE TEMPORARY TABLES, LOCK TABLES ON "
+                           "`gescom`.* TO 'tav'@'127.0.0.1'");
+  const std::vector<TSqlText> structureMade = ProjectAccountStatements("mv_prod", "tav_adm", "%", "x", akStructure);
+  ASSERT_EQ(structureMade.size(), 4u);
+  EXPECT_NE(structureMade[3].Str().find("LOCK TABLES, CREATE, ALTER, DROP, INDEX ON `mv\\_prod`.*"), std::string::npos)
+      << structureMade[3].Str();
   EXPECT_THROW(ProjectAccountStatements("a`b", "tav", "%", "x"), EConvertError);
+  EXPECT_THROW(ProjectAccountStatements("proj", "tav", "%", "x", akRows, "a b"), EConvertError);
 }
 
 std::string GeneratePasswordForTest() {
@@ -282,14 +308,20 @@ TEST_F(LoopbackSqlAttackTest, APlainUsersAttacksFailWithTheProjectsAccountWhichR
   EXPECT_EQ(file.Rows[0][0], "1");
   EXPECT_EQ(state(), before);
 
-  // The account's grants draw no warning; a root account's do.
+  // The account's grants draw no warning for the administrators' sessions
+  // (the structure is theirs); for the plain user's, the one account of
+  // the default has more than rows; a root account's draw them for both.
   ServerDefaultDatabase = root;
   LoggedIn("jdupont");
   SetLogConfigFile("");
   Logger();
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text.find("Le compte " + Account.User), std::string::npos) << text;
+  const std::string warning = "Le compte " + Account.User + "@" + Account.Host + ":" + std::to_string(Account.Port) +
+                          " de la base " + Project + " a plus de droits qu'il n'en faut pour les sessions ";
+  EXPECT_EQ(text.find(warning + "des administrateurs"), std::string::npos) << text;
+  EXPECT_NE(text.find(warning + "des utilisateurs"), std::string::npos) << text;
+  EXPECT_NE(text.find(": CREATE, DROP, INDEX, ALTER ON `"), std::string::npos) << text;
   EXPECT_NE(text.find("Le compte " + root.User + "@"), std::string::npos) << text;
   EXPECT_NE(text.find("a plus de droits qu'il n'en faut"), std::string::npos) << text;
   EXPECT_EQ(text.find(Account.Password), std::string::npos);
