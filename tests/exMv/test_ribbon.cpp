@@ -155,7 +155,7 @@ TEST_F(RibbonMenu, HoldsThePagesGroupsAndButtonsInOrder) {
         EXPECT_EQ(button->Height() * 2 < group->Height() / 2, isSmall) << button->Name();
       }
     }
-  EXPECT_EQ(buttons, 79);
+  EXPECT_EQ(buttons, 80);
   EXPECT_FALSE(Menu->btnACTmnugene->Enabled());
   EXPECT_TRUE(Menu->btnACTmnuadmin->Enabled());
   for (TSkinData* data : {Menu->bsSkinDatagros, Menu->bsSkinDatapetit, Menu->bsSkinDataMenu})
@@ -196,7 +196,7 @@ TEST_F(RibbonMenu, ANameFoundInTheRightsGrantsItsPageOrButton) {
     EXPECT_EQ(list, std::string(kStructure).substr(1));
     EXPECT_EQ(Tabs(), c.tabs);
     if (c.buttons.empty())
-      EXPECT_EQ(VisibleButtons().size(), 79u);
+      EXPECT_EQ(VisibleButtons().size(), 80u);
     else if (c.buttons[0] == "-")
       EXPECT_TRUE(VisibleButtons().empty());
     else
