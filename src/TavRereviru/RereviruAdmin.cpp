@@ -192,7 +192,7 @@ const char kDemoMenuRights[] =
     "btnACTregfab,btnACTfampr,btnACTposte,btnACToperateurs,btnACTart_opst,btnACTliggamme,btnACTpoleprod,"
     "btnACThorgroup,btnACTartoutil,btnACTsyscodmov,btnACTsyscodmvat,btnACTcttypoplist,btnACTappmes,btnACTchamppar,"
     "btnACTentlist,btnACTformlot,btnACTrttlist,btnACTrublist,btnACTrsglist,btnACTrttlistlis,btnACTimp_def,"
-    "btnACTimpcli_def,btnACTunite,btnACTtetcmdach,btnACTfournisseu,btnACTtiersart,btnACTartdeclist,btnACTfamcompta,"
+    "btnACTimpcli_def,btnACTunite,btnACTtetcmdach,btnACTfournisseu,btnACTtiersart,btnACTligmove,btnACTartdeclist,btnACTfamcompta,"
     "ligACTprixrevn,btnACTartlist,btnACTartall,btnACTtetnomenc,btnACTmodiftech,btnACTlot,btnACTnser,btnACTtetgamme,"
     "btnACTtetcmdvte,btnACTtestfaisa,btnACTcbn,btnACTvalidcbn,btnACTcbnrecap,btnACTpdptet,btnACTresat,"
     "btnACTsaisieof,btnACToflist,btnACTof,btnACTtetcmdost,ligACTsuivenv,btnACTplanshow,btnACTplanpst,"

@@ -447,8 +447,20 @@ std::string PasswordFile(const std::string& IniFile) {
 
 }  // namespace
 
+namespace {
+
+// What the OF chain of the planner's day needs of the demo's OFs: an OF
+// header is its own OF (CDL_CDL_IDOF), as the OFs the client creates are,
+// so that its state, produced quantity and components follow its receipts.
+void CompleteDemoOFs(TKwDbBackend& Db) {
+  Db.Execute("UPDATE TBLligcomde SET CDL_CDL_IDOF = CDL_ID WHERE CDL_SCM_ID = 29 AND CDL_CDL_IDOF = 0");
+}
+
+}  // namespace
+
 void InsertDemoPlant(TKwDbBackend& Db) {
   for (const TSqlText& Sql : kPlant) Db.Execute(Sql);
+  CompleteDemoOFs(Db);
   // The articles' kinds: bought, or made here.
   Db.Execute("UPDATE TBLarticle SET ART_TYPE = CASE WHEN ART_CODE IN ('ASM-001', 'PLQ-USI') THEN 2 ELSE 1 END "
              "WHERE ART_TYPE = 0");

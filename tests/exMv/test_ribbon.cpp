@@ -37,6 +37,7 @@ const char kStructure[] =
     "~1|Paramètrage|RBGparametrage~2|Champs paramètrable|btnACTchamppar~2|Enumérés|btnACTentlist~2|Souches lots|btnACTformlot~2|Tableaux|btnACTrttlist~2|Rubriques|btnACTrublist~2|Renseignements|btnACTrsglist~2|Listes|btnACTrttlistlis~2|Impressions|btnACTimp_def~2|Impressions clients|btnACTimpcli_def~2|Unités|btnACTunite"
     "~0|Achats|RPGAchats"
     "~1|Achat|RBGachat~2|Commandes validées|btnACTtetcmdach~2|Fournisseurs|btnACTfournisseu~2|Produits / Fournisseurs|btnACTtiersart"
+    "~1|Stock|RBGstock~2|Mouvements manuels|btnACTligmove"
     "~0|Bases Techniques|RPGBaseTech"
     "~1|Articles|RBGarticles~2|Déclinaison|btnACTartdeclist~2|Famille|btnACTfamcompta~2|Prix de revient|ligACTprixrevn~2|Liste...|btnACTartlist~2|Fiche...|btnACTartall"
     "~1|Nomenclatures|RBGnomenclatures~2|Liste...|btnACTtetnomenc~2|Modification techniques|btnACTmodiftech"
@@ -154,7 +155,7 @@ TEST_F(RibbonMenu, HoldsThePagesGroupsAndButtonsInOrder) {
         EXPECT_EQ(button->Height() * 2 < group->Height() / 2, isSmall) << button->Name();
       }
     }
-  EXPECT_EQ(buttons, 79);
+  EXPECT_EQ(buttons, 80);
   EXPECT_FALSE(Menu->btnACTmnugene->Enabled());
   EXPECT_TRUE(Menu->btnACTmnuadmin->Enabled());
   for (TSkinData* data : {Menu->bsSkinDatagros, Menu->bsSkinDatapetit, Menu->bsSkinDataMenu})
@@ -195,7 +196,7 @@ TEST_F(RibbonMenu, ANameFoundInTheRightsGrantsItsPageOrButton) {
     EXPECT_EQ(list, std::string(kStructure).substr(1));
     EXPECT_EQ(Tabs(), c.tabs);
     if (c.buttons.empty())
-      EXPECT_EQ(VisibleButtons().size(), 79u);
+      EXPECT_EQ(VisibleButtons().size(), 80u);
     else if (c.buttons[0] == "-")
       EXPECT_TRUE(VisibleButtons().empty());
     else

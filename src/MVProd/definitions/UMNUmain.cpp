@@ -60,6 +60,7 @@ void TKwRtMNUmain::GetMenuInfo(std::string& Info) {
 	"\r"	"\tCommandes validées~ACTtetcmdach"
 	"\r"	"\tFournisseurs~ACTfournisseu"
 	"\r"	"\tProduits/Fournisseurs~ACTtiersart"
+	"\r"	"\tMouvements manuels~ACTligmove"
 	"\r"	"Bases techniques~"
 	"\r"	"\tListe des articles~ACTartlist"
 	"\r"	"\tArticles~ACTartall"

@@ -98,9 +98,16 @@ void TFRMsaisieof::FRMsaisieofCreate(TObject*) {
 
   DLKscm->OpenParams = "Filter=SCM_SAISAT=\"X\"";
   DLKcol->OpenParams = "Filter=COL_TIE_ID=0 AND (COL_LOGNAME IS NULL OR COL_LOGNAME=\"\")";
-  DLKof->OpenParams = PAR_S["OF_SAISISSABLE"];
-  DLKof->BeforeF4 = [this](TObject*) { DLKof->OpenParams = PAR_S["OF_SAISISSABLE"] + ";AppelF4=X"; };
-  DLKof->OnAfterF4 = [this](TObject*) { OFPicked(); };
+  // A code typed in the lookups is sought among the OF headers and the
+  // operations of the entry's OF, as the pickers offer them: an OF's code
+  // is also its component lines', an operation number is every OF's.
+  DLKof->OpenParams = OFPickParams();
+  DLKof->BeforeF4 = [this](TObject*) { DLKof->OpenParams = OFPickParams() + ";AppelF4=X"; };
+  DLKof->OnAfterF4 = [this](TObject*) {
+    OFPicked();
+    DLKofl->OpenParams = OperationPickParams();
+  };
+  DLKofl->OpenParams = OperationPickParams();
   DLKofl->BeforeF4 = [this](TObject*) { DLKofl->OpenParams = OperationPickParams(); };
   DLKofl->OnAfterF4 = [this](TObject*) { OperationPicked(); };
   DLKlct->BeforeF4 = [this](TObject*) { DLKlct->OpenParams = LaunchPickParams(); };
@@ -118,6 +125,7 @@ void TFRMsaisieof::FRMsaisieofCreate(TObject*) {
   TBLsaisieof->AfterInsert = [this](TKwCustomQuery*) { NewEntry(); };
   TBLsaisieof->AfterScroll = [this](TKwCustomQuery*) {
     DBEqtreb->SetEnabled(!TBLsaisieof->Field("OFA_NQ")->GetAsBoolean());
+    DLKofl->OpenParams = OperationPickParams();
   };
   TBLsaisieof->BeforePost = [this](TKwCustomQuery*) {
     FWasNew = TBLsaisieof->Inserting();
@@ -174,8 +182,13 @@ void TFRMsaisieof::OFPicked() {
     PutNum(e, "OFA_QTCOM", DefaultEntryQty(of, IntOf(e, "OFA_OFL_RANG")));
 }
 
+std::string TFRMsaisieof::OFPickParams() const {
+  return PAR_S["OF_SAISISSABLE"] + Format(";F4Filter=CDL_SCM_ID=%d", {static_cast<int64_t>(PAR_I["SOF_TET"])});
+}
+
 std::string TFRMsaisieof::OperationPickParams() const {
-  return Format("Filter=OFL_CDL_IDOF=%d", {IntOf(*TBLsaisieof, "OFA_CDL_IDOF")});
+  const int64_t of = TBLsaisieof->Active && !TBLsaisieof->IsEmpty() ? IntOf(*TBLsaisieof, "OFA_CDL_IDOF") : 0;
+  return Format("Filter=OFL_CDL_IDOF=%0:d;F4Filter=OFL_CDL_IDOF=%0:d", {of});
 }
 
 std::string TFRMsaisieof::LaunchPickParams() const {

@@ -65,6 +65,7 @@ class TFRMsaisieof : public TKwBaseForm {
   void ApplyPeriod();      // "30 derniers jours" / "Tous"
   // The open parameters of the operation and launch lookups for the
   // current entry.
+  std::string OFPickParams() const;
   std::string OperationPickParams() const;
   std::string LaunchPickParams() const;
   TProgressEntryRules& Rules() { return *FRules; }

@@ -64,7 +64,7 @@ struct TGeneratedProposal {
   int SupplyDays = 0;
 };
 
-std::vector<TGeneratedProposal> GenerationProposals(TGenerationKind Kind, int64_t Bit) {
+std::vector<TGeneratedProposal> GenerationProposals(TGenerationKind Kind, int64_t Bit, int64_t Company) {
   TKwCustomQuery q(nullptr);
   q.OpenQuery(GenerationSql(
       "SELECT TBLligcomde.*, LJ1.ART_FIC_ID AS CDL_ARTFICID, LJ1.ART_TAX_IDTVA AS CDL_TAXIDTVA, LJ1.ART_TAX_IDTPF AS "
@@ -77,7 +77,10 @@ std::vector<TGeneratedProposal> GenerationProposals(TGenerationKind Kind, int64_
     q.Go(r);
     TGeneratedProposal p;
     p.Id = FieldInt(q, "CDL_ID");
+    // A proposal of a run by a user without an establishment belongs to
+    // the session's company: its document must show one.
     p.Company = FieldInt(q, "CDL_SOC_ID");
+    if (p.Company == 0) p.Company = Company;
     p.Supplier = FieldInt(q, "CDL_TIE_ID");
     p.Site = FieldInt(q, "CDL_SIT_ID");
     p.Mask = FieldInt(q, "CDL_SITMS");
@@ -159,9 +162,9 @@ void GenerationWriteLine(TGenerationKind Kind, const TGeneratedProposal& P, int6
       of ? 0 : QueryInt64("SELECT TIA_ID FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {P.Supplier, P.Article});
   TSqlText set = GenerationSql("CDL_CODE=%s, CDL_SELUSR=0, CDL_CDT_ID=%d, CDL_SCM_ID=%d, CDL_ETAT=%d, CDL_ARCOK='', "
                      "CDL_FACTURABLE='X', CDL_PCFACT=100, CDL_FIC_ID=%d, CDL_TAX_IDTVA=%d, CDL_TAX_IDTPF=%d, "
-                     "CDL_TYPEART=%d, CDL_TRACAB=%d, CDL_TIA_ID=%d, CDL_QTRET=0, CDL_RANG=%d",
+                     "CDL_TYPEART=%d, CDL_TRACAB=%d, CDL_TIA_ID=%d, CDL_QTRET=0, CDL_RANG=%d, CDL_SOC_ID=%d",
                      {Code, Header, lineCode, ENUetatligcd()->GetIntVal("FER"), P.Family, P.Vat, P.Tpf, P.Type,
-                      P.Tracking, record, Rank});
+                      P.Tracking, record, Rank, P.Company});
   if (of) {
     const int64_t routing =
         P.Routing != 0 ? P.Routing
@@ -207,12 +210,12 @@ void GenerationWriteLine(TGenerationKind Kind, const TGeneratedProposal& P, int6
 
 }  // namespace
 
-int GenerateCbnDocuments(const std::string& KindText, int64_t Bit) {
+std::vector<std::string> GenerateCbnDocuments(const std::string& KindText, int64_t Bit) {
   const TGenerationKind kind = GenerationKindOf(KindText);
   const TGenerationCompany company;
-  const std::vector<TGeneratedProposal> proposals = GenerationProposals(kind, Bit);
+  const std::vector<TGeneratedProposal> proposals = GenerationProposals(kind, Bit, company.Saved);
   const bool linked = PAR_B["TAVVESK"];
-  int documents = 0;
+  std::vector<std::string> documents;
   for (size_t first = 0; first < proposals.size();) {
     // The document's proposals: one for an OF, else the run of one company
     // and supplier.
@@ -247,7 +250,7 @@ int GenerateCbnDocuments(const std::string& KindText, int64_t Bit) {
       if (kind != TGenerationKind::Manufacturing) UpdateOrderHeaderState(std::to_string(header), PAR_I["STA_TTIE"]);
       transaction.Commit();
     }
-    ++documents;
+    documents.push_back(code);
     // The partner hears of the document once it is stored.
     if (linked) {
       if (kind == TGenerationKind::Purchase) {
@@ -261,7 +264,7 @@ int GenerateCbnDocuments(const std::string& KindText, int64_t Bit) {
   return documents;
 }
 
-void ValidateCbnSelection(const TCbnGenerationKinds& Kinds, int64_t Bit) {
+std::string ValidateCbnSelection(const TCbnGenerationKinds& Kinds, int64_t Bit) {
   std::string holder;
   if (!LockString(kCbnGenerationLockName, holder)) MsgAbort("Génération en cours par " + holder);
   try {
@@ -272,12 +275,21 @@ void ValidateCbnSelection(const TCbnGenerationKinds& Kinds, int64_t Bit) {
                            "AND (CDL_SELUSR & %d) <> 0 AND TIE_ID IS NULL",
                            {PAR_I[code], Bit}) > 0)
         MsgAbort("Fournisseur non renseigné");
-    if (Kinds.Purchase) GenerateCbnDocuments("ACH", Bit);
-    if (Kinds.Subcontracting) GenerateCbnDocuments("STA", Bit);
-    if (Kinds.Manufacturing) GenerateCbnDocuments("OF", Bit);
+    std::string made;
+    const auto generate = [&](const char* Kind, const char* Caption) {
+      const std::vector<std::string> codes = GenerateCbnDocuments(Kind, Bit);
+      if (codes.empty()) return;
+      std::string list;
+      for (const std::string& c : codes) list += (list.empty() ? "" : ", ") + c;
+      made += (made.empty() ? "" : "|") + Format("%s (%d) : %s", {std::string(Caption), static_cast<int64_t>(codes.size()), list});
+    };
+    if (Kinds.Purchase) generate("ACH", "Commandes d'achat");
+    if (Kinds.Subcontracting) generate("STA", "Commandes de sous-traitance");
+    if (Kinds.Manufacturing) generate("OF", "OF");
+    UnlockString(kCbnGenerationLockName, holder);
+    return made;
   } catch (...) {
     UnlockString(kCbnGenerationLockName, holder);
     throw;
   }
-  UnlockString(kCbnGenerationLockName, holder);
 }

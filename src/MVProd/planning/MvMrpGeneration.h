@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The name of the server lock every generation holds.
 extern const char* const kCbnGenerationLockName;
@@ -25,12 +26,15 @@ struct TCbnGenerationKinds {
 // selected purchase or sub-contracting proposal of a kind that is on
 // without an existing supplier ("Fournisseur non renseigné"); then
 // generates "ACH", "STA", "OF" in that order for the kinds that are on.
-// GP_SOCID is the same afterwards, also after a failure.
-void ValidateCbnSelection(const TCbnGenerationKinds& Kinds, int64_t Bit);
+// GP_SOCID is the same afterwards, also after a failure. What was made,
+// one line per kind separated by "|" ("Commandes d'achat (1) :
+// ACH0000001|OF (2) : OF0000001, OF0000002"); empty when nothing was.
+std::string ValidateCbnSelection(const TCbnGenerationKinds& Kinds, int64_t Bit);
 
 // One kind: "ACH", "STA", anything else for OF, over the proposals of that
-// kind that Bit selects, by company then supplier. The documents made.
-int GenerateCbnDocuments(const std::string& Kind, int64_t Bit);
+// kind that Bit selects, by company then supplier (a proposal without a
+// company takes the session's). The codes of the documents made.
+std::vector<std::string> GenerateCbnDocuments(const std::string& Kind, int64_t Bit);
 
 // Sends a generated purchase order to the partner product while TAVVESK is
 // on; the exchange area fills it.

@@ -117,6 +117,9 @@ TCbnArticleRow ArticleRow(TKwQuery& Q, int R) {
     } catch (const Exception&) {
     }
   }
+  // An article whose activity was never given is bought when its type
+  // says so: it gets a purchase proposal, not an OF.
+  if (row.ActivityCode.empty() && row.Type == Enum(ENUtyparticle(), "ACH")) row.ActivityCode = "A";
   row.Minimum = number("ART_RGE_QTMIN");
   row.RuleLot = number("ART_RGE_QTECO");
   row.RuleDelay = static_cast<int>(integer("ART_RGE_DELAI"));
@@ -186,6 +189,16 @@ std::function<void(const std::string&)>& CbnNoticeHook() {
 }
 
 // ---- purge ------------------------------------------------------------------
+
+void RecordCbnRunDate() {
+  // A database made without the migration that adds the parameter gets it
+  // here: writing an unknown parameter changes nothing.
+  if (QueryInt("SELECT COUNT(*) FROM TBLparsoc WHERE PSO_CODE=%s", {"CBN_DATCALC"}) == 0)
+    QueryExec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_LINK, PSO_SOC_ID, PSO_DESI1, PSO_VALDEF) VALUES (%s, 1, 1, %s, "
+              "'')",
+              {"CBN_DATCALC", "CBN : Date du dernier calcul."});
+  SetParamSoc("CBN_DATCALC", FormatDateTime("dd/mm/yy hh:nn", Now()) + " par " + PAR_S["USER_DESI"]);
+}
 
 void PurgeCbnProposals() {
   const TCbnLock lock;
@@ -466,7 +479,7 @@ void RunCbnCalc(const TCbnSettings* Settings, const TCbnProgress& Progress, cons
   };
   CbnTraceLine(TraceFile, "N", "Trace CBN du " + DateTimeToStr(Now()));
   try {
-    SetParamSoc("CBN_DATCALC", FormatDateTime("dd/mm/yy hh:nn", Now()) + " par " + PAR_S["USER_DESI"]);
+    RecordCbnRunDate();
     TCbnSettings saved;
     if (!Settings) {
       if (!ReadCbnSettings(saved)) {

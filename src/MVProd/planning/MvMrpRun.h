@@ -46,6 +46,9 @@ class TCbnLock {
 // The proposal headers of the session's sites with their lines, then the
 // lines of the calculation's codes left on those sites.
 void PurgeCbnProposals();
+// CBN_DATCALC := "<dd/mm/yy hh:nn> par <USER_DESI>", the parameter made
+// first when the database has none.
+void RecordCbnRunDate();
 
 // Every article's low-level code (ART_LEVEL: 1 for the top of a
 // nomenclature, depth + 2 for a component, the last level for the admitted

@@ -119,7 +119,12 @@ void TFRMcbn::FRMcbnCreate(TObject*) {
   BTNtracecancel->SetImage("IMGabandon");
   BTNtraceok->SetModalResult(mrOk);
   BTNtracecancel->SetModalResult(mrCancel);
-  SetCaption(Caption() + Format(" Dernier calcul %s", {GetParamSoc("CBN_DATCALC", "<Inconnu>")}));
+  FBaseCaption = Caption();
+  ShowLastRun();
+}
+
+void TFRMcbn::ShowLastRun() {
+  SetCaption(FBaseCaption + Format(" Dernier calcul %s", {GetParamSoc("CBN_DATCALC", "<Inconnu>")}));
 }
 
 void TFRMcbn::FRMcbnShow(TObject*) { ShowScheduleList(); }
@@ -197,7 +202,8 @@ void TFRMcbn::BTNstartClick(TObject*) {
     if (!traceOpened && !Trim(PAR_S["ART_TRACE_CBN"]).empty() && std::ifstream(TraceFile).good() &&
         OpenWithDesktopHook)
       OpenWithDesktopHook(TraceFile);
-    SetParamSoc("CBN_DATCALC", FormatDateTime("dd/mm/yy hh:nn", Now()) + " par " + PAR_S["USER_DESI"]);
+    RecordCbnRunDate();
+    ShowLastRun();
   };
   try {
     Run(&settings, progress, TraceFile);

@@ -55,4 +55,9 @@ public:
 
 protected:
   void Loaded() override;
+
+private:
+  // The caption with the last run's date and author (CBN_DATCALC).
+  void ShowLastRun();
+  std::string FBaseCaption;
 };

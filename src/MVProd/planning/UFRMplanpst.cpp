@@ -41,6 +41,13 @@ double ChartNumber(const std::string& Text) {
   return v;
 }
 
+// The simulation made last; 0 when none was made.
+int64_t LatestLoadSimulation() {
+  TKwQuery q;
+  q.QueryExec(SqlFormat("SELECT MAX(PCT_ID) FROM TBLplantete", {}, SessionEngine));
+  return q.RowCount > 0 ? StrToInt64Def(Trim(q.GetValues(0, 0)), 0) : 0;
+}
+
 std::string Title(const std::string& Key) {
   std::string out;
   TdAppend(Key, out);
@@ -80,13 +87,21 @@ void TFRMplanpst::FRMplanpstCreate(TObject*) {
   FToolbar->Button(ccPrint)->SetVisible(false);
   FToolbar->Label()->SetVisible(false);
   FToolbar->SetVisible(false);
+  // Without a simulation of his own the user starts on the latest one.
+  TKwTable& p = *TBLparam;
+  if (p.Active && p.GetReccount() > 0 && p.Field("PAR_PCT_ID1")->GetAsInteger() == 0)
+    if (const int64_t latest = LatestLoadSimulation(); latest != 0) {
+      if (p.State == dsBrowse) p.Edit();
+      p.Field("PAR_PCT_ID1")->SetAsInteger(static_cast<int32_t>(latest));
+    }
 }
 
 void TFRMplanpst::BTN1Click(TObject*) {
   TKwTable& p = *TBLparam;
   if (p.State == dsEdit || p.State == dsInsert) p.Post();
   const int32_t post = p.Active && p.GetReccount() > 0 ? p.Field("PAR_PST_ID1")->GetAsInteger() : 0;
-  const int64_t sim = p.Active && p.GetReccount() > 0 ? p.Field("PAR_PCT_ID1")->GetAsInteger() : 0;
+  int64_t sim = p.Active && p.GetReccount() > 0 ? p.Field("PAR_PCT_ID1")->GetAsInteger() : 0;
+  if (sim == 0) sim = LatestLoadSimulation();
   if (post == 0) MsgAbort("Sélectionnez un poste");
   if (sim == 0) MsgAbort("Sélectionnez une simulation");
   std::string geometry = Trim(EDIparts->GetText());

@@ -374,7 +374,9 @@ void TFRMvalidcbn::BTNvalidClick(TObject*) {
       T.SetActive(true);
     }
   } reopen{*TBLligcomde};
-  ValidateCbnSelection(kinds, UserSelectionBit);
+  const std::string made = ValidateCbnSelection(kinds, UserSelectionBit);
+  MsgOk(made.empty() ? std::string("Aucun document généré : aucune proposition sélectionnée")
+                     : "Documents générés :|" + made);
 }
 
 void TFRMvalidcbn::BTNmultidimClick(TObject*) {

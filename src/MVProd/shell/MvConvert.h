@@ -54,7 +54,8 @@ std::string FormatYmdText(std::string_view Text);
 TDateTime StrToDateTimeSafe(std::string_view Text);
 // Text's date as "YYYYMMDD"; empty when it is no date.
 std::string DateTextToYmd(std::string_view Text);
-// "YY/ww": the date's two-digit year and its ISO week; " /  " for 0.
+// "YY/ww": the ISO week and the year it belongs to (28/12/2026 is
+// "26/53", 30/12/2024 "25/01"); " /  " for 0.
 std::string WeekLabel(TDateTime Date);
 // Hours as "HH:MM:SS", seconds rounded and carried into the minutes and
 // hours; more digits past 99 hours.

@@ -6,11 +6,13 @@
 
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/StockRows.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUmettracab();
@@ -68,10 +70,11 @@ int64_t MoveStock(TKwCustomQuery& L, int Direction, int64_t ChosenStkId) {
     QueryExec(MSql(
         "INSERT INTO TBLstock (STK_MVL_ID, STK_ART_ID, STK_LOT_ID, STK_LOC_ID, STK_DATARR, STK_ETAT, STK_NOT_ID, "
         "STK_UNI_IDCO, STK_MDM_ID, STK_DOCU, STK_PDBRUT, STK_PDNET, STK_VOLUME, STK_COEFSTOCK, STK_QTCOM, "
-        "STK_SOC_ID, STK_SIT_ID) VALUES (%d, %d, %d, %d, %s, 1, %d, %d, %d, %s, 0, 0, 0, 1, %g, %d, %d)",
+        "STK_SOC_ID, STK_SIT_ID, STK_SITMS) VALUES (%d, %d, %d, %d, %s, 1, %d, %d, %d, %s, 0, 0, 0, 1, %g, %d, %d, "
+        "%d)",
         {IntOf(L, "MVL_ID"), art, lot, loc, SqlDate(Date(), ftDate, SessionEngine), IntOf(L, "MVL_NOT_ID"),
          IntOf(L, "MVL_UNI_IDCO"), IntOf(L, "MVL_MDM_ID"), TextOf(L, "MVL_CODE"), delta, IntOf(L, "MVL_SOC_ID"),
-         IntOf(L, "MVL_SIT_ID")}));
+         IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
     stk = LastInsertID;
   } else {
     // A relative update: a concurrent validation of the same line is not lost.
@@ -86,13 +89,22 @@ int64_t MoveStock(TKwCustomQuery& L, int Direction, int64_t ChosenStkId) {
 }
 
 int64_t Post(int64_t MvlId, int64_t ChosenStkId) {
+  // A line entered without company, site or site mask (the screen's table
+  // does not fill them) takes the session's: the stock it makes is seen by
+  // the session's screens.
+  QueryExec(MSql("UPDATE TBLligmove SET MVL_SOC_ID=CASE WHEN MVL_SOC_ID=0 THEN %d ELSE MVL_SOC_ID END, "
+                 "MVL_SIT_ID=CASE WHEN MVL_SIT_ID=0 THEN %d ELSE MVL_SIT_ID END, MVL_SITMS=CASE WHEN MVL_SITMS=0 "
+                 "THEN %d ELSE MVL_SITMS END WHERE MVL_ID=%d",
+                 {PAR_I["GP_SOCID"], PAR_I["GP_SITID"], SiteMaskOf("MVL_"), MvlId}));
   TKwCustomQuery L(nullptr);
+  // The line just posted, by its identifier, whatever the site rules.
+  L.SocSitRules = false;
   L.OpenQuery(MSql(
       "SELECT TBLligmove.*, LJ1.ART_STOCK AS MVL_ART_STOCK, LJ2.SCM_MAJSTOCK AS MVL_SCM_MAJSTOCK, LJ2.SCM_SENS AS "
       "MVL_SCM_SENS FROM TBLligmove LEFT JOIN TBLarticle AS LJ1 ON LJ1.ART_ID=MVL_ART_ID LEFT JOIN TBLsyscodmov AS "
       "LJ2 ON LJ2.SCM_ID=MVL_SCM_ID WHERE MVL_ID=%d",
       {MvlId}));
-  if (L.GetReccount() == 0) return 0;
+  if (L.GetReccount() == 0) MsgAbort(Format("Mouvement manuel %d introuvable : le stock n'a pas été mis à jour", {MvlId}));
   TKwTransaction transaction(*FDesignSession);
   int64_t stk = 0;
   if (FlagOf(L, "MVL_ART_STOCK") && FlagOf(L, "MVL_SCM_MAJSTOCK")) {
@@ -101,11 +113,11 @@ int64_t Post(int64_t MvlId, int64_t ChosenStkId) {
   }
   QueryExec(MSql(
       "INSERT INTO TBLstkmove (MVS_MVL_ID, MVS_STK_ID, MVS_DOCU, MVS_ART_ID, MVS_LOC_ID, MVS_LOT_ID, MVS_MDM_ID, "
-      "MVS_QTCOM, MVS_PRIX, MVS_UNI_IDCO, MVS_UNI_IDPX, MVS_SOC_ID, MVS_SIT_ID) VALUES (%d, %d, %s, %d, %d, %d, %d, "
-      "%g, %g, %d, %d, %d, %d)",
+      "MVS_QTCOM, MVS_PRIX, MVS_UNI_IDCO, MVS_UNI_IDPX, MVS_SOC_ID, MVS_SIT_ID, MVS_SITMS) VALUES (%d, %d, %s, %d, "
+      "%d, %d, %d, %g, %g, %d, %d, %d, %d, %d)",
       {MvlId, stk, TextOf(L, "MVL_CODE"), IntOf(L, "MVL_ART_ID"), IntOf(L, "MVL_LOC_ID"), IntOf(L, "MVL_LOT_ID"),
        IntOf(L, "MVL_MDM_ID"), FloatOf(L, "MVL_QTCOM"), FloatOf(L, "MVL_PXNET"), IntOf(L, "MVL_UNI_IDCO"),
-       IntOf(L, "MVL_UNI_IDPX"), IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID")}));
+       IntOf(L, "MVL_UNI_IDPX"), IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
   transaction.Commit();
   return stk;
 }

@@ -1,5 +1,7 @@
 #include "TavVcl/session/KwSession.h"
 
+#include <exception>
+
 #include <cctype>
 #include <mutex>
 
@@ -180,7 +182,7 @@ void TKwSession::Rollback() {
   TransactionMessage(CS_ROLLBACKTRANSACTION);
 }
 
-TKwTransaction::TKwTransaction(TKwSession& Session) : FSession(Session) {
+TKwTransaction::TKwTransaction(TKwSession& Session) : FSession(Session), FExceptions(std::uncaught_exceptions()) {
   FSession.StartTransaction();
   FLevel = FSession.TransactionDepth();
 }
@@ -188,6 +190,14 @@ TKwTransaction::TKwTransaction(TKwSession& Session) : FSession(Session) {
 TKwTransaction::~TKwTransaction() {
   // A level already rolled back (by an inner scope, say) has nothing left.
   if (FEnded || FSession.TransactionDepth() < FLevel) return;
+  if (FLevel > 1 && std::uncaught_exceptions() == FExceptions) {
+    try {
+      FSession.Commit();
+    } catch (const std::exception& e) {
+      Logger()->Error("Session", std::string("Fin du niveau de transaction : ") + e.what());
+    }
+    return;
+  }
   try {
     FSession.Rollback();
   } catch (const std::exception& e) {

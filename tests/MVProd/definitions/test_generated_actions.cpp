@@ -467,7 +467,7 @@ TEST_F(GeneratedActions, TheTwoMenusAreRegisteredAdministrationFirst) {
   EXPECT_EQ(KwSelectedMenuText, MenuText("MNUmain"));
   KwSelectedMenuText.clear();
   // Lines ended by CR alone.
-  for (const auto& [name, lines] : {std::pair{"MNUmain", 89}, std::pair{"MNUadmin", 23}}) {
+  for (const auto& [name, lines] : {std::pair{"MNUmain", 90}, std::pair{"MNUadmin", 23}}) {
     const std::string text = MenuText(name);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r') + 1, lines) << name;
     EXPECT_EQ(text.find('\n'), std::string::npos) << name;
@@ -506,7 +506,7 @@ TEST_F(GeneratedActions, TheAdministrationMenuGivesItsEntries) {
 TEST_F(GeneratedActions, TheMainMenuGivesItsEntries) {
   size_t lines = 0;
   const std::vector<TMenuEntry> bar = Menu("MNUmain", &lines);
-  EXPECT_EQ(lines, 85u);  // the three empty lines and the TAB alone are dropped
+  EXPECT_EQ(lines, 86u);  // the three empty lines and the TAB alone are dropped
   std::string top;
   for (const TMenuEntry& e : bar) top += e.Line.Caption + ";";
   EXPECT_EQ(top, "Dossier;Fichier;Achats;Bases techniques;Besoins;Atelier;");

@@ -109,7 +109,7 @@ TEST_F(EntryScreen, TheOFPickFillsTheEntryAndTheOperationPickShowsOnlyItsOperati
   ASSERT_TRUE(Open());
   TKwTable& e = *F->TBLsaisieof;
   ASSERT_TRUE(e.Insert());
-  EXPECT_EQ(F->OperationPickParams(), "Filter=OFL_CDL_IDOF=0");
+  EXPECT_EQ(F->OperationPickParams(), "Filter=OFL_CDL_IDOF=0;F4Filter=OFL_CDL_IDOF=0");
   e.Field("OFA_CDL_IDOF")->SetAsInt64(FOf);
   F->OFPicked();
   EXPECT_EQ(e.Field("OFA_ART_ID")->GetAsInt64(),

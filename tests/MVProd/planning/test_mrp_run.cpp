@@ -432,3 +432,23 @@ TEST_F(MrpRun, TheVariantWithoutSalesLinesAndFromTheCompanyScreen) {
   OpenWithDesktopHook = savedOpen;
   EXPECT_EQ(opened, std::vector<std::string>{CbnVariantTraceFile()});
 }
+
+// A bought article whose activity was never given gets a purchase
+// proposal, a made one an OF proposal; an activity given holds whatever
+// the type.
+TEST_F(MrpRun, AnArticleWithoutActivityIsProposedByItsType) {
+  const int64_t bought = Admitted("ACH-SANS"), made = Admitted("FAB-SANS", true), given = Admitted("ACH-E");
+  Sql("UPDATE TBLarticle SET ART_CODEACTI=0 WHERE ART_ID IN (%d, %d)", {bought, made});
+  Sql("UPDATE TBLarticle SET ART_CODEACTI=%d WHERE ART_ID=%d", {ENUcodeacti()->GetIntVal("E"), given});
+  const int today = static_cast<int>(Date());
+  for (const int64_t art : {bought, made, given}) SalesLine(art, 4, today + 10);
+  const TCbnSettings settings;
+  RunCbnCalc(&settings, {}, trace);
+  const auto kind = [&](int64_t Art) {
+    return All("SELECT SCM_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE CDL_ART_ID=" +
+               std::to_string(Art) + " AND SCM_CODE IN ('CBN_OF', 'CBN_ACH')");
+  };
+  EXPECT_EQ(kind(bought), std::vector<std::string>{"CBN_ACH"});
+  EXPECT_EQ(kind(made), std::vector<std::string>{"CBN_OF"});
+  EXPECT_EQ(kind(given), std::vector<std::string>{"CBN_OF"});
+}

@@ -20,6 +20,7 @@
 #include "MVProd/planning/MvMrpRun.h"
 #include "MVProd/planning/UFRMcbn.h"
 #include "MVProd/planning/UFRMcbnrecap.h"
+#include "MVProd/planning/UFRMplanpst.h"
 #include "MVProd/planning/UFRMvalidcbn.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDocuments.h"
@@ -543,6 +544,77 @@ TEST_F(MrpScreens, TheValidationScreensMenuKeysAndSubFamilyLookups) {
   MvLinkActive = savedLink;
   ShellServices().MvCall.Fill(savedCall);
   UserSelectionBit = 0;
+}
+
+// A database without the run's date parameter: each run writes it and
+// the caption shows it at once, not "<Inconnu>" after two runs.
+TEST_F(MrpScreens, EachRunShowsItsDateInTheCaption) {
+  Exec("DELETE FROM TBLparsoc WHERE PSO_CODE='CBN_DATCALC'");
+  PAR_S.PutItem("USER_DESI", "Demo");
+  auto f = Open<TFRMcbn>("FRMcbn");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Caption(), "CBN Dernier calcul <Inconnu>");
+  f->TraceKeysHeld = [] { return false; };
+  int runs = 0;
+  f->Run = [&](const TCbnSettings*, const TCbnProgress&, const std::string&) { ++runs; };
+  for (int run = 0; run < 2; ++run) {
+    f->BTNstart->Click();
+    const std::string stamp = GetParamSoc("CBN_DATCALC", "<Inconnu>");
+    EXPECT_NE(stamp.find(" par Demo"), std::string::npos) << stamp;
+    EXPECT_EQ(f->Caption(), "CBN Dernier calcul " + stamp);
+  }
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(Count("TBLparsoc", "PSO_CODE='CBN_DATCALC'"), 1);
+}
+
+// "Génération" of a purchase proposal made without an establishment: the
+// order takes the session's company, and a message says what was made.
+TEST_F(MrpScreens, GenerationSaysWhatItMadeAndTheOrderHasItsCompany) {
+  const int64_t header = Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, "
+                             "CDT_SITMS) VALUES ('CBN0000001', %d, 'CBN', 1, 1, 1)",
+                             {ENUtypcde()->GetIntVal("JETON")});
+  const int64_t bought = Article("PLT"), supplier = ThirdParty("F1", {.Type = 2});
+  const int64_t buy = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_ART_ID, CDL_SCM_ID, CDL_QTCOM, CDL_QTOLD, "
+                          "CDL_TIE_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, CDL_DATPTO, CDL_DATNEG, CDL_ETAT, CDL_CODE, "
+                          "CDL_SELUSR) VALUES (%d, %d, %d, 30, 30, %d, 0, 1, 1, '20270110', '20270120', 2, 'PRO', 0)",
+                          {header, bought, Scm("CBN_ACH"), supplier});
+  PAR_I.PutItem("GP_SOCID", 1);
+  UserSelectionBit = 4;
+  auto f = Open<TFRMvalidcbn>("FRMvalidcbn");
+  ASSERT_TRUE(f);
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_CBNACH")->SetAsString("X");
+  f->BTNapplyClick(nullptr);
+  ASSERT_EQ(f->TBLligcomde->GetReccount(), 1);
+  f->DBR1DblClick(nullptr);
+  f->BTNvalid->Click();
+  const std::vector<std::string> order =
+      Cells("SELECT CDT_CODE, CDT_SOC_ID, CDL_SOC_ID FROM TBLligcomde JOIN TBLtetcomde ON CDT_ID=CDL_CDT_ID WHERE "
+            "CDL_ID=%d AND CDL_SCM_ID=%d",
+            {buy, Scm("ACH_CDE")});
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[1], "1");
+  EXPECT_EQ(order[2], "1");
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_EQ(Boxes.back(), "Documents générés :\nCommandes d'achat (1) : " + order[0]);
+  EXPECT_EQ(PAR_I["GP_SOCID"], 1);
+  // Nothing selected: nothing made, and it says so.
+  f->BTNvalid->Click();
+  EXPECT_EQ(Boxes.back(), "Aucun document généré : aucune proposition sélectionnée");
+  UserSelectionBit = 0;
+}
+
+// "Charge par poste" without a simulation of the user's own starts on the
+// latest one made.
+TEST_F(MrpScreens, TheLoadOfOnePostStartsOnTheLatestSimulation) {
+  Exec("INSERT INTO TBLplantete (PCT_DATCRE) VALUES (46000)");
+  const int64_t latest = Row("INSERT INTO TBLplantete (PCT_DATCRE) VALUES (46001)", {});
+  auto f = Open<TFRMplanpst>("FRMplanpst");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLparam->Field("PAR_PCT_ID1")->GetAsInteger(), latest);
+  f->TBLparam->Field("PAR_PST_ID1")->SetAsInteger(static_cast<int32_t>(Row("INSERT INTO TBLposte (PST_CODE) VALUES ('P1')", {})));
+  f->BTN1Click(nullptr);
+  EXPECT_TRUE(Warnings.empty()) << Warnings.front();
 }
 
 }  // namespace

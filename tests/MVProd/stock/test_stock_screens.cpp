@@ -490,6 +490,33 @@ TEST_F(ManualScreen, EachTrackingAsksItsFieldsAndAValidEntryMovesTheStock) {
   RenderToPng(f, Shot("stock-manual-movements.png"));
 }
 
+// As in the client: the session's queries under the company and site
+// rules, the screen's line entered without company nor site mask. The
+// receipt still finds its line, moves the stock and writes its movement,
+// all three in the session's company and site mask (seen by the stock
+// screens).
+TEST_F(ManualScreen, AReceiptUnderTheSiteRulesMovesTheStockTheSessionSees) {
+  const int64_t in = Code("MAN_R", 1);
+  const int64_t art = StockedArticle("VIS", kBulk);
+  PAR_I.PutItem("GP_SOCID", 1);
+  PAR_I.PutItem("GP_SITID", 1);
+  PAR_I.PutItem("GP_SITMS", 1);
+  const bool saved = SocSitRulesActive;
+  SocSitRulesActive = true;
+  struct TRestore {
+    bool Saved;
+    ~TRestore() { SocSitRulesActive = Saved; }
+  } restore{saved};
+  RunManualMovements();
+  TFRMligmove* f = Find<TFRMligmove>();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(Enter(*f, in, art, 20, 0, 0), "");
+  EXPECT_EQ(Cells("SELECT STK_QTCOM, STK_SOC_ID, STK_SITMS FROM TBLstock WHERE STK_ART_ID=%d", {art}),
+            (Strings{"20", "1", "1"}));
+  EXPECT_EQ(Cells("SELECT COUNT(*), MIN(MVS_SITMS) FROM TBLstkmove WHERE MVS_ART_ID=%d", {art}), (Strings{"1", "1"}));
+  EXPECT_EQ(Cells("SELECT MVL_SOC_ID, MVL_SITMS FROM TBLligmove WHERE MVL_ART_ID=%d", {art}), (Strings{"1", "1"}));
+}
+
 TEST_F(ManualScreen, AnIssueOfATrackedArticleAsksForItsStockLine) {
   const int64_t out = Code("MAN_S", -1);
   const int64_t loc = Depot("A", "O");
