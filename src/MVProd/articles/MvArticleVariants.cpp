@@ -205,7 +205,10 @@ void SetVariantCellText(TVariantGrid& Grid, int Col, int Row, const std::string&
 void CreateVariantOFLines(int64_t CdlId, const TVariantGrid& Grid) {
   TKwTransaction transaction(*FDesignSession);
   auto origin = VariantRows(VariantSql("SELECT * FROM TBLligcomde WHERE CDL_ID=%d", {CdlId}));
-  if (origin->IsEmpty()) return;
+  if (origin->IsEmpty()) {
+    transaction.Commit();  // nothing to do: a rollback would end a caller's transaction
+    return;
+  }
   const int64_t head = PAR_I["SOF_TET"];
   const int64_t cpr = ENUtypappro()->GetIntVal("CPR");
   double total = 0;
@@ -242,7 +245,10 @@ void CreateVariantOFLines(int64_t CdlId, const TVariantGrid& Grid) {
 void CreateVariantRoutings(int64_t GatId, const TVariantGrid& Grid) {
   TKwTransaction transaction(*FDesignSession);
   auto parent = VariantRows(VariantSql("SELECT * FROM TBLtetgamme WHERE GAT_ID=%d", {GatId}));
-  if (parent->IsEmpty()) return;
+  if (parent->IsEmpty()) {
+    transaction.Commit();  // nothing to do: a rollback would end a caller's transaction
+    return;
+  }
   for (int col = Grid.LabelCols; col < Grid.ColCount(); ++col)
     for (int row = 1; row < Grid.RowCount(); ++row) {
       const TDataSgDec* d = Grid.Data(col, row);

@@ -180,7 +180,10 @@ void PropagateModelOperation(int32_t Model, int32_t Target) {
       OpenRows(RoutingSql("SELECT GAL_ID, GAL_TYPE, GAL_DESI, GAL_PST_ID, GAL_ART_IDST, GAL_PRIX FROM "
                           "TBLliggamme WHERE GAL_ID=%d",
                           {Model}));
-  if (model->IsEmpty()) return;
+  if (model->IsEmpty()) {
+    transaction.Commit();  // nothing to do: a rollback would end a caller's transaction
+    return;
+  }
   auto copies = OpenRows(RoutingSql(
       "SELECT GAL_ID, GAL_TYPE, GAL_DESI, GAL_PST_ID, GAL_ART_IDST, GAL_PRIX FROM TBLliggamme WHERE GAL_ID "
       "IN (%s)",

@@ -8,6 +8,7 @@
 #include "MVProd/planning/MvPlanCalendar.h"
 #include "MVProd/shell/MvConvert.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwSession.h"
@@ -24,7 +25,11 @@ std::vector<TLoadWeek> LoadWeeks(TDateTime WindowStart, TDateTime WindowEnd) {
     while (DayOfTheWeek(d) != 6) d += 1;  // to the first Saturday (d itself when it is one)
     d += 1;                               // its Sunday
     w.End = d;
-    w.Caption = WeekLabel(d);
+    // The label of the week that Sunday closes: the year its ISO week
+    // belongs to (the week of 28/12/2026 ends on 03/01/2027 and is 26/53).
+    int year = 0;
+    const int week = WeekOfTheYear(d, year);
+    w.Caption = ZG(year % 100, 2, '0') + "/" + ZG(week, 2, '0');
     weeks.push_back(w);
     d += 1;  // the Monday after
   }

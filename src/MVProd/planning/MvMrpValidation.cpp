@@ -145,7 +145,10 @@ void MergeCbnArticleProposals(int64_t Kept, const std::vector<int64_t>& Others, 
   TKwTransaction transaction(*FDesignSession);
   TKwCustomQuery q(nullptr);
   q.OpenQuery(ValidationSql("SELECT CDL_QTCOM, CDL_SCM_ID, CDL_DATNEG FROM TBLligcomde WHERE CDL_ID=%d", {Kept}));
-  if (q.GetReccount() == 0) return;
+  if (q.GetReccount() == 0) {
+    transaction.Commit();  // nothing to do: a rollback would end a caller's transaction
+    return;
+  }
   q.Go(1);
   const double before = q.Field("CDL_QTCOM")->GetAsDouble();
   const bool of = FieldInt(q, "CDL_SCM_ID") == PAR_I["CBN_OF"];

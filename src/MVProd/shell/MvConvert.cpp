@@ -133,12 +133,9 @@ std::string DateTextToYmd(std::string_view Text) {
 
 std::string WeekLabel(TDateTime Date) {
   if (Date == 0) return " /  ";
-  // The year the ISO week belongs to: the last days of December can be in
-  // week 1 of the next year, the first days of January in the last week
-  // of the year before.
-  int year = 0;
-  const int week = WeekOfTheYear(Date, year);
-  return ZG(year % 100, 2, '0') + "/" + ZG(week, 2, '0');
+  int year = 0, month = 0, day = 0;
+  DecodeDate(Date, year, month, day);
+  return ZG(year % 100, 2, '0') + "/" + ZG(WeekOfTheYear(Date), 2, '0');
 }
 
 std::string HoursToTimeText(double Hours) {

@@ -661,7 +661,12 @@ void Validate(int64_t LitId) {
     ids = RevalidatePrepList(r);
   } else {
     ids = FirstValidation(r);
-    if (ids.empty()) return;
+    // No line to move: the validation is done, and its level of the
+    // caller's transaction ends with it (a rollback would end the caller's).
+    if (ids.empty()) {
+      transaction.Commit();
+      return;
+    }
   }
   FollowUp(r, ids);
   transaction.Commit();

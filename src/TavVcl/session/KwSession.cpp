@@ -1,7 +1,5 @@
 #include "TavVcl/session/KwSession.h"
 
-#include <exception>
-
 #include <cctype>
 #include <mutex>
 
@@ -182,7 +180,7 @@ void TKwSession::Rollback() {
   TransactionMessage(CS_ROLLBACKTRANSACTION);
 }
 
-TKwTransaction::TKwTransaction(TKwSession& Session) : FSession(Session), FExceptions(std::uncaught_exceptions()) {
+TKwTransaction::TKwTransaction(TKwSession& Session) : FSession(Session) {
   FSession.StartTransaction();
   FLevel = FSession.TransactionDepth();
 }
@@ -190,14 +188,6 @@ TKwTransaction::TKwTransaction(TKwSession& Session) : FSession(Session), FExcept
 TKwTransaction::~TKwTransaction() {
   // A level already rolled back (by an inner scope, say) has nothing left.
   if (FEnded || FSession.TransactionDepth() < FLevel) return;
-  if (FLevel > 1 && std::uncaught_exceptions() == FExceptions) {
-    try {
-      FSession.Commit();
-    } catch (const std::exception& e) {
-      Logger()->Error("Session", std::string("Fin du niveau de transaction : ") + e.what());
-    }
-    return;
-  }
   try {
     FSession.Rollback();
   } catch (const std::exception& e) {

@@ -91,12 +91,9 @@ private:
 // One level of the session's transaction for the life of the object:
 // started by the constructor (which raises as StartTransaction does),
 // committed by Commit, rolled back by the destructor otherwise, so that an
-// exception leaves nothing of the transaction behind. An inner level left
-// without Commit and without an exception (a step that found nothing to
-// do and returned) closes its level instead: the server's rollback would
-// end the whole transaction, and the outer work would be lost although no
-// step failed. The destructor never raises: a rollback that fails is
-// logged (the server rolls back the transaction of a connection that ends).
+// exception leaves nothing of the transaction behind. The destructor never
+// raises: a rollback that fails is logged (the server rolls back the
+// transaction of a connection that ends).
 class TKwTransaction {
 public:
   explicit TKwTransaction(TKwSession& Session);
@@ -112,7 +109,6 @@ public:
 private:
   TKwSession& FSession;
   int FLevel = 0;  // the depth this scope started
-  int FExceptions = 0;  // exceptions in flight when it started
   bool FEnded = false;
 };
 

@@ -20,7 +20,10 @@ TEST(LoadGrid, AWindowFromAWednesdayGivesItsSundayThenMondayColumnsAndTheLastWee
     EXPECT_EQ(weeks[i].Start, starts[i]) << i;
     EXPECT_EQ(weeks[i].End, ends[i]) << i;
   }
-  EXPECT_EQ(weeks[0].Caption, "26/51");
+  // Each column is its week: the one of 28/12/2026 closes on 03/01/2027 and is week 53 of 2026.
+  const char* captions[] = {"26/51", "26/52", "26/53", "27/01"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(weeks[i].Caption, captions[i]) << i;
+  EXPECT_EQ(LoadWeeks(Day(2024, 12, 30), Day(2024, 12, 30)).front().Caption, "25/01");
   EXPECT_EQ(LoadWeeks(Day(2026, 12, 26), Day(2026, 12, 26)).front().End, Day(2026, 12, 27));  // a Saturday start
   EXPECT_TRUE(LoadWeeks(Day(2026, 12, 26), Day(2026, 12, 25)).empty());
 }

@@ -262,22 +262,6 @@ TEST_P(Transactions, NestedScopesCommitOnlyAtTheOuterEndAndRollBackWhole) {
   const std::string committed = "1|a1|10;2|a2|2 / 1|b1|10;2|b2|30";
   EXPECT_EQ(Contents(*Other), committed);
 
-  // An inner scope left without Commit nor exception (nothing to do)
-  // closes its level: the outer work stays and commits.
-  {
-    TKwTransaction outer(*Session);
-    Exec(*Client, "UPDATE TBLtxa SET TXA_NUM=13 WHERE TXA_ID=1");
-    {
-      TKwTransaction inner(*Session);
-      EXPECT_EQ(Session->TransactionDepth(), 2);
-    }
-    EXPECT_EQ(Session->TransactionDepth(), 1);
-    outer.Commit();
-  }
-  const std::string kept = "1|a1|13;2|a2|2 / 1|b1|10;2|b2|30";
-  EXPECT_EQ(Contents(*Other), kept);
-  Exec(*Client, "UPDATE TBLtxa SET TXA_NUM=10 WHERE TXA_ID=1");
-
   // An inner scope left by an exception rolls back the outer one's writes
   // too: the outer commit then fails, nothing is written.
   {
