@@ -722,15 +722,12 @@ TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
   EXPECT_FALSE(f->Toolbar()->Button(ccPrint)->Visible());
   EXPECT_FALSE(f->Toolbar()->Label()->Visible());
   EXPECT_TRUE(f->CHTplan->View3D());
-  // Nothing chosen: the two aborts.
+  // No post chosen: refused; the simulation starts on the latest one.
   EXPECT_THROW(f->BTN1Click(nullptr), EAbort);
   EXPECT_EQ(Warnings.back(), "Sélectionnez un poste");
+  EXPECT_EQ(f->TBLparam->Field("PAR_PCT_ID1")->GetAsInteger(), 1);
   f->TBLparam->Edit();
   f->TBLparam->Field("PAR_PST_ID1")->SetAsInteger(Presse);
-  EXPECT_THROW(f->BTN1Click(nullptr), EAbort);
-  EXPECT_EQ(Warnings.back(), "Sélectionnez une simulation");
-  f->TBLparam->Edit();
-  f->TBLparam->Field("PAR_PCT_ID1")->SetAsInteger(1);
   f->EDIparts->SetText("jjs");
   f->BTN1Click(nullptr);
   EXPECT_TRUE(f->CHTplan->Visible());
