@@ -4,6 +4,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwStringLocks.h"
 #include "platform/rtl/Format.h"
 
 std::atomic<bool> AcceptCnx{true};
@@ -150,7 +151,7 @@ void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
 }
 
 void TServerThread::ConnectionEnded() {
-  ServerStringLocks().UnlockAll(this);
+  ServerLockReleaseAll(this);
   std::map<std::string, std::unique_ptr<TServerConnectionData>> data;
   {
     std::lock_guard<std::mutex> g(FInfoLock);

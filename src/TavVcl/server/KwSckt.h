@@ -41,6 +41,7 @@ enum : int {
   KW_ERR_NOTLOGGED = 904,    // the message needs a logged-in connection
   KW_ERR_REFUSED = 905,      // the server accepts no new connection
   KW_ERR_NOTFOUND = 906,     // no connection with that identifier
+  KW_ERR_LIMIT = 907,        // a bound of the server (frames being read, locks held) refuses it; the connection goes on
 };
 
 class EKwSocketError : public ETavrixException {

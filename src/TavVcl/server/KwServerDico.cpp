@@ -46,8 +46,17 @@ TKwDicoHeader ReadDicoHeader(TKwMessage& Msg) {
   return H;
 }
 
+namespace {
+constexpr std::string_view kDicoLockSpace = "DICO:";
+}  // namespace
+
 std::string DicoEditLockName(const std::string& Project, const std::string& Id) {
-  return "DICO:" + UpperCase(Project) + ":" + UpperCase(Id);
+  return std::string(kDicoLockSpace) + UpperCase(Project) + ":" + UpperCase(Id);
+}
+
+bool IsDicoEditLockName(std::string_view Name) {
+  const std::string name = Trim(std::string(Name));
+  return name.size() >= kDicoLockSpace.size() && SameText(name.substr(0, kDicoLockSpace.size()), kDicoLockSpace);
 }
 
 // ---- parameter files ----------------------------------------------------------------
@@ -666,20 +675,23 @@ void AnswerObject(TServerThread& T, TKwMessage& A, TKwDicoHeader H, std::vector<
   for (const std::string& s : Infos) A.WriteString(s);
 }
 
-// Users, database objects (their engine password and host), the
-// application object and the designed reports are administrators' to
-// write and delete.
+// Every object of the dictionary is the design of the project (the code
+// units the companion library is built from included): administrators'
+// to write, delete and lock for editing, as the studio is theirs. Users
+// change their own settings through their variables (CS_SETUSERVAR).
 void RequireObjectAdmin(TServerThread& T, const TKwDicoHeader& H, int32_t Code) {
-  if (H.Kind != dcUser && H.Kind != dcDataBase && H.Kind != dcApplication && H.Kind != dcFastReport) return;
   const TServerLogin me = T.Login();
   if (me.Admin) return;
   KwServerLog('W', "Dico",
               Format("Connexion %s (%s) : message %d sur l'objet %s refusé, réservé aux administrateurs",
-                     {T.ConnectionId(), me.LoginName, Code, H.Name}));
+                     {T.ConnectionId(), me.LoginName, Code, H.Name.empty() ? H.Key : H.Name}));
   if (H.Kind == dcUser) RequireUserAdmin(T);
-  throw EKwRefused(KW_ERR_NOTALLOWED, H.Kind == dcDataBase     ? "La gestion des bases de données est réservée aux administrateurs"
-                                     : H.Kind == dcFastReport ? "La conception des rapports est réservée au profil administrateur"
-                                                              : "La modification de l'application est réservée aux administrateurs");
+  throw EKwRefused(KW_ERR_NOTALLOWED,
+                   H.Kind == dcDataBase     ? "La gestion des bases de données est réservée à un administrateur du projet"
+                   : H.Kind == dcFastReport ? "La conception des rapports est réservée à un administrateur du projet"
+                   : H.Kind == dcApplication
+                       ? "La modification de l'application est réservée à un administrateur du projet"
+                       : "La modification du dictionnaire est réservée à un administrateur du projet");
 }
 
 // Refuses when another connection holds the edit lock of the object.
@@ -749,6 +761,29 @@ void DelObject(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   KwServerLog('I', "Dico", "Objet " + h.Name + " (" + h.Key + ") supprimé par " + ServerLockHolderName(&T));
 }
 
+// The edit lock of an object: a string lock of the dictionary's space,
+// held by the connection until it releases it or ends. Answered as the
+// string lock messages answer: Boolean granted (released), else the
+// holder's name.
+void LockObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  const std::string key = Trim(Rq.ReadString());
+  auto dico = ConnectionDico(T);
+  TKwDicoHeader h;
+  if (!dico->FindById(key, h)) NotFound(key);
+  RequireObjectAdmin(T, h, CS_LOCKOBJECT);
+  const std::string holder = ServerLockTake(DicoEditLockName(dico->Project(), h.Key), &T);
+  A.WriteBoolean(holder.empty());
+  if (!holder.empty()) A.WriteString(holder);
+}
+
+void UnlockObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  const std::string key = Trim(Rq.ReadString());
+  if (key.empty()) throw EKwRefused(KW_ERR_BADMSG, "Identifiant d'objet vide");
+  const std::string holder = ServerLockRelease(DicoEditLockName(ConnectionDico(T)->Project(), key), &T);
+  A.WriteBoolean(holder.empty());
+  if (!holder.empty()) A.WriteString(holder);
+}
+
 void ClearCache(TServerThread& T, TKwMessage&, TKwMessage&) { ConnectionDico(T)->ClearCache(); }
 
 void ClearProject(TServerThread& T, TKwMessage&, TKwMessage& A) {
@@ -765,6 +800,8 @@ const bool kDicoRegistered = [] {
   RegisterServerMessage(CS_GETOBJECT, GetObject);
   RegisterServerMessage(CS_SETOBJECT, SetObject);
   RegisterServerMessage(CS_DELOBJECT, DelObject);
+  RegisterServerMessage(CS_LOCKOBJECT, LockObject, kaAdmin);
+  RegisterServerMessage(CS_UNLOCKOBJECT, UnlockObject, kaAdmin);
   // The cache serves every connection of the project.
   RegisterServerMessage(CS_CLEARCACHE, ClearCache, kaAdmin);
   // A re-index rereads every object file of the project.
