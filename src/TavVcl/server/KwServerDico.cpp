@@ -626,12 +626,13 @@ std::string TKwServerDico::GitRemote() {
       size_t eq = line.find('=');
       if (!origin || eq == std::string::npos || !SameText(Trim(line.substr(0, eq)), "url")) continue;
       std::string url = Trim(line.substr(eq + 1));
-      // user:password@ stays on the server.
-      size_t scheme = url.find("://");
-      size_t at = url.find('@', scheme == std::string::npos ? 0 : scheme + 3);
-      size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-      if (scheme != std::string::npos && at != std::string::npos && (slash == std::string::npos || at < slash))
-        url = url.substr(0, scheme + 3) + url.substr(at + 1);
+      // The credential stays on the server: all of the authority up to its
+      // last "@" (a password may hold "@" unencoded).
+      const size_t scheme = url.find("://");
+      if (scheme == std::string::npos) return url;
+      const size_t host = scheme + 3, end = url.find_first_of("/?#", host);
+      const size_t at = url.substr(host, end == std::string::npos ? std::string::npos : end - host).rfind('@');
+      if (at != std::string::npos) url.erase(host, at + 1);
       return url;
     }
   }

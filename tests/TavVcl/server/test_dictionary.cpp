@@ -631,6 +631,19 @@ TEST_F(DicoTest, ClientHelpers) {
   std::ofstream(Projects.Path() + "/MVPROD/.git/config")
       << "[core]\n\turl = wrong\n[remote \"origin\"]\n\turl = https://bob:tok3n@git.example.org/mv/dico.git\n";
   EXPECT_EQ(b->GetGitRemotePath(), "https://git.example.org/mv/dico.git");
+  // The credential runs to the last "@" of the address's authority.
+  const std::pair<const char*, const char*> urls[] = {
+      {"https://bob:pa@ss-SECRET@git.example.org/mv/dico.git", "https://git.example.org/mv/dico.git"},
+      {"https://bob@git.example.org/mv/dico.git", "https://git.example.org/mv/dico.git"},
+      {"https://bob:p@ss@git.example.org:8443", "https://git.example.org:8443"},
+      {"ssh://git:s3cr@t@git.example.org?x=1", "ssh://git.example.org?x=1"},
+      {"https://git.example.org/mv/@dico.git", "https://git.example.org/mv/@dico.git"},
+      {"git@git.example.org:mv/dico.git", "git@git.example.org:mv/dico.git"},
+  };
+  for (const auto& [url, shown] : urls) {
+    std::ofstream(Projects.Path() + "/MVPROD/.git/config") << "[remote \"origin\"]\n\turl = " << url << "\n";
+    EXPECT_EQ(b->GetGitRemotePath(), shown) << url;
+  }
 }
 
 TEST_F(DicoTest, ParameterFiles) {
