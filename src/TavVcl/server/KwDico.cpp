@@ -4,6 +4,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwStringLocks.h"
 #include "platform/rtl/Format.h"
 
@@ -127,6 +128,7 @@ std::vector<std::string> TServerThread::StringLocks() {
 
 void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
   const int32_t code = Request.Code();
+  if (code == CS_LOGIN) FLoginAsked = true;
   TMessageEntry entry;
   {
     TMessageRegistry& r = MessageRegistry();

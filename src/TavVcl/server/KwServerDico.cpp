@@ -94,7 +94,7 @@ void WriteParamFile(const std::string& FileName, const TKwParams& Params) {
     text += p.first + "=" + p.second + "\r\n";
   }
   size_t slash = FileName.rfind('/');
-  if (slash != std::string::npos) ForceDirectories(FileName.substr(0, slash));
+  if (slash != std::string::npos) ForcePrivateDirectories(FileName.substr(0, slash));
   WriteFileAtomic(FileName, text);
 }
 
@@ -265,7 +265,7 @@ void TKwServerDico::SaveIndex() {
   for (const auto& h : FHeaders)
     if (!h.second.TavFormat) text += DicoHeaderToLine(h.second) + "\r\n", ++count;
   text += IntToStr(count) + "\r\n";
-  ForceDirectories(FFolder + "/Dico");
+  ForcePrivateDirectories(FFolder + "/Dico");
   WriteFileAtomic(IndexFile(), text);
 }
 
@@ -499,7 +499,7 @@ TKwDicoHeader TKwServerDico::Write(TKwDicoHeader Header, std::vector<std::string
   Header.Date = Now();
   Header.TavFormat = false;
   std::string file = ObjectFile(Header);
-  ForceDirectories(file.substr(0, file.rfind('/')));
+  ForcePrivateDirectories(file.substr(0, file.rfind('/')));
   try {
     if (Header.Kind == dcUser) KwSealUser(Project(), Header, Infos);
     WriteFileAtomic(file, DicoObjectToText(Header, Infos));

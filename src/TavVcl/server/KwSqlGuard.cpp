@@ -67,9 +67,13 @@ bool GuardTableModifier(const std::string& W) {
 
 TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database,
                                 std::string_view Partner) {
-  const std::vector<TSqlToken> tokens = SqlTokens(Sql, Engine);
+  const std::vector<TSqlToken> tokens = SqlTokens(Sql, Engine, kMaxClientSqlTokens);
   TKwSqlVerdict v;
   if (tokens.empty()) return v;
+  if (tokens.size() > kMaxClientSqlTokens) {
+    v.Kind = tokens[0].Kind == stWord ? tokens[0].Value : std::string();
+    return GuardRefused(v, "instruction de plus de " + std::to_string(kMaxClientSqlTokens) + " mots et signes");
+  }
   if (tokens[0].Kind != stWord) return GuardRefused(v, "instruction non reconnue");
   v.Kind = tokens[0].Value;
   if (tokens.size() > 1 && tokens[1].Kind == stWord && GuardKindWord(tokens[1].Value)) v.Kind += " " + tokens[1].Value;

@@ -255,7 +255,9 @@ protected:
     std::filesystem::create_directories(Projects.File("MVPROD"));
     Server->ProjectsPath = Projects.Path();
     Server->UpdateProjectList();
+    // The gate's turns alone: the guessers' connections wait here unbounded.
     Server->MaxConnections = 0;
+    Server->LoginConnectionsPerAddress = 0;
   }
   // The user object USR<Name> whose login name is Login (else Name).
   void AddUser(const std::string& Name, const std::string& Login = std::string()) {

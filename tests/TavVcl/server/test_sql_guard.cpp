@@ -98,6 +98,11 @@ TEST(SqlGuard, VerdictOnTheTokensTheEngineReads) {
   for (const char* refused : {"SELECT gestion.f(1)", "SELECT gestion.ARTICLES.ARTID FROM TBLguard",
                               "SELECT * FROM other.ARTICLES"})
     EXPECT_FALSE(ClassifyClientSql(refused, deMySql, "proj", "gestion").Allowed) << refused;
+  // A statement of more tokens than the check reads is refused unread.
+  std::string many = "SELECT 1";
+  for (size_t i = 0; i < kMaxClientSqlTokens / 2; ++i) many += ",1";
+  EXPECT_EQ(ClassifyClientSql(many, deMySql, "proj").Reason.rfind("instruction de plus de", 0), 0u);
+  EXPECT_TRUE(ClassifyClientSql("SELECT '" + std::string(1 << 20, 'x') + "'", deMySql, "proj").Allowed);
   // The log's kind: the statement's keywords, never its values.
   EXPECT_EQ(ClassifyClientSql("CREATE USER 'evil'@'%'", deMySql, "proj").Kind, "CREATE USER");
   EXPECT_EQ(ClassifyClientSql("select 'secret' into outfile '/tmp/x'", deMySql, "proj").Kind, "SELECT");
