@@ -733,11 +733,12 @@ void GetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 
 void SetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDicoHeader h = ReadDicoHeader(Rq);
+  // Refused before its infos are copied out of the request.
+  RequireObjectAdmin(T, h, CS_SETOBJECT);
   int32_t n = Rq.ReadInteger();
   if (n < 0 || n > KW_DICO_MAXINFOS) throw EKwRefused(KW_ERR_BADMSG, Format("%d infos : au plus %d", {n, KW_DICO_MAXINFOS}));
   std::vector<std::string> infos(n);
   for (auto& s : infos) s = Rq.ReadString();
-  RequireObjectAdmin(T, h, CS_SETOBJECT);
   auto dico = ConnectionDico(T);
   auto g = dico->Guard();
   CheckEditLock(T, *dico, h);
