@@ -994,12 +994,14 @@ int64_t TKwServerSocket::FrameBytesHeld() const { return FBudget->Used(); }
 bool TKwServerSocket::MakeRoom(TKwServerThread* Thread, const std::string& PeerIp) {
   std::lock_guard<std::recursive_mutex> g(FThreads.FLock);
   // The address's connections that have not asked to log in, oldest first:
-  // the new one takes the place of the oldest beyond the bound.
+  // the new one takes the place of the oldest beyond the bound that have
+  // waited their grace.
   if (const int most = LoginConnectionsPerAddress; most > 0) {
     std::vector<TKwServerThread*> silent;
     for (TKwServerThread* t : FThreads.FItems)
       if (t != Thread && !t->Evicted() && t->PeerAddress() == PeerIp && t->Silent()) silent.push_back(t);
-    for (size_t i = 0; i + static_cast<size_t>(most) <= silent.size(); ++i)
+    const auto waited = std::chrono::steady_clock::now() - std::chrono::milliseconds(std::max(0, SilentGrace));
+    for (size_t i = 0; i + static_cast<size_t>(most) <= silent.size() && silent[i]->AcceptedAt() <= waited; ++i)
       silent[i]->Evict(Format("place donnée à une connexion plus récente de la même adresse (%d au plus sans login)", {most}));
   }
   if (MaxConnections <= 0) return true;

@@ -331,6 +331,7 @@ public:
   // Closes the connection to make room for another one (logged with Why).
   void Evict(const std::string& Why);
   bool Evicted() const { return FEvicted; }
+  std::chrono::steady_clock::time_point AcceptedAt() const { return FAcceptedAt; }
   // Logs a line about a request of this connection that was refused, or
   // about the connection's closing; before the login through the server's
   // LogPeerRefusal.
@@ -456,8 +457,12 @@ public:
   // accepted is closed. <= 0: no limit.
   int LoginTimeout = 10 * 1000;
   // Connections of one peer address that have not asked to log in yet;
-  // one more takes the place of the oldest of them. <= 0: no limit.
+  // one more takes the place of the oldest of them that has waited
+  // SilentGrace ms or more (a burst of logins from one address, an
+  // office behind one router, sends each login within that time).
+  // <= 0: no limit.
   int LoginConnectionsPerAddress = 4;
+  int SilentGrace = 1000;
   // Bytes of frame bodies the budget holds now.
   int64_t FrameBytesHeld() const;
 

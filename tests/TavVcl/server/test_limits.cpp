@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "FrameBytes.h"
 #include "LoopbackPeer.h"
 #include "ServerFixture.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -225,6 +226,7 @@ TEST_F(Limits, FramesOverTheBudgetWaitOrAreRefusedAndTheConnectionGoesOn) {
 // oldest of the address that holds the most.
 TEST_F(Limits, ConnectionsNotLoggedInAreFewPerAddressAndMustLogInSoon) {
   Server->LoginConnectionsPerAddress = 2;
+  Server->SilentGrace = 0;
   Server->LoginTimeout = 60000;
   auto peer = [&](int Address) {
     auto p = std::make_unique<tavtest::TLoopbackPeer>(tavtest::LoopbackPeerAddress(Address), Server->BoundPort());
@@ -401,38 +403,9 @@ TEST_F(ChildServer, ThirtyTwoConcurrentFailedLoginsTakeOneCheckOfMemoryPerPlace)
   EXPECT_LT(Peak(), kMemoryBesidesChecks + GetProcessorCount() * kCheckMemory);
 }
 
-// A frame of CS_TESTMSG whose String is Size zero bytes, deflated in pieces
-// (the test never holds the inflated body).
-std::string CompressedZeros(uint32_t Size) {
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  const std::string head = u32(CS_TESTMSG) + "S" + u32(Size);
-  z_stream z{};
-  deflateInit(&z, 9);
-  std::string out(1 << 20, '\0'), zipped;
-  const std::string zeros(1 << 20, '\0');
-  auto feed = [&](const std::string& In, int Flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.data()));
-    z.avail_in = static_cast<uInt>(In.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = static_cast<uInt>(out.size());
-      deflate(&z, Flush);
-      zipped.append(out.data(), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  };
-  feed(head, Z_NO_FLUSH);
-  for (uint32_t left = Size; left > 0;) {
-    uint32_t n = std::min<uint32_t>(left, zeros.size());
-    feed(zeros.substr(0, n), left == n ? Z_FINISH : Z_NO_FLUSH);
-    left -= n;
-  }
-  deflateEnd(&z);
-  return u32(static_cast<uint32_t>(5 + zipped.size())) + "\x01" + u32(static_cast<uint32_t>(head.size() + Size)) + zipped;
-}
-
 TEST_F(ChildServer, FourPreLoginCompressedBombsAreRefusedUnder300MB) {
   // 256 MiB inflated, the largest body a logged-in peer may send.
-  const std::string bomb = CompressedZeros(KW_MAX_FRAME_SIZE - 9);
+  const std::string bomb = framebytes::CompressedZeros(CS_TESTMSG, KW_MAX_FRAME_SIZE - 9);
   ASSERT_LT(bomb.size(), 300u << 10);
   std::vector<std::thread> senders;
   std::atomic<int> closed{0};
