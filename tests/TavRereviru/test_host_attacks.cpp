@@ -21,6 +21,7 @@
 #include <map>
 #include <thread>
 
+#include "DicoWire.h"
 #include "FrameBytes.h"
 #include "FreePort.h"
 #include "LoopbackPeer.h"
@@ -47,6 +48,7 @@ namespace host_attack_test {
 
 namespace fs = std::filesystem;
 using TClock = std::chrono::steady_clock;
+using dicowire::SetObject;
 
 const char* const kChefPassword = "Chef-pw-1";
 const char* const kOperaPassword = "Opera-pw-1";
@@ -158,12 +160,20 @@ protected:
     if (r == 0 && Rows) *Rows = ReadQueryExecAnswer(C.Answer()).Rows;
     return r;
   }
-  static int SetObject(TKwClientSocket& C, const TKwDicoHeader& H, const std::vector<std::string>& Infos) {
-    C.PrepareMessage(CS_SETOBJECT);
-    WriteDicoHeader(C.Request(), H);
-    C.WriteInteger(static_cast<int32_t>(Infos.size()));
-    for (const std::string& s : Infos) C.WriteString(s);
-    return C.SendMessage();
+  // The document table as chef makes it: TBLdoc with its blob column
+  // DOC_NOTE, in the database and in the dictionary (Doc, its key set).
+  static void MakeDocuments(TKwClientSocket& Chef, TKwDicoHeader& Doc, std::vector<std::string>& Infos) {
+    ASSERT_EQ(Exec(Chef, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NOTE CHAR(15))"), 0)
+        << Chef.ReadString();
+    TKwDbColumn note;
+    note.Name = "NOTE";
+    note.FieldType = ftBlob;
+    Doc.Kind = dcTable;
+    Doc.Name = "TBLdoc";
+    Doc.Prefix = "DOC";
+    Infos = {"", "", "", "", EncodeColumns({&note})};
+    ASSERT_EQ(SetObject(Chef, Doc, Infos), 0) << Chef.ReadString();
+    Doc.Key = Chef.ReadString();
   }
   std::string HostLog() const { return tavtest::ReadAll(Tmp.File("logs/host.log")); }
 
@@ -193,16 +203,9 @@ TEST_F(HostAttackTest, APlainUserReadsNoOtherProjectWritesNoDesignAndFreesNoOneE
     ASSERT_EQ(Exec(*autre, sql), 0) << autre->ReadString();
   ASSERT_EQ(Exec(*chef, sqlattack::kGuardTable), 0) << chef->ReadString();
   ASSERT_EQ(Exec(*chef, sqlattack::kGuardRows), 0);
-  ASSERT_EQ(Exec(*chef, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NOTE CHAR(15))"), 0);
-  TKwDbColumn note;
-  note.Name = "NOTE";
-  note.FieldType = ftBlob;
   TKwDicoHeader doc;
-  doc.Kind = dcTable;
-  doc.Name = "TBLdoc";
-  doc.Prefix = "DOC";
-  ASSERT_EQ(SetObject(*chef, doc, {"", "", "", "", EncodeColumns({&note})}), 0) << chef->ReadString();
-  doc.Key = chef->ReadString();
+  std::vector<std::string> docInfos;
+  ASSERT_NO_FATAL_FAILURE(MakeDocuments(*chef, doc, docInfos));
 
   // The SQL attacks on OTHER's database ("other" on the embedded server).
   sqlattack::TPlaces places;
@@ -231,17 +234,14 @@ TEST_F(HostAttackTest, APlainUserReadsNoOtherProjectWritesNoDesignAndFreesNoOneE
     EXPECT_EQ(SetObject(*opera, h, {"", "par opera"}), KW_ERR_NOTALLOWED) << h.Name;
   }
   EXPECT_EQ(SetObject(*opera, doc, {"", "", "", "", ""}), KW_ERR_NOTALLOWED);
-  opera->PrepareMessage(CS_DELOBJECT);
-  opera->WriteString("TBLdoc");
-  opera->WriteInteger(dcTable);
-  EXPECT_EQ(opera->SendMessage(), KW_ERR_NOTALLOWED);
+  EXPECT_EQ(dicowire::DelObject(*opera, "TBLdoc", dcTable), KW_ERR_NOTALLOWED);
   for (int32_t code : {CS_LOCKSTRING, CS_LOCKOBJECT}) {
     opera->PrepareMessage(code);
     opera->WriteString(code == CS_LOCKOBJECT ? doc.Key : DicoEditLockName("PROBE", doc.Key));
     EXPECT_EQ(opera->SendMessage(), KW_ERR_NOTALLOWED) << code;
   }
   EXPECT_EQ(Snapshot(Tmp.File("projects/PROBE/Dico")), dico);
-  ASSERT_EQ(SetObject(*chef, doc, {"", "", "", "", EncodeColumns({&note})}), 0) << chef->ReadString();
+  ASSERT_EQ(SetObject(*chef, doc, docInfos), 0) << chef->ReadString();
 
   // chef's record lock on row 2 and the content of his document.
   querywire::TOpen guard, docs, mine;
@@ -311,15 +311,9 @@ TEST_F(HostAttackTest, FilesOfUsersKeysAndDataAreTheOwnersAloneWhateverTheUmask)
   StartHost("MySqlDataDir=" + Tmp.File("data") + "\nSchedulerPath=" + Tmp.File("scheduler") + "\n");
   EXPECT_EQ(StatusText("Umask:"), "0000");
   auto chef = LoggedIn("chef", kChefPassword);
-  ASSERT_EQ(Exec(*chef, "CREATE TABLE TBLdoc (DOC_ID INT AUTO_INCREMENT PRIMARY KEY, DOC_NOTE CHAR(15))"), 0);
-  TKwDbColumn note;
-  note.Name = "NOTE";
-  note.FieldType = ftBlob;
   TKwDicoHeader doc;
-  doc.Kind = dcTable;
-  doc.Name = "TBLdoc";
-  doc.Prefix = "DOC";
-  ASSERT_EQ(SetObject(*chef, doc, {"", "", "", "", EncodeColumns({&note})}), 0) << chef->ReadString();
+  std::vector<std::string> docInfos;
+  ASSERT_NO_FATAL_FAILURE(MakeDocuments(*chef, doc, docInfos));
   chef->PrepareMessage(CS_ADDUSER);
   for (const char* f : {"USRMARIE", "Marie", "marie", "Marie-pw-1"}) chef->WriteString(f);
   chef->WriteBoolean(false);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "DicoWire.h"
 #include "test_query_fixture.h"
 #include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwStringLocks.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using namespace querytest;
+using dicowire::DelObject;
+using dicowire::SetObject;
 namespace fs = std::filesystem;
 
 class DicoRightsTest : public QueryServerTest {
@@ -45,19 +48,6 @@ protected:
     return files;
   }
 
-  static int SetObject(TKwClientSocket& C, const TKwDicoHeader& H, const std::vector<std::string>& Infos) {
-    C.PrepareMessage(CS_SETOBJECT);
-    WriteDicoHeader(C.Request(), H);
-    C.WriteInteger(static_cast<int32_t>(Infos.size()));
-    for (const std::string& s : Infos) C.WriteString(s);
-    return C.SendMessage();
-  }
-  static int DelObject(TKwClientSocket& C, const std::string& Name, int Kind) {
-    C.PrepareMessage(CS_DELOBJECT);
-    C.WriteString(Name);
-    C.WriteInteger(Kind);
-    return C.SendMessage();
-  }
   static int Reindex(TKwClientSocket& C) {
     C.PrepareMessage(CS_CLEARPROJECT);
     return C.SendMessage();

@@ -70,13 +70,16 @@ protected:
   std::vector<std::string> Order;
   std::vector<std::thread> Threads;
 
-  // A login from Address that waits for its turn, then gives the place back.
-  void Enqueue(const std::string& Address) {
+  // A login from Address that waits for its turn, then gives the place
+  // back. "A/U" names the user U after the address A.
+  void Enqueue(const std::string& Text) {
+    const size_t slash = Text.find('/');
+    const std::string address = Text.substr(0, slash), user = slash == std::string::npos ? "" : Text.substr(slash + 1);
     const int before = Gate.Waiting();
-    Threads.emplace_back([this, Address] {
-      TKwLoginGate::TTurn turn(Gate, Address);
+    Threads.emplace_back([this, address, user, Text] {
+      TKwLoginGate::TTurn turn(Gate, address, user);
       std::lock_guard<std::mutex> g(Lock);
-      Order.push_back(Address);
+      Order.push_back(Text);
     });
     // In the order given.
     ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
@@ -208,19 +211,9 @@ TEST_F(GateTurns, AUserWhoLoggedInFromTheNetworkGoesFirstFromAnAddressNeverSeen)
   {
     TKwLoginGate::TTurn blocker(Gate, "blocker");
     ASSERT_TRUE(blocker.Granted());
-    // Each login names the user after its address ("A/U": address A, user U).
     for (const char* a : {"192.168.1.50/X", "192.168.1.51/V", "10.9.9.9/U", "192.168.1.52/U", "192.168.1.53/U",
-                          "192.168.1.54/W"}) {
-      const std::string text = a;
-      const std::string address = text.substr(0, text.find('/')), user = text.substr(text.find('/') + 1);
-      const int before = Gate.Waiting();
-      Threads.emplace_back([this, address, user, text] {
-        TKwLoginGate::TTurn turn(Gate, address, user);
-        std::lock_guard<std::mutex> g(Lock);
-        Order.push_back(text);
-      });
-      ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
-    }
+                          "192.168.1.54/W"})
+      Enqueue(a);
   }
   Join();
   // With one place, U's second login from its network is let through on
@@ -237,17 +230,7 @@ TEST_F(GateTurns, GuessesHoldTheirNamesFromTheirAddressOnly) {
   for (const char* user : {"P/NOBODY1", "P/NOBODY2", "P/USRJDUPONT"}) Gate.Failed("A", user);
   {
     TKwLoginGate::TTurn blocker(Gate, "blocker");
-    for (const char* a : {"A/P/NOBODY1", "A/P/NOBODY2", "A/P/USRJDUPONT", "A/P/USRMMARTIN", "B/P/NOBODY1"}) {
-      const std::string text = a;
-      const std::string address = text.substr(0, 1), user = text.substr(2);
-      const int before = Gate.Waiting();
-      Threads.emplace_back([this, address, user, text] {
-        TKwLoginGate::TTurn turn(Gate, address, user);
-        std::lock_guard<std::mutex> g(Lock);
-        Order.push_back(text);
-      });
-      ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
-    }
+    for (const char* a : {"A/P/NOBODY1", "A/P/NOBODY2", "A/P/USRJDUPONT", "A/P/USRMMARTIN", "B/P/NOBODY1"}) Enqueue(a);
     EXPECT_EQ(Gate.SourceFailures("A", "P/NOBODY1"), 1);
     EXPECT_EQ(Gate.SourceFailures("A", "P/USRMMARTIN"), 0);
     EXPECT_EQ(Gate.SourceFailures("B", "P/NOBODY1"), 0);
