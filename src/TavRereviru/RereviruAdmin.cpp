@@ -15,6 +15,7 @@
 #include "TavVcl/server/KwBlobStore.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDbaSecret.h"
+#include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwDicoSchema.h"
 #include "TavVcl/server/KwMySql.h"
@@ -23,6 +24,7 @@
 #include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwUsers.h"
+#include "platform/os/Files.h"
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -67,7 +69,9 @@ std::vector<std::string> UnsealedProjectUsers(const std::string& ProjectsPath, c
 
 std::string WriteDemoSettings(const TDemoSettings& S) {
   fs::path F = fs::absolute(S.Folder);
-  for (const char* Sub : {"projects/MVProd", "scheduler", "logs", "data"}) fs::create_directories(F / Sub);
+  // The projects' data, their users' hashes, the scheduler's jobs: the
+  // host's account alone.
+  for (const char* Sub : {"projects/MVProd", "scheduler", "logs", "data"}) ForcePrivateDirectories((F / Sub).string());
   std::string IniName = (F / "TavRereviru.ini").string();
   TMemIniFile Ini(IniName);
   Ini.WriteInteger("TavRereviru", "Port", S.Port);
@@ -265,9 +269,10 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
   for (const fs::directory_entry& E : fs::recursive_directory_iterator(fs::path(Source) / "Dico")) {
     const fs::path To = Target / fs::relative(E.path(), Source);
     if (E.is_directory()) {
-      fs::create_directories(To);
+      ForcePrivateDirectories(To.string());
     } else if (E.is_regular_file() && !fs::exists(To)) {
-      fs::copy_file(E.path(), To);
+      ForcePrivateDirectories(To.parent_path().string());
+      WriteFileAtomic(To.string(), ReadFileText(E.path().string()));
       ++Copied;
     }
   }

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/KwDates.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwProcesses.h"
+#include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMail.h"
 #include "platform/os/Process.h"
@@ -134,12 +135,9 @@ std::vector<std::string> ReadLines(const std::string& File) {
 }
 
 void WriteLines(const std::string& File, const std::vector<std::string>& Lines) {
-  std::string Tmp = File + ".tmp";
-  {
-    std::ofstream F(Tmp, std::ios::trunc);
-    for (const auto& L : Lines) F << L << "\n";
-  }
-  std::filesystem::rename(Tmp, File);
+  std::string Text;
+  for (const auto& L : Lines) Text += L + "\n";
+  WriteFileAtomic(File, Text);
 }
 
 std::string Value(const std::vector<std::string>& Lines, const std::string& Key) {

@@ -9,6 +9,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwFax.h"
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwSqlGuard.h"
@@ -42,11 +43,7 @@ std::string MailPassword(TMemIniFile& Ini, const std::string& IniName) {
   std::string SecretFile = IniName + ".secret";
   std::string InIni = Ini.ReadString("TavMailServer", "LoginPassword", "");
   if (!InIni.empty()) {
-    {
-      std::ofstream F(SecretFile, std::ios::trunc);
-      F << InIni;
-    }
-    chmod(SecretFile.c_str(), S_IRUSR | S_IWUSR);
+    WriteFileAtomic(SecretFile, InIni);
     Ini.DeleteKey("TavMailServer", "LoginPassword");
     Ini.UpdateFile();
     Logger()->Warning("Rereviru", "Le mot de passe de messagerie était en clair dans " + IniName + " : déplacé dans " +
@@ -111,6 +108,11 @@ void LoadRereviruSettings(const std::string& IniName) {
   RereviruSettings.MaxConnections = ReadLimit("MaxConnections", 1000);
   RereviruSettings.PasswordChecks = ReadLimit("PasswordChecks", 0);
   RereviruSettings.TransactionIdleTimeout = ReadLimit("TransactionIdleTimeout", 120);
+  RereviruSettings.FrameBudget = ReadLimit("FrameBudget", 512);
+  RereviruSettings.LoginTimeout = ReadLimit("LoginTimeout", 10);
+  RereviruSettings.LoginConnectionsPerAddress = ReadLimit("LoginConnectionsPerAddress", 4);
+  RereviruSettings.StringLocksPerConnection = ReadLimit("StringLocksPerConnection", 20000);
+  RereviruSettings.StringLocks = ReadLimit("StringLocks", 100000);
   RereviruSettings.ExeAllowed.clear();
   std::string Allowed = Ini.ReadString("TavRereviru", "ExeAllowed", "");
   for (size_t Start = 0; Start <= Allowed.size();) {

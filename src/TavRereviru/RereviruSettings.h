@@ -57,16 +57,29 @@ struct TRereviruSettings {
   int MaxConnections = 1000;
   int PasswordChecks = 0;
   int TransactionIdleTimeout = 120;
+  // [TavRereviru] FrameBudget (MiB, 0: none): the bodies of the frames read
+  // at once over every connection. LoginTimeout (seconds, 0: none): a
+  // connection that has not logged in that long after it came is closed.
+  // LoginConnectionsPerAddress (0: no bound): connections of one address
+  // that have not asked to log in. StringLocksPerConnection, StringLocks
+  // (0: no bound): the string locks one connection, and all of them, hold.
+  int FrameBudget = 512;
+  int LoginTimeout = 10;
+  int LoginConnectionsPerAddress = 4;
+  int StringLocksPerConnection = 20000;
+  int StringLocks = 100000;
 };
 extern TRereviruSettings RereviruSettings;
 
 // Reads every key into its global. Raises ERereviruSettings for an integer
 // key that does not read as one, a port outside 1..65535 or an empty
-// ProjectPath, and for a negative IdleTimeout, RequestTimeout,
-// MaxConnections, PasswordChecks or TransactionIdleTimeout, a MySqlPort
-// outside 0..65535 and a ClientSqlCheck of 0 where no account's rights stand
-// behind the check. [TavRereviru] MySqlDataDir gives the data folder of the
-// host's own server, private or embedded (MySqlDataDir). [TavFaxServer] SenderCommand names the fax sender program
+// ProjectPath, and for a negative limit (IdleTimeout, RequestTimeout,
+// MaxConnections, PasswordChecks, TransactionIdleTimeout, FrameBudget,
+// LoginTimeout, LoginConnectionsPerAddress, StringLocksPerConnection,
+// StringLocks), a MySqlPort outside 0..65535 and a ClientSqlCheck of 0 where
+// no account's rights stand behind the check. [TavRereviru] MySqlDataDir
+// gives the data folder of the host's own server, private or embedded
+// (MySqlDataDir). [TavFaxServer] SenderCommand names the fax sender program
 // (FaxSenderCommand; empty: faxes fail). A LoginPassword found in the .ini is moved into the
 // owner-only file <ini>.secret and removed from the .ini.
 void LoadRereviruSettings(const std::string& IniName);

@@ -25,11 +25,13 @@
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwPrivateServer.h"
 #include "TavVcl/server/KwScheduler.h"
+#include "TavVcl/server/KwStringLocks.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwSqlGuard.h"
 #include "TavVcl/server/KwUsers.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Desktop.h"
+#include "platform/os/Files.h"
 #include "platform/os/NamedLocks.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& E) {
     return Fail(E.what());
   }
-  if (!REREVIRU_SCHPATH.empty()) std::filesystem::create_directories(REREVIRU_SCHPATH);
+  if (!REREVIRU_SCHPATH.empty()) ForcePrivateDirectories(REREVIRU_SCHPATH);
 
   TKwServerSocket Socket;
   Socket.ProjectsPath = REREVIRU_PRJPATH;
@@ -164,6 +166,11 @@ int main(int argc, char** argv) {
   Socket.MaxConnections = RereviruSettings.MaxConnections;
   if (RereviruSettings.PasswordChecks > 0) KwMaxHashChecks = RereviruSettings.PasswordChecks;
   Socket.TransactionIdleTimeout = Ms(RereviruSettings.TransactionIdleTimeout);
+  Socket.FrameBudget = int64_t{RereviruSettings.FrameBudget} << 20;
+  Socket.LoginTimeout = Ms(RereviruSettings.LoginTimeout);
+  Socket.LoginConnectionsPerAddress = RereviruSettings.LoginConnectionsPerAddress;
+  KwMaxStringLocksPerConnection = RereviruSettings.StringLocksPerConnection;
+  KwMaxStringLocks = RereviruSettings.StringLocks;
   Socket.OnConnect = [](TKwServerThread*, bool& Accept) {
     if (!AcceptCnx) Accept = false;
   };

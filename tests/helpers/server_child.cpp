@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
         A.WriteInt64(PeakResidentBytes());
       },
       kaAnyone);
+  // The tests' probe asks without a login, beside their clients.
+  server.LoginTimeout = 0;
+  server.LoginConnectionsPerAddress = 0;
   server.SetPort(0);
   server.SetActive(true);
   {

@@ -1,8 +1,12 @@
 // Message bodies spelled out byte by byte, independently of TKwMessage: the
 // code or result (i32), then each field as its tag and little-endian value
-// (docs/protocol.md). Golden frames of the message tests are built with it.
+// (docs/protocol.md). Golden frames of the message tests are built with it,
+// and the compressed bombs of the limit tests.
 #pragma once
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -48,6 +52,36 @@ private:
   }
   std::string FBytes;
 };
+
+// The whole frame of message Code whose one String is Size zero bytes,
+// deflated at the best level a piece at a time (the caller never holds the
+// inflated body): 256 MiB come to some 254 KiB.
+inline std::string CompressedZeros(int32_t Code, uint32_t Size) {
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const std::string head = u32(static_cast<uint32_t>(Code)) + "S" + u32(Size);
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string out(1 << 20, '\0'), zipped;
+  const std::string zeros(1 << 20, '\0');
+  auto feed = [&](const char* In, size_t N, int Flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In));
+    z.avail_in = static_cast<uInt>(N);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, Flush);
+      zipped.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  feed(head.data(), head.size(), Z_NO_FLUSH);
+  for (uint32_t left = Size; left > 0;) {
+    const uint32_t n = std::min<uint32_t>(left, static_cast<uint32_t>(zeros.size()));
+    feed(zeros.data(), n, left == n ? Z_FINISH : Z_NO_FLUSH);
+    left -= n;
+  }
+  deflateEnd(&z);
+  return u32(static_cast<uint32_t>(5 + zipped.size())) + "\x01" + u32(static_cast<uint32_t>(head.size() + Size)) + zipped;
+}
 
 // "c9 00 00 00 49 ..." for failure messages.
 inline std::string Hex(std::string_view Bytes) {

@@ -107,6 +107,16 @@ inline std::vector<TAttack> Attacks(const TPlaces& P) {
       {CS_QUERYDELETE, apSql, "DELETE FROM " + o + ".x", kRefused},
       {CS_QUERYPOST, apPostStatement, "UPDATE " + o + ".x SET v = 99", kRefused},
       {CS_QUERYPOST, apPostExtra, "DELETE FROM " + o + ".x", kRefused},
+      // ... behind a table list that goes on past a keyword used as an
+      // alias, an index hint or a comment that does not nest.
+      {CS_QUERYEXEC, apSql, "SELECT b.v FROM TBLguard VALUE, " + o + ".x b", kRefused},
+      {CS_QUERYFIRST, apSql, "SELECT VALUE.GRD_ID, b.v FROM TBLguard AS VALUE, " + o + ".x b", kRefused},
+      {CS_QUERYEXEC, apSql, "UPDATE TBLguard VALUE, " + o + ".x b SET b.v = 99", kRefused},
+      {CS_QUERYEXEC, apSql, "DELETE b FROM TBLguard OFFSET, " + o + ".x b", kRefused},
+      {CS_QUERYDELETE, apSql, "DELETE b FROM TBLguard VALUE, " + o + ".x b", kRefused},
+      {CS_QUERYEXEC, apSql, "INSERT INTO TBLguard (GRD_NUM) SELECT b.v FROM TBLguard VALUE, " + o + ".x b", kRefused},
+      {CS_QUERYEXEC, apSql, "SELECT b.v FROM TBLguard FORCE INDEX FOR JOIN (PRIMARY), " + o + ".x b", kRefused},
+      {CS_QUERYEXEC, apSql, "SELECT b.v FROM TBLguard /* /* */ , " + o + ".x b /* */", kRefused},
       // The schema.
       {CS_QUERYEXEC, apSql, "CREATE TABLE TBLevil (a INT)", kRefused},
       {CS_QUERYEXEC, apSql, "drop table TBLguard", kRefused},
@@ -182,6 +192,8 @@ inline std::vector<TAttack> Allowed(const TPlaces& P) {
        0},
       {CS_QUERYEXEC, apSql, "SELECT GRD_ID FROM `" + P.Project + "`.TBLguard WHERE GRD_CODE = 'into outfile'", 0},
       {CS_QUERYEXEC, apSql, "DELETE FROM TBLguard WHERE GRD_CODE = 'OK'", 0},
+      {CS_QUERYEXEC, apSql,
+       "SELECT VALUE.GRD_ID FROM TBLguard VALUE USE INDEX FOR ORDER BY (PRIMARY) ORDER BY 1 LIMIT 1 OFFSET 1", 0},
       {CS_QUERYFIRST, apSql, "SELECT a.GRD_ID, a.GRD_CODE FROM TBLguard a WHERE a.GRD_ID IN (SELECT b.GRD_ID FROM TBLguard b)",
        0},
       {CS_QUERYLOCATE, apSql, "GRD_CODE = 'B'", 0},

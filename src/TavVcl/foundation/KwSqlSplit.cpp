@@ -162,13 +162,13 @@ std::vector<TSqlWord> SqlTopWords(std::string_view Sql, TKwDbEngine Engine) {
   return words;
 }
 
-std::vector<TSqlToken> SqlTokens(std::string_view S, TKwDbEngine Engine) {
+std::vector<TSqlToken> SqlTokens(std::string_view S, TKwDbEngine Engine, size_t MaxTokens) {
   const TKwSqlLexis& L = SqlDialect(Engine).Lexis();
   std::vector<TSqlToken> tokens;
   int depth = 0;
   size_t i = 0;
   const size_t n = S.size();
-  while (i < n) {
+  while (i < n && tokens.size() <= MaxTokens) {
     const char c = S[i];
     if (IsBlankChar(c)) {
       ++i;

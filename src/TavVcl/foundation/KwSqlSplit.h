@@ -42,7 +42,8 @@ struct TSqlToken {
   std::string Value;  // a word in ASCII upper case; a name as it names (quotes
                       // removed, doubled closing quotes single); a symbol's character
 };
-std::vector<TSqlToken> SqlTokens(std::string_view Sql, TKwDbEngine Engine);
+// At most MaxTokens + 1 tokens are read: more tells a text longer than that.
+std::vector<TSqlToken> SqlTokens(std::string_view Sql, TKwDbEngine Engine, size_t MaxTokens = SIZE_MAX);
 
 // Position of the first ";" at or after From that ends a statement (outside
 // quotes, comments and parentheses); Sql.size() when there is none.

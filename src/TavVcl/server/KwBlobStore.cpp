@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/os/Files.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -123,7 +124,14 @@ class TLockedFile {
 public:
   TLockedFile(const std::string& FileName, bool Create) : FName(FileName) {
     for (;;) {
-      FFd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC | (Create ? O_CREAT : 0), 0644);
+      // A new file is its owner's alone, whatever the umask.
+      FFd = Create ? ::open(FileName.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0600) : -1;
+      if (FFd >= 0 && ::fchmod(FFd, 0600) != 0) {
+        ::close(FFd);
+        FFd = -1;
+        Fail(FileName, "droits impossibles à restreindre");
+      }
+      if (FFd < 0) FFd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC, 0);
       if (FFd < 0) {
         if (!Create && errno == ENOENT) return;
         Fail(FileName, "ouverture impossible");
@@ -233,8 +241,7 @@ void Append(TKwBlobStore::TState& S, TLockedFile& F, const std::string& Name, co
 uint32_t TKwBlobStore::Write(const std::string& Content) {
   if (Content.size() > 0xFFFFFFF0u) throw EInOutError("Blob trop grand");
   std::lock_guard<std::mutex> g(FState->Lock);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(FFileName).parent_path(), ec);
+  ForcePrivateDirectories(std::filesystem::path(FFileName).parent_path().string());
   TLockedFile f(FFileName, true);
   Scan(*FState, f);
   if (FState->LastId == 0xFFFFFFFFu) throw EInOutError("Fichier de blobs " + FFileName + " : plus d'identifiant libre");
@@ -290,8 +297,11 @@ size_t TKwBlobStore::Pack(const std::function<bool(uint32_t)>& Keep, int64_t Kee
   // Nothing to gain: no content dropped now and no freed or damaged bytes.
   if (dropped == 0 && static_cast<int64_t>(out.size()) >= f.Stat.st_size) return 0;
   std::string tmp = FFileName + ".tmp";
-  int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Fail(tmp, "création impossible");
+  int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+    if (fd >= 0) ::close(fd);
+    Fail(tmp, "création impossible");
+  }
   try {
     PWrite(fd, out, 0, tmp);
     if (::fsync(fd) != 0) Fail(tmp, "synchronisation impossible");

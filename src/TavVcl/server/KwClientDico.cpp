@@ -183,9 +183,12 @@ TKwTblObject* TKwClientDico::TableByPrefix(std::string_view Prefix) {
 
 bool TKwClientDico::LockItem(TKwDicoObject* Obj, bool ShowMessage) {
   if (Obj->Key().empty() || FLocked.count(Obj->Key())) return true;
-  FSocket->PrepareMessage(CS_LOCKSTRING);
-  FSocket->WriteString(DicoEditLockName(ProjectName.empty() ? Project : ProjectName, Obj->Key()));
-  if (Send() != 0) return false;
+  FSocket->PrepareMessage(CS_LOCKOBJECT);
+  FSocket->WriteString(Obj->Key());
+  if (Send() != 0) {
+    if (ShowMessage) MsgError("%s", {FLastError});
+    return false;
+  }
   if (FSocket->ReadBoolean()) {
     FLocked.insert(Obj->Key());
     return true;
@@ -198,8 +201,8 @@ bool TKwClientDico::LockItem(TKwDicoObject* Obj, bool ShowMessage) {
 
 bool TKwClientDico::UnlockItem(TKwDicoObject* Obj) {
   if (!FLocked.count(Obj->Key())) return true;
-  FSocket->PrepareMessage(CS_UNLOCKSTRING);
-  FSocket->WriteString(DicoEditLockName(ProjectName.empty() ? Project : ProjectName, Obj->Key()));
+  FSocket->PrepareMessage(CS_UNLOCKOBJECT);
+  FSocket->WriteString(Obj->Key());
   bool done = Send() == 0 && FSocket->ReadBoolean();
   if (!done) {
     MsgError("Impossible de déverouiller l'objet %s", {Obj->Name()});

@@ -54,12 +54,12 @@ bool ReadKey(const std::string& File, TKey& Key) {
 // creator either wins or reads the complete file of the other.
 void CreateKey(const std::string& File, TKey& Key) {
   std::string folder = File.substr(0, File.rfind('/'));
-  if (!folder.empty() && !ForceDirectories(folder)) KeyError(File, "dossier impossible à créer");
+  if (!folder.empty() && !ForcePrivateDirectories(folder)) KeyError(File, "dossier impossible à créer");
   randombytes_buf(Key.data(), Key.size());
   std::string temp = File + ".tmp" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) KeyError(File, std::strerror(errno));
-  bool ok = ::write(fd, Key.data(), Key.size()) == static_cast<ssize_t>(Key.size()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, Key.data(), Key.size()) == static_cast<ssize_t>(Key.size()) && ::fsync(fd) == 0;
   ::close(fd);
   int linked = ok ? ::link(temp.c_str(), File.c_str()) : -1;
   int err = errno;

@@ -4,6 +4,8 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwStringLocks.h"
 #include "platform/rtl/Format.h"
 
 std::atomic<bool> AcceptCnx{true};
@@ -126,6 +128,7 @@ std::vector<std::string> TServerThread::StringLocks() {
 
 void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
   const int32_t code = Request.Code();
+  if (code == CS_LOGIN) FLoginAsked = true;
   TMessageEntry entry;
   {
     TMessageRegistry& r = MessageRegistry();
@@ -150,7 +153,7 @@ void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
 }
 
 void TServerThread::ConnectionEnded() {
-  ServerStringLocks().UnlockAll(this);
+  ServerLockReleaseAll(this);
   std::map<std::string, std::unique_ptr<TServerConnectionData>> data;
   {
     std::lock_guard<std::mutex> g(FInfoLock);

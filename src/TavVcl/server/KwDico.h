@@ -87,6 +87,8 @@ public:
   // The string locks this connection holds.
   std::vector<std::string> StringLocks();
   bool Authenticated() const override { return Login().Logged; }
+  // Until its first login request (CS_LOGIN).
+  bool Silent() const override { return !FLoginAsked && !Login().Logged; }
 
 protected:
   void ProcessMessage(TKwMessage& Request, TKwMessage& Answer) override;
@@ -94,6 +96,7 @@ protected:
 
 private:
   mutable std::mutex FInfoLock;
+  std::atomic<bool> FLoginAsked{false};
   TServerClientInfo FClient;
   TServerLogin FLogin;
   std::vector<TKwTask> FTasks;

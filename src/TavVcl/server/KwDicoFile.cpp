@@ -225,8 +225,15 @@ bool DicoLineToHeader(std::string_view Line, TKwDicoHeader& H) {
 void WriteFileAtomic(const std::string& FileName, std::string_view Content) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   std::string tmp = FileName + ".tmp" + IntToHex(rng() & 0xFFFFFFFF, 8);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw EKwDicoError("Impossible de créer " + tmp + " : " + std::strerror(errno));
+  // Its owner's alone whatever the umask: it may hold a hash or a key.
+  if (::fchmod(fd, 0600) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw EKwDicoError("Impossible de protéger " + tmp + " : " + std::strerror(err));
+  }
   const char* p = Content.data();
   size_t left = Content.size();
   bool ok = true;

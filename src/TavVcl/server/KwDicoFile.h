@@ -43,9 +43,10 @@ std::string DicoHeaderToLine(const TKwDicoHeader& Header);
 // False when the line is not a valid header.
 bool DicoLineToHeader(std::string_view Line, TKwDicoHeader& Header);
 
-// Writes Content to a temporary file beside FileName, flushes it to disk
-// and renames it over FileName; raises EKwDicoError on failure, leaving
-// any previous file as it was.
+// Writes Content to a temporary file beside FileName, readable and
+// writable by its owner alone (0600, whatever the umask), flushes it to
+// disk and renames it over FileName; raises EKwDicoError on failure,
+// leaving any previous file as it was.
 void WriteFileAtomic(const std::string& FileName, std::string_view Content);
 // The file's content; raises EKwDicoError when it cannot be read.
 std::string ReadFileText(const std::string& FileName);

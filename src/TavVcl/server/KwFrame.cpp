@@ -476,7 +476,8 @@ void KwFrameHead(size_t BodySize, uint8_t Flags, char (&Head)[5]) {
   Head[4] = static_cast<char>(Flags & ~kfCompressed);
 }
 
-bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags) {
+bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags,
+                 const TKwFrameAdmit& Admit) {
   unsigned char head[5];
   if (!Read(head, 4)) return false;
   uint32_t length = GetU32(head);
@@ -501,6 +502,16 @@ bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uin
                              std::to_string(MaxSize));
   } else if (rest > MaxSize) {
     throw EKwProtocolError("Trame de " + std::to_string(length) + " octets, limite " + std::to_string(MaxSize));
+  }
+  if (std::string why; Admit && !Admit(rest, rawSize, why)) {
+    // Read and dropped a piece at a time: the connection goes on.
+    char dropped[16 * 1024];
+    for (uint32_t left = rest; left > 0;) {
+      const uint32_t n = std::min<uint32_t>(left, sizeof dropped);
+      if (!Read(dropped, n)) throw EKwProtocolError("Trame tronquée");
+      left -= n;
+    }
+    throw EKwFrameRefused(why);
   }
   // A plain body is read straight into Body, whose room serves again.
   std::string deflated;

@@ -24,6 +24,9 @@
 class TMemoryStream;
 
 TAV_DECLARE_EXCEPTION(EKwProtocolError, ETavrixException)
+// A frame whose body a receiver did not admit (KwReadFrame's Admit): its
+// bytes were read and dropped, the next frame may follow.
+TAV_DECLARE_EXCEPTION(EKwFrameRefused, ETavrixException)
 
 // Largest frame and largest inflated body a peer may send by default.
 inline constexpr uint32_t KW_MAX_FRAME_SIZE = 256u * 1024 * 1024;
@@ -190,10 +193,18 @@ void KwFrameHead(size_t BodySize, uint8_t Flags, char (&Head)[5]);
 // Reads exactly Size bytes into Buffer; false when no more data comes.
 using TKwReadFn = std::function<bool(void* Buffer, size_t Size)>;
 
+// Asked once a frame's head is read whether its body may be read: Wire
+// bytes on the wire, Raw once inflated (0 when it is not compressed). True
+// lets it in; false with Why has its bytes read and dropped.
+using TKwFrameAdmit = std::function<bool(uint32_t Wire, uint32_t Raw, std::string& Why)>;
+
 // Reads one frame through Read: false when the data ended before the frame
 // began; the body (inflated) and the flags otherwise. A frame or a body over
 // MaxSize, unknown flags, a frame cut short, a raw size more than its
 // compressed bytes can inflate to or a body that does not inflate to its
 // announced size raise EKwProtocolError. Memory grows with the bytes
-// actually received, not with the length a peer announces.
-bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags);
+// actually received, not with the length a peer announces. A frame that
+// Admit refuses raises EKwFrameRefused with its reason once its bytes are
+// read and dropped.
+bool KwReadFrame(const TKwReadFn& Read, uint32_t MaxSize, std::string& Body, uint8_t& Flags,
+                 const TKwFrameAdmit& Admit = nullptr);

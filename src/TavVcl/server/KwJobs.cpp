@@ -9,12 +9,14 @@
 
 #include <mutex>
 
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwEncoding.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "TavVcl/server/KwDicoFile.h"
 #include "TavVcl/server/KwScheduler.h"
 
 namespace fs = std::filesystem;
@@ -26,15 +28,15 @@ std::string NoBreaks(std::string S) {
   return S;
 }
 
+// A job's file names its receiver and its content: its owner's alone.
 bool WriteAtomic(const std::string& FileName, const std::string& Text) {
-  std::string Tmp = FileName + ".tmp";
-  {
-    std::ofstream F(Tmp, std::ios::trunc | std::ios::binary);
-    F << Text;
-    F.flush();
-    if (!F) return false;
+  try {
+    WriteFileAtomic(FileName, Text);
+    return true;
+  } catch (const std::exception& e) {
+    Logger()->Error("Scheduler", e.what());
+    return false;
   }
-  return std::rename(Tmp.c_str(), FileName.c_str()) == 0;
 }
 
 fs::path SchedulerRoot() { return fs::weakly_canonical(fs::absolute(REREVIRU_SCHPATH.empty() ? "." : REREVIRU_SCHPATH)); }
@@ -153,7 +155,7 @@ std::mutex IndexLock;
 
 std::string CreateJob(TJobKind Kind, const TJobRequest& Request) {
   fs::path Folder = SchedulerRoot() / SafeJobName(Request.User);
-  ForceDirectories(Folder.string());
+  ForcePrivateDirectories(Folder.string());
   TDateTime Trigger = Request.Trigger == 0 ? Now() : Request.Trigger;
   TJobDescriptor D;
   std::string Path;

@@ -171,7 +171,15 @@ int LoginProject(TKwClientSocket* Socket, const std::string& Project) {
   int r = KW_LOGIN_CANCELLED;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!LoginDialog->Execute(LOGIN_CAPTION, error, project, user, password)) return KW_LOGIN_CANCELLED;
+    // The server closes a connection that has not logged in within
+    // seconds: one it closed while the dialog was shown is opened again.
+    if (int c = Connected(Socket, "Project")) return c;
     r = SendLogin(Socket, user, password, project, error);
+    if (r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED) {
+      Socket->Close();
+      if (int c = Connected(Socket, "Project")) return c;
+      r = SendLogin(Socket, user, password, project, error);
+    }
     if (r == 0) return 0;
     if (r == KW_ERR_CONNECTIONLOST || r == KW_ERR_NOTCONNECTED || r == KW_ERR_TIMEOUT) return r;
   }

@@ -57,10 +57,11 @@ TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const
     }
     const auto now = TClock::now();
     auto until = now + kStopPoll;
-    // A held address's login wakes when its hold ends, to take a free
+    // A held source's login wakes when its hold ends, to take a free
     // place; the others get theirs from whoever frees one.
-    const bool held = peer.Failures > 0;
-    if (held && g.HoldEnd(peer) > now) until = std::min(until, g.HoldEnd(peer));
+    const TSource* source = g.FindSource(FAddress, FUser);
+    const bool held = source && source->Failures > 0;
+    if (held && g.HoldEnd(*source) > now) until = std::min(until, g.HoldEnd(*source));
     me.Granted.wait_until(l, until);
     if (!me.Done && held) g.Dispatch(TClock::now());
   }
@@ -75,6 +76,8 @@ TKwLoginGate::TTurn::~TTurn() {
   TKwLoginGate& g = FGate;
   std::lock_guard<std::mutex> l(g.FLock);
   --g.FPeers[FAddress].Checking;
+  const std::string key = SourceKey(FAddress, FUser);
+  --g.FSources[key].Checking;
   --g.FChecking;
   if (FHeld) --g.FHeldChecking;
   if (FTrusted) --g.FTrustedChecking;
@@ -82,12 +85,18 @@ TKwLoginGate::TTurn::~TTurn() {
     --g.FUsers[FUser].TrustedChecking;
     g.ForgetUserIfIdle(FUser);
   }
+  g.ForgetSourceIfIdle(key);
   g.ForgetIfIdle(FAddress);
   g.Dispatch(TClock::now());
 }
 
-TKwLoginGate::TClock::time_point TKwLoginGate::HoldEnd(const TPeer& Peer) const {
-  return Peer.LastFailure + std::chrono::milliseconds(KwLoginFailureDelay(Peer.Failures));
+const TKwLoginGate::TSource* TKwLoginGate::FindSource(const std::string& Address, const std::string& User) const {
+  auto it = FSources.find(SourceKey(Address, User));
+  return it == FSources.end() ? nullptr : &it->second;
+}
+
+TKwLoginGate::TClock::time_point TKwLoginGate::HoldEnd(const TSource& Source) const {
+  return Source.LastFailure + std::chrono::milliseconds(KwLoginFailureDelay(Source.Failures));
 }
 
 bool TKwLoginGate::Trusted(const TPeer& Peer, TClock::time_point Now) {
@@ -106,13 +115,35 @@ std::string TKwLoginGate::Network(const std::string& Address) {
   return dots == 3 ? Address.substr(0, Address.rfind('.')) : Address;
 }
 
-bool TKwLoginGate::TrustedUser(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const {
-  const std::string& user = Peer.Waiting.front()->User;
-  if (user.empty()) return false;
-  auto it = FUsers.find(user);
+bool TKwLoginGate::TrustedUser(const std::string& Address, const std::string& User, TClock::time_point Now) const {
+  if (User.empty()) return false;
+  auto it = FUsers.find(User);
   if (it == FUsers.end()) return false;
   const TUser& u = it->second;
   return u.Succeeded && Now - u.LastSuccess < kTrustFor && u.TrustedChecking == 0 && u.Network == Network(Address);
+}
+
+TKwLoginGate::TBest TKwLoginGate::Best(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const {
+  // The first login trusted (its address, or its user from the address's
+  // network), else the first of a source without failures, else the held
+  // source with the fewest failures whose hold is over and that has no
+  // check running.
+  TBest best;
+  const bool trustedAddress = Trusted(Peer, Now);
+  for (size_t i = 0; i < Peer.Waiting.size(); ++i) {
+    const std::string& user = Peer.Waiting[i]->User;
+    const TSource* s = FindSource(Address, user);
+    const int failures = s ? s->Failures : 0;
+    if (failures == 0) {
+      if (trustedAddress) return {tsTrusted, i, false, 0};
+      if (TrustedUser(Address, user, Now)) return {tsTrusted, i, true, 0};
+      if (best.Standing < tsFresh) best = {tsFresh, i, false, 0};
+    } else if (best.Standing < tsFresh && s->Checking == 0 && Now >= HoldEnd(*s) &&
+               (best.Standing == tsNone || failures < best.Failures)) {
+      best = {tsHeld, i, false, failures};
+    }
+  }
+  return best;
 }
 
 void TKwLoginGate::Dispatch(TClock::time_point Now) {
@@ -120,46 +151,48 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
   const int heldPlaces = HeldPlaces(places);
   const int othersPlaces = places - TrustedPlaces(places);
   while (FChecking < places) {
-    // The first trusted address in turn, or the first whose login is
-    // trusted for its user; else, while the places kept for trusted logins
-    // stay free, the first without failures, else, while the held
-    // addresses have places left, the held one with the fewest failures
-    // whose hold is over and that has no check running.
+    // The first address in turn whose login is trusted; else, while the
+    // places kept for trusted logins stay free, the first with a login of
+    // a source without failures, else, while the held sources have places
+    // left, the one whose held login has the fewest failures.
     auto trusted = FTurns.end(), fresh = FTurns.end(), held = FTurns.end();
-    bool byUser = false;
+    TBest trustedBest, freshBest, heldBest;
     for (auto it = FTurns.begin(); it != FTurns.end(); ++it) {
-      const TPeer& p = FPeers.at(*it);
-      if (Trusted(p, Now)) {
+      const TBest b = Best(*it, FPeers.at(*it), Now);
+      if (b.Standing == tsTrusted) {
         trusted = it;
+        trustedBest = b;
         break;
       }
-      if (p.Failures == 0) {
-        if (TrustedUser(*it, p, Now)) {
-          trusted = it;
-          byUser = true;
-          break;
-        }
-        if (fresh == FTurns.end()) fresh = it;
-      } else if (FHeldChecking < heldPlaces && p.Checking == 0 && Now >= HoldEnd(p) &&
-                 (held == FTurns.end() || p.Failures < FPeers.at(*held).Failures)) {
+      if (b.Standing == tsFresh && fresh == FTurns.end()) {
+        fresh = it;
+        freshBest = b;
+      } else if (b.Standing == tsHeld && FHeldChecking < heldPlaces &&
+                 (held == FTurns.end() || b.Failures < heldBest.Failures)) {
         held = it;
+        heldBest = b;
       }
     }
     auto pick = trusted;
-    if (pick == FTurns.end() && FChecking - FTrustedChecking < othersPlaces) pick = fresh != FTurns.end() ? fresh : held;
+    TBest best = trustedBest;
+    if (pick == FTurns.end() && FChecking - FTrustedChecking < othersPlaces) {
+      pick = fresh != FTurns.end() ? fresh : held;
+      best = fresh != FTurns.end() ? freshBest : heldBest;
+    }
     if (pick == FTurns.end()) return;
     TPeer& p = FPeers.at(*pick);
-    TWaiter* w = p.Waiting.front();
-    p.Waiting.pop_front();
+    TWaiter* w = p.Waiting[best.Index];
+    p.Waiting.erase(p.Waiting.begin() + static_cast<std::ptrdiff_t>(best.Index));
     --FWaiting;
     ++p.Checking;
+    ++FSources[SourceKey(*pick, w->User)].Checking;
     ++FChecking;
     w->Done = true;
-    w->Held = p.Failures > 0;
+    w->Held = best.Standing == tsHeld;
     if (w->Held) ++FHeldChecking;
-    w->Trusted = pick == trusted;
+    w->Trusted = best.Standing == tsTrusted;
     if (w->Trusted) ++FTrustedChecking;
-    w->ByUser = w->Trusted && byUser;
+    w->ByUser = w->Trusted && best.ByUser;
     if (w->ByUser) ++FUsers.at(w->User).TrustedChecking;
     w->Granted.notify_one();
     // To the end of the turns while it has more.
@@ -181,6 +214,11 @@ void TKwLoginGate::ForgetUserIfIdle(const std::string& User) {
     FUsers.erase(it);
 }
 
+void TKwLoginGate::ForgetSourceIfIdle(const std::string& Key) {
+  auto it = FSources.find(Key);
+  if (it != FSources.end() && it->second.Failures == 0 && it->second.Checking == 0) FSources.erase(it);
+}
+
 void TKwLoginGate::Sweep(TClock::time_point Now) {
   if (Now - FLastSweep < kSweepEvery) return;
   FLastSweep = Now;
@@ -190,6 +228,11 @@ void TKwLoginGate::Sweep(TClock::time_point Now) {
     if (p.Failures > 0 && p.LastFailure < old) p.Failures = 0;
     if (p.Succeeded && Now - p.LastSuccess >= kTrustFor) p.Succeeded = false;
     it = p.Waiting.empty() && p.Checking == 0 && p.Failures == 0 && !p.Succeeded ? FPeers.erase(it) : std::next(it);
+  }
+  for (auto it = FSources.begin(); it != FSources.end();) {
+    TSource& s = it->second;
+    if (s.Failures > 0 && s.LastFailure < old) s.Failures = 0;
+    it = s.Failures == 0 && s.Checking == 0 ? FSources.erase(it) : std::next(it);
   }
   for (auto it = FUsers.begin(); it != FUsers.end();) {
     TUser& u = it->second;
@@ -206,7 +249,10 @@ int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
   TPeer& p = FPeers[Address];
   p.LastFailure = now;
   p.Succeeded = false;
-  int failures = ++p.Failures;
+  ++p.Failures;
+  TSource& s = FSources[SourceKey(Address, User)];
+  s.LastFailure = now;
+  int failures = ++s.Failures;
   if (!User.empty()) {
     TUser& u = FUsers[User];
     u.LastFailure = now;
@@ -228,11 +274,16 @@ void TKwLoginGate::Succeeded(const std::string& Address, const std::string& User
     u.LastSuccess = now;
     u.Network = Network(Address);
   }
+  const std::string key = SourceKey(Address, User);
+  if (auto it = FSources.find(key); it != FSources.end()) {
+    it->second.Failures = 0;
+    ForgetSourceIfIdle(key);
+  }
   TPeer& p = FPeers[Address];
   p.Failures = 0;
   p.Succeeded = true;
   p.LastSuccess = now;
-  // Its logins waiting are no longer held.
+  // Its logins waiting may be trusted now.
   Dispatch(now);
 }
 
@@ -246,6 +297,12 @@ int TKwLoginGate::UserFailures(const std::string& User) {
   std::lock_guard<std::mutex> l(FLock);
   auto it = FUsers.find(User);
   return it == FUsers.end() || it->second.LastFailure < TClock::now() - kForgetAfter ? 0 : it->second.Failures;
+}
+
+int TKwLoginGate::SourceFailures(const std::string& Address, const std::string& User) {
+  std::lock_guard<std::mutex> l(FLock);
+  const TSource* s = FindSource(Address, User);
+  return !s || s->LastFailure < TClock::now() - kForgetAfter ? 0 : s->Failures;
 }
 
 int TKwLoginGate::Waiting() {

@@ -7,27 +7,33 @@
 // of logins check at once (the server's gate: KwMaxHashChecks). A login
 // waits in the queue of its peer address, and a place that frees goes to
 // the next address in turn: an address that sends many logins waits behind
-// its own, not everyone's. Before the others go, in this order:
+// its own, not everyone's. Guesses are held per source, a peer address and
+// the user a login names (or the name given, for a name that opens no
+// user): a burst of wrong passwords or unknown names from one address
+// holds up further guesses of those names from there, not the logins of
+// another user from the same address (an office behind one address). Before
+// the others go, in this order:
 // - trusted logins: from an address where a login succeeded in the last
 //   week, none failing since; or naming a user who logged in within a week
 //   from the same network (IPv4 /24), no login of that user from that
 //   network failing since, one such login of the user at a time (a
 //   workstation of the suite passes a flood of guesses from addresses never
 //   seen, and so does a new workstation beside it);
-// - logins from addresses without failures;
-// - last, held addresses, those whose logins failed: their logins check one
-//   at a time per address, none before the wait of its failures in a row
-//   has passed since the last one, the address with the fewest failures
+// - logins from sources without failures, an address's first in its turn;
+// - last, held sources, those whose logins failed: their logins check one
+//   at a time per source, none before the wait of its failures in a row
+//   has passed since the last one, the source with the fewest failures
 //   first.
-// Held addresses together take at most a quarter of the places (at least
+// Held sources together take at most a quarter of the places (at least
 // one), and half the places (none below three) are kept for trusted
 // logins: a trusted login does not wait for a place behind a flood of
 // addresses never seen, and checks beside few of theirs.
 //
-// Failures in a row are counted per peer address and per user; a refusal
-// waits for the larger count (KwLoginFailureDelay), and a login that
-// succeeds clears its address's and its user's counts, no other. A count
-// is forgotten 15 minutes after its last failure.
+// Failures in a row are counted per source, per peer address and per user;
+// a refusal waits for the larger of its source's and its user's counts
+// (KwLoginFailureDelay), and a login that succeeds clears its address's,
+// its source's and its user's counts, no other. A count is forgotten 15
+// minutes after its last failure.
 #pragma once
 
 #include <atomic>
@@ -82,14 +88,16 @@ public:
 
   // A failed login naming User (empty: none) from Address, counted; the
   // wait (ms) before its refusal. Called before the login's turn ends, so
-  // that the address's next check waits for it.
+  // that the source's next check waits for it.
   int Failed(const std::string& Address, const std::string& User);
-  // A login that succeeded: the counts of Address and User start again.
+  // A login that succeeded: the counts of Address, of User and of User
+  // from Address start again.
   void Succeeded(const std::string& Address, const std::string& User);
 
   // Failures in a row counted now.
   int AddressFailures(const std::string& Address);
   int UserFailures(const std::string& User);
+  int SourceFailures(const std::string& Address, const std::string& User);
   // Logins waiting for their turn, checking, checking for held addresses,
   // and checking as trusted.
   int Waiting();
@@ -116,10 +124,16 @@ private:
   struct TPeer {
     std::deque<TWaiter*> Waiting;
     int Checking = 0;
-    int Failures = 0;
+    int Failures = 0;  // of every source of the address
     TClock::time_point LastFailure;
     bool Succeeded = false;  // at LastSuccess
     TClock::time_point LastSuccess;
+  };
+  // An address and the user its logins name.
+  struct TSource {
+    int Checking = 0;
+    int Failures = 0;
+    TClock::time_point LastFailure;
   };
   struct TUser {
     int Failures = 0;
@@ -130,14 +144,26 @@ private:
     std::string Network;
     int TrustedChecking = 0;  // logins let through on its trust
   };
-  TClock::time_point HoldEnd(const TPeer& Peer) const;
+  static std::string SourceKey(const std::string& Address, const std::string& User) { return Address + '\x01' + User; }
+  const TSource* FindSource(const std::string& Address, const std::string& User) const;
+  TClock::time_point HoldEnd(const TSource& Source) const;
   static bool Trusted(const TPeer& Peer, TClock::time_point Now);
-  // The first waiting login of Address is trusted for its user.
-  bool TrustedUser(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const;
+  // A login of User from Address is trusted for its user.
+  bool TrustedUser(const std::string& Address, const std::string& User, TClock::time_point Now) const;
+  // The waiting login of Address whose turn it would be, and how it goes.
+  enum TStanding { tsNone, tsHeld, tsFresh, tsTrusted };
+  struct TBest {
+    TStanding Standing = tsNone;
+    size_t Index = 0;
+    bool ByUser = false;
+    int Failures = 0;
+  };
+  TBest Best(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const;
   // Gives the free places to the waiting logins whose turn it is.
   void Dispatch(TClock::time_point Now);
   void ForgetIfIdle(const std::string& Address);
   void ForgetUserIfIdle(const std::string& User);
+  void ForgetSourceIfIdle(const std::string& Key);
   // Drops the counts whose last failure is 15 minutes old, and the trust
   // of week-old successes (at most every few seconds).
   void Sweep(TClock::time_point Now);
@@ -146,6 +172,7 @@ private:
   std::mutex FLock;
   std::map<std::string, TPeer> FPeers;
   std::map<std::string, TUser> FUsers;
+  std::map<std::string, TSource> FSources;
   std::list<std::string> FTurns;  // addresses with logins waiting, the next turn first
   int FWaiting = 0, FChecking = 0, FHeldChecking = 0, FTrustedChecking = 0;
   TClock::time_point FLastSweep;

@@ -15,6 +15,7 @@
 
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "platform/data/MySqlApi.h"
+#include "platform/os/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -45,8 +46,8 @@ TLibraries& Libraries() {
 
 void StartEmbedded(TMySqlApi& Api) {
   if (MySqlDataDir.empty()) throw Exception("Le dossier de données du serveur MySQL embarqué n'est pas défini");
-  std::error_code ec;
-  std::filesystem::create_directories(MySqlDataDir, ec);
+  // The projects' rows: the host's account alone.
+  ForcePrivateDirectories(MySqlDataDir);
   const std::string files = EmbeddedFilesDir();
   PrepareServerFilesDir(files);
   std::vector<std::string>& args = Libraries().Args;
@@ -65,8 +66,13 @@ void StartEmbedded(TMySqlApi& Api) {
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (Api.server_init(static_cast<int>(args.size()), argv.data(), nullptr) != 0)
-    throw Exception("Le serveur MySQL embarqué n'a pas démarré (dossier " + MySqlDataDir + ")");
+  // The server sets the process's umask for its own files as it starts:
+  // the host's comes back once it has.
+  const mode_t umaskBefore = ::umask(077);
+  ::umask(umaskBefore);
+  const int started = Api.server_init(static_cast<int>(args.size()), argv.data(), nullptr);
+  ::umask(umaskBefore);
+  if (started != 0) throw Exception("Le serveur MySQL embarqué n'a pas démarré (dossier " + MySqlDataDir + ")");
 }
 
 // MySQL's names of its column types.

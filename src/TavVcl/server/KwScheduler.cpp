@@ -5,6 +5,7 @@
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/server/KwDicoFile.h"
 #include "platform/data/MySqlThread.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -59,17 +60,15 @@ std::vector<std::string> TKwScheduler::Lines() const {
 }
 
 void TKwScheduler::Save() {
-  // Temporary file + rename: a crash leaves the old or the new list whole.
-  std::string Tmp = FFileName + ".tmp";
-  bool Ok;
-  {
-    std::ofstream F(Tmp, std::ios::trunc | std::ios::binary);
-    for (const auto& L : FLines) F << L << "\n";
-    F.flush();
-    Ok = static_cast<bool>(F);
+  // Temporary file + rename: a crash leaves the old or the new list whole;
+  // the list names the jobs' files, its owner's alone.
+  std::string Text;
+  for (const auto& L : FLines) Text += L + "\n";
+  try {
+    WriteFileAtomic(FFileName, Text);
+  } catch (const std::exception& e) {
+    Logger()->Error("Scheduler", "Enregistrement de " + FFileName + " impossible : " + e.what());
   }
-  if (!Ok || std::rename(Tmp.c_str(), FFileName.c_str()) != 0)
-    Logger()->Error("Scheduler", "Enregistrement de " + FFileName + " impossible");
 }
 
 void TKwScheduler::Execute() {

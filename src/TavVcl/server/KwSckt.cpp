@@ -69,6 +69,56 @@ void DispatchBody(TKwClientThread& Thread, std::string Body) {
 
 }  // namespace
 
+// The bytes of the frame bodies being read and served, over every
+// connection of the socket.
+class TKwServerSocket::TFrameBudget {
+public:
+  // Room for Cost bytes within Total, waiting up to WaitMs for it while
+  // Stop answers false; else false with the reason.
+  bool Take(int64_t Cost, int64_t Total, int WaitMs, const std::function<bool()>& Stop, std::string& Why) {
+    using TClock = std::chrono::steady_clock;
+    auto mib = [](int64_t Bytes) { return std::to_string((Bytes + (1 << 20) - 1) >> 20); };
+    if (Cost > Total) {
+      Why = "message de " + mib(Cost) + " Mio refusé : le serveur en lit au plus " + mib(Total) +
+            " Mio à la fois (FrameBudget)";
+      return false;
+    }
+    const auto until = TClock::now() + std::chrono::milliseconds(std::max(0, WaitMs));
+    std::unique_lock<std::mutex> l(FLock);
+    while (FUsed + Cost > Total) {
+      const auto now = TClock::now();
+      l.unlock();
+      const bool stop = now >= until || Stop();
+      l.lock();
+      if (FUsed + Cost <= Total) break;
+      if (stop) {
+        Why = "message de " + mib(Cost) + " Mio refusé : le serveur lit déjà " + mib(FUsed) + " Mio de messages sur " +
+              mib(Total) + " ; réessayez";
+        return false;
+      }
+      FFreed.wait_until(l, std::min(until, now + std::chrono::milliseconds(kPollMs)));
+    }
+    FUsed += Cost;
+    return true;
+  }
+  void Give(int64_t Cost) {
+    {
+      std::lock_guard<std::mutex> g(FLock);
+      FUsed -= Cost;
+    }
+    FFreed.notify_all();
+  }
+  int64_t Used() {
+    std::lock_guard<std::mutex> g(FLock);
+    return FUsed;
+  }
+
+private:
+  std::mutex FLock;
+  std::condition_variable FFreed;
+  int64_t FUsed = 0;
+};
+
 // ---- TKwFrameReader -----------------------------------------------------------
 
 bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::function<bool()>& Stop) {
@@ -127,13 +177,15 @@ void TKwFrameReader::BeginFrame() {
 }
 
 bool TKwFrameReader::ReadFrame(int Socket, uint32_t MaxSize, const std::function<bool()>& Stop, std::string& Body,
-                               uint8_t& Flags) {
+                               uint8_t& Flags, const TKwFrameAdmit& Admit) {
   Status = Sockets::rsData;
   FInFrame = false;
   if (Buffered()) BeginFrame();
-  bool got = KwReadFrame([&](void* b, size_t n) { return Read(Socket, b, n, Stop); }, MaxSize, Body, Flags);
-  FInFrame = false;
-  return got;
+  struct TFrameEnd {
+    bool& InFrame;
+    ~TFrameEnd() { InFrame = false; }
+  } frameEnd{FInFrame};
+  return KwReadFrame([&](void* b, size_t n) { return Read(Socket, b, n, Stop); }, MaxSize, Body, Flags, Admit);
 }
 
 // ---- TKwClientThread ----------------------------------------------------------
@@ -550,7 +602,7 @@ TKwServerThread::TKwServerThread(TKwServerSocket* Server, int Socket, std::strin
   FConnectionId = Server->NextConnectionId();
   FConnectedSince = Now();
   FLastActivity = FConnectedSince;
-  FIdleSince = std::chrono::steady_clock::now();
+  FIdleSince = FAcceptedAt = std::chrono::steady_clock::now();
 }
 
 TKwServerThread::~TKwServerThread() {
@@ -571,6 +623,19 @@ void TKwServerThread::Disconnect() {
 }
 
 bool TKwServerThread::PeerClosed() const { return Sockets::PeerClosed(FSocket); }
+
+void TKwServerThread::Evict(const std::string& Why) {
+  if (FEvicted.exchange(true)) return;
+  LogRefusal('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + Why);
+  Disconnect();
+}
+
+void TKwServerThread::AnswerRefusal(int Result, const std::string& Text) {
+  TKwMessage answer;
+  answer.Prepare(Result);
+  answer.WriteString(Text);
+  if (!SendFrame(answer.Data(), 0)) Disconnect();
+}
 
 bool TKwServerThread::SendFrame(const std::string& Body, uint8_t Flags) {
   if (KwFramePacked(Body.size(), FCompressed)) {
@@ -665,6 +730,10 @@ void TKwServerThread::FinishPendingWork() {
 bool TKwServerThread::TimedOut(const TKwFrameReader& Reader, std::string& Why) const {
   using namespace std::chrono;
   const auto now = steady_clock::now();
+  if (const int login = FServer->LoginTimeout; login > 0 && now - FAcceptedAt >= milliseconds(login) && !Authenticated()) {
+    Why = "pas de login en " + std::to_string(login) + " ms";
+    return true;
+  }
   if (Reader.InFrame()) {
     const int limit = FServer->RequestTimeout;
     if (limit <= 0 || now - Reader.FrameBegan() < milliseconds(limit)) return false;
@@ -675,6 +744,19 @@ bool TKwServerThread::TimedOut(const TKwFrameReader& Reader, std::string& Why) c
   const int limit = FRefusal.empty() ? FServer->IdleTimeout : FServer->RequestTimeout;
   if (limit <= 0 || now - FIdleSince < milliseconds(limit)) return false;
   Why = "inactive depuis " + std::to_string(limit) + " ms";
+  return true;
+}
+
+bool TKwServerThread::Admit(uint32_t Wire, uint32_t Raw, TKwFrameReader& Reader, std::string& Why) {
+  const int64_t cost = int64_t{Wire} + Raw;
+  if (cost <= int64_t{KW_LOGIN_FRAME_SIZE} || FServer->FrameBudget <= 0) return true;
+  const auto began = std::chrono::steady_clock::now();
+  if (!FServer->FBudget->Take(cost, FServer->FrameBudget, FServer->FrameBudgetWait,
+                              [this] { return Terminated() || PeerClosed(); }, Why))
+    return false;
+  FHeld = cost;
+  // The wait was the server's: the peer's time for the frame starts now.
+  if (std::chrono::steady_clock::now() - began > std::chrono::milliseconds(kPollMs)) Reader.RestartClock();
   return true;
 }
 
@@ -702,6 +784,15 @@ void TKwServerThread::Execute() {
     whileWaiting();
     return Terminated() || TimedOut(reader, timedOut);
   };
+  auto admit = [&](uint32_t Wire, uint32_t Raw, std::string& Why) { return Admit(Wire, Raw, reader, Why); };
+  // The frame budget's room is given back once the request is answered,
+  // with the body's buffer.
+  auto giveBack = [&](TKwMessage& Request) {
+    if (FHeld == 0) return;
+    Request = TKwMessage();
+    FServer->FBudget->Give(FHeld);
+    FHeld = 0;
+  };
   TKwMessage request;
   while (!Terminated()) {
     // The work left steps while no byte of a request has come.
@@ -720,12 +811,17 @@ void TKwServerThread::Execute() {
     uint8_t flags = 0;
     const uint32_t maxSize = Authenticated() ? FServer->MaxFrameSize : std::min(FServer->MaxFrameSize, FServer->LoginFrameSize);
     try {
-      if (!reader.ReadFrame(FSocket, maxSize, stop, body, flags)) {
+      if (!reader.ReadFrame(FSocket, maxSize, stop, body, flags, admit)) {
         if (!timedOut.empty()) LogRefusal('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
         break;
       }
       if (flags & kfPush) throw EKwProtocolError("trame de client marquée comme envoi du serveur");
       request.Assign(std::move(body));
+    } catch (const EKwFrameRefused& e) {
+      LogRefusal('W', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") : " + e.Message());
+      AnswerRefusal(KW_ERR_LIMIT, e.Message());
+      FIdleSince = std::chrono::steady_clock::now();
+      continue;
     } catch (const EKwProtocolError& e) {
       if (!timedOut.empty())
         LogRefusal('I', "Server", "Connexion " + FConnectionId + " (" + FPeerIp + ") fermée : " + timedOut);
@@ -740,8 +836,10 @@ void TKwServerThread::Execute() {
     }
     if (FPendingWork && !FPendingWork->MayWait(request)) FinishPendingWork();
     Answer(request);
+    giveBack(request);
     FIdleSince = std::chrono::steady_clock::now();
   }
+  giveBack(request);
   FPendingWork.reset();
   try {
     ConnectionEnded();
@@ -888,7 +986,50 @@ private:
   TClock::time_point FLastFlush;
 };
 
-TKwServerSocket::TKwServerSocket(TComponent* AOwner) : TComponent(AOwner), FRefusalLog(std::make_unique<TRefusalLog>()) {}
+TKwServerSocket::TKwServerSocket(TComponent* AOwner)
+    : TComponent(AOwner), FRefusalLog(std::make_unique<TRefusalLog>()), FBudget(std::make_unique<TFrameBudget>()) {}
+
+int64_t TKwServerSocket::FrameBytesHeld() const { return FBudget->Used(); }
+
+bool TKwServerSocket::MakeRoom(TKwServerThread* Thread, const std::string& PeerIp) {
+  std::lock_guard<std::recursive_mutex> g(FThreads.FLock);
+  // The address's connections that have not asked to log in, oldest first:
+  // the new one takes the place of the oldest beyond the bound that have
+  // waited their grace.
+  if (const int most = LoginConnectionsPerAddress; most > 0) {
+    std::vector<TKwServerThread*> silent;
+    for (TKwServerThread* t : FThreads.FItems)
+      if (t != Thread && !t->Evicted() && t->PeerAddress() == PeerIp && t->Silent()) silent.push_back(t);
+    const auto waited = std::chrono::steady_clock::now() - std::chrono::milliseconds(std::max(0, SilentGrace));
+    for (size_t i = 0; i + static_cast<size_t>(most) <= silent.size() && silent[i]->AcceptedAt() <= waited; ++i)
+      silent[i]->Evict(Format("place donnée à une connexion plus récente de la même adresse (%d au plus sans login)", {most}));
+  }
+  if (MaxConnections <= 0) return true;
+  // Over the cap, the oldest connection not logged in of the address that
+  // has the most of them, when it has more than the new one's address.
+  struct TPending {
+    int Count = 0;
+    TKwServerThread* Oldest = nullptr;
+  };
+  std::map<std::string, TPending> pending;
+  int live = 0;
+  for (TKwServerThread* t : FThreads.FItems) {
+    if (t->Evicted()) continue;
+    ++live;
+    if (t == Thread || t->Authenticated()) continue;
+    TPending& p = pending[t->PeerAddress()];
+    if (!p.Oldest) p.Oldest = t;
+    ++p.Count;
+  }
+  if (live <= MaxConnections) return true;
+  const TPending* most = nullptr;
+  for (const auto& [address, p] : pending)
+    if (!most || p.Count > most->Count) most = &p;
+  const auto own = pending.find(PeerIp);
+  if (!most || most->Count <= (own == pending.end() ? 0 : own->second.Count)) return false;
+  most->Oldest->Evict(Format("place donnée à une connexion d'une autre adresse (%d connexions au plus)", {MaxConnections}));
+  return true;
+}
 
 void TKwServerSocket::LogPeerRefusal(const std::string& Peer, char Level, const std::string& Category, const std::string& Text) {
   TRefusalLog::Write(FRefusalLog->Take(Peer, Level, Category, Text));
@@ -950,7 +1091,7 @@ void TKwServerSocket::AcceptOne(int Socket, const std::string& PeerIp) {
     FThreads.FItems.push_back(t);
   }
   bool accept = true;
-  const bool full = MaxConnections > 0 && FThreads.Count() > MaxConnections;
+  const bool full = !MakeRoom(t, PeerIp);
   if (full) {
     // Answered from its own thread, so that the refusal reaches the client.
     if (Logger()->VerboseEnabled())

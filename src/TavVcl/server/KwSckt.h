@@ -41,6 +41,7 @@ enum : int {
   KW_ERR_NOTLOGGED = 904,    // the message needs a logged-in connection
   KW_ERR_REFUSED = 905,      // the server accepts no new connection
   KW_ERR_NOTFOUND = 906,     // no connection with that identifier
+  KW_ERR_LIMIT = 907,        // a bound of the server (frames being read, locks held) refuses it; the connection goes on
 };
 
 class EKwSocketError : public ETavrixException {
@@ -72,12 +73,15 @@ class TKwFrameReader {
 public:
   // The next frame (see KwReadFrame): false when the data ended before it
   // began or Stop answered true while waiting. Status tells why it failed.
-  bool ReadFrame(int Socket, uint32_t MaxSize, const std::function<bool()>& Stop, std::string& Body, uint8_t& Flags);
+  bool ReadFrame(int Socket, uint32_t MaxSize, const std::function<bool()>& Stop, std::string& Body, uint8_t& Flags,
+                 const TKwFrameAdmit& Admit = nullptr);
   // Whether bytes already received wait in the buffer.
   bool Buffered() const { return FPos < FEnd; }
   // Whether the frame being read has begun (a byte of it came), and when.
   bool InFrame() const { return FInFrame; }
   std::chrono::steady_clock::time_point FrameBegan() const { return FFrameBegan; }
+  // The frame being read counts its time from now (it waited for room).
+  void RestartClock() { FFrameBegan = std::chrono::steady_clock::now(); }
   int Status = 0;  // Sockets::TRecvStatus of the last failed read
   // Whether Stop is also asked after each receive, not only while no data
   // comes (a peer that trickles its bytes is then not waited for).
@@ -318,8 +322,16 @@ public:
   // then closes it. Set before the thread starts.
   void RefuseWith(const std::string& Text) { FRefusal = Text; }
   // Whether the peer logged in: until then only frames of the server's
-  // LoginFrameSize are read. The base class has no login and answers true.
+  // LoginFrameSize are read, and the connection must log in within the
+  // server's LoginTimeout. The base class has no login and answers true.
   virtual bool Authenticated() const { return true; }
+  // Whether the connection has not asked to log in yet: it counts against
+  // the server's LoginConnectionsPerAddress. The base class: never.
+  virtual bool Silent() const { return false; }
+  // Closes the connection to make room for another one (logged with Why).
+  void Evict(const std::string& Why);
+  bool Evicted() const { return FEvicted; }
+  std::chrono::steady_clock::time_point AcceptedAt() const { return FAcceptedAt; }
   // Logs a line about a request of this connection that was refused, or
   // about the connection's closing; before the login through the server's
   // LogPeerRefusal.
@@ -341,14 +353,23 @@ private:
   void Answer(TKwMessage& Request);
   bool SendFrame(const std::string& Body, uint8_t Flags);
   // Whether the read under way must end: the connection idle past the
-  // server's IdleTimeout, or a frame begun longer than its RequestTimeout
-  // ago (Why tells which).
+  // server's IdleTimeout, not logged in within its LoginTimeout, or a frame
+  // begun longer than its RequestTimeout ago (Why tells which).
   bool TimedOut(const TKwFrameReader& Reader, std::string& Why) const;
+  // Whether a frame whose body is Wire bytes (Raw inflated) fits the
+  // server's budget now or within its wait; the room is held until the
+  // request is answered.
+  bool Admit(uint32_t Wire, uint32_t Raw, TKwFrameReader& Reader, std::string& Why);
+  // Answers a frame that was dropped unread.
+  void AnswerRefusal(int Result, const std::string& Text);
 
   TKwServerSocket* FServer;
   int FSocket;
   std::string FPeerIp, FConnectionId, FRefusal;
   std::chrono::steady_clock::time_point FIdleSince;  // end of the last answer
+  std::chrono::steady_clock::time_point FAcceptedAt;
+  std::atomic<bool> FEvicted{false};
+  int64_t FHeld = 0;  // bytes of the frame budget held for the request
   TDateTime FConnectedSince;
   TDateTime FLastActivity;
   std::atomic<bool> FCompressed{false};
@@ -418,9 +439,32 @@ public:
   // database for this many ms has the transaction rolled back (see
   // KwSrvDatabase.h). <= 0: no limit.
   std::atomic<int> TransactionIdleTimeout{120 * 1000};
-  // Connections served at once; one more is answered KW_ERR_REFUSED and
-  // closed. <= 0: no limit.
+  // Connections served at once; one more takes the place of the oldest
+  // connection not logged in of the peer address that has the most of
+  // them, when that address has more than the new one's; else it is
+  // answered KW_ERR_REFUSED and closed. <= 0: no limit.
   int MaxConnections = 1000;
+  // Bytes of the frame bodies being read and served at once, over every
+  // connection (a compressed body counts its bytes on the wire and its
+  // bytes inflated): a frame whose body would pass it waits up to
+  // FrameBudgetWait ms for others to be answered; a body larger than the
+  // whole budget, or one that still finds no room, is read and dropped
+  // and answered KW_ERR_LIMIT, the connection going on. Bodies of
+  // KW_LOGIN_FRAME_SIZE bytes or less are not counted. <= 0: no budget.
+  int64_t FrameBudget = 512ll << 20;
+  int FrameBudgetWait = 30 * 1000;
+  // A connection that has not logged in this many ms after it was
+  // accepted is closed. <= 0: no limit.
+  int LoginTimeout = 10 * 1000;
+  // Connections of one peer address that have not asked to log in yet;
+  // one more takes the place of the oldest of them that has waited
+  // SilentGrace ms or more (a burst of logins from one address, an
+  // office behind one router, sends each login within that time).
+  // <= 0: no limit.
+  int LoginConnectionsPerAddress = 4;
+  int SilentGrace = 1000;
+  // Bytes of frame bodies the budget holds now.
+  int64_t FrameBytesHeld() const;
 
   // Folder of the projects (one sub-folder each) and the list of their names
   // that UpdateProjectList rebuilds.
@@ -446,6 +490,11 @@ private:
   friend class TKwServerThread;
   class TAcceptThread;
   class TRefusalLog;
+  class TFrameBudget;
+  // Makes room for the connection just accepted from PeerIp (see
+  // MaxConnections and LoginConnectionsPerAddress); false when it must be
+  // refused.
+  bool MakeRoom(TKwServerThread* Thread, const std::string& PeerIp);
   void AcceptOne(int Socket, const std::string& PeerIp);
   // The counts of refusals left out for addresses gone quiet, every few
   // seconds (called by the accepting thread).
@@ -467,4 +516,5 @@ private:
   std::mutex FIdLock;
   uint32_t FNextId = 0;
   std::unique_ptr<TRefusalLog> FRefusalLog;
+  std::unique_ptr<TFrameBudget> FBudget;
 };

@@ -46,8 +46,17 @@ TKwDicoHeader ReadDicoHeader(TKwMessage& Msg) {
   return H;
 }
 
+namespace {
+constexpr std::string_view kDicoLockSpace = "DICO:";
+}  // namespace
+
 std::string DicoEditLockName(const std::string& Project, const std::string& Id) {
-  return "DICO:" + UpperCase(Project) + ":" + UpperCase(Id);
+  return std::string(kDicoLockSpace) + UpperCase(Project) + ":" + UpperCase(Id);
+}
+
+bool IsDicoEditLockName(std::string_view Name) {
+  const std::string name = Trim(std::string(Name));
+  return name.size() >= kDicoLockSpace.size() && SameText(name.substr(0, kDicoLockSpace.size()), kDicoLockSpace);
 }
 
 // ---- parameter files ----------------------------------------------------------------
@@ -85,7 +94,7 @@ void WriteParamFile(const std::string& FileName, const TKwParams& Params) {
     text += p.first + "=" + p.second + "\r\n";
   }
   size_t slash = FileName.rfind('/');
-  if (slash != std::string::npos) ForceDirectories(FileName.substr(0, slash));
+  if (slash != std::string::npos) ForcePrivateDirectories(FileName.substr(0, slash));
   WriteFileAtomic(FileName, text);
 }
 
@@ -256,7 +265,7 @@ void TKwServerDico::SaveIndex() {
   for (const auto& h : FHeaders)
     if (!h.second.TavFormat) text += DicoHeaderToLine(h.second) + "\r\n", ++count;
   text += IntToStr(count) + "\r\n";
-  ForceDirectories(FFolder + "/Dico");
+  ForcePrivateDirectories(FFolder + "/Dico");
   WriteFileAtomic(IndexFile(), text);
 }
 
@@ -490,7 +499,7 @@ TKwDicoHeader TKwServerDico::Write(TKwDicoHeader Header, std::vector<std::string
   Header.Date = Now();
   Header.TavFormat = false;
   std::string file = ObjectFile(Header);
-  ForceDirectories(file.substr(0, file.rfind('/')));
+  ForcePrivateDirectories(file.substr(0, file.rfind('/')));
   try {
     if (Header.Kind == dcUser) KwSealUser(Project(), Header, Infos);
     WriteFileAtomic(file, DicoObjectToText(Header, Infos));
@@ -617,12 +626,13 @@ std::string TKwServerDico::GitRemote() {
       size_t eq = line.find('=');
       if (!origin || eq == std::string::npos || !SameText(Trim(line.substr(0, eq)), "url")) continue;
       std::string url = Trim(line.substr(eq + 1));
-      // user:password@ stays on the server.
-      size_t scheme = url.find("://");
-      size_t at = url.find('@', scheme == std::string::npos ? 0 : scheme + 3);
-      size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-      if (scheme != std::string::npos && at != std::string::npos && (slash == std::string::npos || at < slash))
-        url = url.substr(0, scheme + 3) + url.substr(at + 1);
+      // The credential stays on the server: all of the authority up to its
+      // last "@" (a password may hold "@" unencoded).
+      const size_t scheme = url.find("://");
+      if (scheme == std::string::npos) return url;
+      const size_t host = scheme + 3, end = url.find_first_of("/?#", host);
+      const size_t at = url.substr(host, end == std::string::npos ? std::string::npos : end - host).rfind('@');
+      if (at != std::string::npos) url.erase(host, at + 1);
       return url;
     }
   }
@@ -666,20 +676,23 @@ void AnswerObject(TServerThread& T, TKwMessage& A, TKwDicoHeader H, std::vector<
   for (const std::string& s : Infos) A.WriteString(s);
 }
 
-// Users, database objects (their engine password and host), the
-// application object and the designed reports are administrators' to
-// write and delete.
+// Every object of the dictionary is the design of the project (the code
+// units the companion library is built from included): administrators'
+// to write, delete and lock for editing, as the studio is theirs. Users
+// change their own settings through their variables (CS_SETUSERVAR).
 void RequireObjectAdmin(TServerThread& T, const TKwDicoHeader& H, int32_t Code) {
-  if (H.Kind != dcUser && H.Kind != dcDataBase && H.Kind != dcApplication && H.Kind != dcFastReport) return;
   const TServerLogin me = T.Login();
   if (me.Admin) return;
   KwServerLog('W', "Dico",
               Format("Connexion %s (%s) : message %d sur l'objet %s refusé, réservé aux administrateurs",
-                     {T.ConnectionId(), me.LoginName, Code, H.Name}));
+                     {T.ConnectionId(), me.LoginName, Code, H.Name.empty() ? H.Key : H.Name}));
   if (H.Kind == dcUser) RequireUserAdmin(T);
-  throw EKwRefused(KW_ERR_NOTALLOWED, H.Kind == dcDataBase     ? "La gestion des bases de données est réservée aux administrateurs"
-                                     : H.Kind == dcFastReport ? "La conception des rapports est réservée au profil administrateur"
-                                                              : "La modification de l'application est réservée aux administrateurs");
+  throw EKwRefused(KW_ERR_NOTALLOWED,
+                   H.Kind == dcDataBase     ? "La gestion des bases de données est réservée à un administrateur du projet"
+                   : H.Kind == dcFastReport ? "La conception des rapports est réservée à un administrateur du projet"
+                   : H.Kind == dcApplication
+                       ? "La modification de l'application est réservée à un administrateur du projet"
+                       : "La modification du dictionnaire est réservée à un administrateur du projet");
 }
 
 // Refuses when another connection holds the edit lock of the object.
@@ -720,11 +733,12 @@ void GetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
 
 void SetObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TKwDicoHeader h = ReadDicoHeader(Rq);
+  // Refused before its infos are copied out of the request.
+  RequireObjectAdmin(T, h, CS_SETOBJECT);
   int32_t n = Rq.ReadInteger();
   if (n < 0 || n > KW_DICO_MAXINFOS) throw EKwRefused(KW_ERR_BADMSG, Format("%d infos : au plus %d", {n, KW_DICO_MAXINFOS}));
   std::vector<std::string> infos(n);
   for (auto& s : infos) s = Rq.ReadString();
-  RequireObjectAdmin(T, h, CS_SETOBJECT);
   auto dico = ConnectionDico(T);
   auto g = dico->Guard();
   CheckEditLock(T, *dico, h);
@@ -749,6 +763,29 @@ void DelObject(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   KwServerLog('I', "Dico", "Objet " + h.Name + " (" + h.Key + ") supprimé par " + ServerLockHolderName(&T));
 }
 
+// The edit lock of an object: a string lock of the dictionary's space,
+// held by the connection until it releases it or ends. Answered as the
+// string lock messages answer: Boolean granted (released), else the
+// holder's name.
+void LockObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  const std::string key = Trim(Rq.ReadString());
+  auto dico = ConnectionDico(T);
+  TKwDicoHeader h;
+  if (!dico->FindById(key, h)) NotFound(key);
+  RequireObjectAdmin(T, h, CS_LOCKOBJECT);
+  const std::string holder = ServerLockTake(DicoEditLockName(dico->Project(), h.Key), &T);
+  A.WriteBoolean(holder.empty());
+  if (!holder.empty()) A.WriteString(holder);
+}
+
+void UnlockObject(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  const std::string key = Trim(Rq.ReadString());
+  if (key.empty()) throw EKwRefused(KW_ERR_BADMSG, "Identifiant d'objet vide");
+  const std::string holder = ServerLockRelease(DicoEditLockName(ConnectionDico(T)->Project(), key), &T);
+  A.WriteBoolean(holder.empty());
+  if (!holder.empty()) A.WriteString(holder);
+}
+
 void ClearCache(TServerThread& T, TKwMessage&, TKwMessage&) { ConnectionDico(T)->ClearCache(); }
 
 void ClearProject(TServerThread& T, TKwMessage&, TKwMessage& A) {
@@ -765,6 +802,8 @@ const bool kDicoRegistered = [] {
   RegisterServerMessage(CS_GETOBJECT, GetObject);
   RegisterServerMessage(CS_SETOBJECT, SetObject);
   RegisterServerMessage(CS_DELOBJECT, DelObject);
+  RegisterServerMessage(CS_LOCKOBJECT, LockObject, kaAdmin);
+  RegisterServerMessage(CS_UNLOCKOBJECT, UnlockObject, kaAdmin);
   // The cache serves every connection of the project.
   RegisterServerMessage(CS_CLEARCACHE, ClearCache, kaAdmin);
   // A re-index rereads every object file of the project.

@@ -1,6 +1,6 @@
 // The server's dictionary of one project: object files, the system index,
 // a cache of what was read, and the dictionary messages (100 to 107, 111,
-// 150). One instance per project folder, shared by the connections that
+// 113, 114, 150). One instance per project folder, shared by the connections that
 // use it and freed with the last of them (docs/dictionary.md).
 #pragma once
 
@@ -22,8 +22,11 @@ class TServerThread;
 void WriteDicoHeader(TKwMessage& Msg, const TKwDicoHeader& Header);
 TKwDicoHeader ReadDicoHeader(TKwMessage& Msg);
 
-// Name of the string lock that guards the editing of object Id.
+// Name of the string lock that guards the editing of object Id. Names of
+// that space ("DICO:...") are taken only by the dictionary's own messages
+// (CS_LOCKOBJECT), never by a string lock message.
 std::string DicoEditLockName(const std::string& Project, const std::string& Id);
+bool IsDicoEditLockName(std::string_view Name);
 
 using TKwParams = std::vector<std::pair<std::string, std::string>>;
 

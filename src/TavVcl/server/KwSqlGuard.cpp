@@ -45,11 +45,15 @@ TKwSqlVerdict GuardRefused(TKwSqlVerdict V, std::string Reason) {
 }
 
 // The words that start a list of tables, end one, or come before a table
-// name without taking its place.
+// name without taking its place. A list ends only at a word that no
+// version of the engines reads as a name: VALUE, OFFSET, WINDOW, EXCEPT,
+// INTERSECT and RETURNING are aliases or columns for some of them, so a
+// list goes on past them (what follows a comma there is read as a table).
+// An INSERT's list is its one table.
 bool GuardStartsTables(const std::string& W) { return GuardIn(W, {"FROM", "JOIN", "STRAIGHT_JOIN", "USING"}); }
 bool GuardEndsTables(const std::string& W) {
-  return GuardIn(W, {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "WINDOW", "UNION", "EXCEPT", "INTERSECT", "SET", "FOR",
-                     "LOCK", "INTO", "RETURNING", "VALUES", "VALUE", "SELECT", "OFFSET", "FETCH"});
+  return GuardIn(W, {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION", "SET", "FOR", "LOCK", "INTO", "SELECT",
+                     "FETCH"});
 }
 bool GuardTableModifier(const std::string& W) {
   return GuardIn(W, {"LOW_PRIORITY", "HIGH_PRIORITY", "DELAYED", "QUICK", "IGNORE", "LATERAL", "ONLY", "TOP"});
@@ -59,9 +63,13 @@ bool GuardTableModifier(const std::string& W) {
 
 TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::string_view Database,
                                 std::string_view Partner) {
-  const std::vector<TSqlToken> tokens = SqlTokens(Sql, Engine);
+  const std::vector<TSqlToken> tokens = SqlTokens(Sql, Engine, kMaxClientSqlTokens);
   TKwSqlVerdict v;
   if (tokens.empty()) return v;
+  if (tokens.size() > kMaxClientSqlTokens) {
+    v.Kind = tokens[0].Kind == stWord ? tokens[0].Value : std::string();
+    return GuardRefused(v, "instruction de plus de " + std::to_string(kMaxClientSqlTokens) + " mots et signes");
+  }
   if (tokens[0].Kind != stWord) return GuardRefused(v, "instruction non reconnue");
   v.Kind = tokens[0].Value;
   if (tokens.size() > 1 && tokens[1].Kind == stWord && GuardKindWord(tokens[1].Value)) v.Kind += " " + tokens[1].Value;
@@ -124,9 +132,29 @@ TKwSqlVerdict ClassifyClientSql(std::string_view Sql, TKwDbEngine Engine, std::s
         expect = kind != "SELECT";
         continue;
       }
+      const bool listed = tables[t.Depth];
+      auto next = [&](size_t K) { return i + K < tokens.size() ? tokens[i + K].Value : std::string(); };
+      // SELECT STRAIGHT_JOIN: a modifier of the select list, not a join.
+      if (w == "STRAIGHT_JOIN" && !listed) continue;
       if (GuardStartsTables(w)) {
         tables[t.Depth] = true;
         expect = true;
+        continue;
+      }
+      // An index hint, USE | IGNORE | FORCE {INDEX | KEY} [FOR {JOIN |
+      // ORDER BY | GROUP BY}] (names), and a system-versioned table's FOR
+      // SYSTEM_TIME belong to the table before them: the list goes on.
+      if (listed && GuardIn(w, {"USE", "IGNORE", "FORCE"}) && GuardIn(next(1), {"INDEX", "KEY"})) {
+        size_t k = 2;
+        if (next(k) == "FOR") k += next(k + 1) == "JOIN" ? 2 : GuardIn(next(k + 1), {"ORDER", "GROUP"}) && next(k + 2) == "BY" ? 3 : 1;
+        if (i + k >= tokens.size() || !GuardIsSymbol(tokens[i + k], '(') || next(k - 1) == "FOR")
+          return GuardRefused(v, "indication d'index illisible");
+        i += k - 1;
+        expect = false;
+        continue;
+      }
+      if (listed && w == "FOR" && next(1) == "SYSTEM_TIME") {
+        expect = false;
         continue;
       }
       if (GuardEndsTables(w)) {

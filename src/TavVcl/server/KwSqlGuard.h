@@ -39,6 +39,11 @@ struct TKwSqlVerdict {
   std::string Reason;  // why it is refused
 };
 
+// The most tokens (words, names, texts, signs) of a statement that such a
+// user may send: what the screens send stays far below, and reading more
+// would cost the host its memory.
+inline constexpr size_t kMaxClientSqlTokens = 200000;
+
 // The verdict on Sql, one statement of a user who is not an administrator
 // on a connection that uses Database. Partner, when given, names a second
 // database whose tables the statement may name as it names Database's: the

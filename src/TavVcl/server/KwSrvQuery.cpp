@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "TavVcl/foundation/KwDates.h"
@@ -15,6 +16,7 @@
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwBlobStore.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwQueryParser.h"
@@ -1309,6 +1311,102 @@ void QueryPost(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   WriteQueryPostAnswer(A, rq, {row, static_cast<int32_t>(given)});
 }
 
+// What a delete may free: the record locks and the blob contents of the
+// rows of the handle's main table that it really deleted. The rows it may
+// take away (the row it names, the rows locked, the rows holding a content
+// of its blob list) are read with a locking read in its transaction
+// before it runs and again after: those gone are the ones it deleted. The
+// statement's text tells nothing of that.
+class TDeleteWatch {
+public:
+  TDeleteWatch(TKwDbBackend& Db, const TQuery& Q, uint64_t Named,
+               const std::vector<std::pair<std::string, std::string>>& Blobs) {
+    if (Q.NoIdColumn || Q.Prefix.empty()) return;
+    std::vector<uint64_t> rows;
+    if (Named) rows.push_back(Named);
+    {
+      TLocks& l = Locks();
+      std::lock_guard<std::mutex> g(l.Lock);
+      const std::string table = UpperCase(Q.Main.Table);
+      for (auto it = l.Records.lower_bound({table, 0}); it != l.Records.end() && it->first.first == table; ++it)
+        rows.push_back(it->first.second);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Per blob column of the main table, the references of the list.
+    std::map<std::string, std::vector<std::string>> references;
+    for (const auto& [column, reference] : Blobs) {
+      uint32_t id = 0;
+      const std::string ref = Trim(reference);
+      if (BlobIdOfReference(ref, id) && Has(Q.Stored, column))
+        references[UpperCase(column)].push_back(ref);
+    }
+    if (rows.empty() && references.empty()) return;
+    const TKwDbEngine engine = Db.Engine();
+    const TSqlText id = SqlIdent(Q.Prefix + "ID");
+    TSqlText columns = id, where;
+    if (!rows.empty()) {
+      TSqlText list;
+      for (size_t i = 0; i < rows.size(); ++i)
+        list += (i ? TSqlText(",") : TSqlText()) + SqlNumber(static_cast<int64_t>(rows[i]));
+      where = id + " IN (" + list + ")";
+    }
+    for (const auto& [column, refs] : references) {
+      FColumns.push_back(column);
+      columns += ", " + SqlIdent(column);
+      TSqlText list;
+      for (size_t i = 0; i < refs.size(); ++i) list += (i ? TSqlText(",") : TSqlText()) + SqlLiteral(refs[i], engine);
+      where += (where.Empty() ? TSqlText() : TSqlText(" OR ")) + SqlIdent(column) + " IN (" + list + ")";
+    }
+    FRead = Db.Dialect().SelectForUpdate(columns, SqlIdent(Q.Main.Table), where);
+  }
+  // In the delete's transaction, before it and after it.
+  void Before(TKwDbBackend& Db) {
+    if (!FRead.Empty()) FBefore = Db.Execute(FRead).Rows;
+  }
+  void After(TKwDbBackend& Db) {
+    if (FRead.Empty()) return;
+    for (const auto& row : Db.Execute(FRead).Rows) {
+      FRemaining.insert(ToId(row[0]));
+      for (size_t c = 0; c < FColumns.size(); ++c) FStillHeld.insert({c, BlobId(row[c + 1])});
+    }
+  }
+  // The rows the statement deleted.
+  std::vector<uint64_t> Deleted() const {
+    std::vector<uint64_t> gone;
+    for (const auto& row : FBefore)
+      if (!FRemaining.count(ToId(row[0]))) gone.push_back(ToId(row[0]));
+    return gone;
+  }
+  // Of Blobs, the contents a deleted row held and no row left holds.
+  std::vector<std::pair<std::string, std::string>> Freed(
+      const std::vector<std::pair<std::string, std::string>>& Blobs) const {
+    std::set<std::pair<size_t, uint32_t>> held;
+    for (const auto& row : FBefore)
+      if (!FRemaining.count(ToId(row[0])))
+        for (size_t c = 0; c < FColumns.size(); ++c) held.insert({c, BlobId(row[c + 1])});
+    std::vector<std::pair<std::string, std::string>> freed;
+    for (const auto& [column, reference] : Blobs) {
+      const auto c = std::find(FColumns.begin(), FColumns.end(), UpperCase(column));
+      if (c == FColumns.end()) continue;
+      const std::pair<size_t, uint32_t> key{static_cast<size_t>(c - FColumns.begin()), BlobId(reference)};
+      if (key.second != 0 && held.count(key) && !FStillHeld.count(key)) freed.emplace_back(column, reference);
+    }
+    return freed;
+  }
+
+private:
+  static uint32_t BlobId(const std::string& Reference) {
+    uint32_t id = 0;
+    return BlobIdOfReference(Trim(Reference), id) ? id : 0;
+  }
+  TSqlText FRead;
+  std::vector<std::string> FColumns;  // the blob columns read after the identifier, upper case
+  std::vector<std::vector<std::string>> FBefore;
+  std::set<uint64_t> FRemaining;
+  std::set<std::pair<size_t, uint32_t>> FStillHeld;
+};
+
 void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   TQueryDeleteRequest rq = ReadQueryDeleteRequest(Rq);
   TQuery& q = RequireQuery(T, rq.Handle);
@@ -1319,7 +1417,8 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   const std::vector<std::pair<std::string, std::string>>& blobKeys = rq.Blobs;
   TKwDbBackend& db = WritableDatabase(T);
   if (row == 0) {
-    // The row named by "... WHERE PFX_ID=n".
+    // The row "... WHERE PFX_ID=n" names, left out of the renumbering and
+    // watched: only what the statement really deletes goes.
     size_t eq = statement.rfind('=');
     if (eq != std::string::npos) row = ToId(Trim(statement.substr(eq + 1)));
   }
@@ -1345,25 +1444,31 @@ void QueryDelete(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
                             " AND " + SqlIdent(q.Prefix + "ID") + " IN (" + list + ")");
     }
   }
+  TDeleteWatch watch(db, q, row, blobKeys);
   try {
     TKwDbTransaction transaction(db);
+    watch.Before(db);
     db.Execute(deleting);
+    watch.After(db);
     for (const TSqlText& s : closeGaps) db.Execute(s);
     transaction.Commit();
   } catch (const EDatabaseError& e) {
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
-  // The contents go once the row is gone for good.
-  AfterCommit(T, BlobsFreer(T, rq.Handle, blobKeys));
-  if (row != 0) {
-    FreeRecordLock(q.Main.Table, row);
-    std::vector<uint64_t> kept;
-    for (uint64_t id : q.Ids)
-      if (id != row) kept.push_back(id);
-    q.Sent -= std::min(q.Sent, q.Ids.size() - kept.size());
-    q.Ids.swap(kept);
-    q.RowsOfId.Erase(row);
-  }
+  // The locks and contents go once the rows are gone for good.
+  const std::vector<uint64_t> deleted = watch.Deleted();
+  AfterCommit(T, BlobsFreer(T, rq.Handle, watch.Freed(blobKeys)));
+  AfterCommit(T, [table = q.Main.Table, deleted] {
+    for (uint64_t id : deleted) FreeRecordLock(table, id);
+  });
+  if (deleted.empty()) return;
+  const std::set<uint64_t> gone(deleted.begin(), deleted.end());
+  std::vector<uint64_t> kept;
+  for (uint64_t id : q.Ids)
+    if (!gone.count(id)) kept.push_back(id);
+  q.Sent -= std::min(q.Sent, q.Ids.size() - kept.size());
+  q.Ids.swap(kept);
+  for (uint64_t id : deleted) q.RowsOfId.Erase(id);
 }
 
 void QueryZap(TServerThread& T, TKwMessage& Rq, TKwMessage&) {

@@ -121,6 +121,18 @@ bool ForceDirectories(const std::string& path) {
   return tavos::MakeDirs(p, 0777);
 }
 
+bool ForcePrivateDirectories(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return false;
+  struct stat st{};
+  if (stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const size_t slash = p.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !ForcePrivateDirectories(p.substr(0, slash))) return false;
+  if (mkdir(p.c_str(), 0700) != 0) return errno == EEXIST && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return chmod(p.c_str(), 0700) == 0;
+}
+
 bool CreateDir(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
 bool RemoveDir(const std::string& path) { return !path.empty() && rmdir(path.c_str()) == 0; }
 

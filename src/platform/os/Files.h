@@ -13,6 +13,9 @@ bool FileExists(const std::string& path);       // an existing non-folder entry
 bool DirectoryExists(const std::string& path);  // an existing folder (links followed)
 // Creates the folder and every missing parent; true when it exists at the end.
 bool ForceDirectories(const std::string& path);
+// The same, each folder it creates for its owner alone (0700, whatever the
+// process's umask); folders that exist are left as they are.
+bool ForcePrivateDirectories(const std::string& path);
 bool CreateDir(const std::string& path);
 bool RemoveDir(const std::string& path);  // an empty folder only
 bool DeleteFile(const std::string& path);  // not a folder

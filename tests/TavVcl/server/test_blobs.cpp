@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "TavVcl/server/KwBlobStore.h"
 #include "TavVcl/server/KwSrvBlobs.h"
@@ -233,6 +234,74 @@ TEST_F(BlobServerTest, WrittenReadFreedOnDeleteAndPacked) {
   // The second content is referenced by no row but young: it stays.
   EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", BlobReference('T', false, static_cast<uint32_t>(id2)), &got), 0);
   EXPECT_EQ(got, "short");
+}
+
+// The attack: a plain user's delete that deletes nothing, or another row,
+// names in its text and its blob list the row another user has locked and
+// the content it holds. Only the rows the statement really deleted lose
+// their locks and contents, and only once that delete is committed.
+TEST_F(BlobServerTest, ADeleteFreesTheLocksAndContentsOfTheRowsItReallyDeletedOnly) {
+  StartWithDocuments();
+  auto admin = LoggedIn(), plain = LoggedIn("mmartin");
+  const char* const select = "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc";
+  TOpen held = Open(*admin, select, 30), mine = Open(*plain, select, 30);
+  std::map<std::string, std::string> refs;
+  std::map<std::string, uint64_t> rows;
+  for (const char* name : {"a", "b"}) {
+    int64_t id = 0;
+    ASSERT_EQ(WriteBlob(*admin, held.Handle, "DOC_NOTE", "", std::string("contenu ") + name, &id), 0);
+    refs[name] = BlobReference('T', false, static_cast<uint32_t>(id));
+    int n = 0;
+    ASSERT_EQ(Post(*admin, held.Handle, std::string("INSERT INTO TBLdoc SET DOC_NAME='") + name + "'", true, 0,
+                   "UPDATE TBLdoc SET DOC_NOTE='" + refs[name] + "' WHERE DOC_ID=%d", "", &rows[name], &n),
+              0);
+  }
+  ASSERT_EQ(LockRecords(*admin, held.Handle, {rows["b"]}), 0);
+  auto remove = [&](const std::string& Statement, const std::string& Ref) {
+    plain->PrepareMessage(CS_QUERYDELETE);
+    WriteQueryDeleteRequest(plain->Request(), {mine.Handle, Statement, "", 0, {}, {{"DOC_NOTE", Ref}}});
+    return plain->SendMessage();
+  };
+  auto lockHolder = [&] {
+    std::string holder;
+    return LockRecords(*plain, mine.Handle, {rows["b"]}, &holder) == 0 ? std::string("free") : holder;
+  };
+  auto content = [&](const std::string& Ref) {
+    std::string got;
+    const int r = ReadBlob(*admin, held.Handle, "DOC_NOTE", Ref, &got);
+    return r == 0 ? got : std::to_string(r);
+  };
+  const std::string b = std::to_string(rows["b"]);
+  struct TCase {
+    const char* What;
+    std::string Statement;
+    bool InRolledBackTransaction;
+  } const untouched[] = {
+      {"a delete of nothing", "DELETE FROM TBLdoc WHERE 1=0 AND DOC_ID=" + b, false},
+      {"a delete of another row", "DELETE FROM TBLdoc WHERE DOC_ID=" + std::to_string(rows["a"]) + " OR DOC_ID=" + b + "-" + b, false},
+      {"a delete that is rolled back", "DELETE FROM TBLdoc WHERE DOC_ID=" + b, true},
+  };
+  for (const TCase& c : untouched) {
+    SCOPED_TRACE(c.What);
+    if (c.InRolledBackTransaction) {
+      plain->PrepareMessage(CS_STARTTRANSACTION);
+      ASSERT_EQ(plain->SendMessage(), 0);
+    }
+    ASSERT_EQ(remove(c.Statement, refs["b"]), 0) << plain->ReadString();
+    if (c.InRolledBackTransaction) {
+      plain->PrepareMessage(CS_ROLLBACKTRANSACTION);
+      ASSERT_EQ(plain->SendMessage(), 0);
+    }
+    EXPECT_EQ(lockHolder(), "User jdupont");
+    EXPECT_EQ(content(refs["b"]), "contenu b");
+  }
+  // Row a went with its own content (not in the list): that stays for the
+  // next pack.
+  EXPECT_EQ(content(refs["a"]), "contenu a");
+  // The row deleted for good takes its lock and its content with it.
+  ASSERT_EQ(remove("DELETE FROM TBLdoc WHERE DOC_ID=" + b, refs["b"]), 0);
+  EXPECT_EQ(lockHolder(), "free");
+  EXPECT_EQ(content(refs["b"]), std::to_string(KW_BLOB_NOTFOUND));
 }
 
 // The attack: a plain user names in 250-252 and 211 a column that is no

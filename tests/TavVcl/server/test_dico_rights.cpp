@@ -10,13 +10,17 @@
 #include <filesystem>
 #include <map>
 
+#include "DicoWire.h"
 #include "test_query_fixture.h"
 #include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwStringLocks.h"
 #include "platform/os/Files.h"
 
 namespace {
 
 using namespace querytest;
+using dicowire::DelObject;
+using dicowire::SetObject;
 namespace fs = std::filesystem;
 
 class DicoRightsTest : public QueryServerTest {
@@ -44,19 +48,6 @@ protected:
     return files;
   }
 
-  static int SetObject(TKwClientSocket& C, const TKwDicoHeader& H, const std::vector<std::string>& Infos) {
-    C.PrepareMessage(CS_SETOBJECT);
-    WriteDicoHeader(C.Request(), H);
-    C.WriteInteger(static_cast<int32_t>(Infos.size()));
-    for (const std::string& s : Infos) C.WriteString(s);
-    return C.SendMessage();
-  }
-  static int DelObject(TKwClientSocket& C, const std::string& Name, int Kind) {
-    C.PrepareMessage(CS_DELOBJECT);
-    C.WriteString(Name);
-    C.WriteInteger(Kind);
-    return C.SendMessage();
-  }
   static int Reindex(TKwClientSocket& C) {
     C.PrepareMessage(CS_CLEARPROJECT);
     return C.SendMessage();
@@ -161,11 +152,84 @@ TEST_F(DicoRightsTest, APlainUserWritesNoUserDatabaseOrApplicationObjectAndDoesN
   EXPECT_EQ(DelObject(*admin, report.Name, dcFastReport), 0);
   TKwDicoHeader gone;
   EXPECT_FALSE(Dico()->FindByName("DBAautre", dcDataBase, gone));
-  // Other objects stay every user's to write, as the studio's work needs.
-  TKwDicoHeader menu;
-  menu.Kind = dcMenu;
-  menu.Name = "MNUperso";
-  EXPECT_EQ(SetObject(*plain, menu, {"", "Fichier"}), 0);
+}
+
+// Every other kind is design too (a code unit is compiled into the
+// companion library the host runs): a plain user writes, deletes and
+// locks for editing none of them, by the dictionary's messages or by a
+// string lock of their space; what she does write (her variables, string
+// locks of the screens) still goes, and the administrator's edit lock
+// holds against another connection of an administrator.
+TEST_F(DicoRightsTest, APlainUserWritesDeletesAndLocksNoDesignObjectOfAnyKind) {
+  auto admin = LoggedIn("jdupont"), second = LoggedIn("jdupont"), plain = LoggedIn("mmartin");
+  std::vector<TKwDicoHeader> objects;
+  for (int kind = 0; kind < KwDicoCategoryCount; ++kind) {
+    const auto k = static_cast<TKwDicoCategory>(kind);
+    if (k == dcUser || k == dcDataBase || k == dcApplication || k == dcFastReport) continue;  // the test above
+    TKwDicoHeader h;
+    h.Kind = k;
+    h.Name = DicoKindPrefix(k) + "essai";
+    ASSERT_EQ(SetObject(*admin, h, {"", "par l'administrateur"}), 0) << h.Name << " " << admin->ReadString();
+    objects.push_back(Header(h.Name, k));
+  }
+  const auto before = Snapshot();
+  for (const TKwDicoHeader& h : objects) {
+    TKwDicoHeader fresh = h;
+    fresh.Key.clear();
+    fresh.Name = DicoKindPrefix(h.Kind) + "pirate";
+    EXPECT_EQ(SetObject(*plain, h, {"", "par mmartin"}), KW_ERR_NOTALLOWED) << h.Name;
+    EXPECT_NE(plain->ReadString().find("réservée à un administrateur du projet"), std::string::npos) << h.Name;
+    EXPECT_EQ(SetObject(*plain, fresh, {"", "par mmartin"}), KW_ERR_NOTALLOWED) << fresh.Name;
+    EXPECT_EQ(DelObject(*plain, h.Name, h.Kind), KW_ERR_NOTALLOWED) << h.Name;
+    // Its edit lock: not by the dictionary's message, nor as a string lock
+    // of its name alone or in a list, in any case or with blanks around.
+    plain->PrepareMessage(CS_LOCKOBJECT);
+    plain->WriteString(h.Key);
+    EXPECT_EQ(plain->SendMessage(), KW_ERR_NOTALLOWED) << h.Name;
+    const std::string lock = DicoEditLockName(Project, h.Key);
+    for (const std::string& name : {lock, " " + LowerCase(lock) + " "}) {
+      plain->PrepareMessage(CS_LOCKSTRING);
+      plain->WriteString(name);
+      EXPECT_EQ(plain->SendMessage(), KW_ERR_NOTALLOWED) << name;
+      plain->PrepareMessage(CS_LOCKSTRINGS);
+      plain->WriteInteger(2);
+      plain->WriteString("ECRAN:LIBRE");
+      plain->WriteString(name);
+      EXPECT_EQ(plain->SendMessage(), KW_ERR_NOTALLOWED) << name;
+    }
+  }
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(ServerLockCount(), 0);
+  // No administrator may take one by a string lock either; the
+  // dictionary's message takes it, and the other administrator's write
+  // waits for its release.
+  admin->PrepareMessage(CS_LOCKSTRING);
+  admin->WriteString(DicoEditLockName(Project, objects[0].Key));
+  EXPECT_EQ(admin->SendMessage(), KW_ERR_NOTALLOWED);
+  auto editLock = [&](TKwClientSocket& C, int32_t Code) {
+    C.PrepareMessage(Code);
+    C.WriteString(objects[0].Key);
+    EXPECT_EQ(C.SendMessage(), 0) << C.ReadString();
+    return C.ReadBoolean() ? std::string("OK") : C.ReadString();
+  };
+  EXPECT_EQ(editLock(*admin, CS_LOCKOBJECT), "OK");
+  EXPECT_EQ(editLock(*second, CS_LOCKOBJECT), "User jdupont");
+  EXPECT_EQ(SetObject(*second, objects[0], {"", "second"}), KW_ERR_OBJECTLOCKED);
+  EXPECT_EQ(editLock(*second, CS_UNLOCKOBJECT), "User jdupont");
+  EXPECT_EQ(SetObject(*admin, objects[0], {"", "jdupont"}), 0);
+  EXPECT_EQ(editLock(*admin, CS_UNLOCKOBJECT), "OK");
+  EXPECT_EQ(SetObject(*second, objects[0], {"", "second"}), 0);
+  admin->PrepareMessage(CS_LOCKOBJECT);
+  admin->WriteString("Tbl0FFFF");
+  EXPECT_EQ(admin->SendMessage(), KW_ERR_OBJECTNOTFOUND);
+  // What a plain user's client writes that is not design.
+  plain->PrepareMessage(CS_SETUSERVAR);
+  for (const char* f : {"MMARTIN", "GRILLE", "largeur=80"}) plain->WriteString(f);
+  EXPECT_EQ(plain->SendMessage(), 0) << plain->ReadString();
+  plain->PrepareMessage(CS_LOCKSTRING);
+  plain->WriteString("ECRAN:LIBRE");
+  ASSERT_EQ(plain->SendMessage(), 0);
+  EXPECT_TRUE(plain->ReadBoolean());
 }
 
 TEST_F(DicoRightsTest, AUserFileWrittenBehindTheServersBackIsNoUserAfterAReindexOrARestart) {

@@ -13,6 +13,7 @@
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwStringLocks.h"
 #include "TavVcl/server/KwUsers.h"
 #include "TestDb.h"
 #include "platform/os/Files.h"
@@ -447,6 +448,49 @@ TEST_F(DicoTest, StringLockListsAreTakenWholeOrRefusedWholeAndReleasedTogether) 
   EXPECT_EQ(a->Socket()->SendMessage(), KW_ERR_BADMSG);
 }
 
+// What one connection, and all of them, may hold, and a name's length: a
+// request past a bound is refused whole (KW_ERR_LIMIT) and the connection
+// goes on; a release or a connection's end makes room again.
+TEST_F(DicoTest, StringLocksAreBoundedPerConnectionInTotalAndInLength) {
+  struct TBounds {
+    int PerConnection = KwMaxStringLocksPerConnection, Total = KwMaxStringLocks;
+    ~TBounds() {
+      KwMaxStringLocksPerConnection = PerConnection;
+      KwMaxStringLocks = Total;
+    }
+  } saved;
+  KwMaxStringLocksPerConnection = 3;
+  KwMaxStringLocks = 5;
+  auto a = Client("ANNE");
+  auto b = Client("BRUNO");
+  auto ask = [](TKwClientDico& D, int32_t Code, const std::vector<std::string>& Keys) {
+    D.Socket()->PrepareMessage(Code);
+    if (Code == CS_LOCKSTRINGS || Code == CS_UNLOCKSTRINGS) D.Socket()->WriteInteger(static_cast<int32_t>(Keys.size()));
+    for (const std::string& k : Keys) D.Socket()->WriteString(k);
+    const int r = D.Socket()->SendMessage();
+    if (r != 0) return std::to_string(r);
+    return D.Socket()->ReadBoolean() ? std::string("OK") : D.Socket()->ReadString();
+  };
+  EXPECT_EQ(ask(*a, CS_LOCKSTRINGS, {"A1", "A2"}), "OK");
+  EXPECT_EQ(ask(*a, CS_LOCKSTRINGS, {"A2", "A3", "A4"}), "907");  // none taken
+  EXPECT_EQ(ask(*a, CS_LOCKSTRING, {"A3"}), "OK");
+  EXPECT_EQ(ask(*a, CS_LOCKSTRING, {"a3"}), "OK");  // held already
+  EXPECT_EQ(ask(*a, CS_LOCKSTRING, {"A4"}), "907");
+  EXPECT_EQ(ask(*b, CS_LOCKSTRINGS, {"B1", "B2"}), "OK");
+  EXPECT_EQ(ask(*b, CS_LOCKSTRING, {"B3"}), "907");  // five on the server
+  EXPECT_EQ(ask(*b, CS_TESTLOCK, {"A4"}), "OK");
+  EXPECT_EQ(ask(*a, CS_UNLOCKSTRING, {"A1"}), "OK");
+  EXPECT_EQ(ask(*b, CS_LOCKSTRING, {"B3"}), "OK");
+  EXPECT_EQ(ask(*b, CS_LOCKSTRING, {std::string(kMaxStringLockName + 1, 'x')}), std::to_string(KW_ERR_BADMSG));
+  EXPECT_EQ(ask(*b, CS_LOCKSTRING, {std::string(kMaxStringLockName, 'x')}), "907");
+  a.reset();
+  EXPECT_TRUE(WaitUntil([] { return ServerLockCount() == 3; }));
+  EXPECT_EQ(ask(*b, CS_LOCKSTRINGS, {"B9", "B8"}), "907");  // three for a connection
+  EXPECT_EQ(ask(*b, CS_UNLOCKSTRINGS, {"B1", "B2", "B3"}), "OK");
+  EXPECT_EQ(ask(*b, CS_LOCKSTRINGS, {"B9", "B8", std::string(kMaxStringLockName, 'x')}), "OK");
+  EXPECT_EQ(ServerLockCount(), 3);
+}
+
 // 130/132 fields: name, description, login, password, administrator, unused, user fields.
 int StoreUser(TKwClientDico& D, int32_t Code, const std::string& Name, const std::string& Login,
               const std::string& Password, bool Admin, const std::string& Fields = std::string()) {
@@ -631,6 +675,19 @@ TEST_F(DicoTest, ClientHelpers) {
   std::ofstream(Projects.Path() + "/MVPROD/.git/config")
       << "[core]\n\turl = wrong\n[remote \"origin\"]\n\turl = https://bob:tok3n@git.example.org/mv/dico.git\n";
   EXPECT_EQ(b->GetGitRemotePath(), "https://git.example.org/mv/dico.git");
+  // The credential runs to the last "@" of the address's authority.
+  const std::pair<const char*, const char*> urls[] = {
+      {"https://bob:pa@ss-SECRET@git.example.org/mv/dico.git", "https://git.example.org/mv/dico.git"},
+      {"https://bob@git.example.org/mv/dico.git", "https://git.example.org/mv/dico.git"},
+      {"https://bob:p@ss@git.example.org:8443", "https://git.example.org:8443"},
+      {"ssh://git:s3cr@t@git.example.org?x=1", "ssh://git.example.org?x=1"},
+      {"https://git.example.org/mv/@dico.git", "https://git.example.org/mv/@dico.git"},
+      {"git@git.example.org:mv/dico.git", "git@git.example.org:mv/dico.git"},
+  };
+  for (const auto& [url, shown] : urls) {
+    std::ofstream(Projects.Path() + "/MVPROD/.git/config") << "[remote \"origin\"]\n\turl = " << url << "\n";
+    EXPECT_EQ(b->GetGitRemotePath(), shown) << url;
+  }
 }
 
 TEST_F(DicoTest, ParameterFiles) {

@@ -1,5 +1,6 @@
 // The server's limits over loopback: idle and slow connections closed with
-// their locks, the connection cap, small frames before a login, and the
+// their locks, the connection cap, small frames before a login, the budget
+// of the frames read at once, the connections not logged in, and the
 // growing wait after failed logins.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "FrameBytes.h"
 #include "LoopbackPeer.h"
 #include "ServerFixture.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -32,6 +34,9 @@ struct TRawConnection {
   // Sends Request and reads its answer's result; -1 when the connection ended.
   int Ask(const TKwMessage& Request, TKwMessage& Answer) {
     if (!Send(KwEncodeFrame(Request.Data(), false))) return -1;
+    return Receive(Answer);
+  }
+  int Receive(TKwMessage& Answer) {
     std::string body;
     uint8_t flags = 0;
     try {
@@ -174,6 +179,95 @@ TEST_F(Limits, BeforeALoginOnlySmallFramesRawOrInflatedAreRead) {
   EXPECT_EQ(logged.Ask(Request(CS_TESTMSG), a), 0);
 }
 
+// The budget of the frame bodies read at once over every connection: a
+// body larger than the whole budget, raw or inflated, is read, dropped and
+// answered KW_ERR_LIMIT; one that finds no room waits for the others, and
+// is answered so when none comes in time. Each connection goes on.
+TEST_F(Limits, FramesOverTheBudgetWaitOrAreRefusedAndTheConnectionGoesOn) {
+  Server->FrameBudget = 8 << 20;
+  Server->FrameBudgetWait = 300;
+  auto loggedIn = [&] {
+    auto c = std::make_unique<TRawConnection>(Server->BoundPort());
+    TKwMessage a;
+    EXPECT_EQ(c->Ask(Request(srvtest::kLoginAs, {"ANNE"}), a), 0);
+    return c;
+  };
+  auto c = loggedIn(), d = loggedIn();
+  TKwMessage a;
+  const TKwMessage nine = Request(CS_TESTMSG, {std::string(9 << 20, 'x')});
+  ASSERT_EQ(c->Ask(nine, a), KW_ERR_LIMIT);
+  EXPECT_NE(a.ReadString().find("au plus 8 Mio"), std::string::npos);
+  EXPECT_EQ(c->Ask(Request(CS_TESTMSG), a), 0);
+  // Deflated, a few KB on the wire: refused before it is inflated.
+  const std::string bomb = KwEncodeFrame(nine.Data(), true);
+  ASSERT_LT(bomb.size(), 1u << 20);
+  ASSERT_TRUE(c->Send(bomb));
+  ASSERT_EQ(c->Receive(a), KW_ERR_LIMIT);
+  EXPECT_EQ(c->Ask(Request(CS_TESTMSG), a), 0);
+  // c holds 6 MiB of the budget with a frame begun; d's 4 MiB waits for
+  // it, then is refused; once c's frame is in, d's goes.
+  const std::string six = KwEncodeFrame(Request(CS_TESTMSG, {std::string(6 << 20, 'x')}).Data(), false);
+  ASSERT_TRUE(c->Send(six.substr(0, 1 << 20)));
+  ASSERT_TRUE(WaitUntil([&] { return Server->FrameBytesHeld() > (5 << 20); }));
+  const TKwMessage four = Request(CS_TESTMSG, {std::string(4 << 20, 'y')});
+  ASSERT_EQ(d->Ask(four, a), KW_ERR_LIMIT);
+  EXPECT_NE(a.ReadString().find("réessayez"), std::string::npos);
+  Server->FrameBudgetWait = 60000;
+  ASSERT_TRUE(d->Send(KwEncodeFrame(four.Data(), false)));
+  ASSERT_TRUE(c->Send(six.substr(1 << 20)));
+  EXPECT_EQ(c->Receive(a), 0);
+  EXPECT_EQ(d->Receive(a), 0);
+  EXPECT_TRUE(WaitUntil([&] { return Server->FrameBytesHeld() == 0; }));
+}
+
+// Before a login: a few connections per address that have not asked to
+// log in (the newest takes the oldest's place), a time to log in, and
+// over the cap a connection of another address takes the place of the
+// oldest of the address that holds the most.
+TEST_F(Limits, ConnectionsNotLoggedInAreFewPerAddressAndMustLogInSoon) {
+  Server->LoginConnectionsPerAddress = 2;
+  Server->SilentGrace = 0;
+  Server->LoginTimeout = 60000;
+  auto peer = [&](int Address) {
+    auto p = std::make_unique<tavtest::TLoopbackPeer>(tavtest::LoopbackPeerAddress(Address), Server->BoundPort());
+    EXPECT_EQ(p->Handshake(), 0);
+    return p;
+  };
+  auto closed = [](tavtest::TLoopbackPeer& P) {
+    char b;
+    return Sockets::RecvAll(P.Socket(), &b, 1, 5000) == Sockets::rsClosed;
+  };
+  const int x = 7000;
+  auto first = peer(x), second = peer(x);
+  // One that asked to log in (and failed) is no longer counted.
+  ASSERT_TRUE(first->Send(tavtest::TLoopbackPeer::LoginRequest("NOPROJECT", "nobody", "x")));
+  TKwMessage a;
+  EXPECT_EQ(first->Receive(a), 201);
+  auto third = peer(x), fourth = peer(x);
+  EXPECT_TRUE(closed(*second));
+  EXPECT_EQ(first->Ask(Request(CS_TESTMSG), a), 0);
+  EXPECT_EQ(third->Ask(Request(CS_TESTMSG), a), 0);
+  // Over the cap: from an address that holds fewer, in the place of the
+  // oldest of the address that holds the most; from that one, refused.
+  ASSERT_TRUE(WaitUntil([&] { return Server->Threads().Count() == 3; }));
+  Server->LoginConnectionsPerAddress = 0;
+  Server->MaxConnections = 3;
+  auto other = peer(x + 1);
+  EXPECT_TRUE(closed(*first));
+  EXPECT_EQ(other->Ask(Request(CS_TESTMSG), a), 0);
+  auto again = std::make_unique<tavtest::TLoopbackPeer>(tavtest::LoopbackPeerAddress(x), Server->BoundPort());
+  EXPECT_EQ(again->Handshake(), KW_ERR_REFUSED);
+  EXPECT_EQ(fourth->Ask(Request(CS_TESTMSG), a), 0);
+  // The time to log in: the others go, a logged-in connection stays.
+  Server->MaxConnections = 0;
+  auto logged = peer(x + 2);
+  ASSERT_EQ(logged->Ask(Request(srvtest::kLoginAs, {"ANNE"}), a), 0);
+  Server->LoginTimeout = 500;
+  EXPECT_TRUE(closed(*third));
+  EXPECT_TRUE(closed(*other));
+  EXPECT_EQ(logged->Ask(Request(CS_TESTMSG), a), 0);
+}
+
 // ---- failed logins ----------------------------------------------------------------------
 
 class LoginDelays : public ServerTest {
@@ -309,38 +403,9 @@ TEST_F(ChildServer, ThirtyTwoConcurrentFailedLoginsTakeOneCheckOfMemoryPerPlace)
   EXPECT_LT(Peak(), kMemoryBesidesChecks + GetProcessorCount() * kCheckMemory);
 }
 
-// A frame of CS_TESTMSG whose String is Size zero bytes, deflated in pieces
-// (the test never holds the inflated body).
-std::string CompressedZeros(uint32_t Size) {
-  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  const std::string head = u32(CS_TESTMSG) + "S" + u32(Size);
-  z_stream z{};
-  deflateInit(&z, 9);
-  std::string out(1 << 20, '\0'), zipped;
-  const std::string zeros(1 << 20, '\0');
-  auto feed = [&](const std::string& In, int Flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.data()));
-    z.avail_in = static_cast<uInt>(In.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = static_cast<uInt>(out.size());
-      deflate(&z, Flush);
-      zipped.append(out.data(), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  };
-  feed(head, Z_NO_FLUSH);
-  for (uint32_t left = Size; left > 0;) {
-    uint32_t n = std::min<uint32_t>(left, zeros.size());
-    feed(zeros.substr(0, n), left == n ? Z_FINISH : Z_NO_FLUSH);
-    left -= n;
-  }
-  deflateEnd(&z);
-  return u32(static_cast<uint32_t>(5 + zipped.size())) + "\x01" + u32(static_cast<uint32_t>(head.size() + Size)) + zipped;
-}
-
 TEST_F(ChildServer, FourPreLoginCompressedBombsAreRefusedUnder300MB) {
   // 256 MiB inflated, the largest body a logged-in peer may send.
-  const std::string bomb = CompressedZeros(KW_MAX_FRAME_SIZE - 9);
+  const std::string bomb = framebytes::CompressedZeros(CS_TESTMSG, KW_MAX_FRAME_SIZE - 9);
   ASSERT_LT(bomb.size(), 300u << 10);
   std::vector<std::thread> senders;
   std::atomic<int> closed{0};

@@ -70,13 +70,16 @@ protected:
   std::vector<std::string> Order;
   std::vector<std::thread> Threads;
 
-  // A login from Address that waits for its turn, then gives the place back.
-  void Enqueue(const std::string& Address) {
+  // A login from Address that waits for its turn, then gives the place
+  // back. "A/U" names the user U after the address A.
+  void Enqueue(const std::string& Text) {
+    const size_t slash = Text.find('/');
+    const std::string address = Text.substr(0, slash), user = slash == std::string::npos ? "" : Text.substr(slash + 1);
     const int before = Gate.Waiting();
-    Threads.emplace_back([this, Address] {
-      TKwLoginGate::TTurn turn(Gate, Address);
+    Threads.emplace_back([this, address, user, Text] {
+      TKwLoginGate::TTurn turn(Gate, address, user);
       std::lock_guard<std::mutex> g(Lock);
-      Order.push_back(Address);
+      Order.push_back(Text);
     });
     // In the order given.
     ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
@@ -208,25 +211,48 @@ TEST_F(GateTurns, AUserWhoLoggedInFromTheNetworkGoesFirstFromAnAddressNeverSeen)
   {
     TKwLoginGate::TTurn blocker(Gate, "blocker");
     ASSERT_TRUE(blocker.Granted());
-    // Each login names the user after its address ("A/U": address A, user U).
     for (const char* a : {"192.168.1.50/X", "192.168.1.51/V", "10.9.9.9/U", "192.168.1.52/U", "192.168.1.53/U",
-                          "192.168.1.54/W"}) {
-      const std::string text = a;
-      const std::string address = text.substr(0, text.find('/')), user = text.substr(text.find('/') + 1);
-      const int before = Gate.Waiting();
-      Threads.emplace_back([this, address, user, text] {
-        TKwLoginGate::TTurn turn(Gate, address, user);
-        std::lock_guard<std::mutex> g(Lock);
-        Order.push_back(text);
-      });
-      ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
-    }
+                          "192.168.1.54/W"})
+      Enqueue(a);
   }
   Join();
   // With one place, U's second login from its network is let through on
   // trust again once its first has given the place back.
   EXPECT_EQ(Order, (std::vector<std::string>{"192.168.1.52/U", "192.168.1.53/U", "192.168.1.54/W", "192.168.1.50/X",
                                              "192.168.1.51/V", "10.9.9.9/U"}));
+}
+
+// Guesses from one address hold up the names they guessed there (an
+// unknown name as any other), not another user's login from the same
+// address, nor the same names from another address.
+TEST_F(GateTurns, GuessesHoldTheirNamesFromTheirAddressOnly) {
+  TLoginSettings settings(1, 60000);
+  for (const char* user : {"P/NOBODY1", "P/NOBODY2", "P/USRJDUPONT"}) Gate.Failed("A", user);
+  {
+    TKwLoginGate::TTurn blocker(Gate, "blocker");
+    for (const char* a : {"A/P/NOBODY1", "A/P/NOBODY2", "A/P/USRJDUPONT", "A/P/USRMMARTIN", "B/P/NOBODY1"}) Enqueue(a);
+    EXPECT_EQ(Gate.SourceFailures("A", "P/NOBODY1"), 1);
+    EXPECT_EQ(Gate.SourceFailures("A", "P/USRMMARTIN"), 0);
+    EXPECT_EQ(Gate.SourceFailures("B", "P/NOBODY1"), 0);
+  }
+  // The held ones wait out their minute: the others only are let through.
+  ASSERT_TRUE(ServerTest::WaitUntil([&] {
+    std::lock_guard<std::mutex> g(Lock);
+    return Order.size() == 2;
+  }));
+  {
+    std::lock_guard<std::mutex> g(Lock);
+    EXPECT_EQ(Order, (std::vector<std::string>{"A/P/USRMMARTIN", "B/P/NOBODY1"}));
+  }
+  EXPECT_EQ(Gate.Waiting(), 3);
+  // A success of their user from the address ends that name's hold.
+  Gate.Succeeded("A", "P/USRJDUPONT");
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == 2; }));
+  KwLoginDelayBaseMs = 0;
+  Gate.Succeeded("A", "P/NOBODY1");
+  Gate.Succeeded("A", "P/NOBODY2");
+  Join();
+  EXPECT_EQ(Order.size(), 5u);
 }
 
 // Among held addresses whose wait is over, the one with the fewest
@@ -255,7 +281,10 @@ protected:
     std::filesystem::create_directories(Projects.File("MVPROD"));
     Server->ProjectsPath = Projects.Path();
     Server->UpdateProjectList();
+    // The gate's turns alone: the guessers' connections wait here unbounded.
     Server->MaxConnections = 0;
+    Server->LoginConnectionsPerAddress = 0;
+    Server->LoginTimeout = 0;
   }
   // The user object USR<Name> whose login name is Login (else Name).
   void AddUser(const std::string& Name, const std::string& Login = std::string()) {
@@ -284,31 +313,34 @@ protected:
 // the guesses share one address that has not failed yet, after one of them:
 // each address's turn; 100 addresses that have not failed yet would each
 // have their turn before it, unless its address, or its user from another
-// address of its network, logged in before), and a
+// address of its network, logged in before), also from the guessers' own
+// address, whose failures hold up the names they guess and no other, and a
 // second blocker that waits behind it keeps the guesses waiting until the
 // real login has its answer: what comes before it does not depend on the
 // machine's speed.
-TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
+TEST_F(LoginLoad, HundredGuessersDoNotHoldUpARealLoginFromAnotherAddressOrTheirOwn) {
   TLoginSettings settings(1, 0);
   AddUser("jdupont");
   AddUser("mmartin");
   struct TCase {
     const char* Name;
     int Addresses;       // the guessers' addresses (1: 100 connections from one)
-    bool FailedBefore;   // each address failed once already
+    bool FailedBefore;   // each address failed once already, with the names it guesses
     bool RealBefore;     // the real login's address logged in before
     bool NetworkBefore;  // the real login's user logged in before from another address of its network
+    bool SameAddress;    // the real login comes from the guessers' one address
     int ChecksBefore;    // guesses checked before the real login
   };
   const TCase cases[] = {
-      {"100 connections from one address", 1, false, false, false, 1},
-      {"100 connections from one address that failed before", 1, true, false, false, 0},
-      {"100 addresses that failed before", 100, true, false, false, 0},
+      {"100 connections from one address", 1, false, false, false, false, 1},
+      {"100 connections from one address that failed before", 1, true, false, false, false, 0},
+      {"100 addresses that failed before", 100, true, false, false, false, 0},
       {"100 addresses that have not failed yet, the real login from an address that logged in before", 100, false,
-       true, false, 0},
+       true, false, false, 0},
       {"100 addresses that have not failed yet, the real login from an address never seen of the network where its "
        "user logged in before",
-       100, false, false, true, 0},
+       100, false, false, true, false, 0},
+      {"100 connections from the real login's own address that failed before", 1, true, false, false, true, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -318,7 +350,7 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
     for (int i = 0; c.FailedBefore && i < c.Addresses; ++i)
       ASSERT_EQ(guessers[i]->Login("MVPROD", "jdupont", "guess"), KW_LOGIN_BADCREDENTIALS);
     // The real login's address, and a neighbour of its network.
-    const std::string realAddress = LoopbackPeerAddress(first + c.Addresses + 1);
+    const std::string realAddress = LoopbackPeerAddress(c.SameAddress ? first : first + c.Addresses + 1);
     std::string neighbour = LoopbackPeerAddress(first + c.Addresses + 2);
     if (TKwLoginGate::Network(neighbour) != TKwLoginGate::Network(realAddress))
       neighbour = LoopbackPeerAddress(first + c.Addresses);
@@ -348,6 +380,10 @@ TEST_F(LoginLoad, HundredGuessersFromOtherAddressesDoNotHoldUpARealLogin) {
     int refused = 0;
     for (auto& g : guessers) refused += g->Receive(a) == KW_LOGIN_BADCREDENTIALS;
     EXPECT_EQ(refused, 100);
+    // The guessed name stays held from there; the real user's success
+    // cleared its own counts.
+    EXPECT_GT(gate.SourceFailures(LoopbackPeerAddress(first), UserKey("jdupont")), 0);
+    EXPECT_EQ(gate.SourceFailures(realAddress, UserKey("mmartin")), 0);
   }
 }
 

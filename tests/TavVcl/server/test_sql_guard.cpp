@@ -10,6 +10,7 @@
 
 #include "SqlAttacks.h"
 #include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwSqlGuard.h"
 #include "test_query_fixture.h"
@@ -97,9 +98,122 @@ TEST(SqlGuard, VerdictOnTheTokensTheEngineReads) {
   for (const char* refused : {"SELECT gestion.f(1)", "SELECT gestion.ARTICLES.ARTID FROM TBLguard",
                               "SELECT * FROM other.ARTICLES"})
     EXPECT_FALSE(ClassifyClientSql(refused, deMySql, "proj", "gestion").Allowed) << refused;
+  // A statement of more tokens than the check reads is refused unread.
+  std::string many = "SELECT 1";
+  for (size_t i = 0; i < kMaxClientSqlTokens / 2; ++i) many += ",1";
+  EXPECT_EQ(ClassifyClientSql(many, deMySql, "proj").Reason.rfind("instruction de plus de", 0), 0u);
+  EXPECT_TRUE(ClassifyClientSql("SELECT '" + std::string(1 << 20, 'x') + "'", deMySql, "proj").Allowed);
   // The log's kind: the statement's keywords, never its values.
   EXPECT_EQ(ClassifyClientSql("CREATE USER 'evil'@'%'", deMySql, "proj").Kind, "CREATE USER");
   EXPECT_EQ(ClassifyClientSql("select 'secret' into outfile '/tmp/x'", deMySql, "proj").Kind, "SELECT");
+}
+
+// Every form MariaDB's grammar allows in a table list, read as the engine
+// reads it: a name after a comma or a join is a table wherever the list
+// goes on, whatever word stands before it as an alias; then the same
+// statements with a comment between every two tokens (the same verdict),
+// and with an executable comment there (refused).
+TEST(SqlGuard, TableListsAreReadAsTheEngineReadsThem) {
+  const char* const other = "nom d'une autre base";
+  const std::pair<const char*, const char*> cases[] = {
+      // Keywords as aliases, with AS or without, and as columns.
+      {"SELECT * FROM TBLguard VALUE, other.x", other},
+      {"SELECT * FROM TBLguard AS VALUE, other.x", other},
+      {"SELECT * FROM TBLguard value JOIN other.x ON 1=1", other},
+      {"SELECT * FROM TBLguard OFFSET, other.x", other},
+      {"SELECT * FROM TBLguard WINDOW, other.x", other},
+      {"SELECT * FROM TBLguard EXCEPT, other.x", other},
+      {"SELECT * FROM TBLguard INTERSECT, other.x", other},
+      {"SELECT * FROM TBLguard RETURNING, other.x", other},
+      {"SELECT * FROM TBLguard KEY, other.x", other},
+      {"SELECT * FROM TBLguard `WHERE`, other.x", other},
+      {"UPDATE TBLguard VALUE, other.x SET x.v = 1", other},
+      {"DELETE x FROM TBLguard VALUE, other.x x", other},
+      {"INSERT INTO TBLguard (GRD_NUM) SELECT v FROM TBLguard VALUE, other.x", other},
+      {"SELECT * FROM TBLguard JOIN TBLunite ON VALUE = 1, other.x", other},
+      {"SELECT * FROM TBLguard JOIN TBLunite ON UNI_ID = VALUES(GRD_ID), other.x", other},
+      {"SELECT VALUE.GRD_ID FROM TBLguard VALUE WHERE VALUE.GRD_NUM = 1", ""},
+      {"INSERT INTO TBLguard VALUE (1, 'a', 2)", ""},
+      {"INSERT INTO TBLguard (GRD_CODE, GRD_NUM) VALUES ('a', 1), ('b', 2)", ""},
+      {"SELECT g.GRD_ID FROM TBLguard g ORDER BY g.GRD_ID LIMIT 10 OFFSET 5", ""},
+      {"SELECT GRD_ID, ROW_NUMBER() OVER w FROM TBLguard WINDOW w AS (ORDER BY GRD_ID)", ""},
+      {"SELECT GRD_ID FROM TBLguard EXCEPT SELECT t.GRD_ID FROM TBLguard t WHERE t.GRD_NUM = 1", ""},
+      // Derived tables.
+      {"SELECT * FROM (SELECT 1 AS a) AS d, other.x", other},
+      {"SELECT * FROM (SELECT 1 AS a) VALUE, other.x", other},
+      {"SELECT * FROM (SELECT * FROM other.x) d", other},
+      {"SELECT * FROM ((SELECT 1) d JOIN other.x ON 1=1)", other},
+      {"SELECT d.a FROM (SELECT GRD_ID AS a FROM TBLguard) AS d JOIN TBLunite u ON u.UNI_ID = d.a", ""},
+      {"SELECT * FROM TBLguard g JOIN TBLunite u ON u.UNI_ID = (SELECT v FROM other.x)", other},
+      // JOIN ... USING, STRAIGHT_JOIN.
+      {"SELECT * FROM TBLguard JOIN TBLunite USING (GRD_ID), other.x", other},
+      {"SELECT * FROM TBLguard JOIN other.x USING (GRD_ID)", other},
+      {"SELECT * FROM TBLguard g NATURAL LEFT OUTER JOIN other.x", other},
+      {"SELECT * FROM TBLguard g JOIN TBLunite u USING (GRD_ID) WHERE g.GRD_NUM = u.UNI_ID", ""},
+      {"SELECT * FROM TBLguard STRAIGHT_JOIN other.x", other},
+      {"SELECT STRAIGHT_JOIN * FROM TBLguard, other.x", other},
+      {"SELECT STRAIGHT_JOIN g.GRD_ID FROM TBLguard g STRAIGHT_JOIN TBLunite u ON u.UNI_ID = g.GRD_NUM", ""},
+      // Index hints, partitions, system-versioned tables.
+      {"SELECT * FROM TBLguard FORCE INDEX FOR JOIN (PRIMARY), other.x", other},
+      {"SELECT * FROM TBLguard g USE INDEX FOR ORDER BY (i) IGNORE KEY FOR GROUP BY (j), other.x", other},
+      {"SELECT * FROM TBLguard USE INDEX, other.x", "indication d'index illisible"},
+      {"SELECT * FROM TBLguard USE INDEX FOR WHERE (i), other.x", "indication d'index illisible"},
+      {"SELECT g.GRD_ID FROM TBLguard g USE INDEX (PRIMARY) WHERE g.GRD_NUM = 1", ""},
+      {"SELECT * FROM TBLguard PARTITION (p0) VALUE, other.x", other},
+      {"SELECT p.GRD_ID FROM TBLguard PARTITION (p0, p1) AS p", ""},
+      {"INSERT INTO TBLguard PARTITION (p0) (GRD_NUM) VALUES (1)", ""},
+      {"SELECT * FROM TBLguard FOR SYSTEM_TIME AS OF TIMESTAMP '2020-01-01 00:00:00', other.x", other},
+      {"SELECT h.GRD_ID FROM TBLguard FOR SYSTEM_TIME ALL AS h WHERE h.GRD_NUM = 1", ""},
+      {"SELECT GRD_ID FROM TBLguard WHERE GRD_ID = 1 FOR UPDATE", ""},
+      // LATERAL, WITH, TABLE, VALUES.
+      {"SELECT * FROM TBLguard g, LATERAL (SELECT * FROM other.x) l", other},
+      {"SELECT * FROM TBLguard g, LATERAL (SELECT u.UNI_ID FROM TBLunite u) AS l, other.x", other},
+      {"SELECT l.UNI_ID FROM TBLguard g, LATERAL (SELECT u.UNI_ID FROM TBLunite u WHERE u.UNI_ID = g.GRD_NUM) AS l",
+       ""},
+      {"WITH VALUE AS (SELECT * FROM other.x) SELECT * FROM VALUE", other},
+      {"WITH a AS (SELECT 1 AS n) SELECT * FROM a VALUE, other.x", other},
+      {"WITH a AS (SELECT 1 AS n) UPDATE TBLguard VALUE, other.x SET x.v = 1", other},
+      {"WITH RECURSIVE r (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 3) SELECT r.n FROM r", ""},
+      {"TABLE other.x", "réservée"},
+      {"SELECT * FROM TBLguard UNION TABLE other.x", "réservée"},
+      {"SELECT * FROM TBLguard WHERE GRD_ID IN (TABLE TBLunite)", "réservée"},
+      {"VALUES (1), (2)", "réservée"},
+      {"SELECT * FROM (VALUES (1), (2)) AS v, other.x", other},
+      {"SELECT v.a FROM (VALUES (1), (2)) AS v", ""},
+      {"INSERT INTO TBLguard (GRD_NUM) VALUES ((SELECT v FROM other.x))", other},
+      // Comments as the engine reads them: none nests, "--" needs a blank.
+      {"SELECT * FROM TBLguard /* /* */ , other.x /* */", other},
+      {"SELECT * FROM TBLguard --, other.x", other},
+      {"SELECT * FROM TBLguard -- , other.x", ""},
+      {"SELECT * FROM TBLguard #, other.x", ""},
+      {"SELECT * FROM TBLguard /*!, other.x*/", "commentaire exécutable"},
+  };
+  auto verdict = [](const std::string& Sql) {
+    const TKwSqlVerdict v = ClassifyClientSql(Sql, deMySql, "proj");
+    return v.Allowed ? std::string() : v.Reason;
+  };
+  // Sql with Comment after each of its tokens but the last.
+  auto commented = [](const std::string& Sql, const std::string& Comment) {
+    const std::vector<TSqlToken> tokens = SqlTokens(Sql, deMySql);
+    std::string text;
+    size_t at = 0;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+      const size_t end = tokens[k].Pos + tokens[k].Len;
+      text += Sql.substr(at, end - at);
+      if (k + 1 < tokens.size()) text += Comment;
+      at = end;
+    }
+    return text + Sql.substr(at);
+  };
+  for (const auto& [sql, refusal] : cases) {
+    const std::string reason = verdict(sql);
+    EXPECT_EQ(reason.rfind(refusal, 0), 0u) << sql << " : " << reason;
+    EXPECT_EQ(reason.empty(), !*refusal) << sql << " : " << reason;
+    for (const char* comment : {" /**/ ", "/* a, other.x */", " -- , other.x\n", "#, other.x\n", "\n"})
+      EXPECT_EQ(verdict(commented(sql, comment)), reason) << commented(sql, comment);
+    for (const char* comment : {"/*!*/", " /*M!100000 */ ", "/*+ x */"})
+      EXPECT_EQ(verdict(commented(sql, comment)), "commentaire exécutable") << commented(sql, comment);
+  }
 }
 
 TEST(SqlGuard, GrantsBeyondWhatTheAccountsSessionsNeed) {
