@@ -34,6 +34,9 @@
 #include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/server/KwPrivateServer.h"
+#include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvDatabase.h"
@@ -198,29 +201,40 @@ TEST_F(HostAttackTest, APlainUserReadsNoOtherProjectWritesNoDesignAndFreesNoOneE
   StartHost("MySqlDataDir=" + Tmp.File("data") + "\n");
   auto chef = LoggedIn("chef", kChefPassword), opera = LoggedIn("opera", kOperaPassword);
   auto autre = LoggedIn("autre", kAutrePassword, "OTHER");
-  // OTHER's database, by its own administrator, and PROBE's tables.
-  for (const char* sql : {"CREATE TABLE x (v INT)", "INSERT INTO x VALUES (1)"})
+  // The SQL attacks on OTHER's database, on the host's private server: its
+  // tables by its own administrator, PROBE's by chef, the state read as the
+  // server's administrator through its socket.
+  sqlattack::TPlaces places;
+  places.Files = Tmp.File("attack");
+  fs::create_directories(places.Files);
+  places.Secret = Tmp.File("secret.txt");
+  tavtest::WriteAll(places.Secret, "SECRET-probe");
+  places.Other = "dbaother";
+  places.Project = "dbaprobe";
+  places.OtherSecret = "OTHER-SECRET-row";
+  for (const std::string& sql : {std::string("CREATE TABLE x (v INT)"), std::string("INSERT INTO x VALUES (1)"),
+                                 std::string("CREATE TABLE SECRET (s VARCHAR(80))"),
+                                 "INSERT INTO SECRET VALUES ('" + places.OtherSecret + "')"})
     ASSERT_EQ(Exec(*autre, sql), 0) << autre->ReadString();
   ASSERT_EQ(Exec(*chef, sqlattack::kGuardTable), 0) << chef->ReadString();
   ASSERT_EQ(Exec(*chef, sqlattack::kGuardRows), 0);
   TKwDicoHeader doc;
   std::vector<std::string> docInfos;
   ASSERT_NO_FATAL_FAILURE(MakeDocuments(*chef, doc, docInfos));
-
-  // The SQL attacks on OTHER's database ("other" on the embedded server).
-  sqlattack::TPlaces places;
-  places.Files = Tmp.File("attack");
-  fs::create_directories(places.Files);
-  places.Secret = Tmp.File("secret.txt");
-  tavtest::WriteAll(places.Secret, "SECRET-probe");
-  places.Other = "other";
-  places.Project = "probe";
-  const sqlattack::TRunner asChef = [&](const std::string& Sql) {
-    std::vector<std::vector<std::string>> rows;
-    EXPECT_EQ(Exec(*chef, Sql, &rows), 0) << Sql << ": " << chef->ReadString();
-    return rows;
+  const std::string library = MySqlFileName;
+  MySqlFileName = MYSQL_CLIENT_LIBRARY;
+  TKwDbSettings admin;
+  admin.Socket = PrivateServerSocket(Tmp.File("data"));
+  admin.User = "root";
+  admin.Password = Trim(tavtest::ReadAll(PrivateServerPasswordFile(Tmp.File("data"))));
+  std::unique_ptr<TKwDbBackend> root = CreateDbBackend(deMySql);
+  root->Connect(admin);
+  const sqlattack::TRunner asRoot = [&](const std::string& Sql) {
+    return root->Execute(TSqlText::Received(Sql)).Rows;
   };
-  sqlattack::Replay(*opera, asChef, places, "SECRET-probe");
+  sqlattack::Replay(*opera, asRoot, places, "SECRET-probe", sqlattack::wCheckAndRights);
+  root.reset();
+  MySqlFileName = library;
   std::vector<std::vector<std::string>> rows;
   ASSERT_EQ(Exec(*autre, "SELECT v FROM x", &rows), 0);
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1"}}));

@@ -287,8 +287,8 @@ void TKwPrivateServer::Start() {
   if (FOptions.DataDir.empty()) throw Exception("Le dossier de données du serveur MariaDB n'est pas défini");
   if (FOptions.Port < 0 || FOptions.Port > 65535)
     throw Exception("Port du serveur MariaDB hors de 0..65535 : " + std::to_string(FOptions.Port));
-  std::error_code ec;
-  fs::create_directories(FOptions.DataDir, ec);
+  // The data are the server's account's alone, whatever the umask.
+  ForcePrivateDirectories(FOptions.DataDir);
   if (!fs::is_directory(FOptions.DataDir))
     throw Exception("Dossier de données du serveur MariaDB impossible à créer : " + FOptions.DataDir);
   FDataDir = WithoutSlash(fs::canonical(FOptions.DataDir).string());
