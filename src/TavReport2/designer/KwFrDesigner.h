@@ -768,6 +768,8 @@ public:
   const std::vector<TfrxComponent*>& TempObjects() const { return FTempObjects; }
   void LoadPaperHeader(const std::string& Name);
   void MergePaperHeader(TfrxReport& Letterhead);
+  // The run time's BeforePrintProc with the run's parameters, when set.
+  void CallBeforeRpfPrintProc();
   void PreviewCmdExecute();
   void SetScriptVariables();
   TfrxTavDataSet* MainDataSet() const;

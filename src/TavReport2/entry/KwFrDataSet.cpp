@@ -212,6 +212,9 @@ Variant TfrxTavDataSet::GetValue(const std::string& FieldName) {
   TKwField* f = Field(FieldName);
   const int index = AskingEnumIndex(this);
   if (index > 0 && dynamic_cast<TKwEnumField*>(f)) return Variant(f->Enum(index));
+  // A date stays a date when empty, so that it prints as nothing.
+  if (f->FieldType == ftDate || f->FieldType == ftDateTime || f->FieldType == ftTime)
+    return VarFromDateTime(f->GetAsDateTime());
   return f->GetAsVariant();
 }
 

@@ -18,7 +18,7 @@
 #include "MVProd/shell/UFRMimp_def.h"
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "TavVcl/session/KwTable.h"
-#include "PrintFixture.h"
+#include "ReportRunFixture.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwClientDico.h"
@@ -42,53 +42,17 @@ namespace {
 
 using mvtest::Strings;
 
-class ReportRun : public mvtest::PrintFixture {
+class ReportRun : public mvtest::ReportRunFixture {
 protected:
   void SetUp() override {
-    mvtest::PrintFixture::SetUp();
-    TavReport2Package = "libTavReport2.so";
-    // The report objects of the client's dictionary on the test's server.
-    tavtest::TempDir source;
-    mvtest::CopyProject(source);
-    auto from = TKwServerDico::Open(source.Path(), "MVProd");
-    auto to = TKwServerDico::Open(Projects.Path(), Project);
-    for (const TKwDicoHeader& h : from->List()) {
-      if (h.Kind != dcFastReport) continue;
-      TKwDicoHeader header;
-      std::vector<std::string> infos;
-      from->Read(h.Key, header, infos);
-      to->Write(header, infos);
-    }
+    mvtest::ReportRunFixture::SetUp();
     // Two OFs and their operations.
-    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_DESI, CDL_QTCOM) VALUES "
-         "(1, 'OF-0001', 'Châssis soudé', 25), (2, 'OF-0002', 'Capot plié', 40)");
+    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_CDL_IDOF, CDL_DESI, CDL_QTCOM) VALUES "
+         "(1, 'OF-0001', 1, 'Châssis soudé', 25), (2, 'OF-0002', 2, 'Capot plié', 40)");
     Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_RANG, OFL_DESI, OFL_QTCOM, OFL_TPPREV) VALUES "
          "(1, 1, 10, 'Découpe laser', 25, 1.5), (2, 1, 20, 'Pliage des flancs', 25, 0.75), "
          "(3, 2, 10, 'Soudure du capot', 40, 2)");
   }
-  void TearDown() override {
-    UnloadTavReports();
-    // The report tools' dictionary stands on this test's session.
-    delete FLauncherDico;
-    FLauncherDico = nullptr;
-    ::Dico = nullptr;
-    AfterPrintProc = nullptr;
-    if (FastReportParamsOut) FastReportParamsOut->Clear();
-    mvtest::PrintFixture::TearDown();
-  }
-  static std::string PdfText(const std::string& File) {
-    const std::string out = File + ".txt";
-    if (std::system(("pdftotext -layout '" + File + "' '" + out + "'").c_str()) != 0) return "(pdftotext)";
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string Shot(const std::string& Name) {
-    const char* dir = std::getenv("TAV_SHOT_DIR");
-    return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
-  }
-  tavtest::TempDir Out, Shots;
 };
 
 TEST_F(ReportRun, TheOfSheetOfOneOfGoesToAPdfWithoutAWindow) {
