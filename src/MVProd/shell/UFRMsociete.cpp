@@ -7,6 +7,7 @@
 #include "MVProd/shell/MvCompanyTools.h"
 #include "MVProd/shell/MvKeywordSwitches.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/shell/MvMailAccount.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSysTools.h"
@@ -189,6 +190,7 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
   TBLjeton->BeforePost = [](TKwCustomQuery* Q) {
     if (!CounterPostAllowed(*Q)) Abort();
   };
+  TBLparsoc->BeforePost = [](TKwCustomQuery* Q) { SealCompanyParamSecret(*Q); };
   TBLparsoc->AfterInsert = [this](TKwCustomQuery* Q) {
     Q->Field("PSO_SOC_LINK")->SetAsInt64(StrToInt64Def(Trim(TBLsociete->Field("SOC_ID")->GetAsString()), 0));
   };

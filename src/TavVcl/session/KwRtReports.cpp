@@ -11,8 +11,13 @@
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwJobs.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "TavVcl/session/KwPlugins.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -184,4 +189,18 @@ std::string ReportValueLiteral(const std::string& Value, char Quote) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     return SqlLiteral(v.substr(1, v.size() - 2), SessionEngine).Str();
   return IsNumeric(v) ? SqlNumberText(Value).Str() : SqlLiteral(Value, SessionEngine).Str();
+}
+
+std::string QueueFaxJob(const TFaxJobRequest& Request) {
+  if (!FDesignSession || !FDesignSession->Client)
+    throw EKwSocketError("Télécopie : aucune session ouverte", KW_ERR_NOTCONNECTED);
+  TKwClientSocket* c = FDesignSession->Client;
+  c->PrepareMessage(CS_FAXJOB);
+  WriteFaxJobRequest(c->Request(), Request);
+  const int r = c->SendMessage();
+  if (r != 0) {
+    const std::string why = RefusalText(c);
+    throw EKwSocketError(why.empty() ? Format("erreur %d du serveur", {r}) : why, r);
+  }
+  return c->ReadString();
 }

@@ -10,6 +10,7 @@
 #include "platform/rtl/Format.h"
 
 class TStrings;
+struct TFaxJobRequest;
 
 // Runs or designs the report; the package's answer, empty when no package
 // could be reached or the report failed (logged and shown).
@@ -67,3 +68,8 @@ std::string ReportValueLiteral(const std::string& Value, char Quote);
 std::string ReplaceInSqlText(const std::string& Text,
                              const std::function<bool(const std::string& Text, size_t At, size_t& Length)>& Find,
                              const std::function<std::string(const std::string& Name, char Quote)>& Value);
+
+// Hands a fax to the server (CS_FAXJOB) on the process's session: the fax
+// job's TransmitID. Raises EKwSocketError with the server's reason when it
+// refuses, or without a session.
+std::string QueueFaxJob(const TFaxJobRequest& Request);
