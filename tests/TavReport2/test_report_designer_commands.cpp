@@ -936,6 +936,10 @@ TEST(DesignerCommands, TheSearchDialogShowsAndReadsTheRequest) {
     EXPECT_EQ(back.Text, "Net");
     EXPECT_EQ(back.Replacement, replace ? "Brut" : "");
     EXPECT_TRUE(back.MatchCase && back.FromTop);
+    // Shown, the dialog has the search text's edit focused.
+    f.Show();
+    EXPECT_EQ(f.ActiveControl(), f.EdFind);
+    f.Hide();
   }
 }
 
