@@ -177,6 +177,53 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
   EXPECT_NE(error.find("CDL_NULLEPART"), std::string::npos) << error;
 }
 
+TEST_F(ReportRun, AReportsScriptUsesTheWholeLanguageAndAnEndlessLoopStopsTheRun) {
+  // A handler with CASE, a record array and WITH; then the same report
+  // whose handler never ends: the run stops at the time limit.
+  TKwDicoHeader header;
+  header.Kind = dcFastReport;
+  header.Name = "RPFlangue";
+  std::vector<std::string> infos(3);
+  const std::string body =
+      "<DataSets><item DataSetName=\"OF\" /></DataSets><TfrxDataPage Name=\"Data\"><TfrxTavDataSet Name=\"OF\" "
+      "MasterFields=\"~\" Sql=\"SELECT CDL_ID, CDL_CODE, CDL_QTCOM FROM TBLligcomde ORDER BY CDL_ID\" /></TfrxDataPage>"
+      "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" "
+      "DataSetName=\"OF\"><TfrxMemoView Name=\"MemoCode\" Width=\"400\" Height=\"20\" "
+      "OnBeforePrint=\"MemoCodeOnBeforePrint\" /></TfrxMasterData></TfrxReportPage></TfrxReport>";
+  infos[1] =
+      "<TfrxReport Name=\"RPFlangue\" ScriptText=\""
+      "type TLot = record Code: String; Qte: Integer; end;&#13;&#10;"
+      "var Lots: array[1..2] of TLot; N: Integer;&#13;&#10;"
+      "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+      "begin&#13;&#10;"
+      "  N := N + 1;&#13;&#10;"
+      "  with Lots[N] do begin Code := OF.Field('CDL_CODE').AsString; Qte := OF.Field('CDL_QTCOM').AsInteger; end;&#13;&#10;"
+      "  case Lots[N].Qte of 0..29: Sender.Memo := Lots[N].Code + ' petit lot'; else Sender.Memo := Lots[N].Code + ' gros lot'; end;&#13;&#10;"
+      "end;&#13;&#10;"
+      "begin N := 0; end.&#13;&#10;\">" + body;
+  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  const std::string pdf = Out.File("langue.pdf");
+  EXPECT_EQ(OpenReport("RPFlangue", "AutoPdf=True;PdfFileName=" + pdf), ";PDF;") << FastReportParamsOut->Values("Error");
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("OF-0001 petit lot"), std::string::npos) << text;
+  EXPECT_NE(text.find("OF-0002 gros lot"), std::string::npos) << text;
+
+  header.Name = "RPFboucle";
+  infos[1] = "<TfrxReport Name=\"RPFboucle\" ScriptText=\""
+             "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+             "var I: Integer;&#13;&#10;"
+             "begin&#13;&#10;  I := 0;&#13;&#10;  while I >= 0 do I := I + 1;&#13;&#10;end;&#13;&#10;"
+             "begin end.\">" + body;
+  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  PAR_I.PutItem("ReportScriptTimeLimit", 1);
+  EXPECT_EQ(OpenReport("RPFboucle", "AutoPdf=True;PdfFileName=" + Out.File("boucle.pdf")), "");
+  PAR_I.PutItem("ReportScriptTimeLimit", 0);
+  const std::string error = FastReportParamsOut->Values("Error");
+  EXPECT_NE(error.find("interrompue"), std::string::npos) << error;
+  EXPECT_NE(error.find("MemoCodeOnBeforePrint"), std::string::npos) << error;
+  EXPECT_FALSE(FileExists(Out.File("boucle.pdf")));
+}
+
 TEST_F(ReportRun, EveryReportOfTheDictionaryRunsOnTheSchema) {
   for (const char* name : {"RPFof01", "RPFlistof1", "RPFimpdevis", "RPFarcomde", "RPFetiqstock", "RPFchiffrage1"}) {
     const std::string pdf = Out.File(std::string(name) + ".pdf");
