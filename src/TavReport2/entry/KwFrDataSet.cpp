@@ -191,7 +191,13 @@ void TfrxTavDataSet::Close() {
   TfrxDataSet::Close();
 }
 
-void TfrxTavDataSet::First() { FTable->GoTop(); }
+void TfrxTavDataSet::First() {
+  // A detail starts on the rows of its master's current row: the engine
+  // moves the master by rows that no control shows, which the table does
+  // not follow by itself (unchanged master values read nothing again).
+  if (FMaster && FTable->Active) FTable->MasterChanged(false, false);
+  FTable->GoTop();
+}
 void TfrxTavDataSet::Next() { FTable->Skip(1); }
 void TfrxTavDataSet::Prior() { FTable->Skip(-1); }
 bool TfrxTavDataSet::Eof() { return !FTable->Active || FTable->Eof; }

@@ -438,4 +438,35 @@ TEST_F(ReportDesign, ACopyChangedInTheDesignerIsSavedUnderANewNameOpenedAgainAnd
   EXPECT_NE(text.find("Découpe laser"), std::string::npos) << text;
 }
 
+
+TEST_F(ReportRun, EachMasterRowPrintsItsOwnDetailsAndARunningTotalCountsThoseAlreadyPrinted) {
+  TKwDicoHeader header;
+  header.Kind = dcFastReport;
+  header.Name = "RPFcumul";
+  std::vector<std::string> infos(3);
+  infos[1] =
+      "<TfrxReport Name=\"RPFcumul\">"
+      "<DataSets><item DataSetName=\"OF\" /><item DataSetName=\"Ops\" /></DataSets><TfrxDataPage Name=\"Data\">"
+      "<TfrxTavDataSet Name=\"OF\" MasterFields=\"~\" Sql=\"SELECT CDL_ID, CDL_CODE FROM TBLligcomde ORDER BY CDL_ID\" />"
+      "<TfrxTavDataSet Name=\"Ops\" MasterFields=\"OF.OFL\" Master=\"OF\" Sql=\"SELECT OFL_ID, OFL_TPPREV FROM TBLligof WHERE OFL_CDL_IDOF=CDL_ID ORDER BY OFL_ID\" />"
+      "</TfrxDataPage>"
+      "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" "
+      "DataSetName=\"OF\"><TfrxMemoView Name=\"MemoCode\" Width=\"700\" Height=\"20\" "
+      "Memo=\"[OF.&quot;CDL_CODE&quot;] cumul [SUM(&lt;Ops.&quot;OFL_TPPREV&quot;&gt;,Det,2)]\" /></TfrxMasterData>"
+      "<TfrxDetailData Name=\"Det\" Top=\"100\" Width=\"718\" Height=\"22\" DataSetName=\"Ops\">"
+      "<TfrxMemoView Name=\"MemoOp\" Width=\"700\" Height=\"20\" Memo=\"op [Ops.&quot;OFL_TPPREV&quot;] [SUM(&lt;Ops.&quot;OFL_TPPREV&quot;&gt;,Det,2)]\" /></TfrxDetailData>"
+      "</TfrxReportPage></TfrxReport>";
+  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  const std::string pdf = Out.File("cumul.pdf");
+  EXPECT_EQ(OpenReport("RPFcumul", "AutoPdf=True;PdfFileName=" + pdf), ";PDF;") << FastReportParamsOut->Values("Error");
+  // The master's running total over its detail: the details printed before
+  // it, none of its own; each OF's own operations under it.
+  std::vector<std::string> lines;
+  std::istringstream in(PdfText(pdf));
+  for (std::string l; std::getline(in, l);)
+    if (!Trim(l).empty()) lines.push_back(Trim(l));
+  EXPECT_EQ(lines, (std::vector<std::string>{"OF-0001 cumul 0", "op 1.5 1.5", "op 0.75 2.25", "OF-0002 cumul 2.25",
+                                             "op 2 4.25"}));
+}
+
 }  // namespace
