@@ -14,8 +14,9 @@
 class TKwCustomQuery;
 struct TKwMailAccount;
 
-// Reads the mail settings of the current company (GP_SOCID) into PAR_S and
-// PAR_I ("" and 0 for those the company does not set).
+// Reads the mail settings of the current company (GP_SOCID, else company
+// 1's rows) into PAR_S and PAR_I ("" and 0 for those not set): the value
+// typed in the companies screen, else the row's current or default value.
 void LoadCompanyMailSettings();
 // The stored form of a mail password: "$mel1$" and the sealed text (empty
 // for an empty password); raises without a valid installation key.
@@ -29,5 +30,12 @@ bool IsSealedMailPassword(std::string_view Stored);
 // without a server; the password opened.
 bool CompanyMailAccount(TKwMailAccount& Account);
 // Before a company parameter row posts: a SOC_MAILPSWD value typed in
-// clear (current or default value) is stored sealed.
+// clear (current or default value) is stored sealed; without the
+// installation's key the post is refused with a message (MsgAbort).
 void SealCompanyParamSecret(TKwCustomQuery& Param);
+// The same for the value a client row (TBLparcli) gives the parameter Code.
+void SealCompanyParamValue(std::string_view Code, TKwCustomQuery& Value);
+// Adds the mail parameters that company 1 lacks (the other companies read
+// its rows), with their captions and help and no value, so that the
+// companies screen lists them to be filled; the rows there stay as they are.
+void AddCompanyMailParams();

@@ -163,6 +163,7 @@ TAV_DEFINE_COMPONENT(TFRMsociete, TKwBaseForm, m) {
 
 void TFRMsociete::FRMsocieteDataInit(TObject*) {
   LstParams().SetValue("SEEK", "SOC_ID=" + IntToStr(PAR_I["GP_SOCID"]));
+  AddCompanyMailParams();
   const TSqlText hidden = CompanyParamsFilter(PAR_B["AUTOMATE_FIC"]);
   if (!hidden.Empty()) TBLparsoc->SetDetailFilterExpr(hidden.Str());
 }
@@ -191,6 +192,9 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
     if (!CounterPostAllowed(*Q)) Abort();
   };
   TBLparsoc->BeforePost = [](TKwCustomQuery* Q) { SealCompanyParamSecret(*Q); };
+  TBLparcli->BeforePost = [this](TKwCustomQuery* Q) {
+    SealCompanyParamValue(TBLparsoc->Field("PSO_CODE")->GetAsString(), *Q);
+  };
   TBLparsoc->AfterInsert = [this](TKwCustomQuery* Q) {
     Q->Field("PSO_SOC_LINK")->SetAsInt64(StrToInt64Def(Trim(TBLsociete->Field("SOC_ID")->GetAsString()), 0));
   };

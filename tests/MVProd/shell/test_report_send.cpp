@@ -2,14 +2,15 @@
 // company's mail account (a sink on loopback) with the report's PDF
 // attached; by fax, a fax job of the server's scheduler (the descriptor and
 // the PDF it leaves in the user's folder for the fax sender, pending, then
-// sent); the company's mail settings read with the context, their password
-// kept sealed.
+// sent); the company's mail settings read with the context, listed by the
+// companies screen, their password kept sealed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "MVProd/shell/MvMailAccount.h"
+#include "MVProd/shell/UFRMsociete.h"
 #include "ReportRunFixture.h"
 #include "SmtpSink.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -29,9 +30,12 @@ class ReportSend : public mvtest::ReportRunFixture {
 protected:
   void SetUp() override {
     mvtest::ReportRunFixture::SetUp();
-    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_CDL_IDOF, CDL_DESI, CDL_QTCOM, CDL_DATNEG) "
-         "VALUES (6, 'OF1002', 29, 6, 'Platine usinée 200 mm', 30, '20270107'), (9, 'OF1003', 29, 9, 'Support', 20, "
-         "'20270121')");
+    Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE) VALUES (3, 'PLQ-USI')");
+    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_CDL_IDOF, CDL_ART_ID, CDL_DESI, CDL_QTCOM, "
+         "CDL_DATCRE, CDL_DATNEG) VALUES (6, 'OF1002', 29, 6, 3, 'Platine usinée 200 mm', 30, '20261228', "
+         "'20270107'), (9, 'OF1003', 29, 9, 0, 'Support', 20, '20261228', '20270121')");
+    Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_QTCOM, OFL_TPPREV) VALUES "
+         "(1, 6, 10, 'Débit', 30, 0.5), (2, 6, 20, 'Usinage', 30, 2.25), (3, 9, 10, 'Montage', 20, 1)");
     FSchPath = REREVIRU_SCHPATH;
     REREVIRU_SCHPATH = Jobs.Path();
     PAR_S.PutItem("SMS_KEY", kKey);
@@ -65,23 +69,27 @@ TEST_F(ReportSend, AMailedReportReachesTheSmtpServerWithItsPdf) {
   PAR_I.PutItem("SOC_MAILPORT", sink.Port());
   PAR_S.PutItem("SOC_MAILEMET", "usine@example.org");
   EXPECT_EQ(OpenReport("RPFof01", "<vCDLID>=6;AutoMail=True;MailTo=chef@example.org~achats@example.org;"
-                                  "MailSubject=OF 1002 à lancer;MailBody=Bonjour,~voici l'OF."),
+                                  "MailSubject=OF 1002 à lancer;MailBody=Bonjour, voici la fiche de l'OF 1002."),
             ";MAIL;")
       << FastReportParamsOut->Values("Error");
   const std::string d = sink.Dialogue();
+  std::ofstream(Shot("report-mail-received.txt"), std::ios::binary) << d;
   EXPECT_NE(d.find("MAIL FROM:<usine@example.org>"), std::string::npos) << d;
   EXPECT_NE(d.find("RCPT TO:<chef@example.org>"), std::string::npos) << d;
   EXPECT_NE(d.find("RCPT TO:<achats@example.org>"), std::string::npos) << d;
   EXPECT_NE(d.find("Subject: =?UTF-8?B?"), std::string::npos) << d;
-  EXPECT_NE(d.find("Bonjour,;voici l'OF."), std::string::npos) << d;
+  EXPECT_NE(d.find("Bonjour, voici la fiche de l'OF 1002."), std::string::npos) << d;
   // The PDF, named after the report, holds the OF's sheet only.
   const std::string b64 = Attachment(d, "RPFof01.pdf");
   ASSERT_FALSE(b64.empty()) << d;
-  const std::string pdf = Out.File("recu.pdf");
+  const std::string pdf = Shot("report-mail-received.pdf");
   ASSERT_EQ(std::system(("echo '" + b64 + "' | base64 -d > '" + pdf + "'").c_str()), 0);
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("OF n° OF1002"), std::string::npos) << text;
+  EXPECT_NE(text.find("Usinage"), std::string::npos) << text;
+  EXPECT_NE(text.find("Temps total : 2.75"), std::string::npos) << text;
   EXPECT_EQ(text.find("OF1003"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Montage"), std::string::npos) << text;
   EXPECT_TRUE(Boxes.empty()) << (Boxes.empty() ? "" : Boxes.front());
 }
 
@@ -181,6 +189,51 @@ TEST_F(ReportSend, TheCompanysMailSettingsAreReadAndThePasswordStaysSealed) {
   // Another installation's key does not open it.
   PAR_S.PutItem("SMS_KEY", std::string(64, 'f'));
   EXPECT_THROW(OpenMailPassword(stored), Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// The companies screen lists the mail settings to be filled; a password
+// typed there as the parameter's value is stored sealed.
+TEST_F(ReportSend, TheCompaniesScreenListsTheMailSettingsAndSealsThePasswordTypedThere) {
+  Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE, SOC_DESI, SOC_LINK, SOC_ADJ_ID) VALUES (1, 'DEMO', 'Démo', 1, 1)");
+  auto* f = dynamic_cast<TFRMsociete*>(OpenForm("FRMsociete", ""));
+  ASSERT_TRUE(f);
+  std::vector<std::string> codes;
+  int password = 0;
+  for (int i = 1; i <= f->TBLparsoc->GetReccount(); ++i) {
+    f->TBLparsoc->Go(i);
+    codes.push_back(f->TBLparsoc->Field("PSO_CODE")->GetAsString());
+    if (codes.back() == "SOC_MAILPSWD") password = i;
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"SOC_MAILEMET", "SOC_MAILCCI", "SOC_MAILCC", "SOC_MAILTO", "SOC_MAILPSWD",
+                                             "SOC_MAILPORT", "SOC_MAILSMTP", "SOC_MAILUSER"}));
+  ASSERT_GT(password, 0);
+  f->TBLparsoc->Go(password);
+  f->TBLparcli->Insert();
+  f->TBLparcli->Field("PCL_VALACT")->SetAsString("S3cret'pass");
+  f->TBLparcli->Post();
+  const std::string stored = QueryValue("SELECT PCL_VALACT FROM TBLparcli", {});
+  EXPECT_EQ(stored.rfind("$mel1$", 0), 0u) << stored;
+  LoadCompanyMailSettings();
+  EXPECT_EQ(PAR_S["SOC_MAILPSWD"], stored);
+  TKwMailAccount account;
+  PAR_S.PutItem("SOC_MAILSMTP", "127.0.0.1");
+  ASSERT_TRUE(CompanyMailAccount(account));
+  EXPECT_EQ(account.Password, "S3cret'pass");
+  // Without the installation's key the password is refused, with the reason.
+  PAR_S.PutItem("SMS_KEY", "");
+  f->TBLparcli->Edit();
+  f->TBLparcli->Field("PCL_VALACT")->SetAsString("autre");
+  Boxes.clear();
+  EXPECT_ANY_THROW(f->TBLsociete->ExitAndPost());
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes.front().find("SMS_KEY"), std::string::npos) << Boxes.front();
+  f->TBLparcli->Cancel();
+  EXPECT_EQ(QueryValue("SELECT PCL_VALACT FROM TBLparcli", {}), stored);
+  delete f;
 }
 
 }  // namespace
