@@ -534,18 +534,26 @@ private:
       Expect(":");
       branch->Kids.push_back(ParseStatement());
       n->Kids.push_back(Sized(std::move(branch)));
-      if (Sym(";")) Next();
-      else if (!Word("END") && !Word("ELSE")) Expected("';'");
+      EndBranch();
     }
-    if (Word("ELSE")) {
-      auto other = NewNode(nkBlock);
-      other->Down = true;
-      Next();
-      ParseList(*other, "END");
-      n->Kids.push_back(std::move(other));
-    }
+    if (Word("ELSE")) n->Kids.push_back(ParseElseBlock());
     ExpectWord("END");
     return n;
+  }
+
+  // After a CASE branch or an ON handler: ";" unless END or ELSE follows.
+  void EndBranch() {
+    if (Sym(";")) Next();
+    else if (!Word("END") && !Word("ELSE")) Expected("';'");
+  }
+
+  // The ELSE part of a CASE or of ON handlers, up to END (left to read).
+  PNodeU ParseElseBlock() {
+    auto other = NewNode(nkBlock);
+    other->Down = true;
+    Next();
+    ParseList(*other, "END");
+    return other;
   }
 
   PNodeU ParseTry() {
@@ -579,16 +587,9 @@ private:
           ExpectWord("DO");
           on->Kids.push_back(ParseStatement());
           handler->Kids.push_back(Sized(std::move(on)));
-          if (Sym(";")) Next();
-          else if (!Word("END") && !Word("ELSE")) Expected("';'");
+          EndBranch();
         }
-        if (Word("ELSE")) {
-          auto other = NewNode(nkBlock);
-          other->Down = true;
-          Next();
-          ParseList(*other, "END");
-          handler->Kids.push_back(std::move(other));
-        }
+        if (Word("ELSE")) handler->Kids.push_back(ParseElseBlock());
       } else {
         ParseList(*handler, "END");
       }

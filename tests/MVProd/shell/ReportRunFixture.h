@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PdfText.h"
 #include "PrintFixture.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/session/KwPlugins.h"
@@ -45,13 +46,15 @@ protected:
     if (FastReportParamsOut) FastReportParamsOut->Clear();
     PrintFixture::TearDown();
   }
-  static std::string PdfText(const std::string& File) {
-    const std::string out = File + ".txt";
-    if (std::system(("pdftotext -layout '" + File + "' '" + out + "'").c_str()) != 0) return "(pdftotext)";
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+  static std::string PdfText(const std::string& File) { return tavtest::PdfText(File); }
+  // Writes the report Name with the XML text Xml into the test's project.
+  void WriteReport(const std::string& Name, const std::string& Xml) {
+    TKwDicoHeader header;
+    header.Kind = dcFastReport;
+    header.Name = Name;
+    std::vector<std::string> infos(3);
+    infos[1] = Xml;
+    TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
   }
   // Where a test writes the pictures a reader looks at: TAV_SHOT_DIR when
   // set, else a folder of the test.

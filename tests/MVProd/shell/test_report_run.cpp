@@ -83,17 +83,13 @@ TEST_F(ReportRun, TheOfSheetOfOneOfGoesToAPdfWithoutAWindow) {
 
 TEST_F(ReportRun, TheLetterheadNamedByTheCallerPrintsOnEveryPage) {
   // A letterhead: a page header taller than the sheet's, and a footer.
-  TKwDicoHeader header;
-  header.Kind = dcFastReport;
-  header.Name = "RPFentete";
-  std::vector<std::string> infos(3);
-  infos[1] =
+  std::string xml =
       "<TfrxReport Name=\"RPFentete\"><TfrxReportPage Name=\"Page1\">"
       "<TfrxPageHeader Name=\"Haut\" Width=\"718\" Height=\"90\"><TfrxMemoView Name=\"Societe\" Left=\"500\" "
       "Width=\"218\" Height=\"20\" Memo=\"Ateliers Réunis&#13;&#10;\" /></TfrxPageHeader>"
       "<TfrxPageFooter Name=\"Bas\" Width=\"718\" Height=\"20\"><TfrxMemoView Name=\"Adresse\" Width=\"300\" "
       "Height=\"18\" Memo=\"12 rue des Forges&#13;&#10;\" /></TfrxPageFooter></TfrxReportPage></TfrxReport>";
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  WriteReport("RPFentete", xml);
   const std::string pdf = Out.File("entete.pdf");
   EXPECT_EQ(OpenReport("RPFof01", "PaperHeader=RPFentete;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
       << FastReportParamsOut->Values("Error");
@@ -110,11 +106,7 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
   // DataInit sets a variable and a switch of the data set's table; the
   // band's handler reads the current record's fields; a query of the
   // script counts the operations.
-  TKwDicoHeader header;
-  header.Kind = dcFastReport;
-  header.Name = "RPFscript";
-  std::vector<std::string> infos(3);
-  infos[1] =
+  std::string xml =
       "<TfrxReport Name=\"RPFscript\" ScriptText=\""
       "var Lignes: Integer;&#13;&#10;"
       "procedure DataInit;&#13;&#10;"
@@ -136,7 +128,7 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
       "<TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" DataSetName=\"OF\">"
       "<TfrxMemoView Name=\"MemoCode\" Width=\"400\" Height=\"20\" OnBeforePrint=\"MemoCodeOnBeforePrint\" />"
       "</TfrxMasterData></TfrxReportPage></TfrxReport>";
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  WriteReport("RPFscript", xml);
   const std::string pdf = Out.File("script.pdf");
   EXPECT_EQ(OpenReport("RPFscript", "[vTitre]=;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
       << FastReportParamsOut->Values("Error");
@@ -163,13 +155,12 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
 
   // A field the data set does not have: the run stops with the handler's
   // place and the table's message.
-  header.Name = "RPFfaute";
-  infos[1] = "<TfrxReport Name=\"RPFfaute\" ScriptText=\""
-             "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
-             "begin&#13;&#10;  Sender.Memo := OF.Field('CDL_NULLEPART').AsString;&#13;&#10;end;&#13;&#10;"
-             "begin end.\">" +
-             infos[1].substr(infos[1].find("<DataSets>"));
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  xml = "<TfrxReport Name=\"RPFfaute\" ScriptText=\""
+        "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+        "begin&#13;&#10;  Sender.Memo := OF.Field('CDL_NULLEPART').AsString;&#13;&#10;end;&#13;&#10;"
+        "begin end.\">" +
+        xml.substr(xml.find("<DataSets>"));
+  WriteReport("RPFfaute", xml);
   EXPECT_EQ(OpenReport("RPFfaute", "[vTitre]=x;AutoPdf=True;PdfFileName=" + Out.File("faute.pdf")), "");
   const std::string error = FastReportParamsOut->Values("Error");
   EXPECT_NE(error.find("MemoCodeOnBeforePrint"), std::string::npos) << error;
@@ -180,17 +171,13 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
 TEST_F(ReportRun, AReportsScriptUsesTheWholeLanguageAndAnEndlessLoopStopsTheRun) {
   // A handler with CASE, a record array and WITH; then the same report
   // whose handler never ends: the run stops at the time limit.
-  TKwDicoHeader header;
-  header.Kind = dcFastReport;
-  header.Name = "RPFlangue";
-  std::vector<std::string> infos(3);
   const std::string body =
       "<DataSets><item DataSetName=\"OF\" /></DataSets><TfrxDataPage Name=\"Data\"><TfrxTavDataSet Name=\"OF\" "
       "MasterFields=\"~\" Sql=\"SELECT CDL_ID, CDL_CODE, CDL_QTCOM FROM TBLligcomde ORDER BY CDL_ID\" /></TfrxDataPage>"
       "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" "
       "DataSetName=\"OF\"><TfrxMemoView Name=\"MemoCode\" Width=\"400\" Height=\"20\" "
       "OnBeforePrint=\"MemoCodeOnBeforePrint\" /></TfrxMasterData></TfrxReportPage></TfrxReport>";
-  infos[1] =
+  std::string xml =
       "<TfrxReport Name=\"RPFlangue\" ScriptText=\""
       "type TLot = record Code: String; Qte: Integer; end;&#13;&#10;"
       "var Lots: array[1..2] of TLot; N: Integer;&#13;&#10;"
@@ -201,20 +188,19 @@ TEST_F(ReportRun, AReportsScriptUsesTheWholeLanguageAndAnEndlessLoopStopsTheRun)
       "  case Lots[N].Qte of 0..29: Sender.Memo := Lots[N].Code + ' petit lot'; else Sender.Memo := Lots[N].Code + ' gros lot'; end;&#13;&#10;"
       "end;&#13;&#10;"
       "begin N := 0; end.&#13;&#10;\">" + body;
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  WriteReport("RPFlangue", xml);
   const std::string pdf = Out.File("langue.pdf");
   EXPECT_EQ(OpenReport("RPFlangue", "AutoPdf=True;PdfFileName=" + pdf), ";PDF;") << FastReportParamsOut->Values("Error");
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("OF-0001 petit lot"), std::string::npos) << text;
   EXPECT_NE(text.find("OF-0002 gros lot"), std::string::npos) << text;
 
-  header.Name = "RPFboucle";
-  infos[1] = "<TfrxReport Name=\"RPFboucle\" ScriptText=\""
-             "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
-             "var I: Integer;&#13;&#10;"
-             "begin&#13;&#10;  I := 0;&#13;&#10;  while I >= 0 do I := I + 1;&#13;&#10;end;&#13;&#10;"
-             "begin end.\">" + body;
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  xml = "<TfrxReport Name=\"RPFboucle\" ScriptText=\""
+        "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+        "var I: Integer;&#13;&#10;"
+        "begin&#13;&#10;  I := 0;&#13;&#10;  while I >= 0 do I := I + 1;&#13;&#10;end;&#13;&#10;"
+        "begin end.\">" + body;
+  WriteReport("RPFboucle", xml);
   PAR_I.PutItem("ReportScriptTimeLimit", 1);
   EXPECT_EQ(OpenReport("RPFboucle", "AutoPdf=True;PdfFileName=" + Out.File("boucle.pdf")), "");
   PAR_I.PutItem("ReportScriptTimeLimit", 0);
@@ -440,11 +426,7 @@ TEST_F(ReportDesign, ACopyChangedInTheDesignerIsSavedUnderANewNameOpenedAgainAnd
 
 
 TEST_F(ReportRun, EachMasterRowPrintsItsOwnDetailsAndARunningTotalCountsThoseAlreadyPrinted) {
-  TKwDicoHeader header;
-  header.Kind = dcFastReport;
-  header.Name = "RPFcumul";
-  std::vector<std::string> infos(3);
-  infos[1] =
+  std::string xml =
       "<TfrxReport Name=\"RPFcumul\">"
       "<DataSets><item DataSetName=\"OF\" /><item DataSetName=\"Ops\" /></DataSets><TfrxDataPage Name=\"Data\">"
       "<TfrxTavDataSet Name=\"OF\" MasterFields=\"~\" Sql=\"SELECT CDL_ID, CDL_CODE FROM TBLligcomde ORDER BY CDL_ID\" />"
@@ -456,7 +438,7 @@ TEST_F(ReportRun, EachMasterRowPrintsItsOwnDetailsAndARunningTotalCountsThoseAlr
       "<TfrxDetailData Name=\"Det\" Top=\"100\" Width=\"718\" Height=\"22\" DataSetName=\"Ops\">"
       "<TfrxMemoView Name=\"MemoOp\" Width=\"700\" Height=\"20\" Memo=\"op [Ops.&quot;OFL_TPPREV&quot;] [SUM(&lt;Ops.&quot;OFL_TPPREV&quot;&gt;,Det,2)]\" /></TfrxDetailData>"
       "</TfrxReportPage></TfrxReport>";
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  WriteReport("RPFcumul", xml);
   const std::string pdf = Out.File("cumul.pdf");
   EXPECT_EQ(OpenReport("RPFcumul", "AutoPdf=True;PdfFileName=" + pdf), ";PDF;") << FastReportParamsOut->Values("Error");
   // The master's running total over its detail: the details printed before
