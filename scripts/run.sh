@@ -148,9 +148,15 @@ if [ "$mode" = "client" ]; then
   # An administrator of the project, as its collaborator is of the demo
   # company: the users screen may set passwords.
   demo_account "$client" demo "Utilisateur de démonstration" "Utilisateur du client"
+  # The installation's key, which seals the mail and SMS passwords kept in
+  # the company's parameters: drawn once, its owner's only, like the ini.
+  if [ ! -s "$client/installation.key" ]; then
+    (umask 077 && od -An -tx1 -N32 /dev/urandom | tr -d ' \n' >"$client/installation.key")
+  fi
   # The client's log beside the host's: demo/logs/MVProd.log.
-  printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n[Logger]\nEnabled=1\nLevel=Information\nFileName=%s\nMaxFileSize=5\nMaxFileCount=5\n' \
-    "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" >"$client/TavClient.ini"
+  (umask 077 && printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n[Logger]\nEnabled=1\nLevel=Information\nFileName=%s\nMaxFileSize=5\nMaxFileCount=5\n[SMS]\nKey=%s\n' \
+    "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" "$(cat "$client/installation.key")" >"$client/TavClient.ini")
+  chmod 600 "$client/TavClient.ini"
   # The stock states that count as stock and that consumptions take:
   # available stock (without them every stock total is 0).
   run_on_host "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" \

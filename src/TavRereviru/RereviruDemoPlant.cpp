@@ -99,11 +99,11 @@ const TSqlText kPlant[] = {
     // The customer the first OF is made for.
     "INSERT INTO TBLtiers (TIE_CODE, TIE_DESI, TIE_MTIRID, TIE_SOC_ID, TIE_SIT_ID) VALUES "
     "('C0001', 'Mécanique Dupuis', 1, " DEMO_SOC ", " DEMO_SIT ")",
-    // Two launched OFs: the header (29), the needs (30), the launch (32).
+    // Two launched OFs: the header (29, its own OF), the needs (30), the launch (32).
     "INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_CDL_IDPAR, CDL_CDL_IDOF, CDL_ART_ID, CDL_DESI, "
     "CDL_QTCOM, CDL_ETAT, CDL_ETATOF, CDL_NOT_ID, CDL_GAT_ID, CDL_TIE_ID, CDL_CODEORI, CDL_TRACAB, CDL_UNI_IDCO, "
     "CDL_DATCRE, CDL_DATNEG, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS) VALUES "
-    "(1, 'OF1001', 29, 0, 0, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, 2, 1, 1, "
+    "(1, 'OF1001', 29, 0, 1, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, 2, 1, 1, "
     "(SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = 'C0001'), 'CV26-0087', 1, " DEMO_UNIT ", " DEMO_TODAY ", "
     DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(2, 'OF1001', 30, 1, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 50, 2, 0, 0, 0, 0, '', 4, "
@@ -114,14 +114,14 @@ const TSqlText kPlant[] = {
     DEMO_TODAY ", " DEMO_IN(7) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(5, 'OF1001', 32, 1, 1, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, 0, 0, 0, 0, '', 1, " DEMO_UNIT
     ", " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
-    "(6, 'OF1002', 29, 0, 0, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 30, 2, 2, 2, 2, 0, '', 1, "
+    "(6, 'OF1002', 29, 0, 6, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 30, 2, 2, 2, 2, 0, '', 1, "
     DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(7, 'OF1002', 30, 6, 6, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 30, 2, 0, 0, 0, 0, '', 4, "
     DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(5) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(8, 'OF1002', 32, 6, 6, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 30, 2, 0, 0, 0, 0, '', 1, "
     DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     // An OF still in preparation (128), whose needs can be adjusted.
-    "(9, 'OF1003', 29, 0, 0, " DEMO_ART("ASM-001") ", 'Support assemblé', 20, 2, 128, 1, 1, 0, '', 1, "
+    "(9, 'OF1003', 29, 0, 9, " DEMO_ART("ASM-001") ", 'Support assemblé', 20, 2, 128, 1, 1, 0, '', 1, "
     DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(21) ", " DEMO_SOC ", " DEMO_SIT ", 1), "
     "(10, 'OF1003', 30, 9, 9, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 20, 2, 0, 0, 0, 0, '', 4, "
     DEMO_UNIT ", " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT ", 1), "

@@ -509,11 +509,14 @@ TEST(InspectorRows, SetMembersOneAtATime) {
   EXPECT_EQ(f.Get(italic, f.Memo), "True");
   f.Set(italic, f.Memo, "False");
   EXPECT_EQ(f.Memo->Font()->Style, 1 << fsBold);
-  for (const char* removes : {"Oui", ""}) {
+  for (const char* removes : {" false ", ""}) {
     f.Memo->Font()->Style = (1 << fsBold) | (1 << fsItalic) | (1 << fsUnderline);
     f.Set(italic, f.Memo, removes);
     EXPECT_EQ(f.Memo->Font()->Style, (1 << fsBold) | (1 << fsUnderline)) << removes;
   }
+  // A text that is no Boolean is refused: the member stays.
+  EXPECT_THROW(f.Set(bold, f.Memo, "Oui"), Exception);
+  EXPECT_EQ(f.Memo->Font()->Style, (1 << fsBold) | (1 << fsUnderline));
   // The frame's sides, and the whole set as text.
   TKwProperty& bottom = f.Row("ftBottom", f.Memo, "Frame.Typ");
   f.Set(bottom, f.Memo, "True");

@@ -12,6 +12,7 @@
 
 #include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/dialogs/KwFrDialogs.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavReport2/inspector/KwInspector.h"
 #include "TavReport2/inspector/KwInspectorDrawer.h"
@@ -22,6 +23,7 @@
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/DragLoop.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportModel.h"
@@ -489,4 +491,128 @@ TEST(InspectorWindow, AUserChangesATextsFontSizeAndColourThroughTheGrid) {
   EXPECT_TRUE(t.D.Command("UndoCmd")->Enabled());
   EXPECT_EQ(t.Inspector().FTitleLabel->Caption(), t.At(t.Row("Font.Color")).FCaption);
   RenderToPng(&t.D, inspwin::ShotPath("report-designer-inspector.png"));
+}
+
+TEST(InspectorGrid, ABooleanTypedIntoItsRowReachesTheObjects) {
+  TDesigner t;
+  TfrxMemoView* memo = t.Memo(10);
+  memo->WordWrap = true;
+  memo->Font()->Style = 0;
+  t.Select({memo});
+  TKwDrawer& g = t.Grid();
+  // Typed as a user types, then Enter: a property, a set's member.
+  for (const char* key : {".WordWrap", "Font.Style.fsBold", "Font.Style.fsItalic"}) {
+    SCOPED_TRACE(key);
+    const int row = t.Row(key);
+    ASSERT_GE(row, 0);
+    g.SetPropIndex(row, true);
+    t.Paint();
+    ASSERT_EQ(FocusedControl(), g.FEditor);
+    g.FEditor->SelectAll();
+    SimulateText(std::string(key) == ".WordWrap" ? "false" : "true ");
+    SimulateKey(VK_RETURN, {}, U'\r');
+  }
+  EXPECT_FALSE(memo->WordWrap);
+  EXPECT_EQ(memo->Font()->Style, (1 << fsBold) | (1 << fsItalic));
+  EXPECT_EQ(t.At(t.Row(".WordWrap")).FValue, "False");
+  // Every Boolean row of a memo, a band, the page and the report turns over.
+  for (TfrxComponent* o : std::initializer_list<TfrxComponent*>{memo, t.Band, t.D.FReport->Pages(1), t.D.FReport}) {
+    t.Select({o});
+    TKwProperties& rows = *t.Grid().FProperties;
+    for (int i = 0; i < rows.Count(); ++i) {
+      TKwProperty* r = rows.GetProps(i);
+      if (r->FValueList != "@BOO" || r->HasFlag('R') || !r->FVisible) continue;
+      const std::string before = r->FValue, key = TKwInspector::RowKey(r);
+      t.Grid().SetPropIndex(i, true);
+      t.Grid().EditFocus();
+      t.Grid().FEditor->SelectAll();
+      SimulateText(before == "True" ? "False" : "True");
+      SimulateKey(VK_RETURN, {}, U'\r');
+      EXPECT_NE(t.At(i).FValue, before) << o->Name() << " " << key;
+    }
+  }
+  t.Select({memo});
+  // Anything else than a Boolean is refused, and the value stays.
+  const TFontStyles style = memo->Font()->Style;
+  TBoxes boxes;
+  g.SetPropIndex(t.Row("Font.Style.fsBold"), true);
+  g.FEditor->SelectAll();
+  SimulateText("peut-être");
+  EXPECT_THROW(g.SetProperty(true), EAbort);
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(memo->Font()->Style, style);
+}
+
+TEST(InspectorGrid, DeletingAnAddedPageLeavesTheInspectorOnLiveObjects) {
+  TDesigner t;
+  // Edition: a new page, the page or its band selected, then deleted.
+  for (const bool band : {false, true}) {
+    SCOPED_TRACE(band);
+    t.D.NewPageCmdExecute(&t.D);
+    ASSERT_EQ(t.D.FReport->PagesCount(), 3);
+    TfrxPage* added = t.D.FReport->Pages(2);
+    std::vector<TComponent*> freed = {added};
+    for (TfrxComponent* c : added->AllObjects()) freed.push_back(c);
+    t.Select({band ? added->Objects().front() : added});
+    // The object field waits to repaint, as it does after the selection
+    // changed: the page view's repaint paints the window's waiting parts.
+    t.Inspector().FObjectEdit->Invalidate();
+    t.D.DeletePageCmdExecute(nullptr);
+    ASSERT_EQ(t.D.FReport->PagesCount(), 2);
+    // Nothing the inspector shows or lists is of the freed page.
+    auto isFreed = [&](TComponent* c) { return std::find(freed.begin(), freed.end(), c) != freed.end(); };
+    for (TComponent* c : t.Inspector().FSelection) EXPECT_FALSE(isFreed(c));
+    for (TComponent* c : t.Inspector().TKwInspectorContext::FControls) EXPECT_FALSE(isFreed(c));
+    t.Paint();
+  }
+  // Whatever frees an object the inspector shows, it leaves the inspector's
+  // lists before anything paints it.
+  TfrxMemoView* memo = t.Memo(10);
+  t.Select({memo});
+  t.D.ReloadObjects();
+  delete memo;
+  EXPECT_TRUE(t.Inspector().FSelection.empty());
+  for (TComponent* c : t.Inspector().TKwInspectorContext::FControls) EXPECT_NE(c, static_cast<TComponent*>(memo));
+  EXPECT_EQ(t.Inspector().FObjectEdit->ShownText(), "");
+}
+
+TEST(InspectorGrid, ADoubleClickOnAPictureDataSetTextOrSqlRowOpensItsDialog) {
+  TDesigner t;
+  TfrxMemoView* memo = t.Memo(10);
+  auto* picture = static_cast<TfrxPictureView*>(t.D.CreateTheObject(
+      TfrxPictureView::StaticClass(), TfrxRect{100, t.Band->Top() + 2, 140, t.Band->Top() + 12}));
+  TfrxTavDataSet* data = t.D.NewPipe(TfrxRect{0, 0, 100, 40});
+  // The dialog that opens: its caption and what it was given; closed with
+  // OK for the text, else Annuler.
+  std::vector<std::string> opened;
+  std::vector<size_t> given;
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TFrBaseDlg*>(Screen->Forms(i)); f && f->Visible() && f->ModalResult() == mrNone) {
+        opened.push_back(f->Caption());
+        given.push_back(f->FArgs.size());
+        f->SetModalResult(opened.size() == 1 ? mrOk : mrCancel);
+      }
+  };
+  struct TCase {
+    TfrxComponent* Object;
+    const char* Key;
+  };
+  for (const TCase& c : {TCase{memo, ".Memo"}, TCase{picture, ".Picture"}, TCase{t.Band, ".DataSet"},
+                         TCase{data, ".Sql"}}) {
+    SCOPED_TRACE(c.Key);
+    t.D.FModified = false;
+    t.Select({c.Object});
+    const int row = t.Row(c.Key);
+    ASSERT_GE(row, 0);
+    t.Grid().SetPropIndex(row, true);
+    const size_t before = opened.size();
+    t.Grid().EditDblClick(t.Grid().FEditor);
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(given.back(), 1u);
+    // OK tells the designer; Annuler leaves the report as it was.
+    EXPECT_EQ(t.D.FModified, before == 0);
+  }
 }

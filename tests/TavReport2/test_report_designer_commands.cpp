@@ -37,6 +37,7 @@
 #include "platform/gui/ScrollBox.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
+#include "platform/report/ReportDraw.h"
 #include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPrint.h"
@@ -936,6 +937,10 @@ TEST(DesignerCommands, TheSearchDialogShowsAndReadsTheRequest) {
     EXPECT_EQ(back.Text, "Net");
     EXPECT_EQ(back.Replacement, replace ? "Brut" : "");
     EXPECT_TRUE(back.MatchCase && back.FromTop);
+    // Shown, the dialog has the search text's edit focused.
+    f.Show();
+    EXPECT_EQ(f.ActiveControl(), f.EdFind);
+    f.Hide();
   }
 }
 
@@ -1060,6 +1065,8 @@ TEST(DesignerCommands, FieldsTitlesPicturesAndVariablesDroppedOnABand) {
   EXPECT_EQ(f1->Parent(), w.Master);
   EXPECT_EQ(f1->DataSetName(), "D1");
   EXPECT_EQ(f1->DataField, "ARTcode");
+  // On the page it shows the field it prints.
+  EXPECT_EQ(frxMemoLines(*f1), std::vector<std::string>{"[D1.\"ARTcode\"]"});
   EXPECT_NEAR(f1->Width(), w.D->GetDefaultObjectSize().X, 1e-4);
   EXPECT_EQ(w.D->FUndoBuffer->UndoCount(), undo + 2);
   EXPECT_EQ(w.D->FInsertKind, 0);

@@ -782,6 +782,17 @@ TEST(DesignerPage, ClicksSelectWithShiftContainersAndStartTheirDrags) {
   click(120, 80);
   EXPECT_EQ(calls, (std::vector<std::string>{"create", "zoom out", "zoom in"}));
   t.D.SelectBtnObject();
+  // A double click edits a text in its dialog, a data band's data set in
+  // its own; elsewhere it is a click.
+  std::vector<std::string> edited;
+  t.D.FObjectDialog = [&](const std::string& Name, TfrxComponent* O) { edited.push_back(Name + ":" + O->Name()); };
+  t.D.FDataSetDialog = [&](TfrxBand* B) { edited.push_back("DataSet:" + B->Name()); };
+  calls.clear();
+  click(120, 80, TShiftState{ssLeft, ssDouble});
+  click(600, 80, TShiftState{ssLeft, ssDouble});
+  EXPECT_EQ(edited, (std::vector<std::string>{"MemoFrx:" + a->Name(), "DataSet:MasterData1"}));
+  EXPECT_EQ(Names(*t.D.FSelectedObjects), "MasterData1");
+  calls.clear();
   // Busy: nothing.
   t.D.FMouseBusy = true;
   calls.clear();

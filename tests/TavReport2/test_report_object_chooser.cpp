@@ -58,14 +58,15 @@ struct TBoxes {
   ~TBoxes() { SetDialogHooks(Saved); }
 };
 
-// Three reports on two tables, a table, a menu.
+// Three reports on two tables, a table, a menu; the designer names a
+// report's main table by its name, older objects by its identifier.
 struct TFixture {
   TDico D;
   TFixture() {
     D.Add(dcTable, "Tbl00001", "TBLligcomde", "OF", {"", "", "CDL_"});
     D.Add(dcTable, "Tbl00002", "TBLarticle", "Articles", {"", "", "ART_"});
     D.Add(dcFastReport, "Rpf00001", "RPFof01", "Fiche OF", {"", "<r/>", "Tbl00001"});
-    D.Add(dcFastReport, "Rpf00002", "RPFarticles", "Liste", {"", "<r/>", "Tbl00002"});
+    D.Add(dcFastReport, "Rpf00002", "RPFarticles", "Liste", {"", "<r/>", "TBLarticle"});
     D.Add(dcFastReport, "Rpf00003", "RPFof02", "Autre fiche", {"", "<r/>", "Tbl00001"});
     D.Add(dcMenu, "Mnu00001", "MNUmain", "", {});
   }

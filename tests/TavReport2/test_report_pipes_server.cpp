@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "../TavVcl/session/SessionServer.h"
+#include "PdfText.h"
 #include "TavReport2/datatree/KwDataTree.h"
 #include "TavReport2/dialogs/KwDlgSelect2.h"
 #include "TavVcl/analysis/KwSelDb.h"
@@ -51,14 +52,7 @@ protected:
     Exec("INSERT INTO TBLpipeop VALUES (1, 1, 'Découpe'), (2, 1, 'Pliage'), (3, 3, 'Soudure')");
     Session->QueryList = new TKwQueryList;
   }
-  static std::string PdfText(const std::string& File) {
-    const std::string out = File + ".txt";
-    if (std::system(("pdftotext -layout '" + File + "' '" + out + "'").c_str()) != 0) return "(pdftotext)";
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string PdfText(const std::string& File) { return tavtest::PdfText(File); }
   tavtest::TempDir Out;
 };
 

@@ -5,6 +5,7 @@
 // and the errors that name the file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -34,6 +35,32 @@ TEST(ReportOutput, TheFixtureHasThreePagesAndItsFirstPageMatchesTheGoldenPicture
   frxPageToBitmap(*f.Prepared().Pages(0), 1.0, large);
   EXPECT_EQ(large.Width(), 794);
   EXPECT_EQ(large.Canvas().Pixel(5, 5), clWhite);
+}
+
+TEST(ReportOutput, NothingIsDrawnPastThePapersEdges) {
+  // A framed text wider than the paper, drawn at (20, 20) of a larger
+  // picture as the preview draws its pages: its frame stops at the paper.
+  reporttest::TPrepareFixture f;
+  auto* band = f.Band<TfrxMasterData>("B", 0, 100);
+  TfrxMemoView* memo = f.Memo(band, "M", 600, 10, 400, 40, "");
+  memo->Frame()->Typ = frxAllFrameTypes;
+  memo->Frame()->Color = clRed;
+  memo->Frame()->Width = 3;
+  auto* page = dynamic_cast<TfrxReportPage*>(band->Page());
+  ASSERT_TRUE(page);
+  const int paperW = static_cast<int>(std::ceil(page->PaperWidthPixels()));
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(paperW + 200, 200);
+  b.Canvas().Brush().Color = clGray;
+  b.Canvas().FillRect(Rect(0, 0, b.Width(), b.Height()));
+  frxDrawPage(b.Canvas(), *page, 1, 1, 20, 20, dtScreen);
+  const int frameY = 20 + static_cast<int>(page->TopMargin() * fr01cm) + 10;
+  EXPECT_EQ(b.Canvas().Pixel(20 + paperW - 2, frameY), clRed);  // on the paper
+  for (int x = 20 + paperW + 1; x < b.Width(); ++x) EXPECT_EQ(b.Canvas().Pixel(x, frameY), clGray) << x;
+  // What the canvas clipped before stays as it was.
+  b.Canvas().FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(b.Canvas().Pixel(5, 5), clGray);
 }
 
 TEST(ReportOutput, ViewsDrawTheirColoursFramesAndTexts) {

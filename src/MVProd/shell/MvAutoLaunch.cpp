@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvUtils.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwText.h"
+#include "MVProd/shell/MvMailAccount.h"
 #include "TavVcl/server/KwMail.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "platform/os/Files.h"
@@ -33,14 +34,14 @@ void RunOrLog(const std::string& File, const TService& Service, TArgs&&... Args)
 }
 
 void MailLog(const std::string& File) {
-  const std::string server = PAR_S["SOC_MAILSMTP"];
-  if (server.empty()) return;
+  TKwMailAccount account;
+  if (!CompanyMailAccount(account)) return;
   std::vector<std::string> attachments;
   if (FileExists(File)) attachments.push_back(File);
   std::string error;
-  SendMail("Traitements différés", "Traitement terminé", server, PAR_S["SOC_MAILUSER"], PAR_S["SOC_MAILEMET"],
-           PAR_S["SOC_MAILPSWD"], PAR_S["SOC_MAILTO"], PAR_S["SOC_MAILCC"], PAR_S["SOC_MAILCCI"], attachments,
-           PAR_I["SOC_MAILPORT"], error);
+  SendMail("Traitements différés", "Traitement terminé", account.Server, account.User, account.Sender,
+           account.Password, PAR_S["SOC_MAILTO"], PAR_S["SOC_MAILCC"], PAR_S["SOC_MAILCCI"], attachments,
+           account.Port, error);
 }
 
 struct TAutoLaunchRegistrar {

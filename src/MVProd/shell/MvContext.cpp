@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "MVProd/shell/MvMailAccount.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvUtils.h"
@@ -270,5 +271,6 @@ void InitSessionContext(TForm* MainWindow) {
   PAR_I.PutItem("GP_MASKSIT", IdBit(siteId));
   PAR_I.PutItem("GP_MASKTAV", PAR_B["GP_ALLSIT"] ? maskSoc : IdBit(siteId));
   PAR_S.PutItem("REPFMV", GetParamSoc("AUT_REPEXP", "C:\\"));
+  LoadCompanyMailSettings();
   if (MainWindow) MainWindow->SetCaption(Caption());
 }

@@ -97,6 +97,10 @@ void SetUpMainWindow(TForm* MainWindow) {
     PAR_B.PutItem(flag, true);
   // No printer driver is installed from the client: printing to PDF is the
   // platform's.
+  // The suite ships no older report package: an old-kind report name
+  // ("RPTvtebl.rpt") prints the dictionary's report of the same name made
+  // with "RPF" ("RPFvtebl").
+  PAR_B.PutItem("OpenRpfInsteadOfRpt", true);
 
   SqlStatementSeparator = std::string(1, '\x01');
   PrintDialogHook = OpenPrintMenuHook;

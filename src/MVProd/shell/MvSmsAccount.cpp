@@ -24,7 +24,7 @@ constexpr std::string_view kPrefix = "$sms1$";
 using TKey = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
 // The key of the setting SMS_KEY; raises when it is missing or malformed.
-TKey SmsKey() {
+TKey InstallationKey(const std::string& Missing) {
   if (sodium_init() < 0) throw Exception("Chiffrement indisponible");
   if (PAR_S["SMS_KEY"].empty()) LoadSmsKeySetting(ClientIniPath());
   std::string hex = PAR_S["SMS_KEY"];
@@ -33,7 +33,7 @@ TKey SmsKey() {
   const bool ok = sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &len, nullptr) == 0 &&
                   len == key.size() && hex.size() == 2 * key.size();
   sodium_memzero(hex.data(), hex.size());
-  if (!ok) throw Exception("Clé SMS (SMS_KEY) absente ou invalide : le compte SMS ne peut être enregistré");
+  if (!ok) throw Exception(Missing);
   return key;
 }
 
@@ -49,9 +49,9 @@ bool LoadSmsKeySetting(const std::string& IniFile) {
   return true;
 }
 
-std::string SealSmsPassword(std::string_view Clear) {
+std::string SealInstallationSecret(std::string_view Clear, std::string_view Prefix, const std::string& Missing) {
   if (Clear.empty()) return {};
-  TKey key = SmsKey();
+  TKey key = InstallationKey(Missing);
   std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + Clear.size(), '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(box.data());
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
@@ -61,27 +61,39 @@ std::string SealSmsPassword(std::string_view Clear) {
   std::string text(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
   sodium_bin2base64(text.data(), text.size(), nonce, box.size(), sodium_base64_VARIANT_ORIGINAL);
   text.resize(std::strlen(text.c_str()));
-  return std::string(kPrefix) + text;
+  return std::string(Prefix) + text;
 }
 
-std::string OpenSmsPassword(std::string_view Stored) {
-  if (Stored.substr(0, kPrefix.size()) != kPrefix) return Decrypt(Stored);
-  const std::string_view text = Stored.substr(kPrefix.size());
+std::string OpenInstallationSecret(std::string_view Stored, std::string_view Prefix, const std::string& Unreadable,
+                                   const std::string& Missing, const std::string& OtherKey) {
+  const std::string_view text = Stored.substr(Prefix.size());
   std::string box(text.size(), '\0');
   size_t len = 0;
   if (sodium_base642bin(reinterpret_cast<unsigned char*>(box.data()), box.size(), text.data(), text.size(), nullptr,
                         &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
       len < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-    throw Exception("Mot de passe SMS illisible");
-  TKey key = SmsKey();
+    throw Exception(Unreadable);
+  TKey key = InstallationKey(Missing);
   const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
   std::string clear(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
   const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()),
                                                 nonce + crypto_secretbox_NONCEBYTES, len - crypto_secretbox_NONCEBYTES,
                                                 nonce, key.data());
   sodium_memzero(key.data(), key.size());
-  if (opened != 0) throw Exception("Le mot de passe SMS ne s'ouvre pas avec la clé SMS de cette installation");
+  if (opened != 0) throw Exception(OtherKey);
   return clear;
+}
+
+std::string SealSmsPassword(std::string_view Clear) {
+  return SealInstallationSecret(Clear, kPrefix,
+                                "Clé SMS (SMS_KEY) absente ou invalide : le compte SMS ne peut être enregistré");
+}
+
+std::string OpenSmsPassword(std::string_view Stored) {
+  if (Stored.substr(0, kPrefix.size()) != kPrefix) return Decrypt(Stored);
+  return OpenInstallationSecret(Stored, kPrefix, "Mot de passe SMS illisible",
+                                "Clé SMS (SMS_KEY) absente ou invalide : le compte SMS ne peut être enregistré",
+                                "Le mot de passe SMS ne s'ouvre pas avec la clé SMS de cette installation");
 }
 
 void StoreSmsAccount(TKwCustomQuery& Sites, bool LoginEdited, std::string_view Login, bool PasswordEdited,

@@ -25,6 +25,16 @@ std::string SealSmsPassword(std::string_view Clear);
 // installation's key raises an Exception.
 std::string OpenSmsPassword(std::string_view Stored);
 
+// The core of both: Clear sealed under the installation's key (SMS_KEY)
+// as Prefix and the sealed text in base64 (empty for an empty text), and
+// opened again; Missing, Unreadable and OtherKey are the texts of the
+// Exceptions raised without a valid key, for a damaged text and for a text
+// sealed under another key. The company's mail password is kept the same
+// way (MvMailAccount.h).
+std::string SealInstallationSecret(std::string_view Clear, std::string_view Prefix, const std::string& Missing);
+std::string OpenInstallationSecret(std::string_view Stored, std::string_view Prefix, const std::string& Unreadable,
+                                   const std::string& Missing, const std::string& OtherKey);
+
 // Before a site post: writes the edited SMS texts into the current record,
 // each only when the user changed its edit, so an untouched account keeps
 // its stored value.

@@ -7,6 +7,7 @@
 #include "MVProd/shell/MvCompanyTools.h"
 #include "MVProd/shell/MvKeywordSwitches.h"
 #include "MVProd/shell/MvListTools.h"
+#include "MVProd/shell/MvMailAccount.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSysTools.h"
@@ -162,6 +163,7 @@ TAV_DEFINE_COMPONENT(TFRMsociete, TKwBaseForm, m) {
 
 void TFRMsociete::FRMsocieteDataInit(TObject*) {
   LstParams().SetValue("SEEK", "SOC_ID=" + IntToStr(PAR_I["GP_SOCID"]));
+  AddCompanyMailParams();
   const TSqlText hidden = CompanyParamsFilter(PAR_B["AUTOMATE_FIC"]);
   if (!hidden.Empty()) TBLparsoc->SetDetailFilterExpr(hidden.Str());
 }
@@ -188,6 +190,10 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
   BindCompanyPost(*TBLsociete);
   TBLjeton->BeforePost = [](TKwCustomQuery* Q) {
     if (!CounterPostAllowed(*Q)) Abort();
+  };
+  TBLparsoc->BeforePost = [](TKwCustomQuery* Q) { SealCompanyParamSecret(*Q); };
+  TBLparcli->BeforePost = [this](TKwCustomQuery* Q) {
+    SealCompanyParamValue(TBLparsoc->Field("PSO_CODE")->GetAsString(), *Q);
   };
   TBLparsoc->AfterInsert = [this](TKwCustomQuery* Q) {
     Q->Field("PSO_SOC_LINK")->SetAsInt64(StrToInt64Def(Trim(TBLsociete->Field("SOC_ID")->GetAsString()), 0));

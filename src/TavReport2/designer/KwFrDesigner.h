@@ -667,6 +667,9 @@ public:
   // The object menu rebuilt for the selection and the paste target set
   // from the mouse (BuildObjectMenu), then shown at the cursor.
   void RightClick();
+  // The double click's editing of the object at (X, Y) of the page view:
+  // false when it hits nothing a dialog edits.
+  bool EditAt(int X, int Y);
   void BuildObjectMenu();
   void EditItem();
   void ObjectPopupClick(TObject* Sender);
@@ -768,6 +771,8 @@ public:
   const std::vector<TfrxComponent*>& TempObjects() const { return FTempObjects; }
   void LoadPaperHeader(const std::string& Name);
   void MergePaperHeader(TfrxReport& Letterhead);
+  // The run time's BeforePrintProc with the run's parameters, when set.
+  void CallBeforeRpfPrintProc();
   void PreviewCmdExecute();
   void SetScriptVariables();
   TfrxTavDataSet* MainDataSet() const;

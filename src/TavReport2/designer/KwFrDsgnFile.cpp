@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "TavReport2/designer/KwFrDesigner.h"
+#include "TavReport2/inspector/KwInspectorDock.h"
 #include "TavReport2/entry/KwFrDataSet.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -133,6 +134,11 @@ void TFastReportDsgn::DeletePageCmdExecute(TObject*) {
   FPage = nullptr;
   FWorkspace->SetPage(nullptr);
   FBands->Clear();
+  // Nothing keeps the page or its objects: the inspector paints what it
+  // was last given.
+  FSelectedObjects->Clear();
+  FObjects->Clear();
+  KwToolWindowsForget(*this);
   delete page;
   ReloadPages(-2);
   SetModified(true);

@@ -50,7 +50,8 @@ void TFrSearchForm::Prepare(const TFrSearchRequest& Request) {
   EdReplace->SetText(Request.Replacement);
   CbMatchCase->SetChecked(Request.MatchCase);
   CbFromTop->SetChecked(Request.FromTop);
-  SetActiveControl(EdFind);
+  // The search text takes the focus as the dialog shows.
+  SetDesignedActiveControl(EdFind);
 }
 
 void TFrSearchForm::Read(TFrSearchRequest& Request) const {

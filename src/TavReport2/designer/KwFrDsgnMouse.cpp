@@ -136,6 +136,25 @@ bool TFastReportDsgn::ClickSelection(int X, int Y, TShiftState Shift, bool Right
   return true;
 }
 
+bool TFastReportDsgn::EditAt(int X, int Y) {
+  bool took = false;
+  TfrxComponent* hit = ObjectAt(X, Y, true, took);
+  if (!hit)
+    if (TfrxBandInfo* e = FindBandByPos(X, Y)) hit = e->Band;
+  auto* band = dynamic_cast<TfrxDataBand*>(hit);
+  if (!dynamic_cast<TfrxMemoView*>(hit) && !dynamic_cast<TfrxPictureView*>(hit) && !(band && FDataSetDialog))
+    return false;
+  FSelectedObjects->Clear();
+  FSelectedObjects->Add(hit);
+  SelectionChanged();
+  Pb->Repaint();
+  if (band)
+    FDataSetDialog(band);
+  else
+    EditItem();
+  return true;
+}
+
 void TFastReportDsgn::PbMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FMouseBusy) return;
   KeyProcFocus();
@@ -149,6 +168,9 @@ void TFastReportDsgn::PbMouseDown(TObject*, TMouseButton Button, TShiftState Shi
   }
   if (Down(BtnBrush)) return call(FMouseTools.HandBrush);
   if (Down(BtnInplaceEdit)) return call(FMouseTools.InplaceEdit);
+  // A double click edits what it hits: a text or a picture in its dialog,
+  // a data band in the data-set dialog.
+  if (Button == mbLeft && Shift.Contains(ssDouble) && EditAt(X, Y)) return;
   if (FSizerHit != -1) return call(FMouseTools.ResizeItem);
   if (Button == mbRight) {
     FindSizerIndex(X, Y);

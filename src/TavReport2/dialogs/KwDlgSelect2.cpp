@@ -59,9 +59,12 @@ std::string FrDesignInfoTable(const std::string& Text) {
 }
 
 namespace {
+// The table is named by its identifier ("Tbl0B055") or, as a report's
+// main table is, by its name ("TBLligcomde").
 std::string TablePrefix(TKwDictionary* Dico, const std::string& Id) {
-  if (Id.empty() || !Dico) return {};
-  TKwDicoObject* t = Dico->ItemByDicoName(Id);
+  if (Trim(Id).empty() || !Dico) return {};
+  TKwDicoObject* t = Dico->ItemByDicoName(Trim(Id));
+  if (!t) t = Dico->ItemByName(Trim(Id), dcTable);
   if (!t) return {};
   t->Read();
   return t->GetString(2).substr(0, 3);

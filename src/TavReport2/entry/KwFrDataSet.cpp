@@ -191,7 +191,13 @@ void TfrxTavDataSet::Close() {
   TfrxDataSet::Close();
 }
 
-void TfrxTavDataSet::First() { FTable->GoTop(); }
+void TfrxTavDataSet::First() {
+  // A detail starts on the rows of its master's current row: the engine
+  // moves the master by rows that no control shows, which the table does
+  // not follow by itself (unchanged master values read nothing again).
+  if (FMaster && FTable->Active) FTable->MasterChanged(false, false);
+  FTable->GoTop();
+}
 void TfrxTavDataSet::Next() { FTable->Skip(1); }
 void TfrxTavDataSet::Prior() { FTable->Skip(-1); }
 bool TfrxTavDataSet::Eof() { return !FTable->Active || FTable->Eof; }
@@ -212,6 +218,9 @@ Variant TfrxTavDataSet::GetValue(const std::string& FieldName) {
   TKwField* f = Field(FieldName);
   const int index = AskingEnumIndex(this);
   if (index > 0 && dynamic_cast<TKwEnumField*>(f)) return Variant(f->Enum(index));
+  // A date stays a date when empty, so that it prints as nothing.
+  if (f->FieldType == ftDate || f->FieldType == ftDateTime || f->FieldType == ftTime)
+    return VarFromDateTime(f->GetAsDateTime());
   return f->GetAsVariant();
 }
 

@@ -291,7 +291,12 @@ void TFastReportDsgn::RunAutomatic() {
   if (Logger()->VerboseEnabled()) Logger()->Verbose("Report", "<<< TFastReportDsgn.PreviewCmdExecute.AutoExecute");
 }
 
+void TFastReportDsgn::CallBeforeRpfPrintProc() {
+  if (BeforePrintProc) BeforePrintProc(*FParams);
+}
+
 void TFastReportDsgn::PreviewCmdExecute() {
+  CallBeforeRpfPrintProc();
   const bool automatic = FrParam(*FParams, "ModeAuto") == "X";
   FReport->SetScript(FScript.get());
   FScript->AddObject(FReport->Name(), FReport);

@@ -1,5 +1,6 @@
 #include "TavReport2/entry/KwFrScript.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "TavReport2/entry/KwFrDataSet.h"
@@ -18,10 +19,24 @@
 
 // ---- the host ---------------------------------------------------------------------------------
 
-TKwReportScript::TKwReportScript() = default;
+TKwReportScript::TKwReportScript() {
+  // A stopped prepare stops the script under way.
+  FEngine.OnPoll = [this] {
+    if (FReport && FReport->Terminated()) FEngine.Terminate();
+  };
+}
 TKwReportScript::~TKwReportScript() = default;
 
-void TKwReportScript::AddObject(const std::string& Name, TObject* Object) { FObjects[UpperCase(Name)] = Object; }
+void TKwReportScript::AddObject(const std::string& Name, TObject* Object) {
+  FObjects[UpperCase(Name)] = Object;
+  if (auto* report = dynamic_cast<TfrxReport*>(Object)) FReport = report;
+}
+
+int ReportScriptTimeLimitMs() {
+  const int64_t seconds = PAR_I["ReportScriptTimeLimit"];
+  if (seconds < 0) return 0;
+  return seconds == 0 ? kReportScriptTimeLimitMs : static_cast<int>(std::min<int64_t>(seconds, 86400) * 1000);
+}
 
 void TKwReportScript::SetVariable(const std::string& Name, TfrxScriptVarType Type, const Variant& Value) {
   Variant v = Value;
@@ -76,6 +91,7 @@ void TKwReportScript::AddFunction(const TfrxScriptFunction& Function) {
 
 void TKwReportScript::ClearReportItems() {
   FEngine.Clear();
+  FReport = nullptr;
   FObjects.clear();
   FVariables.clear();
   FFields.clear();
@@ -111,6 +127,7 @@ bool IsUnknownProperty(const EPropertyError& E) { return std::string(E.what()).r
 
 bool TKwReportScript::Compile(const std::string& Text, TfrxScriptError& Error) {
   FEngine.Host = this;
+  FEngine.TimeLimitMs = ReportScriptTimeLimitMs();
   try {
     FEngine.Compile(Text);
     FEngine.RunMain();

@@ -32,6 +32,17 @@ public:
   TKwField* Field;
 };
 
+// How long one call of a report's script may run (each handler, DataInit,
+// a text's function) before it stops with an error, so that an endless
+// loop never hangs the run: the runtime's integer parameter
+// ReportScriptTimeLimit in seconds, this default when it is 0, no limit
+// when it is below 0. A stopped prepare (TfrxReport::Terminate) stops the
+// call under way as well.
+inline constexpr int kReportScriptTimeLimitMs = 60000;
+int ReportScriptTimeLimitMs();
+
+class TfrxReport;
+
 class TKwReportScript : public TfrxScriptHost, private TKwScriptHostLink {
 public:
   TKwReportScript();
@@ -74,6 +85,7 @@ private:
                             const TfrxScriptClass** Declaring) const;
 
   TKwScript FEngine;
+  TfrxReport* FReport = nullptr;  // the report the objects came with
   std::map<std::string, TObject*> FObjects;  // upper-cased names
   std::map<std::string, Variant> FVariables;
   std::vector<TfrxScriptClass> FClasses;

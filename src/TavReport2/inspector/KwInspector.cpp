@@ -172,6 +172,36 @@ TKwInspector::~TKwInspector() {
   FEventDrawer->FCurProperty = nullptr;
 }
 
+void TKwInspector::Watch(const std::vector<TComponent*>& Old, const std::vector<TComponent*>& New) {
+  auto in = [](const std::vector<TComponent*>& L, TComponent* C) { return std::find(L.begin(), L.end(), C) != L.end(); };
+  for (TComponent* c : Old)
+    if (c && !in(New, c) && !in(FSelection, c) && !in(TKwInspectorContext::FControls, c)) c->RemoveFreeNotification(this);
+  for (TComponent* c : New)
+    if (c) c->FreeNotification(this);
+}
+
+void TKwInspector::SetSelection(const std::vector<TComponent*>& List) {
+  const std::vector<TComponent*> old = std::exchange(FSelection, List);
+  Watch(old, List);
+}
+
+void TKwInspector::SetControls(const std::vector<TComponent*>& List) {
+  const std::vector<TComponent*> old = std::exchange(TKwInspectorContext::FControls, List);
+  Watch(old, List);
+}
+
+void TKwInspector::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  auto drop = [AComponent](std::vector<TComponent*>& L) {
+    const size_t n = L.size();
+    L.erase(std::remove(L.begin(), L.end(), AComponent), L.end());
+    return L.size() != n;
+  };
+  drop(TKwInspectorContext::FControls);
+  if (drop(FSelection) && FObjectEdit) FObjectEdit->Invalidate();
+}
+
 void TKwInspector::CreateWnd() {
   TForm::CreateWnd();
   if (!FCurDrawer) return;

@@ -74,8 +74,10 @@ public:
   // page's in an error box, the events page's in a plain message.
   std::function<void(const std::string& Text, bool Error)> OnUnmanaged;
 
-  void SetSelection(const std::vector<TComponent*>& List) { FSelection = List; }
-  void SetControls(const std::vector<TComponent*>& List) { TKwInspectorContext::FControls = List; }
+  // The lists are watched: an object freed meanwhile leaves them, so that
+  // nothing paints or writes a freed object.
+  void SetSelection(const std::vector<TComponent*>& List);
+  void SetControls(const std::vector<TComponent*>& List);
   void SelectionChange(bool Focus) override;
   void SelectionChanged() { SelectionChange(false); }
   void UpdateProperties();
@@ -95,8 +97,10 @@ public:
 
 protected:
   void CreateWnd() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   TKwProperty* AddRow(const std::string& Key, const std::string& Path, int Parent);
+  void Watch(const std::vector<TComponent*>& Old, const std::vector<TComponent*>& New);
   void RebuildPage(bool Events);
 };

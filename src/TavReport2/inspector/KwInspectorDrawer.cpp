@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "TavReport2/dialogs/KwFrDialogs.h"
+#include "TavReport2/entry/KwFrDataSet.h"
+
 #include "TavReport2/designer/KwFrDesigner.h"
 #include "TavReport2/inspector/KwInspector.h"
 #include "TavReport2/inspector/KwInspectorNames.h"
@@ -592,8 +595,23 @@ void TKwDrawer::EditDblClick(TObject*) {
         }
       FEditor->SetModified(true);
       SetProperty(true);
+    } else if (list == "@PIC" || list == "@DTS" || list == "@FME" || list == "@SQL") {
+      // The package's dialog over the selected objects, in selection
+      // order; an object its dialog does not edit leaves an empty entry.
+      if (!FInspector) return;
+      const char* name = list == "@PIC" ? "Images" : list == "@DTS" ? "DataSet" : list == "@FME" ? "MemoFrx" : "Sql";
+      std::vector<TObject*> args{FInspector->FDesigner};
+      for (TComponent* o : FInspector->FSelection) {
+        TObject* entry = o;
+        if (list == "@FME" && !dynamic_cast<TfrxCustomMemoView*>(o)) entry = nullptr;
+        if (list == "@SQL" && !dynamic_cast<TfrxTavDataSet*>(o)) entry = nullptr;
+        args.push_back(entry);
+      }
+      if (ExecuteDialog(name, args)) {
+        FInspector->PropertyChange();
+        UpdateProperties();
+      }
     }
-    // "@PIC", "@DTS", "@FME", "@SQL": the package's dialogs (not here yet).
   } else if (row->HasFlag('L')) {
     if (list == "@EVT") {
       GotoEventHandler();

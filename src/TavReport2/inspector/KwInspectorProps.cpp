@@ -165,7 +165,10 @@ void TKwProperty::SetSetItemProc(TPersistent* AObject) {
   std::string setName = SetNameOf(FPath);
   std::string framed = "," + GetSetProp(FParentObject, setName, false) + ",";
   size_t p = framed.find("," + FPropName + ",");
-  if (SameText(FEditText, "True")) {
+  // A member's row reads a Boolean as the other Boolean rows do (an empty
+  // text is False); any other text is refused rather than taken as False.
+  const std::string typed = Trim(FEditText);
+  if (!typed.empty() && StrToBoolean(typed)) {
     if (p == std::string::npos) framed += FPropName;
   } else if (p != std::string::npos) {
     framed.erase(p + 1, FPropName.size() + 1);

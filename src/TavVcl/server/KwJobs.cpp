@@ -16,7 +16,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwDicoFile.h"
+#include "TavVcl/server/KwFrame.h"
+#include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/server/KwScheduler.h"
 
 namespace fs = std::filesystem;
@@ -172,6 +175,18 @@ std::string CreateJob(TJobKind Kind, const TJobRequest& Request) {
     if (Kind == jkMail) {
       D.Set("Subject", Request.Subject);
       D.Set("Body", Encode(Request.Body));
+    } else {
+      D.Set("Comment", NoBreaks(Request.Comment));
+      D.Set("StationID", NoBreaks(Request.StationID));
+      D.Set("SenderName", NoBreaks(Request.SenderName));
+    }
+    if (!Request.Document.empty()) {
+      // The document goes first: a descriptor never names a missing file.
+      const std::string ext = fs::path(SafeJobName(fs::path(Request.Document).filename().string())).extension().string();
+      const std::string document = (Folder / (std::string(JobPrefix(Kind)) + Id + ext)).string();
+      if (!WriteAtomic(document, Request.DocumentContent))
+        throw Exception("Création du document " + document + " impossible");
+      D.Set("FileName", document);
     }
     Path = (Folder / (std::string(JobPrefix(Kind)) + Id + ".txt")).string();
     if (!D.SaveToFile(Path)) throw Exception("Création du travail " + Path + " impossible");
@@ -186,3 +201,52 @@ void SaveJobResult(TJobKind Kind, const std::string& Path, const TJobDescriptor&
   D.SaveToFile(Path);
   WriteIndex(Kind, fs::path(Path).parent_path(), D);
 }
+
+// ---- CS_FAXJOB --------------------------------------------------------------------------------
+
+void WriteFaxJobRequest(TKwMessage& Msg, const TFaxJobRequest& R) {
+  for (const std::string* v : {&R.ReceiverName, &R.Number, &R.Comment, &R.StationID, &R.SenderName, &R.SendDate,
+                               &R.FileName, &R.Content})
+    Msg.WriteString(*v);
+}
+
+TFaxJobRequest ReadFaxJobRequest(TKwMessage& Msg) {
+  TFaxJobRequest r;
+  for (std::string* v : {&r.ReceiverName, &r.Number, &r.Comment, &r.StationID, &r.SenderName, &r.SendDate,
+                         &r.FileName, &r.Content})
+    *v = Msg.ReadString();
+  return r;
+}
+
+namespace {
+// The job of the logged-in user's folder; its TransmitID answers.
+void FaxJob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
+  const TFaxJobRequest r = ReadFaxJobRequest(Rq);
+  if (Trim(r.Number).empty()) throw EKwRefused(KW_ERR_SERVER, "Télécopie sans numéro");
+  if (r.Content.empty()) throw EKwRefused(KW_ERR_SERVER, "Télécopie sans document");
+  TJobRequest job;
+  const TServerLogin login = T.Login();
+  job.User = login.TavUser.empty() ? login.LoginName : login.TavUser;
+  job.ReceiverName = r.ReceiverName;
+  job.Receiver = Trim(r.Number);
+  job.Comment = r.Comment;
+  job.StationID = r.StationID;
+  job.SenderName = r.SenderName;
+  if (!Trim(r.SendDate).empty()) {
+    TDateTime when;
+    if (!TryStrToDateTime(Trim(r.SendDate), when))
+      throw EKwRefused(KW_ERR_SERVER, "Date d'envoi de la télécopie incorrecte : " + r.SendDate);
+    job.Trigger = when;
+  }
+  job.Document = r.FileName.empty() ? std::string("document.pdf") : r.FileName;
+  job.DocumentContent = r.Content;
+  TJobDescriptor d;
+  d.LoadFromFile(CreateJob(jkFax, job));
+  A.WriteString(d.Get("TransmitID"));
+}
+
+const bool kJobsRegistered = [] {
+  RegisterServerMessage(CS_FAXJOB, FaxJob);
+  return true;
+}();
+}  // namespace

@@ -9,6 +9,8 @@
 
 #include "platform/rtl/DateUtils.h"
 
+class TKwMessage;
+
 // A descriptor file: name=value lines in file order; empty values are kept.
 class TJobDescriptor {
 public:
@@ -45,10 +47,15 @@ struct TJobRequest {
   std::string Subject;   // mail
   std::string Body;      // mail text, stored one-line escaped (Encode)
   TDateTime Trigger = 0; // 0: now
+  // Fax: the cover's comment, the sending station and the sender's name.
+  std::string Comment, StationID, SenderName;
+  // The document the job sends: written beside the descriptor as the
+  // job's file name with Document's extension, named by the key FileName.
+  std::string Document, DocumentContent;
 };
-// Writes the job's descriptor into the user's folder, adds its index line
-// and queues it through FScheduler when the scheduler runs. Answers the
-// descriptor's path.
+// Writes the job's descriptor (and its document) into the user's folder,
+// adds its index line and queues it through FScheduler when the scheduler
+// runs. Answers the descriptor's path.
 std::string CreateJob(TJobKind Kind, const TJobRequest& Request);
 
 // After a sending attempt: writes the descriptor and rewrites the job's
@@ -59,3 +66,18 @@ void SaveJobResult(TJobKind Kind, const std::string& Path, const TJobDescriptor&
 std::string SentInfo();
 // Info6 of a final failure: "Code d'erreur:~<Code> (<Text>)".
 std::string ErrorInfo(int Code, const std::string& Text);
+
+// ---- CS_FAXJOB --------------------------------------------------------------------------------
+
+// A fax a client hands to the server: its recipient, its cover texts, when
+// to send it, and the document (its name and bytes). The server makes a
+// fax job of the logged-in user's folder and answers its TransmitID.
+struct TFaxJobRequest {
+  std::string ReceiverName, Number, Comment, StationID, SenderName;
+  std::string SendDate;  // "dd/mm/yyyy hh:nn[:ss]"; empty: now
+  std::string FileName;  // only its base name is kept
+  std::string Content;
+  bool operator==(const TFaxJobRequest&) const = default;
+};
+void WriteFaxJobRequest(TKwMessage& Msg, const TFaxJobRequest& R);
+TFaxJobRequest ReadFaxJobRequest(TKwMessage& Msg);

@@ -13,6 +13,8 @@
 #include "TavVcl/server/KwJobs.h"
 #include "platform/rtl/SysUtils.h"
 
+std::function<bool(TKwMailAccount& Account)> CompanyMailAccountHook;
+
 namespace {
 std::string OneLine(std::string S) {
   for (char& C : S)

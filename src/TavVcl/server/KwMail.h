@@ -4,6 +4,7 @@
 // and the client's SendMail share one core, SmtpSend. An account's password
 // only travels over an encrypted connection and is never logged.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ int SendMail(const std::string& Subject, const std::string& Body, const std::str
              const std::string& User, const std::string& Sender, const std::string& Password,
              const std::string& To, const std::string& Cc, const std::string& Bcc,
              const std::vector<std::string>& Attachments, int Port, std::string& Error);
+
+// The account through which the program's own mails leave (the company's
+// mail settings of the client): the server ("host", "host:port" or an
+// smtp:// / smtps:// address), its port when above 0, the login and its
+// password, the sender's address.
+struct TKwMailAccount {
+  std::string Server;
+  int Port = 0;
+  std::string User, Password, Sender;
+};
+// Fills Account for one mail, the password opened for it alone; false when
+// the program has no account (the client sets it once its user's context
+// is loaded).
+extern std::function<bool(TKwMailAccount& Account)> CompanyMailAccountHook;
 
 // Sends the job of the descriptor file (ReceiverUrl: ";"-separated
 // addresses, Subject, Body escaped with Encode) and records the result in its Info6 and

@@ -9,8 +9,15 @@
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/foundation/KwTranslate.h"
+#include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/server/KwJobs.h"
+#include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSckt.h"
+#include "TavVcl/session/KwMainHook.h"
 #include "TavVcl/session/KwPlugins.h"
+#include "TavVcl/session/KwQuery.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -18,6 +25,7 @@
 std::function<void(const std::string& ReportName, std::string& Params)> BeforePrintHook;
 std::function<std::string(const std::string& Name)> FindFastReportProc;
 std::function<void(const std::string&, const TStrings&, const TReportFieldRef*, std::string&)> ExtReportFuncHook;
+std::function<void(TStrings&)> BeforePrintProc;
 std::function<void(TStrings&)> AfterPrintProc;
 
 namespace {
@@ -52,6 +60,11 @@ std::string FindFastReport(TKwDictionary* Dico, const std::string& Name) {
   return o ? o->Name() : std::string();
 }
 
+std::string FindLauncherReport(const std::string& Name) {
+  LaunchDico();
+  return FindFastReport(FLauncherDico, Name);
+}
+
 // Like LogTxt, which writes it: the file name only, in the temporary folder.
 std::string ReportVarFile(const std::string& ReportName) {
   std::string name = Trim(ReportName);
@@ -74,8 +87,8 @@ std::string OpenReport(const std::string& ReportName, const std::string& Params)
 
   std::string name = WithoutExt(ReportName);
   std::string params = Params;
-  if (PAR_B["OpenRpfInsteadOfRpt"] && Kind(name, "RPT") && FindFastReportProc) {
-    std::string rpf = FindFastReportProc("RPF" + name.substr(3));
+  if (PAR_B["OpenRpfInsteadOfRpt"] && Kind(name, "RPT")) {
+    std::string rpf = FindFastReportProc ? FindFastReportProc("RPF" + name.substr(3)) : FindLauncherReport("RPF" + name.substr(3));
     if (!rpf.empty()) {
       std::string varFile = ReportVarFile(ReportName);
       name = rpf;
@@ -171,5 +184,23 @@ std::string ReportValueLiteral(const std::string& Value, char Quote) {
     const TKwSqlDialect& dialect = SqlDialect(SessionEngine);
     return Quote == '\'' ? dialect.EscapeText(Value) : dialect.EscapeDoubleQuoted(Value);
   }
-  return IsNumeric(Trim(Value)) ? SqlNumberText(Value).Str() : SqlLiteral(Value, SessionEngine).Str();
+  // A value the caller wrote as a quoted text ("jdupont") is that text.
+  const std::string v = Trim(Value);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return SqlLiteral(v.substr(1, v.size() - 2), SessionEngine).Str();
+  return IsNumeric(v) ? SqlNumberText(Value).Str() : SqlLiteral(Value, SessionEngine).Str();
+}
+
+std::string QueueFaxJob(const TFaxJobRequest& Request) {
+  if (!FDesignSession || !FDesignSession->Client)
+    throw EKwSocketError("Télécopie : aucune session ouverte", KW_ERR_NOTCONNECTED);
+  TKwClientSocket* c = FDesignSession->Client;
+  c->PrepareMessage(CS_FAXJOB);
+  WriteFaxJobRequest(c->Request(), Request);
+  const int r = c->SendMessage();
+  if (r != 0) {
+    const std::string why = RefusalText(c);
+    throw EKwSocketError(why.empty() ? Format("erreur %d du serveur", {r}) : why, r);
+  }
+  return c->ReadString();
 }

@@ -74,6 +74,17 @@ std::vector<std::string> Paragraphs(const std::string& Text) {
 }
 }  // namespace
 
+namespace {
+// The text a memo shows: on a page being designed a memo bound to a data
+// field, and without a text of its own, shows what it prints.
+std::string ShownText(const TfrxCustomMemoView& Memo) {
+  std::string text = Memo.Text();
+  if (Memo.ComponentState().Contains(csDesigning) && !Memo.DataField.empty() && Trim(text).empty())
+    text = "[" + Memo.GetDataSetName() + ".\"" + Memo.DataField + "\"]";
+  return text;
+}
+}  // namespace
+
 TMemoLayout LayoutMemo(const TfrxCustomMemoView& Memo) {
   TMemoLayout L;
   L.Rotation = NormalAngle(Memo.Rotation);
@@ -85,7 +96,7 @@ TMemoLayout LayoutMemo(const TfrxCustomMemoView& Memo) {
   L.Ascent = m.Ascent();
   const double width = L.BoxWidth - 2 * Memo.GapX;
   const bool wrap = Memo.WordWrap && !Memo.AutoWidth;
-  for (const std::string& para : Paragraphs(Memo.Text())) {
+  for (const std::string& para : Paragraphs(ShownText(Memo))) {
     std::vector<std::string> lines = para.empty() ? std::vector<std::string>{std::string()} : m.Lines(para, width, wrap);
     for (size_t i = 0; i < lines.size(); ++i) {
       L.Widths.push_back(m.Width(lines[i]));
@@ -528,6 +539,19 @@ void frxDrawPage(TCanvas& Canvas, const TfrxReportPage& Page, double ScaleX, dou
   }
   const double x = OffsetX + Page.LeftMargin() * fr01cm * ScaleX;
   const double y = OffsetY + Page.TopMargin() * fr01cm * ScaleY;
+  // Nothing is drawn past the paper's edges (a frame or an object wider
+  // than the printable area would reach over the preview's background).
+  TRegion saved;
+  const bool hadClip = Canvas.GetClipRgn(saved);
+  Canvas.IntersectClipRect(Rect(static_cast<int>(std::floor(OffsetX)), static_cast<int>(std::floor(OffsetY)),
+                                static_cast<int>(std::ceil(OffsetX + Page.PaperWidthPixels() * ScaleX)),
+                                static_cast<int>(std::ceil(OffsetY + Page.PaperHeightPixels() * ScaleY))));
+  struct TRestore {
+    TCanvas& C;
+    TRegion& R;
+    bool Had;
+    ~TRestore() { C.SelectClipRgn(Had ? &R : nullptr); }
+  } restore{Canvas, saved, hadClip};
   auto drawView = [&](TfrxComponent* C) {
     auto* view = dynamic_cast<TfrxView*>(C);
     if (!view || !view->Visible) return;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/report/ReportModel.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -46,14 +47,39 @@ bool AsNumber(const Variant& Value, long double& Number) {
   }
 }
 
+// The stored text of a date, "YYYYMMDD", or of a date-time,
+// "YYYYMMDDHHNNSS" ("00000000" and the empty text: the empty date 0).
+bool StoredDate(const std::string& S, TDateTime& Date) {
+  if (S.size() != 8 && S.size() != 14) return false;
+  for (char c : S)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  auto part = [&S](size_t At, size_t N) { return std::stoi(S.substr(At, N)); };
+  if (S.compare(0, 8, "00000000") == 0) {
+    Date = 0;
+    return true;
+  }
+  TDateTime d;
+  if (!TryEncodeDate(part(0, 4), part(4, 2), part(6, 2), d)) return false;
+  if (S.size() == 14) {
+    TDateTime t;
+    if (!TryEncodeTime(part(8, 2), part(10, 2), part(12, 2), 0, t)) return false;
+    d += t;
+  }
+  Date = d;
+  return true;
+}
+
 bool AsDate(const Variant& Value, TDateTime& Date) {
   switch (Value.VarType()) {
     case varEmpty:
     case varNull:
     case varBoolean:
       return false;
-    case varString:
-      return TryStrToDateTime(Trim(Value.StringRef()), Date);
+    case varString: {
+      const std::string s = Trim(Value.StringRef());
+      if (StoredDate(s, Date)) return true;
+      return TryStrToDateTime(s, Date);
+    }
     default:
       try {
         Date = Value.AsDouble();
@@ -99,7 +125,11 @@ const TDateFormatSettings& frxDateFormatSettings() {
   return settings;
 }
 
-std::string frxValueText(const Variant& Value) { return VarToStr(Value); }
+std::string frxValueText(const Variant& Value) {
+  // The date 0 is the suite's empty date.
+  if (Value.VarType() == varDate && Value.AsDouble() == 0) return {};
+  return VarToStr(Value);
+}
 
 bool frxIsZero(const Variant& Value) {
   long double n;

@@ -6,6 +6,7 @@
 // each rendered to PNG (into $TAV_SHOT_DIR when set).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "AdminScreens.h"
@@ -137,9 +138,17 @@ TEST_F(ShellAdminScreens, CompaniesTabsAndToolsForAdministratorsOnly) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->TBLjeton->GetReccount(), 2);
   EXPECT_EQ(f->TBLjeton->Field("JET_TYPE")->GetAsString(), "OF");
-  // The export folder of the automaton files is hidden without them.
-  EXPECT_EQ(f->TBLparsoc->GetReccount(), 1);
-  EXPECT_EQ(f->TBLparsoc->Field("PSO_CODE")->GetAsString(), "SYS_FLTMOD");
+  // The export folder of the automaton files is hidden without them; the
+  // mail settings are listed, to be filled.
+  std::vector<std::string> codes;
+  for (int i = 1; i <= f->TBLparsoc->GetReccount(); ++i) {
+    f->TBLparsoc->Go(i);
+    codes.push_back(f->TBLparsoc->Field("PSO_CODE")->GetAsString());
+  }
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "AUT_REPEXP"), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "SYS_FLTMOD"), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "SOC_MAILSMTP"), 1);
+  EXPECT_EQ(codes.size(), 9u);
   EXPECT_TRUE(f->PANtop->FindComponent("EDIjek"));
   EXPECT_FALSE(f->PANutil->Visible());
   EXPECT_FALSE(f->TABdebug->TabVisible());

@@ -18,7 +18,7 @@
 #include "MVProd/shell/UFRMimp_def.h"
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "TavVcl/session/KwTable.h"
-#include "PrintFixture.h"
+#include "ReportRunFixture.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwClientDico.h"
@@ -42,53 +42,17 @@ namespace {
 
 using mvtest::Strings;
 
-class ReportRun : public mvtest::PrintFixture {
+class ReportRun : public mvtest::ReportRunFixture {
 protected:
   void SetUp() override {
-    mvtest::PrintFixture::SetUp();
-    TavReport2Package = "libTavReport2.so";
-    // The report objects of the client's dictionary on the test's server.
-    tavtest::TempDir source;
-    mvtest::CopyProject(source);
-    auto from = TKwServerDico::Open(source.Path(), "MVProd");
-    auto to = TKwServerDico::Open(Projects.Path(), Project);
-    for (const TKwDicoHeader& h : from->List()) {
-      if (h.Kind != dcFastReport) continue;
-      TKwDicoHeader header;
-      std::vector<std::string> infos;
-      from->Read(h.Key, header, infos);
-      to->Write(header, infos);
-    }
+    mvtest::ReportRunFixture::SetUp();
     // Two OFs and their operations.
-    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_DESI, CDL_QTCOM) VALUES "
-         "(1, 'OF-0001', 'Châssis soudé', 25), (2, 'OF-0002', 'Capot plié', 40)");
+    Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_CDL_IDOF, CDL_DESI, CDL_QTCOM) VALUES "
+         "(1, 'OF-0001', 1, 'Châssis soudé', 25), (2, 'OF-0002', 2, 'Capot plié', 40)");
     Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_RANG, OFL_DESI, OFL_QTCOM, OFL_TPPREV) VALUES "
          "(1, 1, 10, 'Découpe laser', 25, 1.5), (2, 1, 20, 'Pliage des flancs', 25, 0.75), "
          "(3, 2, 10, 'Soudure du capot', 40, 2)");
   }
-  void TearDown() override {
-    UnloadTavReports();
-    // The report tools' dictionary stands on this test's session.
-    delete FLauncherDico;
-    FLauncherDico = nullptr;
-    ::Dico = nullptr;
-    AfterPrintProc = nullptr;
-    if (FastReportParamsOut) FastReportParamsOut->Clear();
-    mvtest::PrintFixture::TearDown();
-  }
-  static std::string PdfText(const std::string& File) {
-    const std::string out = File + ".txt";
-    if (std::system(("pdftotext -layout '" + File + "' '" + out + "'").c_str()) != 0) return "(pdftotext)";
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string Shot(const std::string& Name) {
-    const char* dir = std::getenv("TAV_SHOT_DIR");
-    return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
-  }
-  tavtest::TempDir Out, Shots;
 };
 
 TEST_F(ReportRun, TheOfSheetOfOneOfGoesToAPdfWithoutAWindow) {
@@ -119,17 +83,13 @@ TEST_F(ReportRun, TheOfSheetOfOneOfGoesToAPdfWithoutAWindow) {
 
 TEST_F(ReportRun, TheLetterheadNamedByTheCallerPrintsOnEveryPage) {
   // A letterhead: a page header taller than the sheet's, and a footer.
-  TKwDicoHeader header;
-  header.Kind = dcFastReport;
-  header.Name = "RPFentete";
-  std::vector<std::string> infos(3);
-  infos[1] =
+  std::string xml =
       "<TfrxReport Name=\"RPFentete\"><TfrxReportPage Name=\"Page1\">"
       "<TfrxPageHeader Name=\"Haut\" Width=\"718\" Height=\"90\"><TfrxMemoView Name=\"Societe\" Left=\"500\" "
       "Width=\"218\" Height=\"20\" Memo=\"Ateliers Réunis&#13;&#10;\" /></TfrxPageHeader>"
       "<TfrxPageFooter Name=\"Bas\" Width=\"718\" Height=\"20\"><TfrxMemoView Name=\"Adresse\" Width=\"300\" "
       "Height=\"18\" Memo=\"12 rue des Forges&#13;&#10;\" /></TfrxPageFooter></TfrxReportPage></TfrxReport>";
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  WriteReport("RPFentete", xml);
   const std::string pdf = Out.File("entete.pdf");
   EXPECT_EQ(OpenReport("RPFof01", "PaperHeader=RPFentete;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
       << FastReportParamsOut->Values("Error");
@@ -146,11 +106,7 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
   // DataInit sets a variable and a switch of the data set's table; the
   // band's handler reads the current record's fields; a query of the
   // script counts the operations.
-  TKwDicoHeader header;
-  header.Kind = dcFastReport;
-  header.Name = "RPFscript";
-  std::vector<std::string> infos(3);
-  infos[1] =
+  std::string xml =
       "<TfrxReport Name=\"RPFscript\" ScriptText=\""
       "var Lignes: Integer;&#13;&#10;"
       "procedure DataInit;&#13;&#10;"
@@ -172,7 +128,7 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
       "<TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" DataSetName=\"OF\">"
       "<TfrxMemoView Name=\"MemoCode\" Width=\"400\" Height=\"20\" OnBeforePrint=\"MemoCodeOnBeforePrint\" />"
       "</TfrxMasterData></TfrxReportPage></TfrxReport>";
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  WriteReport("RPFscript", xml);
   const std::string pdf = Out.File("script.pdf");
   EXPECT_EQ(OpenReport("RPFscript", "[vTitre]=;AutoPdf=True;PdfFileName=" + pdf), ";PDF;")
       << FastReportParamsOut->Values("Error");
@@ -199,18 +155,59 @@ TEST_F(ReportRun, TheReportScriptReadsTheDataSetsFieldsInItsHandlers) {
 
   // A field the data set does not have: the run stops with the handler's
   // place and the table's message.
-  header.Name = "RPFfaute";
-  infos[1] = "<TfrxReport Name=\"RPFfaute\" ScriptText=\""
-             "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
-             "begin&#13;&#10;  Sender.Memo := OF.Field('CDL_NULLEPART').AsString;&#13;&#10;end;&#13;&#10;"
-             "begin end.\">" +
-             infos[1].substr(infos[1].find("<DataSets>"));
-  TKwServerDico::Open(Projects.Path(), Project)->Write(header, infos);
+  xml = "<TfrxReport Name=\"RPFfaute\" ScriptText=\""
+        "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+        "begin&#13;&#10;  Sender.Memo := OF.Field('CDL_NULLEPART').AsString;&#13;&#10;end;&#13;&#10;"
+        "begin end.\">" +
+        xml.substr(xml.find("<DataSets>"));
+  WriteReport("RPFfaute", xml);
   EXPECT_EQ(OpenReport("RPFfaute", "[vTitre]=x;AutoPdf=True;PdfFileName=" + Out.File("faute.pdf")), "");
   const std::string error = FastReportParamsOut->Values("Error");
   EXPECT_NE(error.find("MemoCodeOnBeforePrint"), std::string::npos) << error;
   EXPECT_NE(error.find("ligne 3 colonne"), std::string::npos) << error;
   EXPECT_NE(error.find("CDL_NULLEPART"), std::string::npos) << error;
+}
+
+TEST_F(ReportRun, AReportsScriptUsesTheWholeLanguageAndAnEndlessLoopStopsTheRun) {
+  // A handler with CASE, a record array and WITH; then the same report
+  // whose handler never ends: the run stops at the time limit.
+  const std::string body =
+      "<DataSets><item DataSetName=\"OF\" /></DataSets><TfrxDataPage Name=\"Data\"><TfrxTavDataSet Name=\"OF\" "
+      "MasterFields=\"~\" Sql=\"SELECT CDL_ID, CDL_CODE, CDL_QTCOM FROM TBLligcomde ORDER BY CDL_ID\" /></TfrxDataPage>"
+      "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" "
+      "DataSetName=\"OF\"><TfrxMemoView Name=\"MemoCode\" Width=\"400\" Height=\"20\" "
+      "OnBeforePrint=\"MemoCodeOnBeforePrint\" /></TfrxMasterData></TfrxReportPage></TfrxReport>";
+  std::string xml =
+      "<TfrxReport Name=\"RPFlangue\" ScriptText=\""
+      "type TLot = record Code: String; Qte: Integer; end;&#13;&#10;"
+      "var Lots: array[1..2] of TLot; N: Integer;&#13;&#10;"
+      "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+      "begin&#13;&#10;"
+      "  N := N + 1;&#13;&#10;"
+      "  with Lots[N] do begin Code := OF.Field('CDL_CODE').AsString; Qte := OF.Field('CDL_QTCOM').AsInteger; end;&#13;&#10;"
+      "  case Lots[N].Qte of 0..29: Sender.Memo := Lots[N].Code + ' petit lot'; else Sender.Memo := Lots[N].Code + ' gros lot'; end;&#13;&#10;"
+      "end;&#13;&#10;"
+      "begin N := 0; end.&#13;&#10;\">" + body;
+  WriteReport("RPFlangue", xml);
+  const std::string pdf = Out.File("langue.pdf");
+  EXPECT_EQ(OpenReport("RPFlangue", "AutoPdf=True;PdfFileName=" + pdf), ";PDF;") << FastReportParamsOut->Values("Error");
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("OF-0001 petit lot"), std::string::npos) << text;
+  EXPECT_NE(text.find("OF-0002 gros lot"), std::string::npos) << text;
+
+  xml = "<TfrxReport Name=\"RPFboucle\" ScriptText=\""
+        "procedure MemoCodeOnBeforePrint(Sender: TfrxComponent);&#13;&#10;"
+        "var I: Integer;&#13;&#10;"
+        "begin&#13;&#10;  I := 0;&#13;&#10;  while I >= 0 do I := I + 1;&#13;&#10;end;&#13;&#10;"
+        "begin end.\">" + body;
+  WriteReport("RPFboucle", xml);
+  PAR_I.PutItem("ReportScriptTimeLimit", 1);
+  EXPECT_EQ(OpenReport("RPFboucle", "AutoPdf=True;PdfFileName=" + Out.File("boucle.pdf")), "");
+  PAR_I.PutItem("ReportScriptTimeLimit", 0);
+  const std::string error = FastReportParamsOut->Values("Error");
+  EXPECT_NE(error.find("interrompue"), std::string::npos) << error;
+  EXPECT_NE(error.find("MemoCodeOnBeforePrint"), std::string::npos) << error;
+  EXPECT_FALSE(FileExists(Out.File("boucle.pdf")));
 }
 
 TEST_F(ReportRun, EveryReportOfTheDictionaryRunsOnTheSchema) {
@@ -425,6 +422,33 @@ TEST_F(ReportDesign, ACopyChangedInTheDesignerIsSavedUnderANewNameOpenedAgainAnd
   EXPECT_NE(text.find("Fiche d'essai de fabrication"), std::string::npos) << text;
   EXPECT_NE(text.find("OF-0001"), std::string::npos) << text;
   EXPECT_NE(text.find("Découpe laser"), std::string::npos) << text;
+}
+
+
+TEST_F(ReportRun, EachMasterRowPrintsItsOwnDetailsAndARunningTotalCountsThoseAlreadyPrinted) {
+  std::string xml =
+      "<TfrxReport Name=\"RPFcumul\">"
+      "<DataSets><item DataSetName=\"OF\" /><item DataSetName=\"Ops\" /></DataSets><TfrxDataPage Name=\"Data\">"
+      "<TfrxTavDataSet Name=\"OF\" MasterFields=\"~\" Sql=\"SELECT CDL_ID, CDL_CODE FROM TBLligcomde ORDER BY CDL_ID\" />"
+      "<TfrxTavDataSet Name=\"Ops\" MasterFields=\"OF.OFL\" Master=\"OF\" Sql=\"SELECT OFL_ID, OFL_TPPREV FROM TBLligof WHERE OFL_CDL_IDOF=CDL_ID ORDER BY OFL_ID\" />"
+      "</TfrxDataPage>"
+      "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"Bande\" Top=\"60\" Width=\"718\" Height=\"22\" "
+      "DataSetName=\"OF\"><TfrxMemoView Name=\"MemoCode\" Width=\"700\" Height=\"20\" "
+      "Memo=\"[OF.&quot;CDL_CODE&quot;] cumul [SUM(&lt;Ops.&quot;OFL_TPPREV&quot;&gt;,Det,2)]\" /></TfrxMasterData>"
+      "<TfrxDetailData Name=\"Det\" Top=\"100\" Width=\"718\" Height=\"22\" DataSetName=\"Ops\">"
+      "<TfrxMemoView Name=\"MemoOp\" Width=\"700\" Height=\"20\" Memo=\"op [Ops.&quot;OFL_TPPREV&quot;] [SUM(&lt;Ops.&quot;OFL_TPPREV&quot;&gt;,Det,2)]\" /></TfrxDetailData>"
+      "</TfrxReportPage></TfrxReport>";
+  WriteReport("RPFcumul", xml);
+  const std::string pdf = Out.File("cumul.pdf");
+  EXPECT_EQ(OpenReport("RPFcumul", "AutoPdf=True;PdfFileName=" + pdf), ";PDF;") << FastReportParamsOut->Values("Error");
+  // The master's running total over its detail: the details printed before
+  // it, none of its own; each OF's own operations under it.
+  std::vector<std::string> lines;
+  std::istringstream in(PdfText(pdf));
+  for (std::string l; std::getline(in, l);)
+    if (!Trim(l).empty()) lines.push_back(Trim(l));
+  EXPECT_EQ(lines, (std::vector<std::string>{"OF-0001 cumul 0", "op 1.5 1.5", "op 0.75 2.25", "OF-0002 cumul 2.25",
+                                             "op 2 4.25"}));
 }
 
 }  // namespace
