@@ -74,7 +74,9 @@ case "$cmd" in
     ;;
   port)
     for _ in $(seq 1 50); do
-      p=$((20000 + RANDOM % 40000))
+      # Below the ephemeral range (32768 and up), where an outgoing
+      # connection of any process could take the port before the server binds it.
+      p=$((20000 + RANDOM % 12000))
       if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; exit 0; fi
     done
     echo "mariadb-loopback: no free port" >&2

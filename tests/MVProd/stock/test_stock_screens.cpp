@@ -295,13 +295,19 @@ TEST_F(MovementScreen, TheDelayIsEditedInItsWindowAndKeptOnValider) {
     TTimer t(nullptr);
     t.SetInterval(10);
     int seen = 0, ticks = 0;
+    TForm* answered = nullptr;  // the window answered, until it has closed
     t.OnTimer = [&](TObject*) {
       TForm* w = GetParentForm(f->PANdelai);
-      if (!w || w == f || !w->Visible()) return;
-      if (seen++) {
+      if (!w || w == f || !w->Visible()) {
+        answered = nullptr;
+        return;
+      }
+      // A tick while the answered window closes is not a second showing.
+      if (w == answered || seen++) {
         if (++ticks > 1000) w->SetModalResult(mrAbort);
         return;
       }
+      answered = w;
       EXPECT_EQ(w->Caption(), "Modification du délai");
       f->TBLdelai->Field("MVT_DATNEG")->SetAsDateTime(Date);
       w->SetModalResult(Confirm ? mrOk : mrCancel);
