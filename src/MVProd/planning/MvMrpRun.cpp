@@ -475,6 +475,7 @@ void CalcNetRequirements(const std::string& PeriodCondition, const TCbnSettings&
   } catch (const Exception& e) {
     const std::string text = "Calcul CBN interrompu à l'étape \"" + step + "\", ses écritures annulées : " + e.Message();
     TraceStep(TraceFile, text);
+    Show(Progress, text);
     // The error keeps its kind (a lock timeout is retried by the scheduler);
     // a plain error gets the step's name.
     failure = typeid(e) == typeid(Exception) ? std::make_exception_ptr(Exception(text)) : std::current_exception();
