@@ -32,6 +32,7 @@ struct TRereviruMovementCode {
   const char* Filter = "";  // SCM_FILTRE: the codes whose lines a list of this code takes
   bool ShopFloor = false;   // SCM_SAISAT: booked on the shop floor
   bool Presence = false;    // SCM_PRESENCE: an attendance entry
+  bool Manual = false;      // SCM_MVTMAN: offered for manual movements
 };
 
 inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
@@ -51,7 +52,7 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {9, "STE_REC", "Réception de sous-traitance", 1, false, true, "RST"},
     {10, "STE_RET", "Retour de sous-traitance", -1, true, true, "RTS"},
     // Transfers to sub-contractors and third parties.
-    {11, "STA_TSTK", "Sortie de composant vers sous-traitant", -1, false, true, "TRS", "SOF_ACS"},
+    {11, "STA_TSTK", "Sortie de composant vers sous-traitant", -1, false, true, "TRS", "STA_TTIE;STA_RTIE;STA_TEXT"},
     {12, "STA_TTIE", "Transfert composant sous-traitant", 1, false, true, "TRS"},
     {13, "STA_RTIE", "Retour composant sous-traitant", 1, true, true, "TRS"},
     {14, "STA_TEXT", "Transfert stocks externes", 1, false, true, "TRS"},
@@ -90,6 +91,10 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {60, "STK_PER", "Sortie de stock périmé", -1, false, true, "PER"},
     {61, "COL_PAL", "Mise en colis", 0, false, true, "PAL"},
     {62, "COL_SOR", "Sortie de colis", 0, false, true, "SOR"},
+    // Manual movements: entries, receipts and issues typed by hand.
+    {63, "MVT_ENT", "Entrée manuelle", 1, false, true, "MVE", "", false, false, true},
+    {64, "MVT_REC", "Réception diverse", 1, false, true, "MVR", "", false, false, true},
+    {65, "MVT_SOR", "Sortie manuelle", -1, false, true, "MVS", "", false, false, true},
 };
 
 // The codes whose lines the net-requirements calculation takes in
@@ -110,13 +115,13 @@ inline TSqlText RereviruMovementCodesInsert() {
   std::vector<TSqlText> rows;
   for (const TRereviruMovementCode& C : kRereviruMovementCodes)
     rows.push_back(
-        SqlFormat("(%d, %s, %s, %d, %s, %s, %s, %s, %s, %s, %s)",
+        SqlFormat("(%d, %s, %s, %d, %s, %s, %s, %s, %s, %s, %s, %s)",
                   {C.Id, C.Code, C.Caption, C.Direction, C.Return ? "X" : "", C.UpdatesStock ? "X" : "",
                    C.Prefix, C.Filter, C.ShopFloor ? "X" : "", C.Presence ? "X" : "",
-                   RereviruMrpViewed(C.Code) ? "X" : ""},
+                   RereviruMrpViewed(C.Code) ? "X" : "", C.Manual ? "X" : ""},
                   deMySql));
   return TSqlText(
              "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK, "
-             "SCM_MVTPFX, SCM_FILTRE, SCM_SAISAT, SCM_PRESENCE, SCM_VUECBN) VALUES ") +
+             "SCM_MVTPFX, SCM_FILTRE, SCM_SAISAT, SCM_PRESENCE, SCM_VUECBN, SCM_MVTMAN) VALUES ") +
          SqlJoin(rows, ", ");
 }

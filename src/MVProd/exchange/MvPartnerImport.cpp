@@ -297,10 +297,12 @@ void ImportLots(bool Serial, const TSqlText& Selection, int64_t Affair) {
   auto column = [&](TSqlFragment Lot, TSqlFragment Ser) { return TSqlText(Serial ? Ser : Lot); };
   const TKwSqlDialect& d = SqlDialect(SessionEngine);
   const TSqlText empty("''");
-  Batch({Sql("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_SOC_ID, LOT_SIT_ID) SELECT ART_ID, %s, %d, 1, 1 "
-             "FROM %s L INNER JOIN TBLarticle ON ART_MARTID=L.ARTID WHERE ART_TYPE<>%d%s AND NOT EXISTS (SELECT 1 "
-             "FROM TBLlot X WHERE X.LOT_ART_ID=ART_ID AND X.LOT_NUM=%s AND X.LOT_TYPE=%d)",
-             {number, type, source, Affair, Selection, number, type}),
+  // A number is an article's once (the table's unique key), whatever its
+  // kind, and the partner may list it in several rows.
+  Batch({Sql("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM, LOT_TYPE, LOT_SOC_ID, LOT_SIT_ID) SELECT DISTINCT ART_ID, %s, "
+             "%d, 1, 1 FROM %s L INNER JOIN TBLarticle ON ART_MARTID=L.ARTID WHERE ART_TYPE<>%d%s AND NOT EXISTS "
+             "(SELECT 1 FROM TBLlot X WHERE X.LOT_ART_ID=ART_ID AND X.LOT_NUM=%s)",
+             {number, type, source, Affair, Selection, number}),
          UpdateFrom("TBLlot",
                     Sql("TBLlot INNER JOIN TBLarticle ON ART_ID=LOT_ART_ID INNER JOIN %s L ON L.ARTID=ART_MARTID AND "
                         "%s=LOT_NUM",

@@ -563,10 +563,11 @@ std::string CheckComponentMove(const TMvTaskItems& Items, TComponentMove& M) {
     const TSqlText lotCondition = serial ? SqlFormat("AND MVS_LOT_IDSER=%d ", {M.Lot}, SessionEngine)
                                   : lot  ? SqlFormat("AND MVS_LOT_ID=%d ", {M.Lot}, SessionEngine)
                                          : TSqlText();
+    // A movement line of a bulk article names no depot: its stock detail does.
     const double consumed = QueryFloat(
         "SELECT SUM(MVS_QTCOM) FROM TBLligmove LEFT JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID WHERE MVL_CDL_ID=%d AND "
-        "MVL_CDL_IDLCT=%d %s AND MVL_LOC_ID=%d",
-        {M.Requirement, M.Launch, lotCondition, M.Depot});
+        "MVL_CDL_IDLCT=%d %s AND (MVL_LOC_ID=%d OR (MVL_LOC_ID=0 AND MVS_LOC_ID=%d))",
+        {M.Requirement, M.Launch, lotCondition, M.Depot, M.Depot});
     if (-M.Quantity > consumed) return "Quantité demandée supérieur au consommation actuelle sur l\"OF";
     // A return goes back onto the depot's first stock row of the article (and lot).
     const TSqlText stockLot = serial ? SqlFormat("AND STK_LOT_IDSER=%d ", {M.Lot}, SessionEngine)
@@ -639,15 +640,24 @@ void MoveComponent(TComponentMove& M) {
       lil.Field("LIL_TRACAB")->SetAsInt64(tracking);
     }
     lil.Post();
-    // A consumption is taken from the stock row the check found, so that
-    // the validation takes that row down.
-    std::unique_ptr<TKwCustomQuery> temps;
-    TKwCustomQuery& temp = CreatePrepListTempStock(temps, *M.Line, lil, list, M.Lot, M.Quantity < 0 ? 1 : -1,
-                                                   M.Quantity, true, false, M.Stock == 0);
-    if (M.Stock != 0) {
-      temp.Field("STT_STK_ID")->SetAsInt64(M.Stock);
-      temp.Post();
+    // A return that finds no stock row of the depot gets an empty one to
+    // come back to: its stock is not written as detail lines alone.
+    if (M.Quantity < 0 && M.Stock == 0) {
+      const bool serial = (StrToInt64Def(lil.Field("LIL_TRACAB")->GetAsString(), 0) &
+                           ENUmettracab()->GetIntVal("SERIE")) != 0;
+      M.Stock = NewEmptyStockLine(M.Article, M.Line->Field("CDL_NOT_ID")->GetAsInt64(), M.Depot, serial ? 0 : M.Lot,
+                                  serial ? M.Lot : 0, M.Line->Field("CDL_UNI_IDCO")->GetAsInt64(), M.OfCode);
     }
+    // A consumption is taken from the stock row the check found, so that
+    // the validation takes that row down; the movement names the depot
+    // whatever the article's tracking, so that a return finds it there.
+    std::unique_ptr<TKwCustomQuery> temps;
+    TKwCustomQuery& temp =
+        CreatePrepListTempStock(temps, *M.Line, lil, list, M.Lot, M.Quantity < 0 ? 1 : -1, M.Quantity, true, false,
+                                false);
+    if (M.Stock != 0) temp.Field("STT_STK_ID")->SetAsInt64(M.Stock);
+    temp.Field("STT_LOC_ID")->SetAsInt64(M.Depot);
+    temp.Post();
   }
   PAR_B.PutItem("M_CONSOOFTSK", true);
   OFListSteps().Validate(list);
@@ -664,7 +674,9 @@ void TaskConsumeComponent(int32_t TaskId) {
     TKwCustomQuery& t = row.Table();
     t.Edit();
     t.Field("TSK_MESSERR")->SetAsString(error);
-    if (error.empty()) t.Field("TSK_RESULT1")->SetAsString(move.OfCode + " - Le mouvement a été traité avec succès");
+    // A refusal is marked as every task's is, for the tasks screen and its caller.
+    t.Field("TSK_RESULT1")->SetAsString(error.empty() ? move.OfCode + " - Le mouvement a été traité avec succès"
+                                                      : std::string("ERREUR"));
     t.Post();
     PAR_B.PutItem("M_CONSOOFTSK", false);
   };

@@ -102,6 +102,9 @@ void TFRMlot::FRMlotCreate(TObject*) {
   // The quick search of the list, at each keystroke or on Enter and exit.
   InstallQuickSearch(*EDIfltdyn, *DBR1, *TBLlot);
 
+  // The number drawn from the formula and the lot are stored together: a
+  // refused post gives the number back to the formula.
+  TBLlot->PostInTransaction = true;
   TBLlot->AfterInsert = [this](TKwCustomQuery* Q) {
     DEDlot_num->SetReadOnly(false);
     Q->Field("LOT_NUM")->SetAsString(kLotNumberInProgress);

@@ -252,20 +252,32 @@ std::vector<PlacedPeriod> CycleLoad(const TCycleOperation& Op, int32_t OflId, co
   return taker.Finish(Run);
 }
 
-void CalcOFPlannedDates(int32_t OflId, const std::string& Mode, std::string& Answer, TDateTime Date) {
+namespace {
+int gPlanLockDepth = 0;
+}  // namespace
+
+TPlanLock::TPlanLock() {
+  if (gPlanLockDepth == 0 && !LockString(kPlanLockName, FHolder)) return;
+  FHeld = true;
+  ++gPlanLockDepth;
+}
+
+TPlanLock::~TPlanLock() {
+  if (!FHeld || --gPlanLockDepth > 0) return;
   std::string holder;
-  if (!LockString(kPlanLockName, holder)) {
-    Answer = "RET=NO|MESS=" + holder;
-    return;
-  }
-  std::vector<PlacedPeriod> periods;
-  try {
-    periods = CycleLoad(OflId, Mode, Date);
-  } catch (...) {
-    UnlockString(kPlanLockName, holder);
-    throw;
-  }
   UnlockString(kPlanLockName, holder);
+}
+
+void CalcOFPlannedDates(int32_t OflId, const std::string& Mode, std::string& Answer, TDateTime Date) {
+  std::vector<PlacedPeriod> periods;
+  {
+    const TPlanLock lock;
+    if (!lock.Held()) {
+      Answer = "RET=NO|MESS=" + lock.Holder();
+      return;
+    }
+    periods = CycleLoad(OflId, Mode, Date);
+  }
   if (periods.empty()) return;
   if (!periods.front().Message.empty()) {
     Answer = "RET=NO|MESS=" + periods.front().Message;

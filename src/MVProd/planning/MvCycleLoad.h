@@ -46,3 +46,22 @@ void CalcOFPlannedDates(int32_t OflId, const std::string& Mode, std::string& Ans
 // The name of the server lock that the load calculations and the
 // finite-capacity calculation take (one capacity picture).
 inline constexpr const char* kPlanLockName = "PLANCHARGE";
+
+// kPlanLockName for a scope. The server grants a lock again to the session
+// that holds it and frees it at its first release: only the outermost
+// scope of the process asks for it and releases it, so that a calculation
+// run inside a load run keeps the run's lock. Held is false when another
+// session holds it, named in Holder.
+class TPlanLock {
+ public:
+  TPlanLock();
+  ~TPlanLock();
+  TPlanLock(const TPlanLock&) = delete;
+  TPlanLock& operator=(const TPlanLock&) = delete;
+  bool Held() const { return FHeld; }
+  const std::string& Holder() const { return FHolder; }
+
+ private:
+  bool FHeld = false;
+  std::string FHolder;
+};

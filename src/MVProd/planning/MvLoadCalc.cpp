@@ -146,16 +146,6 @@ std::string ComponentReadiness(int32_t OfId, TDateTime Reference, std::string* P
 
 namespace {
 
-struct TRunLock {
-  bool Held = false;
-  std::string Holder;
-  TRunLock() { Held = LockString(kPlanLockName, Holder); }
-  ~TRunLock() {
-    std::string h;
-    if (Held) UnlockString(kPlanLockName, h);
-  }
-};
-
 void Report(const std::string& Text) {
   if (LoadCalcHooks().ShowReport)
     LoadCalcHooks().ShowReport("ERREUR CALCUL DE CHARGE", Text);
@@ -169,9 +159,9 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
                        bool Supply, bool Tooling, const std::string& Caller, int32_t OflId, bool Keep) {
   const bool board = Caller == "MvPlanning";
   if (board && (OfId == 0 || OflId == 0)) return 0;
-  TRunLock lock;
-  if (!lock.Held) {
-    Report(Format(Td("Un calcul de charge est déjà en cours : %s"), {lock.Holder}));
+  const TPlanLock lock;
+  if (!lock.Held()) {
+    Report(Format(Td("Un calcul de charge est déjà en cours : %s"), {lock.Holder()}));
     return 0;
   }
   PlanTrace("N", "");
@@ -277,7 +267,10 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
   // Without phase rows the rows and writes of ten OFs go as one request.
   const bool phases = PAR_B["Y2"];
   int kept = 0;
-  bool writing = false;  // the current OF's rows are going into the batch
+  // The current OF's rows going into the batch or being sent with it: an
+  // error then drops them and sends the OFs placed before.
+  bool writing = false;
+  TPlanRowBatch::TMark ofStart;
   run.SendKept = [&batch, &kept] {
     batch.Flush();
     kept = 0;
@@ -347,20 +340,25 @@ int32_t CalcPlanCharge(int32_t OfId, int32_t SimId, bool Forward, TDateTime Star
       run.ForgetLoads();
       continue;
     }
+    ofStart = batch.Mark();
     writing = true;
     if (!ofWrites.Str().empty()) batch.Append(ofWrites);
     ofWrites = TSqlText();
     WriteOFPlan(batch, of, sequence, cause);
     if (phases) WritePhaseRows(batch, of, phaseFilter);
-    writing = false;
     if (phases || ++kept == 10) run.SendKept();
+    writing = false;
     if (transaction) transaction->Commit();
   }
+  writing = kept > 0;
+  run.SendKept();
+  writing = false;
   } catch (...) {
-    // The OFs placed before stay written, unless the batch holds part of
-    // the current one's rows.
+    // The OFs placed before stay written: the current one's rows, whole or
+    // in part, are dropped from the request, the others sent.
     try {
-      if (!writing) run.SendKept();
+      if (writing) batch.Restore(ofStart);
+      run.SendKept();
     } catch (...) {
     }
     run.SendKept = nullptr;

@@ -2,10 +2,12 @@
 #include "MVProd/planning/MvMrpRun.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "MVProd/planning/MvMrpArticle.h"
@@ -429,31 +431,54 @@ void CalcNetRequirements(const std::string& PeriodCondition, const TCbnSettings&
   const TDateTime start = Now();
   TCbnRunState run;
   std::exception_ptr failure;
+  // Each step writes in one transaction: a step that fails leaves the data
+  // as it was before it (a level's lines with their feasibility, or none),
+  // and its error names it.
+  std::string step;
+  const auto inStep = [&step](const std::string& Name, const std::function<void()>& Work) {
+    step = Name;
+    TKwTransaction transaction(*FDesignSession);
+    Work();
+    transaction.Commit();
+  };
   try {
     Show(Progress, "Purge calcul précédent");
-    PurgeCbnProposals();
-    run.Today = static_cast<int>(Date());
-    run.PeriodCondition = PeriodCondition;
-    run.SafetyDays = Settings.SafetyDays;
-    run.DetailedLines = Settings.DetailedLines;
-    run.SeparateLate = Settings.SeparateLate;
-    run.TracePath = TraceFile;
-    run.TraceCodes = PAR_S["ART_TRACE_CBN"];
-    run.Cache = NewCbnRunCache();
-    run.Header = NewRunHeader(run.Today);
+    inStep("Purge calcul précédent", [&] {
+      PurgeCbnProposals();
+      run.Today = static_cast<int>(Date());
+      run.PeriodCondition = PeriodCondition;
+      run.SafetyDays = Settings.SafetyDays;
+      run.DetailedLines = Settings.DetailedLines;
+      run.SeparateLate = Settings.SeparateLate;
+      run.TracePath = TraceFile;
+      run.TraceCodes = PAR_S["ART_TRACE_CBN"];
+      run.Cache = NewCbnRunCache();
+      run.Header = NewRunHeader(run.Today);
+    });
     Show(Progress, "Vérification stock");
-    QueryExec(CbnStockRefresh(SessionEngine));
-    const int last = ComputeArticleLevels(Progress, TraceFile);
-    for (int level = 1; level <= last; ++level) NetLevel(level, last, run);
-    EarliestStarts(run, TraceFile, Progress);
-    QueryExec(
-        "UPDATE TBLligcomde SET CDL_DATSIM='' WHERE CDL_DATSIM=CDL_DATNEG AND CDL_SCM_ID IN (%s) AND "
-        "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_ETATOF<>%d",
-        {ViewedCodes(), Enum(ENUetatligcd(), "SOL"), Enum(ENUetatligof(), "S")});
+    inStep("Vérification stock", [] { QueryExec(CbnStockRefresh(SessionEngine)); });
+    int last = 0;
+    inStep("Calcul niveau nomenclatures articles", [&] { last = ComputeArticleLevels(Progress, TraceFile); });
+    for (int level = 1; level <= last; ++level)
+      inStep("Calcul Niv " + std::to_string(level) + "/" + std::to_string(last), [&] { NetLevel(level, last, run); });
+    inStep("Calcul date au plus tôt", [&] {
+      EarliestStarts(run, TraceFile, Progress);
+      QueryExec(
+          "UPDATE TBLligcomde SET CDL_DATSIM='' WHERE CDL_DATSIM=CDL_DATNEG AND CDL_SCM_ID IN (%s) AND "
+          "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_ETATOF<>%d",
+          {ViewedCodes(), Enum(ENUetatligcd(), "SOL"), Enum(ENUetatligof(), "S")});
+    });
     ProcessMessages();
     TraceStep(TraceFile, "Maj faisabilité");
     Show(Progress, "Maj faisabilité");
-    UpdateOFFeasibility("/T");
+    inStep("Maj faisabilité", [] { UpdateOFFeasibility("/T"); });
+  } catch (const Exception& e) {
+    const std::string text = "Calcul CBN interrompu à l'étape \"" + step + "\", ses écritures annulées : " + e.Message();
+    TraceStep(TraceFile, text);
+    Show(Progress, text);
+    // The error keeps its kind (a lock timeout is retried by the scheduler);
+    // a plain error gets the step's name.
+    failure = typeid(e) == typeid(Exception) ? std::make_exception_ptr(Exception(text)) : std::current_exception();
   } catch (...) {
     failure = std::current_exception();
   }

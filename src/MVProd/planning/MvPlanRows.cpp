@@ -79,6 +79,13 @@ void TPlanRowBatch::Append(const TSqlText& Statement) {
   FText = FText.Str().empty() ? Statement : FText + kSeparator + Statement;
 }
 
+void TPlanRowBatch::Restore(const TMark& M) {
+  const bool unsent = Batches == M.Batches;
+  FText = unsent ? M.Text : TSqlText();
+  FValues = unsent ? M.Values : TSqlText();
+  Rows = unsent ? M.Rows : Rows;
+}
+
 void TPlanRowBatch::Flush() {
   FoldRows();
   if (FText.Str().empty()) return;

@@ -47,6 +47,14 @@ class TPlanRowBatch {
   void Append(const TSqlText& Statement);
   void Flush();
   bool Empty() const { return FText.Str().empty() && FValues.Str().empty(); }
+  // The batch as it stands, and back to it: what was added since is
+  // dropped (what a flush sent since stays sent).
+  struct TMark {
+    TSqlText Text, Values;
+    int Rows = 0, Batches = 0;
+  };
+  TMark Mark() const { return {FText, FValues, Rows, Batches}; }
+  void Restore(const TMark& M);
   int Rows = 0, Batches = 0;
 
  private:

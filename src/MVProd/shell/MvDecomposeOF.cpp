@@ -35,6 +35,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUtypappro();
@@ -365,6 +366,15 @@ void Change(int32_t CdlID, bool DoSelf, double QtOld, double QtNew, double DtOld
   const TFamily f(CdlID, DoSelf);
   // A change from 0 has nothing to scale from: only the dates move.
   if (quantity && QtOld != 0) {
+    // The operations' quantities are read from their OF's line: one that
+    // names no line stops the change before anything is written.
+    auto orphan = QueryExec(
+        "SELECT OFL_ID, OFL_CDL_IDOF FROM TBLligof LEFT JOIN TBLligcomde ON CDL_ID=OFL_CDL_IDOF WHERE %s AND CDL_ID IS "
+        "NULL ORDER BY OFL_ID",
+        {f.Ofl});
+    if (orphan->RowCount > 0)
+      throw Exception(Format("Modification de l'OF %d impossible : l'opération %s nomme l'OF %s, qui n'existe pas",
+                             {CdlID, orphan->GetValues(0, 0), orphan->GetValues(1, 0)}));
     const TSqlText kinds =
         SqlFormat("CDL_SCM_ID IN (%d,%d)", {PAR_I["SOF_RES"], PAR_I["CBN_BES"]}, SessionEngine);
     QueryExec("UPDATE TBLligcomde SET CDL_QTOLD=CDL_QTCOM, CDL_QTCOM=ROUND(CDL_QTCOM/%g*%g,CDL_ARRO) WHERE %s AND %s",

@@ -80,6 +80,12 @@ public:
     if (Integral) where += SqlFormat(" OR %s <> FLOOR(%s)", {c, c}, SessionEngine);
     return Count(SqlFormat("SELECT COUNT(*) FROM %s WHERE %s", {SqlIdent(Table), where}, SessionEngine));
   }
+  int64_t DuplicateKeys(const std::string& Table, const std::vector<std::string>& Columns) override {
+    std::vector<TSqlText> columns;
+    for (const std::string& c : Columns) columns.push_back(SqlIdent(c));
+    return Count(SqlFormat("SELECT COUNT(*) FROM (SELECT 1 AS K FROM %s GROUP BY %s HAVING COUNT(*)>1) D",
+                           {SqlIdent(Table), SqlJoin(columns, ",")}, SessionEngine));
+  }
 
 private:
   // The number of the first column of the first row; 0 for NULL, -1 when
@@ -399,8 +405,15 @@ void TComparer::Indexes(TKwTblObject& Table, const std::vector<std::string>& Row
   for (size_t i = 0; i < definitions.size(); ++i) {
     const std::string def = Packed(definitions[i]);
     if (def.empty()) continue;
-    Statement(FDialect.CreateIndex("Index" + IntToStr(int64_t(i)), Table.Name(), SplitFields(def, ','),
-                                   Trim(flags[i]) == "X"));
+    const std::string name = "Index" + IntToStr(int64_t(i));
+    const std::vector<std::string> columns = SplitFields(def, ',');
+    bool unique = Trim(flags[i]) == "X";
+    // The engine would refuse the whole index: it is made plain and said.
+    if (const int64_t doubles = unique ? FServer.DuplicateKeys(Table.Name(), columns) : 0; doubles > 0) {
+      Line(name + " (" + def + ") : " + IntToStr(doubles) + " valeur(s) en double, index créé non unique");
+      unique = false;
+    }
+    Statement(FDialect.CreateIndex(name, Table.Name(), columns, unique));
   }
 }
 

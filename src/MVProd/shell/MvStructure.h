@@ -8,7 +8,9 @@
 // with their type's default, in CREATE, ADD and MODIFY alike. A narrowing
 // change (a shorter text, a smaller number) is applied when no stored
 // value would be lost, the check reading the stored values first, and
-// reported without being applied when one would.
+// reported without being applied when one would; a unique index whose
+// columns already hold a value twice is made without its uniqueness, and
+// reported, until the doubles are resolved.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,9 @@ class TKwDictionary;
 // (table~non-unique~index~position~column). False when refused. Before a
 // narrowing it reads the stored values: the characters of the longest one
 // (0 without a value), or how many lie outside Low..High or, with
-// Integral, have a fraction; -1 when it cannot tell.
+// Integral, have a fraction; -1 when it cannot tell. Before a unique
+// index it counts the values the columns hold more than once (-1 when it
+// cannot tell).
 class TMvSchemaSource {
 public:
   virtual ~TMvSchemaSource() = default;
@@ -36,6 +40,7 @@ public:
   virtual bool Indexes(const std::string& Table, std::vector<std::string>& Lines) = 0;
   virtual int64_t LongestText(const std::string&, const std::string&) { return -1; }
   virtual int64_t ValuesOutside(const std::string&, const std::string&, int64_t, int64_t, bool) { return -1; }
+  virtual int64_t DuplicateKeys(const std::string&, const std::vector<std::string>&) { return -1; }
 };
 // The application server on Socket (the dictionary's connection).
 std::unique_ptr<TMvSchemaSource> ServerSchemaSource(TKwClientSocket* Socket);

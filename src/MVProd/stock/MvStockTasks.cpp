@@ -90,11 +90,18 @@ void TaskConsumeStock(const std::string& Params) {
   const int64_t code = PAR_I["STA_CSTK"];
   const int64_t deleted = ENUetatstk()->GetIntVal("DEL");
 
-  std::unique_ptr<TKwCustomQuery> header;
-  TKwCustomQuery& h = CreateMoveHeader(0, 0, nullptr, header, nullptr, code, ENUtypcde()->GetIntVal("CPS"), "CSK", "");
-  const int64_t headerId = IntOf(h, "MVT_ID") != 0 ? IntOf(h, "MVT_ID") : static_cast<int64_t>(h.LastPostID);
-  std::unique_ptr<TKwCustomQuery> headerRow = std::make_unique<TKwCustomQuery>(nullptr);
-  headerRow->OpenQuery(TaskSql("SELECT * FROM TBLtetmove WHERE MVT_ID=%d", {headerId}));
+  // The movement header, made with the first line it gets: a task with
+  // nothing to consume leaves no empty movement.
+  std::unique_ptr<TKwCustomQuery> header, headerRow;
+  auto movement = [&]() -> TKwCustomQuery& {
+    if (headerRow) return *headerRow;
+    TKwCustomQuery& h =
+        CreateMoveHeader(0, 0, nullptr, header, nullptr, code, ENUtypcde()->GetIntVal("CPS"), "CSK", "");
+    const int64_t headerId = IntOf(h, "MVT_ID") != 0 ? IntOf(h, "MVT_ID") : static_cast<int64_t>(h.LastPostID);
+    headerRow = std::make_unique<TKwCustomQuery>(nullptr);
+    headerRow->OpenQuery(TaskSql("SELECT * FROM TBLtetmove WHERE MVT_ID=%d", {headerId}));
+    return *headerRow;
+  };
 
   for (size_t i = 0; i < quantities.size(); ++i) {
     if (quantities[i].empty()) continue;
@@ -125,7 +132,7 @@ void TaskConsumeStock(const std::string& Params) {
       if (take == 0) continue;
       if (rowComponent != component) {
         current.Close();
-        TKwCustomQuery& made = CreateMoveLineFromOrderLine(rowComponent, nullptr, moveLines, *headerRow, nullptr,
+        TKwCustomQuery& made = CreateMoveLineFromOrderLine(rowComponent, nullptr, moveLines, movement(), nullptr,
                                                            &temps, 0, 0, code, 0, 0, -1, true, false);
         const int64_t id = IntOf(made, "MVL_ID") != 0 ? IntOf(made, "MVL_ID") : static_cast<int64_t>(made.LastPostID);
         current.Line = std::make_unique<TKwCustomQuery>(nullptr);

@@ -113,6 +113,8 @@ double GP_CherchePrix(const std::string& Context, int64_t ArtId, int64_t NotId, 
                : 0.0;
   };
   PriceUnit = static_cast<int64_t>(column(0));
+  // WPR ("Prix de revient Article Gestion", the enumeration's thirteenth
+  // value) is the partner's cost price: its margin valuation plus its costs.
   static const char* const kColumnMethods[] = {"DPA", "PMP", "DPR", "PRMP", "CUMP", "CRUMP", "WPR", "CHPAR"};
   bool matched = false;
   for (int i = 0; i < 8; ++i)

@@ -118,6 +118,9 @@ void DeleteUnused(const TSqlText& Statement) {
 
 int64_t NewLot(const std::string& Number, const std::string& RefTie, const std::string& Docu, int64_t LotType,
                int64_t ArtId, int64_t CdlId, int64_t NotId, bool Numbered, const std::string& ChildLots) {
+  // The formula's counter and the lot that takes its number go together:
+  // a refused lot (its number taken meanwhile) gives the number back.
+  TKwTransaction transaction(*FDesignSession);
   TKwCustomQuery lot(nullptr);
   lot.OpenQuery("SELECT * FROM TBLlot WHERE LOT_ID=0");
   lot.Insert();
@@ -133,6 +136,7 @@ int64_t NewLot(const std::string& Number, const std::string& RefTie, const std::
   lot.Field("LOT_DOCU")->SetAsString(Docu);
   lot.Field("LOT_TYPE")->SetAsInt64(LotType);
   lot.Post();
+  transaction.Commit();
   return static_cast<int64_t>(lot.LastPostID);
 }
 
@@ -341,7 +345,32 @@ void DeletePrepListLines(int64_t LitId, const std::string& LilIds, bool DeleteLa
   // more: another open list's picks may stand on an empty line.
   if (!stock.Empty())
     DeleteUnused(LSql("SELECT * FROM TBLstock WHERE STK_ID IN (%s) AND STK_QTCOM=0", {stock.List()}));
-  if (!lots.Empty()) DeleteUnused(LSql("SELECT * FROM TBLlot WHERE LOT_ID IN (%s)", {lots.List()}));
+  for (const int64_t id : lots.Ids) {
+    TKwCustomQuery lot(nullptr);
+    if (lot.OpenQuery(LSql("SELECT * FROM TBLlot WHERE LOT_ID=%d", {id})) == 0 && lot.GetReccount() > 0 &&
+        !LotStillUsed(id))
+      lot.Delete();
+  }
+}
+
+int64_t NewEmptyStockLine(int64_t ArtId, int64_t NotId, int64_t LocId, int64_t LotId, int64_t SerialId,
+                          int64_t UnitId, const std::string& Docu) {
+  QueryExec(LSql("INSERT INTO TBLstock (STK_ART_ID, STK_NOT_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_DATARR, "
+                 "STK_ETAT, STK_UNI_IDCO, STK_DOCU, STK_COEFSTOCK, STK_QTCOM, STK_SOC_ID, STK_SIT_ID, STK_SITMS) "
+                 "VALUES (%d, %d, %d, %d, %d, %s, %d, %d, %s, 1, 0, %d, %d, %d)",
+                 {ArtId, NotId, LocId, LotId, SerialId, SqlDate(Date(), ftDate, SessionEngine),
+                  ENUetatstk()->GetIntVal("DIS"), UnitId, Docu, PAR_I["GP_SOCID"], PAR_I["GP_SITID"],
+                  SiteMaskOf("STK_")}));
+  return LastInsertID;
+}
+
+bool LotStillUsed(int64_t LotId) {
+  TKwCustomQuery lot(nullptr);
+  if (lot.OpenQuery(LSql("SELECT LOT_ID FROM TBLlot WHERE LOT_ID=%d", {LotId})) != 0 || lot.GetReccount() == 0)
+    return false;
+  // The use check leaves the lot's own table out: a kit names its lots there.
+  return !CheckRecordUsed(lot, "") ||
+         QueryInt64("SELECT COUNT(*) FROM TBLlot WHERE LOT_LOT_IDKIT=%d AND LOT_ID<>%d", {LotId, LotId}) > 0;
 }
 
 void AddLotLink(int64_t ParentLotId, int64_t ChildLotId, double Qty) {

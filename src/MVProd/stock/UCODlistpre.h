@@ -66,6 +66,15 @@ bool HasProvisionalLotNumber(const std::string& LotNumber);
 // the lots of an OF reception that nothing references any more.
 void DeletePrepListLines(int64_t LitId, const std::string& LilIds, bool DeleteLaunchLines, bool KeepHeader,
                          bool DeleteTempDimensions);
+// A stock line of quantity 0, available, of article ArtId (nomenclature
+// NotId) at location LocId for lot LotId or serial SerialId in unit UnitId,
+// for a quantity coming back where the article has no line; its id.
+int64_t NewEmptyStockLine(int64_t ArtId, int64_t NotId, int64_t LocId, int64_t LotId, int64_t SerialId,
+                          int64_t UnitId, const std::string& Docu);
+// True when a table names lot LotId (CheckRecordUsed: stock, temporary and
+// list lines, movements, lot links, control and quality records, order
+// lines, labels) or another lot holds it as its kit (LOT_LOT_IDKIT).
+bool LotStillUsed(int64_t LotId);
 // Adds Qty to the link of child lot ChildLotId in ParentLotId (one row per
 // pair); nothing for a lot 0 or a lot in itself.
 void AddLotLink(int64_t ParentLotId, int64_t ChildLotId, double Qty);

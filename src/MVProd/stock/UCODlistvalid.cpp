@@ -454,6 +454,9 @@ std::string FirstValidation(TRun& R) {
     UpdateOrderLine(R, lil, componentPurchase, breakdown);
   }
   QueryExec(VSql("UPDATE TBLtetlistpre SET LIT_MVT_ID=%d WHERE LIT_ID=%d", {R.MvtId(), R.LitId}));
+  // The picks are in the movement now: left behind they would still hold
+  // their stock lines for every later pick.
+  QueryExec(VSql("DELETE FROM TBLstotemp WHERE STT_LIT_ID=%d", {R.LitId}));
   return IntToStr(R.MvtId());
 }
 
@@ -536,6 +539,12 @@ std::string RevalidatePrepList(TRun& R) {
       AddOrderLineDelivered(cdl, diff);
     }
   }
+  // What is moved now is the list's new starting point: a later validation
+  // records only what changes after this one.
+  QueryExec(VSql("UPDATE TBLstotemp SET STT_QTOLD=CASE WHEN STT_FLAG=2 THEN 0 ELSE STT_QTCOM END, STT_QTCOM=CASE WHEN "
+                 "STT_FLAG=2 THEN 0 ELSE STT_QTCOM END WHERE STT_LIT_ID=%d",
+                 {R.LitId}) +
+            Separator() + VSql("UPDATE TBLliglistpre SET LIL_QTOLD=LIL_QTLIV WHERE LIL_LIT_ID=%d", {R.LitId}));
   return result;
 }
 

@@ -820,12 +820,7 @@ void TFRMbrouillard::BTNmoinsClick(TObject*) {
     // The lots made for this line go with it when nothing else holds them.
     if (!FExit)
       for (const int64_t id : {lot, serial})
-        if (id != 0 && QueryInt64("SELECT COUNT(*) FROM TBLstotemp WHERE STT_LOT_ID=%d OR STT_LOT_IDSER=%d", {id, id}) == 0 &&
-            QueryInt64("SELECT COUNT(*) FROM TBLstock WHERE STK_LOT_ID=%d OR STK_LOT_IDSER=%d", {id, id}) == 0 &&
-            QueryInt64("SELECT COUNT(*) FROM TBLstkmove WHERE MVS_LOT_ID=%d OR MVS_LOT_IDSER=%d", {id, id}) == 0 &&
-            QueryInt64("SELECT COUNT(*) FROM TBLnomlot WHERE NLT_LOT_IDP=%d OR NLT_LOT_IDF=%d", {id, id}) == 0 &&
-            QueryInt64("SELECT COUNT(*) FROM TBLliglistpre WHERE LIL_LOT_ID=%d", {id}) == 0)
-          QueryExec(BSql("DELETE FROM TBLlot WHERE LOT_ID=%d", {id}));
+        if (id != 0 && !LotStillUsed(id)) QueryExec(BSql("DELETE FROM TBLlot WHERE LOT_ID=%d", {id}));
   }
   TBLliglistpre->Post();
   RereadTempLines();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbMemo.h"
@@ -87,11 +88,18 @@ TKwBaseForm::TKwBaseForm(TComponent* AOwner)
 TKwBaseForm::~TKwBaseForm() {
   // The attached result tables first, last attached first.
   if (TKwFormQueries* q = TKwFormQueries::Of(this, false)) delete q;
-  // A table still being edited is posted; its error reaches the code
-  // that frees the form.
+  // A table still being edited is abandoned: the form's close asked
+  // already when a user could answer, and nothing is posted unseen. No
+  // refusal of a handler leaves the destructor.
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* t = dynamic_cast<TKwTable*>(Components(i)))
-      if (t->Active && InEditModes(t->State)) t->Post();
+      if (t->Active && InEditModes(t->State)) {
+        try {
+          t->Cancel();
+        } catch (const std::exception& e) {
+          Logger()->LogException("TKwBaseForm.Destroy", e);
+        }
+      }
 }
 
 void TKwBaseForm::PostMessage(const std::string& Text) {

@@ -1011,7 +1011,16 @@ int TKwCustomQuery::InternalClose(bool Send) {
   if (Send) {
     trace = std::make_unique<TTraceBracket>();
     QueryReleaseRef(this);
-    ExitAndPost();
+    // A row still being edited is abandoned, never posted unseen: a screen
+    // asks before it closes, and code posts what it means to keep. A
+    // handler that refuses the cancel does not keep the query open.
+    if (InEditModes(State)) {
+      try {
+        Cancel();
+      } catch (const std::exception& e) {
+        Logger()->LogException("TKwCustomQuery.Close", e);
+      }
+    }
   }
   bool closed = false;
   if (Handle != 0) {

@@ -73,7 +73,7 @@ TEST_F(StockSchema, CreatedOnMariaDB) {
   const TCreatedTable want[] = {
       {"tblstock", 37, 16, 0},      {"tblstotemp", 46, 24, 0},   {"tblstkjet", 5, 0, 0},      {"tbltetmove", 26, 12, 0},
       {"tblligmove", 60, 29, 0},    {"tblstkmove", 20, 13, 0},   {"tbllocalisat", 14, 4, 1},  {"tblsyscodmov", 25, 1, 1},
-      {"tblreggest", 34, 9, 1},     {"tbllot", 23, 6, 0},        {"tblnomlot", 8, 4, 0},      {"tblformlot", 12, 4, 1},
+      {"tblreggest", 34, 9, 1},     {"tbllot", 23, 6, 1},        {"tblnomlot", 8, 4, 0},      {"tblformlot", 12, 4, 1},
       {"tbltetlistpre", 42, 25, 0}, {"tblliglistpre", 30, 14, 0}, {"tblligof", 55, 14, 0},    {"tblligoftps", 24, 7, 0},
       {"tblcoloper", 7, 2, 0},      {"tblsaisieof", 30, 12, 0},  {"tblsaisieof_p", 18, 1, 0}, {"tblresat", 30, 7, 0},
       {"tblcadence", 15, 4, 0},     {"tbltypavance", 7, 3, 1},   {"tblqualite", 24, 18, 0},   {"tblqualdef", 6, 3, 1},

@@ -287,3 +287,48 @@ TEST_F(LotForm, TheScreenListsItsArticlesLotsShowsBothTreesAndRefusesADuplicateN
 }
 
 }  // namespace
+
+namespace {
+
+// The number is an article's once, whoever stores it: the engine refuses a
+// second (article, number) even when the screen's check saw it free, the
+// screen's refused post gives its number back to the formula, and the
+// next post draws it again.
+TEST_F(LotForm, ANumberTakenBetweenTheCheckAndThePostIsRefusedAndGivenBack) {
+  const int64_t formula =
+      Row("INSERT INTO TBLformlot (FML_CODE, FML_EXPR, FML_INCR, FML_ELRAZ) VALUES ('F', 'L+####', 7, 0)", {});
+  const int64_t rule = Rule("RL");
+  Sql("UPDATE TBLreggest SET RGE_FML_ID=%d WHERE RGE_ID=%d", {formula, rule});
+  const int64_t art = Article("PF", {.Tracking = 4, .Rule = rule});
+  const int64_t other = Article("PF2", {.Tracking = 4});
+  Lot(art, "TAKEN");
+  EXPECT_NE(Refusal([&] { QueryExec("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM) VALUES (%d, 'TAKEN')", {art}); }), "");
+  Lot(other, "TAKEN");  // another article's number
+  EXPECT_EQ(Count("TBLlot", "LOT_NUM='TAKEN'"), 2);
+
+  TFRMlot* f = Open("ArtID=" + std::to_string(art));
+  ASSERT_TRUE(f);
+  // Another workstation stores the number this post draws, after the check.
+  const TKwQueryEvent check = f->TBLlot->BeforePost;
+  f->TBLlot->BeforePost = [&](TKwCustomQuery* Q) {
+    check(Q);
+    Exec("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM) VALUES (" + std::to_string(art) + ", '" +
+         Q->Field("LOT_NUM")->GetAsString() + "')");
+  };
+  f->TBLlot->Insert();
+  Refusal([&] { f->TBLlot->Post(); });
+  EXPECT_NE(Warnings.size() + Boxes.size(), 0u) << "the refusal is shown";
+  EXPECT_TRUE(f->TBLlot->Inserting());
+  EXPECT_EQ(Count("TBLlot", "LOT_NUM='L0007'"), 1);
+  EXPECT_EQ(Cell("SELECT FML_INCR FROM TBLformlot WHERE FML_ID=%d", {formula}), "7") << "the number given back";
+  EXPECT_EQ(f->TBLlot->Field("LOT_NUM")->GetAsString(), kLotNumberInProgress);
+  f->TBLlot->BeforePost = check;
+  f->TBLlot->Cancel();
+  // Drawn again, the number is taken: the screen says so.
+  f->TBLlot->Insert();
+  EXPECT_EQ(Refusal([&] { f->TBLlot->Post(); }), "Ce lot existe déjà pour cet article");
+  f->TBLlot->Cancel();
+  delete f;
+}
+
+}  // namespace

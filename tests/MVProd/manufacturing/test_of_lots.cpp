@@ -11,10 +11,11 @@ namespace {
 
 class OFLots : public mvtest::ManufacturingTest {
  protected:
-  int64_t Lot(const std::string& Number, int64_t Type = 1 /* LOT, NSER 2 */) {
+  // A lot of article Art (a number is an article's once).
+  int64_t Lot(const std::string& Number, int64_t Type = 1 /* LOT, NSER 2 */, int64_t Art = 0) {
     const int64_t id =
-        Row("INSERT INTO TBLlot (LOT_NUM, LOT_TYPE, LOT_SOC_ID, LOT_SIT_ID) VALUES (%s, %d, 1, 1)",
-            {Number, Type});
+        Row("INSERT INTO TBLlot (LOT_NUM, LOT_TYPE, LOT_ART_ID, LOT_SOC_ID, LOT_SIT_ID) VALUES (%s, %d, %d, 1, 1)",
+            {Number, Type, Art});
     Names[id] = Number;
     return id;
   }
@@ -58,7 +59,7 @@ TEST_F(OFLots, AReceiptLinksWhatItMadeToWhatItsLaunchConsumed) {
 
   // Serials S1 and S2 of lot L made from component serial S1 and lot C.
   const int64_t l = Lot("L"), s1 = Lot("S1", 2), s2 = Lot("S2", 2);
-  const int64_t cs1 = Lot("S1", 2), c = Lot("C");
+  const int64_t cs1 = Lot("S1", 2, comp), c = Lot("C", 1, comp);
   Names[cs1] = "cS1";
   Move(comp, "SOF_CSTK", launch, {{0, cs1}, {c, 0}});
   const int64_t receipt = Move(art, "SOF_REC", launch, {{l, s1}, {l, s2}});

@@ -355,7 +355,7 @@ TEST_F(OFTasks, AnOFIsLaunchedAndTheLaunchsRefusalIsTheRowsError) {
 }
 
 // "OFMVL": the refusals in order, the first failing one the row's error
-// (no "ERREUR"); a consumption needs one stock row of the depot holding
+// marked "ERREUR" as every task's refusal; a consumption needs one stock row of the depot holding
 // the whole quantity, expired rows left out under "FEFO"; a return no more
 // than the launch consumed there; an accepted request validates a list of
 // the consumption code for its quantity.
@@ -401,7 +401,7 @@ TEST_F(OFTasks, AComponentIsConsumedFromOneStockRowOfTheDepotOrRefused) {
   for (const auto& c : cases) {
     const int32_t id = Task("OFMVL", c.Param);
     RunTask("OFMVL", "TSK_ID=" + std::to_string(id) + ";" + c.Param);  // through the dispatcher
-    EXPECT_EQ(Row(id), "/" + c.Error + "/X") << c.Param;
+    EXPECT_EQ(Row(id), "ERREUR/" + c.Error + "/X") << c.Param;
   }
   EXPECT_TRUE(Recorder.Lists.empty());
 
@@ -427,8 +427,9 @@ TEST_F(OFTasks, AComponentIsConsumedFromOneStockRowOfTheDepotOrRefused) {
 // check found and validated: the row goes down, a consumption movement of
 // the requirement with its stock detail is written at the depot for the
 // launch, and the requirement's delivered quantity follows; a return puts
-// back onto the depot's row. A requirement that names no tracking (its
-// bulk article) moves the stock too. (State: the row, the depot,
+// back onto the depot's row, or onto a new one when the consumption emptied
+// and removed it. A requirement that names no tracking (its bulk article)
+// moves the stock and is returned the same way. (State: the row, the depot,
 // delivered, detail at the depot.)
 TEST_F(OFTasks, AComponentConsumptionMovesTheStockThroughTheStocksLists) {
   OFListSteps() = Recorder.Real();
@@ -456,13 +457,22 @@ TEST_F(OFTasks, AComponentConsumptionMovesTheStockThroughTheStocksLists) {
     int32_t id = Task("OFMVL", base + "4");
     TaskConsumeComponent(id);
     EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
-    EXPECT_EQ(state(), tracking ? "2/2/4/4" : "2/2/4/0");
+    EXPECT_EQ(state(), "2/2/4/4");
     EXPECT_FALSE(PAR_B["M_CONSOOFTSK"]);
-    if (tracking == 0) continue;  // a bulk movement names no depot: its return is not found there
     id = Task("OFMVL", base + "-3");
     TaskConsumeComponent(id);
     EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
     EXPECT_EQ(state(), "5/5/1/1");
+    // The rest consumed empties the row, which goes (the client's use check
+    // frees it); its return comes back to a row of the depot.
+    TaskConsumeComponent(Task("OFMVL", base + "5"));
+    Sql("DELETE FROM TBLstock WHERE STK_ART_ID=%d AND STK_QTCOM=0", {comp});
+    EXPECT_EQ(Cell("SELECT COUNT(*) FROM TBLstock WHERE STK_ART_ID=%d", {comp}), "0");
+    id = Task("OFMVL", base + "-2");
+    TaskConsumeComponent(id);
+    EXPECT_EQ(Row(id), Code(of) + " - Le mouvement a été traité avec succès//X");
+    EXPECT_EQ(Cell("SELECT SUM(STK_QTCOM) + 0 FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d", {comp, depot}),
+              "2");
   }
 }
 

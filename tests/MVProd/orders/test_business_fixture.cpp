@@ -16,7 +16,7 @@ TEST_F(BusinessFixture, MovementCodesAndStockBuilders) {
       (std::vector<std::string>{"1", "X", "X"}));
   // As the version migration leaves them: the transfer list's filter and the attendance marks.
   EXPECT_EQ(Cells("SELECT SCM_FILTRE, SCM_MVTPFX FROM TBLsyscodmov WHERE SCM_CODE=%s", {"STA_TSTK"}),
-            (std::vector<std::string>{"SOF_ACS", "TRS"}));
+            (std::vector<std::string>{"STA_TTIE;STA_RTIE;STA_TEXT", "TRS"}));
   EXPECT_EQ(Cells("SELECT SCM_SAISAT, SCM_PRESENCE FROM TBLsyscodmov WHERE SCM_ID=%d", {161}),
             (std::vector<std::string>{"X", "X"}));
   const int64_t site = Site("NANTES");

@@ -229,6 +229,28 @@ TEST_F(CycleLoadTest, MessagesShortfallAndTheOFScreensAnswer) {
   EXPECT_TRUE(CycleLoad(static_cast<int32_t>(Op()), "PlusTot", mon).empty());
 }
 
+// A calculation run while this session's load run holds the lock leaves
+// it held: the other workstation gets it only once the run lets it go.
+TEST_F(CycleLoadTest, ACalculationInsideALoadRunKeepsTheRunsLock) {
+  const TDateTime mon = At(2026, 12, 14);
+  Cycle(1, mon + 8 / 24.0);
+  const int64_t ofl = Op();
+  auto socket = Connect();
+  ASSERT_EQ(TransparentLoginProject(socket.get(), "jdupont", "pw", "Project", Project), 0);
+  TKwSession other(nullptr, socket.get());
+  std::string holder;
+  {
+    const TPlanLock run;
+    ASSERT_TRUE(run.Held());
+    std::string answer;
+    CalcOFPlannedDates(static_cast<int32_t>(ofl), "PlusTot", answer, mon);
+    EXPECT_EQ(answer, "RET=OK|DATDEB=14/12/26 08:00|DATFIN=14/12/26 10:00");
+    EXPECT_FALSE(other.LockString(kPlanLockName, holder)) << "still the run's";
+  }
+  EXPECT_TRUE(other.LockString(kPlanLockName, holder));
+  other.UnlockString(kPlanLockName, holder);
+}
+
 TEST_F(CycleLoadTest, AnotherWorkstationsLoadCalculationHoldsTheCapacityPicture) {
   const TDateTime mon = At(2026, 12, 14);
   Cycle(1, mon + 8 / 24.0);

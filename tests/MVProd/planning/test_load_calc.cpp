@@ -184,6 +184,20 @@ TEST_F(LoadCalc, AnOFFailingBetweenTwoOnOnePressLeavesTheFirstsCyclesTaken) {
   ASSERT_EQ(Reports.size(), 1u);
 }
 
+// The server refuses the third OF's rows (a trigger stands for any refusal
+// of the request): the run ends with the error and the two OFs placed
+// before it, sent in the same request, are written all the same.
+TEST_F(LoadCalc, AnErrorEndingTheRunKeepsTheOFsPlacedBefore) {
+  const TDateTime mon8 = At(2026, 12, 14, 8);
+  const int64_t a = Needed({{.Oper = 10}}, "20261216"), b = Needed({{.Oper = 10}}, "20261217");
+  const int64_t c = Needed({{.Oper = 10}}, "20261218");
+  Exec("CREATE TRIGGER refuse_c BEFORE INSERT ON TBLplancharge FOR EACH ROW SET NEW.PCG_HUNI=IF(NEW.PCG_CDL_IDOF=" +
+       std::to_string(c) + ", NULL, NEW.PCG_HUNI)");
+  EXPECT_ANY_THROW(CalcPlanCharge(0, 0, true, mon8, At(2026, 12, 31), false, false, false, "", 0, true));
+  for (const int64_t of : {a, b}) EXPECT_GT(Count("TBLplancharge", "PCG_CDL_IDOF=" + std::to_string(of)), 0) << of;
+  EXPECT_EQ(Count("TBLplancharge", "PCG_CDL_IDOF=" + std::to_string(c)), 0);
+}
+
 TEST_F(LoadCalc, PhaseRowsOfARunAndOfTheBoardsReplan) {
   PAR_B.PutItem("Y2", true);
   const int64_t of = Needed({{.Oper = 10}, {.Oper = 20}}, "20261218");

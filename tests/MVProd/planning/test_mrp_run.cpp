@@ -342,6 +342,34 @@ TEST_F(MrpRun, TheNoticeAndTheTraceFollowAFailedRun) {
   EXPECT_EQ(lines.back().rfind("Fin du calcul CBN  ", 0), 0u);
 }
 
+// The server refuses the purchase proposal of level 2's article: the level's
+// writes go back (its STOCK line with it), level 1's stay, and the error
+// names the step.
+TEST_F(MrpRun, AFailedLevelLeavesNothingOfItsOwnAndSaysWhichItWas) {
+  const int64_t p = Admitted("P", true), c = Admitted("C");
+  const int64_t np = Header(p);
+  Line(np, 1, c, 2);
+  Default(p, np);
+  SalesLine(p, 5, static_cast<int>(Date()) + 20);
+  Exec("CREATE TRIGGER refuse_c BEFORE INSERT ON TBLligcomde FOR EACH ROW SET NEW.CDL_QTCOM=IF(NEW.CDL_ART_ID=" +
+       std::to_string(c) + " AND NEW.CDL_SCM_ID=" + std::to_string(Scm("CBN_ACH")) + ", NULL, NEW.CDL_QTCOM)");
+  const TCbnSettings settings;
+  std::vector<std::string> shown;
+  EXPECT_ANY_THROW(RunCbnCalc(&settings, [&](const std::string& Text) { shown.push_back(Text); }, trace));
+  // The refusal's own box came first; the progress and the trace say which step went back.
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().rfind("Calcul CBN interrompu à l'étape \"Calcul Niv 2/", 0), 0u) << shown.back();
+  const std::vector<std::string> lines = FileLines(trace);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& L) { return L.rfind("Calcul CBN interrompu à l'étape", 0) == 0; }),
+            lines.end());
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(p) + " AND CDL_SCM_ID=" + std::to_string(Scm("CBN_OF"))),
+            1);
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(c) + " AND CDL_SCM_ID=" + std::to_string(Scm("CBN_BES"))),
+            1);
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(c) + " AND CDL_CODE='STOCK'"), 0);
+}
+
 // ---- the customer variant ---------------------------------------------------
 
 TEST_F(MrpRun, TheWeekTextOfANeedDate) {

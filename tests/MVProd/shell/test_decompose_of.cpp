@@ -336,6 +336,23 @@ TEST_F(DecomposeOFFamily, ChangeAndDeletionAsATable) {
   }
 }
 
+// An operation of the family that names no OF line: the change says which
+// before it writes anything.
+TEST_F(DecomposeOFFamily, AChangeStopsOnAnOperationNamingNoOF) {
+  Family();
+  Exec("UPDATE TBLligcomde SET CDL_CDL_IDNOMOF=200, CDL_CDL_IDPAR=0 WHERE CDL_ID=200");
+  Exec("UPDATE TBLligof SET OFL_CDL_IDPAR=200");
+  Exec("INSERT INTO TBLligof (OFL_ID, OFL_CDL_IDOF, OFL_CDL_IDPAR, OFL_COEF, OFL_QTCOM) VALUES (7, 999, 200, 1, 5)");
+  const Strings before = All();
+  try {
+    DecomposeOF("M", 200, false, false, 10, 20, 46000, 46000);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Modification de l'OF 200 impossible : l'opération 7 nomme l'OF 999, qui n'existe pas");
+  }
+  EXPECT_EQ(All(), before);
+}
+
 // The planned-time statements in the SQL Server form (the MariaDB form ran
 // above): ISNULL there, IFNULL on MariaDB.
 TEST(DecomposeOFSql, TheTimeStatementsOfEachEngine) {

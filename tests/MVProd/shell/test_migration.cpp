@@ -60,8 +60,8 @@ protected:
     Exec("INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_PXREVIENT) VALUES (29, 'SOF_TET', 'X'), "
          "(30, 'SOF_RES', 'X'), (31, 'VTE_CDE', 'X')");
     Exec("INSERT INTO TBLchamppar (CPP_CHAMP, CPP_DESI1, CPP_ONGLET) VALUES ('OAZ_CAR01', 'Mon texte', 'Perso')");
-    Exec("INSERT INTO TBLlot (LOT_ID, LOT_TYPE, LOT_DOCU, LOT_REFTIE) VALUES (1, 0, 'OF0001', 'C12'), "
-         "(2, 0, 'XX', '')");
+    Exec("INSERT INTO TBLlot (LOT_ID, LOT_TYPE, LOT_NUM, LOT_DOCU, LOT_REFTIE) VALUES (1, 0, 'L1', 'OF0001', 'C12'), "
+         "(2, 0, 'L2', 'XX', '')");
     Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ETATOF, CDL_QTCOM, CDL_QTLIV, CDL_ART_ID) "
          "VALUES (7, 'OF0001', 29, 4, 10, 0, 0)");
     Exec("INSERT INTO TBLligmove (MVL_SCM_ID, MVL_CDL_IDOF, MVL_QTCOM) VALUES (33, 7, 6), (33, 7, 4)");

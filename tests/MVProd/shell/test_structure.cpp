@@ -20,6 +20,7 @@
 #include "MVProd/shell/MvStructure.h"
 #include "MVProd/shell/UFRMupdate.h"
 #include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
@@ -258,6 +259,39 @@ TEST_F(ShellStructure, StoredJoinCopiesAreColumnsTheOtherCopiesAreNot) {
   const std::vector<std::string> plan = Texts(r.Statements, "TBLplancharge");
   ASSERT_EQ(plan.size(), 1u);
   EXPECT_EQ(plan[0].rfind("ALTER TABLE TBLplancharge ADD PCG_OFL_RANG int(11)", 0), 0u) << plan[0];
+}
+
+// A database from before the lots' key: a number stored twice for an
+// article keeps the index plain, said in the report, until the doubles go;
+// then the key is made and the engine refuses a second number.
+TEST_F(ShellStructure, TheLotsKeyIsMadeOnceNoArticleHoldsANumberTwice) {
+  Exec("DROP INDEX Index0 ON TBLlot");
+  Exec("CREATE INDEX Index0 ON TBLlot (LOT_ART_ID)");
+  Exec("INSERT INTO TBLlot (LOT_ID, LOT_ART_ID, LOT_NUM) VALUES (1, 5, 'L1'), (2, 5, 'L1'), (3, 6, 'L1')");
+  LocalVersion = 22003400;
+  DbTblVersion = 21000000;
+  const auto unique = [this] {
+    return QueryValue("SELECT MIN(NON_UNIQUE) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA=DATABASE() AND "
+                      "TABLE_NAME='tbllot' AND INDEX_NAME='Index0'",
+                      {});
+  };
+  CheckTableStructures();
+  std::vector<std::string> report;
+  std::ifstream in(LastStructureReportFile);
+  for (std::string l; std::getline(in, l);) report.push_back(l.empty() || l.back() != '\r' ? l : l.substr(0, l.size() - 1));
+  EXPECT_TRUE(Has(report, "# Index0 (LOT_ART_ID,LOT_NUM) : 1 valeur(s) en double, index créé non unique"));
+  EXPECT_EQ(unique(), "1");
+  EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM TBLlot", {}), "3");
+  std::remove(LastStructureReportFile.c_str());
+
+  Exec("UPDATE TBLlot SET LOT_NUM='L2' WHERE LOT_ID=2");
+  CheckTableStructures();
+  EXPECT_EQ(unique(), "0");
+  std::remove(LastStructureReportFile.c_str());
+  EXPECT_TRUE(Compare().Statements.empty());
+  AdminClient->PrepareMessage(CS_QUERYEXEC);
+  AdminClient->WriteString("INSERT INTO TBLlot (LOT_ART_ID, LOT_NUM) VALUES (5, 'L2')");
+  EXPECT_NE(AdminClient->SendMessage(), 0) << "a second L2 of article 5";
 }
 
 TEST_F(ShellStructure, SameVersionChecksNothingAndKeepsTheWindowHidden) {

@@ -128,4 +128,14 @@ TEST_F(StockConsumption, AQuantityThatIsNoNumberStopsTheTask) {
   EXPECT_EQ(Temp(temp), "10/0");
 }
 
+// Nothing delivered to consume: no consumption movement at all.
+TEST_F(StockConsumption, ATaskWithNothingToConsumeWritesNoMovement) {
+  const int64_t line = Parent(10);
+  int64_t stock;
+  const int64_t temp = Reserve(Component(line, 10), 10, 10, stock);
+  RunTask("CONSO STA", "TSK_ID=0;LilQtLiv=0|-2;CdlIDStr=" + Id(line) + "|" + Id(line) + ";LilLotID=|");
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLtetmove"), (tavtest::Rows{{"0"}}));
+  EXPECT_EQ(Temp(temp), "10/0");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "../business/BusinessTest.h"
+#include "../shell/ShellDico.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/UFRMselectID.h"
 #include "MVProd/stock/MvStockServices.h"
@@ -334,6 +335,55 @@ TEST_F(DraftEntry, AReceiptRefusesAMissingLotReferenceOrSerialAndAUsedSerialAndV
   f->TBLstotemp->Cancel();
   EXPECT_EQ(Movements(), 0);
   EXPECT_FALSE(f->Done());
+}
+
+// "-" on a receipt's pick: the lot it made goes with it, unless a table of
+// the dictionary (a control or quality record, a movement or order line, a
+// label) or another lot as its kit names it.
+TEST_F(DraftEntry, TakingBackAReceiptsPickKeepsTheLotAnythingStillNames) {
+  LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+  const int64_t supplier = ThirdParty("FOU1", {.Type = 2});
+  const int64_t cdt = Order({.Code = "CA1", .Kind = 4, .Customer = supplier});
+  const int64_t art = Art("LOTA", kByLocation | kByLot);
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "ACH_CDE", .Ordered = 4});
+  const int64_t lit = PrepList("ACH_REC", cdt);
+  const int64_t lil = Line(lit, cdt, cdl, art, 4, kByLocation | kByLot);
+  std::unique_ptr<TFRMbrouillard> f(Open(lit));
+  ASSERT_TRUE(f);
+  f->FRMbrouillardShow(nullptr);
+  ASSERT_TRUE(f->TBLliglistpre->Seek("LIL_ID=%d", {lil}));
+  f->TBLliglistpreAfterScroll();
+  const char* const users[] = {"INSERT INTO TBLctreltet (CRT_LOT_ID) VALUES (%d)",
+                               "INSERT INTO TBLqualite (QUA_LOT_ID) VALUES (%d)",
+                               "INSERT INTO TBLligmove (MVL_LOT_ID) VALUES (%d)",
+                               "UPDATE TBLligcomde SET CDL_LOT_ID=%d WHERE CDL_ID=" ,
+                               "INSERT INTO TBLtetetq (ETT_LOT_ID) VALUES (%d)",
+                               "INSERT INTO TBLlot (LOT_NUM, LOT_LOT_IDKIT) VALUES ('KIT', %d)",
+                               nullptr};
+  int n = 0;
+  for (const char* user : users) {
+    SCOPED_TRACE(user ? user : "nothing");
+    f->BTNplusClick(nullptr);
+    f->TBLstotemp->Edit();
+    f->TBLstotemp->Field("STT_QTCOM")->SetAsDouble(1);
+    f->TBLstotemp->Field("STT_LOTREF")->SetAsString("REF" + std::to_string(++n));
+    f->TBLstotemp->Field("STT_LOT_ID")->SetAsInt64(0);  // a lot of its own, not the pick before's
+    f->TBLstotemp->Post();
+    const int64_t lot = static_cast<int64_t>(Num("SELECT MAX(STT_LOT_ID) FROM TBLstotemp WHERE STT_LIL_ID=%d", {lil}));
+    ASSERT_NE(lot, 0);
+    // The list line names the lot of its last pick: here, another one.
+    Sql("UPDATE TBLliglistpre SET LIL_LOT_ID=0 WHERE LIL_ID=%d", {lil});
+    if (user) {
+      const std::string text = std::string(user).back() == '=' ? std::string(user) + std::to_string(cdl) : user;
+      Exec(Format(text, {lot}));
+    }
+    f->BTNmoinsClick(nullptr);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLlot WHERE LOT_ID=%d", {lot}), user ? 1 : 0);
+    if (user) Exec("DELETE FROM TBLlot WHERE LOT_NUM='KIT'");
+    Exec("UPDATE TBLligcomde SET CDL_LOT_ID=0");
+  }
+  LaunchDicoHook = nullptr;
+  ReloadDico("RAZ");
 }
 
 TEST_F(DraftEntry, AReceiptInGramsTakesItsWeightFromTheQuantityLeavingTheEdit) {

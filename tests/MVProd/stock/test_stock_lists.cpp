@@ -292,7 +292,7 @@ TEST_F(StockLists, FreeComponentSerialsOfAnOfReception) {
   EXPECT_EQ(answer(3),
             "RET=NO~MSG=il reste 2 composants non affectés à un N° de série père|Vous ne pouvez pas "
             "réceptionner 3 articles");
-  for (const int64_t s : {serials[1], serials[2]}) AddLotLink(Lot("P", LOT_TYPE_NSER), s, 1);
+  for (const int64_t s : {serials[1], serials[2]}) AddLotLink(Lot("P" + std::to_string(s), LOT_TYPE_NSER), s, 1);
   EXPECT_EQ(answer(1), "");
 
   // Two needs of the family refuse; a code with a quote is a text.

@@ -96,6 +96,15 @@ class ManualMovement : public mvtest::BusinessTest {
   int FLines = 0;
 };
 
+// A new database offers codes for manual movements: a receipt and an
+// issue, both moving stock, among the codes the line's lookup lists.
+TEST_F(ManualMovement, ANewDatabaseOffersReceiptAndIssueCodes) {
+  const auto offered = Sel("SELECT SCM_SENS FROM TBLsyscodmov WHERE SCM_MVTMAN='X' AND SCM_MAJSTOCK='X' ORDER BY SCM_SENS");
+  ASSERT_GE(offered.size(), 2u);
+  EXPECT_EQ(offered.front()[0], "-1");
+  EXPECT_EQ(offered.back()[0], "1");
+}
+
 TEST_F(ManualMovement, ReceiptsAndIssuesMoveTheirStockLine) {
   const int64_t in = Code("MAN_E", 1), out = Code("MAN_S", -1);
   struct TCase {

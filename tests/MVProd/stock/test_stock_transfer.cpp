@@ -114,9 +114,7 @@ TEST_F(StockTransfer, TwoLinesGoToTheSuppliersDepotAndAreClosed) {
   }
   // As the line screen fills them from the article.
   Sql("UPDATE TBLligcomde SET CDL_NOTLIV='', CDL_TRACAB=%d WHERE CDL_CDT_ID=%d", {kByLocation, cdt});
-  // A new database's STA_TSTK lists take SOF_ACS lines only; a transfer's
-  // lines are of its three kinds.
-  Sql("UPDATE TBLsyscodmov SET SCM_FILTRE='STA_TTIE;STA_RTIE;STA_TEXT' WHERE SCM_CODE='STA_TSTK'", {});
+  // A new database's STA_TSTK lists take the transfer's three kinds of lines.
   PAR_I.PutItem("MaskDestock", 1);
   std::vector<int64_t> lists;
   TransferEntryHook = [&](int64_t Lit) {

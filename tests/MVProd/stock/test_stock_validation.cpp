@@ -9,6 +9,7 @@
 #include "../business/BusinessTest.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/UCODlistpre.h"
 #include "MVProd/stock/UCODlistvalid.h"
 #include "TavVcl/session/KwRtItems.h"
 
@@ -356,7 +357,41 @@ TEST_F(StockValidation, ByDifferencesOnlyTheChangesMove) {
     EXPECT_EQ(Rows("SELECT SUM(MVS_QTCOM) FROM TBLstkmove JOIN TBLligmove ON MVL_ID=MVS_MVL_ID WHERE MVL_CDL_ID=%d",
                    {cdl}),
               Num(std::to_string(std::stod(c.Delivered) - old)));
+    // Validated again with nothing changed since: nothing more moves.
+    PAR_B.PutItem("M_CONSOOFTSK", c.Task);
+    ValidatePrepList(lit);
+    PAR_B.PutItem("M_CONSOOFTSK", false);
+    EXPECT_EQ(Rows("SELECT STK_QTCOM FROM TBLstock WHERE STK_ID=%d", {stk}), c.Stock);
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), c.Delivered);
   }
+}
+
+// Once validated, a list's picks are in its movement: they hold their stock
+// line no more, and the next list takes what is left without a shortage.
+TEST_F(StockValidation, AValidatedListsPicksHoldNoStockAfterwards) {
+  PAR_I.PutItem("MaskDestock", 1);
+  const int64_t rule = Rule("RA");
+  Sql("UPDATE TBLreggest SET RGE_DESTOCK=1 WHERE RGE_ID=%d", {rule});
+  const int64_t art = Article("A", {.Tracking = kBulk, .Rule = rule});
+  Sql("UPDATE TBLarticle SET ART_STOCK='O', ART_MDM_ID=0 WHERE ART_ID=%d", {art});
+  const int64_t stk = StockLine(art, 10);
+  Sql("UPDATE TBLstock SET STK_LOCK='', STK_NOT_ID=0 WHERE STK_ID=%d", {stk});
+  const int64_t cdt = Order({.Code = "CV"});
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Ordered = 7});
+  Sql("UPDATE TBLligcomde SET CDL_DESTOCK=1, CDL_TRACAB=%d, CDL_MDM_ID=0 WHERE CDL_ID=%d", {kBulk, cdl});
+  const int64_t lit = PrepList("VTE_EXP", cdt);
+  TempStockLine(lit, ListLine(lit, cdt, cdl, art, 7, kBulk), stk, art, 7);
+  ValidatePrepList(lit);
+  EXPECT_EQ(StockOf(art), "0/3");
+  EXPECT_EQ(Count("TBLstotemp", "STT_LIT_ID=" + std::to_string(lit)), 0);
+
+  const int64_t next = PrepList("VTE_EXP", cdt);
+  const int64_t lil = ListLine(next, cdt, cdl, art, 3, kBulk);
+  auto line = Table("SELECT * FROM TBLliglistpre WHERE LIL_ID=%d", {lil});
+  bool picked = false;
+  EXPECT_EQ(AutoPickLineStock(0, -1, true, *line, *line, 0, 0, 3, kBulk, picked), 3);
+  EXPECT_EQ(Rows("SELECT STT_STK_ID, STT_QTCOM FROM TBLstotemp WHERE STT_LIL_ID=%d ORDER BY STT_ID", {lil}),
+            Num(std::to_string(stk)) + "/3");
 }
 
 TEST_F(StockValidation, AddOrderLineDeliveredClosesByDeliveredLessRejected) {

@@ -2,7 +2,7 @@
 // table opened with the cut designed SQL, Filter, Order and Seek; the
 // switches that leave tables closed; the question before closing a form
 // whose navigated table is being edited; a lost connection told once, the
-// rows kept; a form freed while its table is edited posts it.
+// rows kept; a form freed or a query closed while editing posts nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -394,14 +394,31 @@ TEST_F(FormsOnServer, ALostConnectionIsToldOnceInFrenchAndTheRowsStayOnTheScreen
   delete f;
 }
 
-TEST_F(FormsOnServer, AFormFreedWhileItsTableIsEditedPostsIt) {
-  TFRMsrvart* f = Open("Seek=ART_CODE='C9'");
+// Freed while a table edits a row or inserts one whose post its handler
+// refuses: nothing is posted unseen and the refusal ends nothing. A query
+// closed in edit state drops its row too.
+TEST_F(FormsOnServer, AFormFreedOrAQueryClosedWhileEditingPostsNothing) {
+  for (const bool inserting : {false, true}) {
+    SCOPED_TRACE(inserting);
+    TFRMsrvart* f = Open("Seek=ART_CODE='C9'");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(inserting ? f->TBLart->Insert() : f->TBLart->Edit());
+    f->TBLart->Field("ART_CODE")->SetAsString("C9bis");
+    f->TBLart->BeforePost = [](TKwCustomQuery*) { MsgAbort("Refusé"); };
+    ASSERT_TRUE(f->TBLother->Active);
+    delete f;
+    EXPECT_EQ(One("SELECT COUNT(*) FROM TBLsrvart WHERE ART_CODE='C9bis'"), "0");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM TBLsrvart WHERE ART_CODE='C9'"), "1");
+  }
+  TFRMsrvart* f = Open("");
   ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLart->Seek("ART_CODE='C7'"));
   ASSERT_TRUE(f->TBLart->Edit());
-  f->TBLart->Field("ART_CODE")->SetAsString("C9bis");
-  ASSERT_TRUE(f->TBLother->Active);
+  f->TBLart->Field("ART_CODE")->SetAsString("C7bis");
+  f->TBLart->Close();
+  EXPECT_FALSE(f->TBLart->Active);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLsrvart WHERE ART_CODE='C7'"), "1");
   delete f;
-  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLsrvart WHERE ART_CODE='C9bis'"), "1");
 }
 
 TEST_F(FormsOnServer, FromStyle4OnTheFocusComingIntoAFormRefreshesItsBrowsingMainTable) {
