@@ -179,11 +179,13 @@ void LaunchOFFromEntry(int64_t OfId, const std::string& Source, std::string& Res
     return;
   }
   if (Quantity <= 0) return;
-  TOFTransaction transaction;
+  // Refused before the transaction: a level left without its commit would
+  // end the caller's transaction.
   if (!CheckComponentStock(OfId, Quantity)) {
     Result = "RET=NO~MESS=Stock composant non suffisant";
     return;
   }
+  TOFTransaction transaction;
   const int64_t art = of.Int(0, "CDL_ART_ID");
   const int64_t lot = NewLaunchLot(art, OfId, of.Text(0, "CDL_CODE"));
   const int64_t launch = CreateLaunchLine(nullptr, OfId, lot, Quantity);
