@@ -2,6 +2,8 @@
 // call per iteration over the whole bitmap (no clip region).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "TavVcl/foundation/KwEnhBmp.h"
 
 namespace {
@@ -25,6 +27,29 @@ void BM_Effect(benchmark::State& state, void (*effect)(TKwEnhBitmap&)) {
   Pattern(b, 0);
   for (auto _ : state) {
     effect(b);
+    benchmark::DoNotOptimize(b.ScanStart(0, 0)[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+// The reference of the convolutions: the same five reads and one write per
+// byte, in place, the border columns and rows clamped, with a shift for the
+// division and no rounding care.
+void BM_PlainConvolution(benchmark::State& state) {
+  TKwEnhBitmap b(kSide, kSide);
+  Pattern(b, 0);
+  const int d = 2, w = b.Width(), h = b.Height();
+  for (auto _ : state) {
+    for (int y = 0; y < h; ++y) {
+      uint8_t* p = b.ScanStart(y, 0);
+      const uint8_t* up = b.ScanStart(std::max(y - d, 0), 0);
+      const uint8_t* down = b.ScanStart(std::min(y + d, h - 1), 0);
+      for (int x = 0; x < w; ++x, p += 3) {
+        const int left = std::max(x - d, 0) * 3, right = std::min(x + d, w - 1) * 3;
+        for (int c = 0; c < 3; ++c)
+          p[c] = static_cast<uint8_t>((up[left + c] + up[right + c] + down[left + c] + down[right + c]) >> 2);
+      }
+    }
     benchmark::DoNotOptimize(b.ScanStart(0, 0)[0]);
   }
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
@@ -78,6 +103,7 @@ BENCHMARK_CAPTURE(BM_Effect, RenderLightmap, +[](TKwEnhBitmap& b) { b.RenderLigh
 BENCHMARK(BM_BumpImage);
 BENCHMARK_CAPTURE(BM_Effect, Sharp, +[](TKwEnhBitmap& b) { b.Sharp(); });
 BENCHMARK_CAPTURE(BM_Effect, Soft, +[](TKwEnhBitmap& b) { b.Soft(); });
+BENCHMARK(BM_PlainConvolution);
 BENCHMARK_CAPTURE(BM_Effect, Blur, +[](TKwEnhBitmap& b) { b.Blur(2); });
 BENCHMARK_CAPTURE(BM_Effect, SharpenMore, +[](TKwEnhBitmap& b) { b.SharpenMore(2); });
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "TavVcl/foundation/KwEnhBmp.h"
 
@@ -201,20 +204,98 @@ void TKwEnhBitmap::Sharp() {
   });
 }
 
+namespace {
+
+// One convolved channel byte; the quotient truncates toward zero as C does.
+inline uint8_t ConvolvePoint(int Sum, int Divisor) { return Clamp255(Sum / Divisor); }
+
+// The interior bytes [0, n) of one row whose up and down rows are other rows:
+// each output byte reads only those rows and itself, so the bytes go sixteen
+// at a time. With the weights' magnitudes summing to at most 128 every sum
+// fits in 16 bits; a negative sum clamps to 0 as the integer quotient does,
+// and (Sum + 0.5) * (1 / Divisor) in float truncates to Sum / Divisor for
+// 0 <= Sum < 2^15 (the true value stays at least 0.5 / Divisor inside its
+// integer interval, far beyond the float's error).
+constexpr int kMaxFastWeights = 128;
+
+void ConvolveInterior(uint8_t* p, const uint8_t* ul, const uint8_t* ur, const uint8_t* dl, const uint8_t* dr, int n,
+                      int UpLeft, int UpRight, int DownLeft, int DownRight, int Centre, int Divisor) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wc = _mm_set1_epi16(static_cast<int16_t>(Centre)), wul = _mm_set1_epi16(static_cast<int16_t>(UpLeft)),
+                wur = _mm_set1_epi16(static_cast<int16_t>(UpRight)),
+                wdl = _mm_set1_epi16(static_cast<int16_t>(DownLeft)),
+                wdr = _mm_set1_epi16(static_cast<int16_t>(DownRight));
+  const __m128 half = _mm_set1_ps(0.5f), inverse = _mm_set1_ps(1.0f / static_cast<float>(Divisor));
+  auto load = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+  // Eight sums of 16 bits, clamped below at 0, divided.
+  auto divide = [&](__m128i sum) {
+    sum = _mm_max_epi16(sum, zero);
+    const __m128 lo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero));
+    const __m128 hi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(sum, zero));
+    return _mm_packs_epi32(_mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(lo, half), inverse)),
+                           _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(hi, half), inverse)));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i c = load(p + i), a = load(ul + i), b = load(ur + i), d = load(dl + i), e = load(dr + i);
+    auto sum = [&](auto unpack) {
+      __m128i s = _mm_mullo_epi16(unpack(c, zero), wc);
+      s = _mm_add_epi16(s, _mm_mullo_epi16(unpack(a, zero), wul));
+      s = _mm_add_epi16(s, _mm_mullo_epi16(unpack(b, zero), wur));
+      s = _mm_add_epi16(s, _mm_mullo_epi16(unpack(d, zero), wdl));
+      return _mm_add_epi16(s, _mm_mullo_epi16(unpack(e, zero), wdr));
+    };
+    const __m128i lo = divide(sum([](__m128i x, __m128i z) { return _mm_unpacklo_epi8(x, z); }));
+    const __m128i hi = divide(sum([](__m128i x, __m128i z) { return _mm_unpackhi_epi8(x, z); }));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const int sum = p[i] * Centre + ul[i] * UpLeft + ur[i] * UpRight + dl[i] * DownLeft + dr[i] * DownRight;
+    p[i] = ConvolvePoint(sum, Divisor);
+  }
+}
+
+}  // namespace
+
 void TKwEnhBitmap::SplitConvolve(int Distance, int UpLeft, int UpRight, int DownLeft, int DownRight, int Centre) {
   int divisor = UpLeft + UpRight + DownLeft + DownRight + Centre;
   if (divisor == 0) divisor = 1;
   const int w = Width(), h = Height();
+  int64_t weights = 0;
+  for (int64_t k : {UpLeft, UpRight, DownLeft, DownRight, Centre}) weights += k < 0 ? -k : k;
+  const bool fast = Distance > 0 && weights <= kMaxFastWeights;
+  // Sum / Divisor truncates as (-Sum) / (-Divisor): the row loop divides by a
+  // positive divisor with the weights negated.
+  const int sign = divisor < 0 ? -1 : 1;
   ForEachSegment(*this, [&](uint8_t* p, int x1, int x2, int y) {
-    const uint8_t* up = ScanStart(std::max(y - Distance, 0), 0);
-    const uint8_t* down = ScanStart(std::min(y + Distance, h - 1), 0);
-    for (int x = x1; x < x2; ++x, p += 3) {
-      const int left = std::max(x - Distance, 0) * 3, right = std::min(x + Distance, w - 1) * 3;
-      for (int c = 0; c < 3; ++c) {
-        const int sum = p[c] * Centre + up[left + c] * UpLeft + up[right + c] * UpRight + down[left + c] * DownLeft +
-                        down[right + c] * DownRight;
-        p[c] = Clamp255(sum / divisor);
-      }
+    const int upRow = std::max(y - Distance, 0), downRow = std::min(y + Distance, h - 1);
+    const uint8_t* up = ScanStart(upRow, 0);
+    const uint8_t* down = ScanStart(downRow, 0);
+    // Columns whose neighbours are not clamped, inside [x1, x2).
+    int i1 = x2, i2 = x2;
+    if (fast && upRow != y && downRow != y) {
+      i1 = std::clamp(Distance, x1, x2);
+      i2 = std::clamp(w - Distance, i1, x2);
     }
+    auto generic = [&](int from, int to) {
+      uint8_t* q = p + (from - x1) * 3;
+      for (int x = from; x < to; ++x, q += 3) {
+        const int left = std::max(x - Distance, 0) * 3, right = std::min(x + Distance, w - 1) * 3;
+        for (int c = 0; c < 3; ++c) {
+          const int sum = q[c] * Centre + up[left + c] * UpLeft + up[right + c] * UpRight + down[left + c] * DownLeft +
+                          down[right + c] * DownRight;
+          q[c] = ConvolvePoint(sum, divisor);
+        }
+      }
+    };
+    generic(x1, i1);
+    if (i2 > i1) {
+      const int at = i1 * 3, d = Distance * 3;
+      ConvolveInterior(p + (i1 - x1) * 3, up + at - d, up + at + d, down + at - d, down + at + d, (i2 - i1) * 3,
+                       sign * UpLeft, sign * UpRight, sign * DownLeft, sign * DownRight, sign * Centre, sign * divisor);
+    }
+    generic(i2, x2);
   });
 }

@@ -3,6 +3,7 @@
 // to the clip rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -147,6 +148,60 @@ TEST(EnhBitmapEffects, ConvolutionsAtTheBorders) {
   Fill(bleed, {10, 100, 200});
   bleed.BleedEdges(1);
   EXPECT_EQ(At(bleed, 0, 0), (Bgr{10, 100, 200}));
+}
+
+// The convolution pixel by pixel, in place, as the scan rectangles give the
+// pixels: what the row loops must reproduce byte for byte.
+void ConvolveByPixel(TKwEnhBitmap& b, int d, int ul, int ur, int dl, int dr, int centre) {
+  int divisor = ul + ur + dl + dr + centre;
+  if (divisor == 0) divisor = 1;
+  if (!b.PrepareRects()) return;
+  const int w = b.Width(), h = b.Height();
+  for (int k = 0; k < b.ScanRectCount(); ++k) {
+    const TKwScanRect s = b.ScanRects(k);
+    for (int y = s.Y1; y < s.Y2; ++y)
+      for (int x = s.X1; x < s.X2; ++x) {
+        uint8_t* p = b.ScanStart(y, x);
+        const uint8_t* up = b.ScanStart(std::max(y - d, 0), 0);
+        const uint8_t* down = b.ScanStart(std::min(y + d, h - 1), 0);
+        const int left = std::max(x - d, 0) * 3, right = std::min(x + d, w - 1) * 3;
+        for (int c = 0; c < 3; ++c) {
+          const int sum = p[c] * centre + up[left + c] * ul + up[right + c] * ur + down[left + c] * dl +
+                          down[right + c] * dr;
+          p[c] = static_cast<uint8_t>(std::clamp(sum / divisor, 0, 255));
+        }
+      }
+  }
+}
+
+TEST(EnhBitmapEffects, ConvolutionsGiveThePixelByPixelResult) {
+  // Kernels with positive, negative and zero divisors, distances from 0 to
+  // beyond the picture, whole pictures and clipped ones.
+  const std::array<int, 5> kernels[] = {{1, 1, 1, 1, 0},   {5, 5, 5, 5, -35}, {1, 1, 1, 1, -10}, {2, 2, 2, 2, -4},
+                                        {4, 4, -4, -4, 10}, {3, 0, 1, 7, 2},  {0, 0, 0, 0, 0}};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (const auto& k : kernels)
+    for (int d : {0, 1, 2, 5, 40})
+      for (bool clipped : {false, true}) {
+        TKwEnhBitmap a(37, 23), b(37, 23);
+        for (int y = 0; y < 23; ++y)
+          for (int x = 0; x < 37; ++x) {
+            const Bgr v{static_cast<int>(next() & 255), static_cast<int>(next() & 255), static_cast<int>(next() & 255)};
+            Put(a, y, x, v);
+            Put(b, y, x, v);
+          }
+        TRegion clip = TRegion(Rect(3, 2, 20, 9)).Union(TRegion(Rect(0, 12, 37, 23)));
+        if (clipped) {
+          a.Canvas().SelectClipRgn(&clip);
+          b.Canvas().SelectClipRgn(&clip);
+        }
+        a.SplitConvolve(d, k[0], k[1], k[2], k[3], k[4]);
+        ConvolveByPixel(b, d, k[0], k[1], k[2], k[3], k[4]);
+        for (int y = 0; y < 23; ++y)
+          for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(At(a, y, x), At(b, y, x)) << "kernel " << k[0] << "," << k[4] << " d " << d << " at " << x << "," << y;
+      }
 }
 
 TEST(EnhBitmapEffects, LightmapAndBumpMapping) {
