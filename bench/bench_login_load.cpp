@@ -15,10 +15,11 @@
 // network do: two of the machine's other processors, or those named by
 // --clients; --clients=same keeps them on the server's.
 //   bench_login_load [seconds of each attack (10)] [logins alone before each work (10)]
-//                    [--clients=same|LIST (e.g. 13,14)]
+//                    [--clients=same|LIST (e.g. 13,14)] [--checks=N (the host's PasswordChecks)]
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,16 @@ using bench::TStats;
 using tavtest::LoopbackPeerAddress;
 using tavtest::TLoopbackPeer;
 using TClock = std::chrono::steady_clock;
+
+// The process's resident memory now, in MB.
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 constexpr int kUsers = 200;
 constexpr int kGuessers = 100;
@@ -334,16 +345,31 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
       const auto start = TClock::now();
       if (peers[i]->Login(B.Project(), UserLogin(i), UserPassword(i), 300000) == 0) each[i] = Since(start);
     });
+  // The resident memory sampled while the burst runs: the password checks
+  // at once (PasswordChecks) bound what it adds.
+  const double before = ResidentMb();
+  std::atomic<bool> burstDone{false};
+  double peak = before;
+  std::thread sampler([&] {
+    while (!burstDone) {
+      peak = std::max(peak, ResidentMb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
   go.arrive_and_wait();
   const auto start = TClock::now();
   for (auto& t : threads) t.join();
   const double total = Since(start);
+  burstDone = true;
+  sampler.join();
   for (double ms : each)
     if (ms < 0) throw Exception("bench: a login of the burst failed");
   const TStats b = Stats(each);
   std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", "each login of 200 at once", b.Min, b.Median, b.Max,
               b.Median / a.Median, b.Max / a.Median);
   std::printf("    the 200 logins done in %.0f ms: %.1f x one login alone\n", total, total / a.Median);
+  std::printf("    resident memory %.0f MB before the burst, %.0f MB at its peak (+%.0f MB; %d checks of 64 MiB at once)\n",
+              before, peak, peak - before, KwMaxHashChecks.load());
   std::fflush(stdout);
 }
 
@@ -355,6 +381,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("--clients=", 0) == 0) clients = a.substr(10);
+    else if (a.rfind("--checks=", 0) == 0) KwMaxHashChecks = std::max(1, std::atoi(a.c_str() + 9));  // PasswordChecks
     else args.push_back(a);
   }
   const int seconds = args.size() > 0 ? std::max(3, std::atoi(args[0].c_str())) : 10;

@@ -297,20 +297,44 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
     C.Database = Db.Production();
     QrtConnectMariaDB(C, S.Password)->Run("DELETE FROM TBLresat");
   };
-  // One operator alone, ten times.
-  std::vector<double> Alone[3];
+  // One operator alone, ten times, each round with the references of the
+  // same minutes: a 404 page of the same listener and address, and a
+  // direct insert with its commit on the production database.
+  std::vector<double> Alone[3], NotFound, Insert;
   {
+    qrt::TQrtConnexion C;
+    C.Host = S.Host;
+    C.Port = S.Port;
+    C.User = S.User;
+    C.Database = Db.Production();
+    auto Direct = QrtConnectMariaDB(C, S.Password);
+    Direct->Run("CREATE TABLE IF NOT EXISTS BENCHref (REF_ID INT AUTO_INCREMENT PRIMARY KEY, REF_V INT) ENGINE=InnoDB");
     auto Ops = Crowd(1);
+    TBrowser Other(App.Port());
+    Other.BindTo("127.0.0.2");
     for (int I = 0; I < 10; ++I) {
       Clear();
       Run(Ops, Alone);
+      auto Start = TClock::now();
+      if (Other.Get("/bench-no-such-page") != 404) throw std::runtime_error("bench: the 404 page answered otherwise");
+      NotFound.push_back(Since(Start));
+      Start = TClock::now();
+      Direct->Run("INSERT INTO BENCHref (REF_V) VALUES (1)");
+      Insert.push_back(Since(Start));
     }
+    Direct->Run("DROP TABLE BENCHref");
   }
   TStats A[3];
   for (int K = 0; K < 3; ++K) {
     A[K] = Stats(Alone[K]);
     Row((std::string("one ") + Kinds[K].Name + ", alone").c_str(), A[K], A[K].Median);
   }
+  const TStats Missing = Stats(NotFound), Direct = Stats(Insert);
+  Row("reference: a 404 page of the same listener", Missing, Missing.Median);
+  Row("reference: a direct insert with its commit", Direct, Direct.Median);
+  for (int K = 1; K < 3; ++K)
+    std::printf("    %s: %.1f x the 404 page, %.1f x the direct insert\n", Kinds[K].Name, A[K].Median / Missing.Median,
+                A[K].Median / Direct.Median);
   for (int N : Crowds) {
     std::vector<double> Each[3];
     auto Ops = Crowd(N);

@@ -347,3 +347,35 @@ TEST_F(WebDatabase, TheRecursiveFormRunsOnMariaDB) {
       "SELECT MIN(ID) FROM L";
   EXPECT_EQ(Db->First(TQrtSqlText::Assembled(Sql), {1})->at(0).AsInteger(), 3);
 }
+
+// Connections are kept between requests: one given back is taken again, one
+// given back inside a transaction is closed (its work rolled back), and a
+// kept one that the server closed meanwhile is replaced at its first
+// statement.
+TEST_F(WebDatabase, KeptConnectionsAreReusedOutsideTransactionsAndReplacedWhenTheServerClosedThem) {
+  auto Id = [](TQrtConnection& Db) { return (*Db.First("SELECT CONNECTION_ID()"))[0].AsInteger(); };
+  auto First = Connect();
+  const long long Kept = Id(*First);
+  First.reset();
+  auto Again = Connect();
+  EXPECT_EQ(Id(*Again), Kept);
+
+  Again->Begin();
+  Again->Run("INSERT INTO ARTICLES (ARTID, ARTCODE) VALUES (?, ?)", {41, "T"});
+  Again.reset();
+  auto Fresh = Connect();
+  EXPECT_NE(Id(*Fresh), Kept);
+  EXPECT_FALSE(Fresh->First("SELECT ARTID FROM ARTICLES WHERE ARTID = 41"));
+
+  // Kill a kept connection: the next one taken opens anew and runs.
+  auto Killer = Connect();
+  const long long Doomed = Id(*Fresh);
+  Fresh.reset();
+  Killer->Run(TQrtSqlText::Assembled("KILL " + std::to_string(Doomed)));
+  // Wait until the server has ended it.
+  for (int I = 0; I < 500 && Killer->First("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = ?", {Doomed}); ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto Revived = Connect();  // the killed one: Killer is still held
+  EXPECT_EQ((*Revived->First("SELECT 1 + 1"))[0].AsInteger(), 2);
+  EXPECT_NE(Id(*Revived), Doomed);
+}

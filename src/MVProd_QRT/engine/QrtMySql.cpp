@@ -4,6 +4,10 @@
 #include <mysql.h>
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "MVProd_QRT/kit/IWLog.h"
 #include "QrtDatabase.h"
@@ -12,17 +16,101 @@ namespace qrt {
 
 namespace {
 
+// The code of the thread's last statement failure.
+thread_local unsigned LastFailure = 0;
+
+// Open connections kept between requests: a page's statements then cost
+// their own round trips, not a connect and an authentication each. A
+// connection goes back only outside a transaction and after no lost link;
+// at most kMostIdle wait, the others close. Keyed by everything that opened
+// it (server, account, password, database, lock wait).
+class TMySqlPool {
+ public:
+  static constexpr size_t kMostIdle = 64;
+
+  MYSQL* Take(const std::string& Key) {
+    std::lock_guard<std::mutex> L(FLock);
+    for (size_t I = FIdle.size(); I-- > 0;)
+      if (FIdle[I].first == Key) {
+        MYSQL* M = FIdle[I].second;
+        FIdle.erase(FIdle.begin() + static_cast<std::ptrdiff_t>(I));
+        return M;
+      }
+    return nullptr;
+  }
+
+  void Give(const std::string& Key, MYSQL* M) {
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      if (FIdle.size() < kMostIdle) {
+        FIdle.emplace_back(Key, M);
+        return;
+      }
+    }
+    mysql_close(M);
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<std::pair<std::string, MYSQL*>> FIdle;
+};
+
+// Never destroyed: request threads may give connections back at exit.
+TMySqlPool& Pool() {
+  static auto* P = new TMySqlPool;
+  return *P;
+}
+
+MYSQL* OpenMySql(const TQrtConnexion& C, const std::string& Password);
+
+// CR_SERVER_GONE_ERROR, CR_SERVER_LOST: the link is gone.
+bool LinkLost(unsigned Code) { return Code == 2006 || Code == 2013; }
+
 class TMySqlConnection final : public TQrtConnection {
  public:
-  explicit TMySqlConnection(MYSQL* M) : FMySql(M) {}
-  ~TMySqlConnection() override { mysql_close(FMySql); }
+  TMySqlConnection(MYSQL* M, bool Reused, std::string Key, TQrtConnexion C, std::string Password)
+      : FMySql(M), FReused(Reused), FKey(std::move(Key)), FParts(std::move(C)), FPassword(std::move(Password)) {}
+  ~TMySqlConnection() override {
+    unsigned Status = 0;
+    const bool Idle = !FLost && mariadb_get_infov(FMySql, MARIADB_CONNECTION_SERVER_STATUS, &Status) == 0 &&
+                      (Status & SERVER_STATUS_IN_TRANS) == 0;
+    if (Idle) Pool().Give(FKey, FMySql);
+    else mysql_close(FMySql);
+  }
   TQrtEngine Engine() const override { return TQrtEngine::MariaDB; }
 
  protected:
-  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) override;
+  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) override {
+    try {
+      LastFailure = 0;
+      TQrtResult R = RunOnce(Sql, Params);
+      FReused = false;
+      return R;
+    } catch (const EQrtDatabase&) {
+      if (!LinkLost(LastFailure)) throw;
+      if (!FReused) {
+        FLost = true;
+        throw;
+      }
+      // A kept connection that the server closed meanwhile (its restart,
+      // its idle time-out): a new one for the first statement.
+      FReused = false;
+      MYSQL* Fresh = OpenMySql(FParts, FPassword);
+      mysql_close(FMySql);
+      FMySql = Fresh;
+      return RunOnce(Sql, Params);
+    }
+  }
 
  private:
+  TQrtResult RunOnce(const TQrtSqlText& Sql, const TQrtParams& Params);
+
   MYSQL* FMySql;
+  bool FReused;
+  bool FLost = false;
+  std::string FKey;
+  TQrtConnexion FParts;
+  std::string FPassword;
 };
 
 struct TStmt {
@@ -35,11 +123,12 @@ constexpr unsigned kLockWaitTimeout = 1205, kDeadlock = 1213;
 
 [[noreturn]] void Fail(MYSQL_STMT* S) {
   unsigned Code = mysql_stmt_errno(S);
+  LastFailure = Code;
   throw EQrtDatabase(std::string("Base de données : ") + mysql_stmt_error(S), Code == kDeadlock,
                      Code == kLockWaitTimeout);
 }
 
-TQrtResult TMySqlConnection::DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) {
+TQrtResult TMySqlConnection::RunOnce(const TQrtSqlText& Sql, const TQrtParams& Params) {
   TStmt St{mysql_stmt_init(FMySql)};
   if (!St.S) throw EQrtDatabase("Base de données : mémoire insuffisante");
   if (mysql_stmt_prepare(St.S, Sql.Text().data(), Sql.Text().size()) != 0) Fail(St.S);
@@ -173,6 +262,22 @@ void QrtDatabaseLibraryInit() {
 
 std::unique_ptr<TQrtConnection> QrtConnectMariaDB(const TQrtConnexion& C, const std::string& Password) {
   IWLogSecret(Password);
+  std::string Key;
+  for (const std::string* Part : {&C.Host, &C.Database, &C.User, &Password}) {
+    Key += std::to_string(Part->size());
+    Key += ':';
+    Key += *Part;
+  }
+  Key += std::to_string(C.Port) + ':' + std::to_string(C.LockWait);
+  MYSQL* M = Pool().Take(Key);
+  const bool Reused = M != nullptr;
+  if (!M) M = OpenMySql(C, Password);
+  return std::make_unique<TMySqlConnection>(M, Reused, std::move(Key), C, Password);
+}
+
+namespace {
+
+MYSQL* OpenMySql(const TQrtConnexion& C, const std::string& Password) {
   MYSQL* M = mysql_init(nullptr);
   if (!M) throw EQrtDatabase("Base de données : mémoire insuffisante");
   unsigned Timeout = 5;
@@ -192,7 +297,9 @@ std::unique_ptr<TQrtConnection> QrtConnectMariaDB(const TQrtConnexion& C, const 
     mysql_close(M);
     throw EQrtDatabase("Base de données injoignable : " + Reason);
   }
-  return std::make_unique<TMySqlConnection>(M);
+  return M;
 }
+
+}  // namespace
 
 }  // namespace qrt
