@@ -161,16 +161,22 @@ void Logins(const std::string& Ini, int AtOnce, int Rounds) {
   std::fflush(stdout);
 }
 
-// The production database of the fixture with Operators operators (badges
-// B1 ...), a workstation, an OF of one operation.
-void Plant(webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S, int Operators) {
-  Db.Ready();
+// A connection to the fixture's production database.
+std::unique_ptr<qrt::TQrtConnection> ProductionConnection(webtest::TFixtureDatabases& Db,
+                                                         const tavtest::LoopbackSettings& S) {
   qrt::TQrtConnexion C;
   C.Host = S.Host;
   C.Port = S.Port;
   C.User = S.User;
   C.Database = Db.Production();
-  auto Cn = QrtConnectMariaDB(C, S.Password);
+  return QrtConnectMariaDB(C, S.Password);
+}
+
+// The production database of the fixture with Operators operators (badges
+// B1 ...), a workstation, an OF of one operation.
+void Plant(webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S, int Operators) {
+  Db.Ready();
+  auto Cn = ProductionConnection(Db, S);
   std::string Rows;
   for (int I = 1; I <= Operators; ++I)
     Rows += (I > 1 ? ", (" : "(") + std::to_string(I) + ", 'B" + std::to_string(I) + "', 'Nom', 'Op" +
@@ -289,25 +295,13 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
     }
     return Ops;
   };
-  auto Clear = [&] {
-    qrt::TQrtConnexion C;
-    C.Host = S.Host;
-    C.Port = S.Port;
-    C.User = S.User;
-    C.Database = Db.Production();
-    QrtConnectMariaDB(C, S.Password)->Run("DELETE FROM TBLresat");
-  };
+  auto Clear = [&] { ProductionConnection(Db, S)->Run("DELETE FROM TBLresat"); };
   // One operator alone, ten times, each round with the references of the
   // same minutes: a 404 page of the same listener and address, and a
   // direct insert with its commit on the production database.
   std::vector<double> Alone[3], NotFound, Insert;
   {
-    qrt::TQrtConnexion C;
-    C.Host = S.Host;
-    C.Port = S.Port;
-    C.User = S.User;
-    C.Database = Db.Production();
-    auto Direct = QrtConnectMariaDB(C, S.Password);
+    auto Direct = ProductionConnection(Db, S);
     Direct->Run("CREATE TABLE IF NOT EXISTS BENCHref (REF_ID INT AUTO_INCREMENT PRIMARY KEY, REF_V INT) ENGINE=InnoDB");
     auto Ops = Crowd(1);
     TBrowser Other(App.Port());
