@@ -2,6 +2,7 @@
 // call per iteration over the whole bitmap (no clip region).
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
 #include "TavVcl/foundation/KwEnhBmp.h"
 
 namespace {
@@ -83,4 +84,4 @@ BENCHMARK_CAPTURE(BM_Effect, SharpenMore, +[](TKwEnhBitmap& b) { b.SharpenMore(2
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAV_BENCHMARK_MAIN()
