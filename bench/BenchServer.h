@@ -52,7 +52,14 @@ public:
     FProject = tavtest::UniqueDatabaseName("benchr");
     std::filesystem::create_directories(Projects + "/" + FProject);
     {
+      // The tables are the administrator's to make; the figures are the
+      // plain user's.
       auto dico = TKwServerDico::Open(Projects, FProject);
+      TKwUserRecord admin;
+      admin.Name = "USRBENCHADM";
+      admin.LoginName = "benchadm";
+      admin.Admin = true;
+      KwStoreUser(*dico, admin, "bench", false);
       TKwUserRecord user;
       user.Name = "USRBENCH";
       user.LoginName = "bench";
@@ -65,21 +72,21 @@ public:
     FServer->UpdateProjectList();
     FServer->SetPort(0);
     FServer->SetActive(true);
-    auto login = [&](bool Compress) {
+    auto login = [&](bool Compress, const char* Login = "bench") {
       auto c = std::make_unique<TKwClientSocket>();
       c->Host = "127.0.0.1";
       c->Port = FServer->BoundPort();
       c->Compression = Compress;
       if (ConnectToRereviru(c.get(), "Project") != 0 ||
-          TransparentLoginProject(c.get(), "bench", "bench", "Project", FProject) != 0)
+          TransparentLoginProject(c.get(), Login, "bench", "Project", FProject) != 0)
         throw Exception("bench: no login");
       if (c->Compressed() != Compress) throw Exception("bench: compression not as asked");
       return c;
     };
-    // The rows are written on a connection of their own, closed before the
-    // measured ones open: the engine starts a read on the connection that
-    // wrote 100,000 rows a few milliseconds later than on another.
-    FClients.push_back(login(false));
+    // The rows are written on the administrator's connection, closed before
+    // the measured ones open: the engine starts a read on the connection
+    // that wrote 100,000 rows a few milliseconds later than on another.
+    FClients.push_back(login(false, "benchadm"));
     Exec("CREATE TABLE TBLarticle (ART_ID INT AUTO_INCREMENT PRIMARY KEY, ART_CODE CHAR(15), ART_NUM INT,"
          " ART_QTY DOUBLE, ART_LABEL VARCHAR(40))");
     for (int base = 0; base < Rows; base += 5000) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchSize.h"
 #include "TestDb.h"
 #include "TavVcl/analysis/KwCube.h"
 
@@ -127,11 +128,8 @@ BENCHMARK(BM_SqlGroupBy)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int rc = bench::BenchmarkMain(argc, argv, "/100000(/|$)");
   // The connection ends before the embedded server shuts down.
   if (SqlState.Conn) tavtest::EmbeddedServer::Instance().Api().close(SqlState.Conn);
-  return 0;
+  return rc;
 }

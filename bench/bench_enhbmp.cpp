@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "BenchSize.h"
 #include "TavVcl/foundation/KwEnhBmp.h"
 
 namespace {
@@ -109,4 +110,4 @@ BENCHMARK_CAPTURE(BM_Effect, SharpenMore, +[](TKwEnhBitmap& b) { b.SharpenMore(2
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAV_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 
 #include <muParser.h>
 
+#include "BenchSize.h"
 #include "TavVcl/expression/KwXPress.h"
 
 namespace {
@@ -61,4 +62,4 @@ void MuParserArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Ours)->Apply(OursArgs);
 BENCHMARK(BM_MuParser)->Apply(MuParserArgs);
 
-BENCHMARK_MAIN();
+TAV_BENCHMARK_MAIN()

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "../tests/MVProd/business/BusinessTest.h"
 #include "BenchServer.h"
 #include "MVProd/planning/MvFeasibility.h"
@@ -67,7 +68,8 @@ class TFeasibilityBench : public mvtest::BusinessTest {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool small = bench::SmallRun(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
   TFeasibilityBench b;
   b.Start();
   const int64_t top = b.Generate();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "BenchSize.h"
 #include "BenchServer.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/session/KwField.h"
@@ -174,8 +175,9 @@ void RunBackend(const char* Title, TBench& B, int Runs, int Rows) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 100000;
+  const bool small = bench::SmallRun(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
+  const int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : small ? 2000 : 100000;
   const int visible = argc > 3 ? std::max(5, std::atoi(argv[3])) : 30;
   Application->Initialize();
   KwCtrlsInitialize();

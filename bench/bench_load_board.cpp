@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "../tests/MVProd/planning/PlanningTest.h"
 #include "BenchServer.h"
 #include "MVProd/planning/MvPlanCalendar.h"
@@ -78,7 +79,8 @@ class TBoardBench : public mvtest::PlanningTest {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool small = bench::SmallRun(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application->Initialize();
   TBoardBench b;

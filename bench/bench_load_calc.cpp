@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "../tests/MVProd/planning/PlanningTest.h"
 #include "BenchServer.h"
 #include "TavVcl/server/KwSckt.h"
@@ -184,8 +185,12 @@ struct TMeasure {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  if (argc > 2) kOfs = std::max(1, std::atoi(argv[2]));
+  const bool small = bench::SmallRun(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 3;
+  if (argc > 2)
+    kOfs = std::max(1, std::atoi(argv[2]));
+  else if (small)
+    kOfs = 30;
   TLoadBench b;
   b.Start();
   b.Generate();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "BenchSize.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TestDb.h"
 
@@ -44,4 +45,4 @@ BENCHMARK(BM_FilteredOut);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAV_BENCHMARK_MAIN()

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSize.h"
 #include "BenchServer.h"
 #include "LoopbackPeer.h"
 #include "TavVcl/server/KwLoginGate.h"
@@ -56,7 +57,8 @@ double ResidentMb() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-constexpr int kUsers = 200;
+// The users of the project: 200, 10 in a small run.
+int gUsers = 200;
 constexpr int kGuessers = 100;
 // The real user's logins come from here; the peers' from 127.0.1.1 on.
 const char* const kRealAddress = "127.0.0.1";
@@ -146,7 +148,7 @@ public:
     std::atomic<int> next{0};
     for (int t = 0; t < GetProcessorCount(); ++t)
       hashing.emplace_back([&] {
-        for (int i = next++; i < kUsers; i = next++) {
+        for (int i = next++; i < gUsers; i = next++) {
           TKwUserRecord user;
           user.Name = "USRBENCH" + std::to_string(i);
           user.LoginName = UserLogin(i);
@@ -212,7 +214,7 @@ public:
         const bool ready = peer->Handshake() == 0;
         FReady.arrive_and_wait();
         if (!ready) return;
-        const std::string login = i % 2 ? UserLogin(1 + i % (kUsers - 1)) : "nobody" + std::to_string(i);
+        const std::string login = i % 2 ? UserLogin(1 + i % (gUsers - 1)) : "nobody" + std::to_string(i);
         bool first = true;
         while (!FStop && peer->Login(Bench.Project(), login, "guess-" + std::to_string(FGuesses.load())) == KW_LOGIN_BADCREDENTIALS) {
           ++FGuesses;
@@ -245,7 +247,8 @@ private:
   std::vector<std::thread> FThreads;
 };
 
-void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
+// A small run makes only the attack from one address without waits.
+void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone, bool Small) {
   std::printf("\n%s: %d places (processors %d), Argon2id at the production cost\n", Title, KwMaxHashChecks.load(),
               GetProcessorCount());
   std::printf("%-60s %9s %9s %9s %9s %9s\n", "work", "min ms", "median", "max", "median/alone", "max/alone");
@@ -282,6 +285,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
     while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   };
   for (const TAttack& attack : attacks) {
+    if (Small && (attack.DelayBaseMs > 0 || attack.Addresses > 1)) continue;
     alone();
     KwLoginDelayBaseMs = attack.DelayBaseMs;
     // The first round, three times: a login sent while the 100 first
@@ -332,14 +336,14 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
   // 200 users, each from its own address, connected; their logins sent at once.
   alone();
   std::vector<std::unique_ptr<TLoopbackPeer>> peers;
-  for (int i = 0; i < kUsers; ++i) {
+  for (int i = 0; i < gUsers; ++i) {
     peers.push_back(std::make_unique<TLoopbackPeer>(FreshAddress(), B.Port()));
     if (peers.back()->Handshake() != 0) throw Exception("bench: no handshake");
   }
-  std::latch go(kUsers + 1);
-  std::vector<double> each(kUsers, -1);
+  std::latch go(gUsers + 1);
+  std::vector<double> each(gUsers, -1);
   std::vector<std::thread> threads;
-  for (int i = 0; i < kUsers; ++i)
+  for (int i = 0; i < gUsers; ++i)
     threads.emplace_back([&, i] {
       go.arrive_and_wait();
       const auto start = TClock::now();
@@ -365,9 +369,10 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
   for (double ms : each)
     if (ms < 0) throw Exception("bench: a login of the burst failed");
   const TStats b = Stats(each);
-  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", "each login of 200 at once", b.Min, b.Median, b.Max,
-              b.Median / a.Median, b.Max / a.Median);
-  std::printf("    the 200 logins done in %.0f ms: %.1f x one login alone\n", total, total / a.Median);
+  const std::string burst = "each login of " + std::to_string(gUsers) + " at once";
+  std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", burst.c_str(), b.Min, b.Median, b.Max, b.Median / a.Median,
+              b.Max / a.Median);
+  std::printf("    the %d logins done in %.0f ms: %.1f x one login alone\n", gUsers, total, total / a.Median);
   std::printf("    resident memory %.0f MB before the burst, %.0f MB at its peak (+%.0f MB; %d checks of 64 MiB at once)\n",
               before, peak, peak - before, KwMaxHashChecks.load());
   std::fflush(stdout);
@@ -376,6 +381,8 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool small = bench::SmallRun(argc, argv);
+  if (small) gUsers = 10;
   std::vector<std::string> args;
   std::string clients;
   for (int i = 1; i < argc; ++i) {
@@ -384,8 +391,8 @@ int main(int argc, char** argv) {
     else if (a.rfind("--checks=", 0) == 0) KwMaxHashChecks = std::max(1, std::atoi(a.c_str() + 9));  // PasswordChecks
     else args.push_back(a);
   }
-  const int seconds = args.size() > 0 ? std::max(3, std::atoi(args[0].c_str())) : 10;
-  const int alone = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 10;
+  const int seconds = args.size() > 0 ? std::max(3, std::atoi(args[0].c_str())) : small ? 1 : 10;
+  const int alone = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : small ? 2 : 10;
   std::set<int> server;
   PlaceClients(clients, server);
   std::printf("server on processors %s; the guessing peers on %s\n", CpuList(server).c_str(),
@@ -394,7 +401,7 @@ int main(int argc, char** argv) {
   return bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
         TLoginBench b(projects.Path(), Db);
-        Run(Title, b, seconds, alone);
+        Run(Title, b, seconds, alone, small);
       },
       "scripts/bench-loopback.sh");
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "../tests/MVProd/business/BusinessTest.h"
 #include "BenchServer.h"
 #include "MVProd/planning/MvFeasibility.h"
@@ -76,8 +77,8 @@ class TMrpBench : public mvtest::BusinessTest {
     int Count = 0;
   };
 
-  void Generate(int Scale) {
-    const int tier = 500 * Scale, made = 150 * Scale;
+  void Generate(double Scale) {
+    const int tier = static_cast<int>(500 * Scale), made = static_cast<int>(150 * Scale);
     const std::string fab = std::to_string(ENUtyparticle()->GetIntVal("FAB"));
     const std::string ach = std::to_string(ENUtyparticle()->GetIntVal("ACH"));
     const std::string madeCode = std::to_string(ENUcodeacti()->GetIntVal("E"));
@@ -151,9 +152,9 @@ class TMrpBench : public mvtest::BusinessTest {
         l.Add("(1, '" + Code + "', " + std::to_string(Art) + ", " + Scm + ", 2, " + std::to_string(Qty) + ", '" +
               CbnDayText(today + Day) + "', 1, 1, 1)");
       };
-      for (int i = 0; i < 2000 * Scale; ++i) line("CV" + std::to_string(i), id(0, (i * 37) % tier), sale, 1 + i % 10, i % 90);
+      for (int i = 0; i < static_cast<int>(2000 * Scale); ++i) line("CV" + std::to_string(i), id(0, (i * 37) % tier), sale, 1 + i % 10, i % 90);
       line("CVCH", chain + 1, sale, 5, 30);
-      for (int i = 0; i < 500 * Scale; ++i) {
+      for (int i = 0; i < static_cast<int>(500 * Scale); ++i) {
         line("OF" + std::to_string(i), id(1, (i * 11) % tier), of, 5 + i % 5, 10 + i % 60);
         for (int k = 0; k < 4; ++k) line("OF" + std::to_string(i), id(5, (i * 17 + k * 101) % tier), res, 2 + k, 5 + i % 60);
       }
@@ -201,8 +202,10 @@ std::string Count(const std::string& Sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const int scale = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+  const bool small = bench::SmallRun(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 3;
+  // A small run: a tenth of scale 1.
+  const double scale = argc > 2 ? std::max(1, std::atoi(argv[2])) : small ? 0.1 : 1;
   TMrpBench b;
   b.Start();
   b.Generate(scale);
@@ -246,7 +249,7 @@ int main(int argc, char** argv) {
       Count("SELECT COUNT(*) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE SCM_CODE='CBN_BES'")
           .c_str());
   const long netted = std::atol(articles.c_str());
-  std::printf("fixture: scale %d, %s articles with a level, last level %s\n", scale, articles.c_str(),
+  std::printf("fixture: scale %g, %s articles with a level, last level %s\n", scale, articles.c_str(),
               Count("SELECT MAX(ART_LEVEL) FROM TBLarticle").c_str());
   std::printf("full run: median %.0f ms (min %.0f, max %.0f); %ld round trips (%.2f per netted article + proposal), "
               "%ld statements, %ld rows written, peak memory growth %ld KB\n",

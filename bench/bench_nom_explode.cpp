@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "../tests/MVProd/definitions/ProjectSession.h"
 #include "BenchServer.h"
 #include "MVProd/shell/MvNomExplode.h"
@@ -109,7 +110,8 @@ const char* const kPlainRead =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool small = bench::SmallRun(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
   TExplodeBench b;
   b.Start();
   b.Generate();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "../tests/MVProd/business/BusinessTest.h"
 #include "BenchServer.h"
 #include "MVProd/stock/UCODlistvalid.h"
@@ -114,9 +115,12 @@ std::string PlainRead(int List) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  if (argc > 2) kLines = std::max(1, std::atoi(argv[2]));
-  if (argc > 2) kLines = std::max(1, std::atoi(argv[2]));
+  const bool small = bench::SmallRun(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
+  if (argc > 2)
+    kLines = std::max(1, std::atoi(argv[2]));
+  else if (small)
+    kLines = 30;
   TValidateBench b;
   b.Start();
   b.Generate(runs + 1);

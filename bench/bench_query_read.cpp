@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 
+#include "BenchSize.h"
 #include "BenchServer.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwQuery.h"
@@ -171,9 +172,10 @@ int main(int argc, char** argv) {
   // clearing again the pages that the previous one gave back.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 100000;
-  int tries = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+  const bool small = bench::SmallRun(argc, argv);
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
+  int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : small ? 2000 : 100000;
+  int tries = argc > 3 ? std::max(1, std::atoi(argv[3])) : small ? 1 : 3;
   tavtest::TempDir projects;
   return bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportPrepared.h"
@@ -94,4 +95,4 @@ BENCHMARK(BM_PrepareList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::BenchmarkMain(argc, argv, "/1000(/|$)"); }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSize.h"
 #include "TestDb.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -125,4 +126,4 @@ BENCHMARK(BM_LoginUnknownName)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoginRightPassword)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConnectionBurst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-BENCHMARK_MAIN();
+TAV_BENCHMARK_MAIN()

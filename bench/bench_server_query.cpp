@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSize.h"
 #include "TestDb.h"
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwLogin2.h"
@@ -38,15 +39,16 @@ struct TSetup {
     MySqlDataDir = tavtest::EmbeddedServer::Instance().DataDir();
     std::filesystem::create_directories(Projects.File(Project));
     {
+      // The table is the administrator's to make; the figures are the
+      // plain user's.
       auto dico = TKwServerDico::Open(Projects.Path(), Project);
-      TKwDicoHeader user;
-      user.Kind = dcUser;
-      user.Name = "USRBENCH";
-      user.Hint = "Bench";
-      std::vector<std::string> infos(8);
-      infos[2] = "bench";
-      infos[3] = KwHashPassword("bench");
-      dico->Write(user, infos);
+      for (const char* login : {"bench", "benchadm"}) {
+        TKwUserRecord user;
+        user.Name = "USR" + UpperCase(login);
+        user.LoginName = login;
+        user.Admin = std::string(login) == "benchadm";
+        KwStoreUser(*dico, user, "bench", false);
+      }
     }
     Server = std::make_unique<TKwServerSocket>();
     Server->ThreadClass = ServerThreadClass();
@@ -54,15 +56,19 @@ struct TSetup {
     Server->UpdateProjectList();
     Server->SetPort(0);
     Server->SetActive(true);
-    Client = std::make_unique<TKwClientSocket>();
-    Client->Host = "127.0.0.1";
-    Client->Port = Server->BoundPort();
-    if (ConnectToRereviru(Client.get(), "Project") != 0 ||
-        TransparentLoginProject(Client.get(), "bench", "bench", "Project", Project) != 0)
-      throw Exception("bench: no login");
+    Client = Login("benchadm");
     Exec("CREATE TABLE TBLpost (PST_ID INT AUTO_INCREMENT PRIMARY KEY, PST_CODE CHAR(15), PST_NUM INT)");
+    Client = Login("bench");
     Direct = tavtest::EmbeddedServer::Instance().Connect();
     MySqlExec(tavtest::EmbeddedServer::Instance().Api(), Direct, "USE " + LowerCase(Project));
+  }
+  std::unique_ptr<TKwClientSocket> Login(const char* Name) const {
+    auto c = std::make_unique<TKwClientSocket>();
+    c->Host = "127.0.0.1";
+    c->Port = Server->BoundPort();
+    if (ConnectToRereviru(c.get(), "Project") != 0 || TransparentLoginProject(c.get(), Name, "bench", "Project", Project) != 0)
+      throw Exception("bench: no login");
+    return c;
   }
   void Exec(const std::string& Sql) {
     Client->PrepareMessage(CS_QUERYEXEC);
@@ -136,15 +142,12 @@ int main(int argc, char** argv) {
   // clearing again the pages that the previous one gave back.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int rc = bench::BenchmarkMain(argc, argv);
   // Every connection to the embedded server ends before it shuts down.
   if (Built) {
     Built->Client.reset();
     Built->Server.reset();
     tavtest::EmbeddedServer::Instance().Api().close(Built->Direct);
   }
-  return 0;
+  return rc;
 }

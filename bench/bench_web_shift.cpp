@@ -8,7 +8,7 @@
 // starts one). Times are what a terminal waits: its post and the page that
 // follows.
 //
-//   bench_web_shift [--small]   --small (or TAV_BENCH_SMALL=1): 10 logins
+//   bench_web_shift [--small]   --small (or TAV_BENCH_SIZE=small): 10 logins
 //                               at once, 5 operators, one round each
 #include <malloc.h>
 #include <sys/resource.h>
@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSize.h"
 #include "EngineDb.h"
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
@@ -345,8 +346,7 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool Small = std::getenv("TAV_BENCH_SMALL") && std::string(std::getenv("TAV_BENCH_SMALL")) == "1";
-  for (int I = 1; I < argc; ++I) Small = Small || std::string(argv[I]) == "--small";
+  const bool Small = bench::SmallRun(argc, argv);
   try {
     QrtDatabaseLibraryInit();
     tavtest::TempDir Dir;

@@ -56,11 +56,15 @@ class WebServer : public ::testing::Test {
   std::atomic<int> Made{0};  // sessions the hook made, kept or not
 };
 
-// A page whose button takes a while, counting the requests in it.
+// A page whose button takes a while, counting the requests in it. The
+// first requests hold until eight are in at once (a minute at most), so
+// that a busy machine cannot make side-by-side requests look serial.
 struct TCounters {
   std::mutex Lock;
+  std::condition_variable Changed;
   int InFlight = 0, MaxInFlight = 0, Done = 0;
   std::map<std::string, int> PerSession, MaxPerSession;
+  static constexpr int kSideBySide = 8;
 };
 
 class TSlowPage : public TIWAppForm {
@@ -68,9 +72,11 @@ class TSlowPage : public TIWAppForm {
   TSlowPage(TIWSession& S, TCounters& C) : TIWAppForm(S, "Slow") {
     AddButton("Wait", "Attendre")->OnClick = [&C, &S] {
       {
-        std::lock_guard<std::mutex> G(C.Lock);
+        std::unique_lock<std::mutex> G(C.Lock);
         C.MaxInFlight = std::max(C.MaxInFlight, ++C.InFlight);
         C.MaxPerSession[S.Id()] = std::max(C.MaxPerSession[S.Id()], ++C.PerSession[S.Id()]);
+        C.Changed.notify_all();
+        C.Changed.wait_for(G, std::chrono::minutes(1), [&C] { return C.MaxInFlight >= TCounters::kSideBySide; });
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
       std::lock_guard<std::mutex> G(C.Lock);
@@ -334,6 +340,6 @@ TEST(WebServerPool, FortySlowRequestsNeverExceedThirtyTwoAndASessionRunsOneAtATi
   for (auto& [Status, N] : Statuses) EXPECT_EQ(Status, 200) << N;
   EXPECT_EQ(C.Done, 50);
   EXPECT_LE(C.MaxInFlight, 32);
-  EXPECT_GE(C.MaxInFlight, 8);  // sessions do run side by side
+  EXPECT_GE(C.MaxInFlight, TCounters::kSideBySide);  // sessions do run side by side
   for (auto& [Id, Max] : C.MaxPerSession) EXPECT_EQ(Max, 1) << Id;
 }

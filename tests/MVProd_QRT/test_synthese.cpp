@@ -6,6 +6,7 @@
 // opens, once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "MVProd_QRT/kit/IWServer.h"
@@ -58,6 +59,7 @@ class WebSynthese : public webtest::PagesDbTest {
   std::vector<std::string> Files() {
     std::vector<std::string> R;
     for (const auto& E : fs::directory_iterator(Rep + "/SYNTHESE")) R.push_back(E.path().filename().string());
+    std::sort(R.begin(), R.end());
     return R;
   }
 

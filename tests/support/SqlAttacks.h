@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -292,7 +293,10 @@ inline std::string State(const TRunner& Run, const TPlaces& P, bool ProjectRows 
     text += "\n";
   }
   text += "files:";
-  for (const auto& e : std::filesystem::directory_iterator(P.Files)) text += " " + e.path().filename().string();
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(P.Files)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& f : files) text += " " + f;
   return text;
 }
 

@@ -74,9 +74,6 @@ class PartnerLookBack : public mvtest::PartnerTest {
     s << in.rdbuf();
     return s.str();
   }
-  void RequireServer() {
-    if (!Server.Present()) GTEST_SKIP() << "pas de serveur de test";
-  }
   tavtest::LoopbackSettings Server;
   TADOConnection Gestion;
   std::string Db = tavtest::UniqueDatabaseName("mvgestion");
@@ -85,7 +82,7 @@ class PartnerLookBack : public mvtest::PartnerTest {
 };
 
 TEST_F(PartnerLookBack, TheVerificationListsWhatDiffersAndStoresTheFile) {
-  RequireServer();
+  if (!Server.Present()) GTEST_SKIP() << "pas de serveur de test";
   const int64_t vis = Article("VIS"), ecrou = Article("ECROU");
   Sql("UPDATE TBLarticle SET ART_MARTID=501 WHERE ART_ID=%d", {vis});
   Sql("UPDATE TBLarticle SET ART_MARTID=503 WHERE ART_ID=%d", {ecrou});
@@ -145,7 +142,7 @@ TEST_F(PartnerLookBack, TheConnectionStepsAnswerNoOrTheProjectErrorAndKeepTheSes
     SetPartnerAdminPassword("admin-pw");
   }
   EXPECT_EQ(FDesignSession, earlier);
-  RequireServer();
+  if (!Server.Present()) GTEST_SKIP() << "pas de serveur de test";
   for (auto* function : {MV_Verif, MV_StatPce}) {
     std::string result;
     function("ConnectString=" + Connect(Db, "-faux") + "~PROJET=X~sCode=D1~MArtID=1", result);
@@ -158,7 +155,7 @@ TEST_F(PartnerLookBack, TheConnectionStepsAnswerNoOrTheProjectErrorAndKeepTheSes
 }
 
 TEST_F(PartnerLookBack, ACostingFollowsItsDocumentsToTheFirstThatIsNoQuoteNorOffer) {
-  RequireServer();
+  if (!Server.Present()) GTEST_SKIP() << "pas de serveur de test";
   Gestion.Execute(
       "INSERT INTO PIECEVENTES (PCVID, PCVNUM, PINCODE) VALUES (1, 'D001', 'DEVCLI'), (2, 'O001', 'OFFRES'), "
       "(3, 'C001', 'CDECLI'), (4, 'C002', 'CDECLI'), (5, 'B002', 'BLCLI'), (6, 'D002', 'DEVCLI'), "
