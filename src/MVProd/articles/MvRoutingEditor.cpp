@@ -43,6 +43,10 @@ int32_t NextOperationNumber(int32_t Routing) {
   return highest / 10 * 10 + 10;
 }
 
+int32_t NextTimeLineRank(int32_t Operation) {
+  return QueryInt("SELECT MAX(GAS_RANG) FROM TBLtpsgamme WHERE GAS_GAL_ID=%d", {Operation}) + 1;
+}
+
 int32_t NextRoutingIndex(int32_t Article) {
   // One-off statements carry no deleted rule: deleted headers are read too.
   if (QueryId("SELECT GAT_ID FROM TBLtetgamme WHERE GAT_ART_ID=%d", {Article}) == 0) return 0;

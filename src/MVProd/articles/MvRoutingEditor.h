@@ -16,6 +16,9 @@
 // The number of a new operation of Routing: the next multiple of ten above
 // the highest number of its operations not deleted; 10 in an empty routing.
 int32_t NextOperationNumber(int32_t Routing);
+// The rank of a new time line of Operation: one above its highest rank,
+// deleted lines included (their rank is never reused); 1 for the first.
+int32_t NextTimeLineRank(int32_t Operation);
 // The index of a new routing of Article: 0 for its first routing, else the
 // highest index + 1. Deleted headers count: their index is never reused.
 int32_t NextRoutingIndex(int32_t Article);

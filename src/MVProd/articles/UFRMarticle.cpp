@@ -180,6 +180,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   }
 
   TBLarticle->PostInTransaction = true;
+  TBLarticle->DeleteInTransaction = true;
   TBLarticle->AfterInsert = [this](TKwCustomQuery* Q) { AfterInsert(Q); };
   TBLarticle->BeforePost = [this](TKwCustomQuery* Q) { BeforePost(Q); };
   TBLarticle->AfterPost = [this](TKwCustomQuery*) { RefreshCaller(); };
@@ -412,10 +413,11 @@ void TFRMarticle::LockStockFields(bool Lock) {
 void TFRMarticle::BeforeDelete(TKwCustomQuery* Q) {
   FDeletedId = RecordId(*Q, "ART_ID");
   if (!CheckRecordUsed(*Q, "TBLarticle_p")) MsgAbort("Suppression refusée: élément utilisé");
+  // In the delete's transaction: a failure on either side leaves both.
+  if (FDeletedId != 0) QueryExec("DELETE FROM TBLarticle_p WHERE ARZ_ART_ID=%d", {FDeletedId});
 }
 
 void TFRMarticle::AfterDelete() {
-  if (FDeletedId != 0) QueryExec("DELETE FROM TBLarticle_p WHERE ARZ_ART_ID=%d", {FDeletedId});
   FDeletedId = 0;
   RefreshCaller();
 }

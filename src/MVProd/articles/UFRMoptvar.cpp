@@ -86,11 +86,12 @@ void TFRMoptvar::FRMoptvarCreate(TObject*) {
        std::initializer_list<TControl*>{DLKgpt_art_iddeb, DLKgpt_art_idfin, LABgpt_art_iddeb, LABgpt_art_idfin})
     c->SetVisible(article);
   DBR1->SetColDef("0~Libellé~300~GPT_DESI~Option~60~GPT_OPTION~Date~80~GPT_DATE");
-  DBR2->SetColDef(std::string("0~") + (option ? "" : "Sens~20~GPL_SENS~") +
-                  "Article~120~ART_CODE~Libellé~220~ART_DESI1~Quantité~60~GPL_QTCOM~Marque~98~GPL_ARM_CODE");
+  DBR2->SetColDef(
+      "0~Sens~20~GPL_SENS~Article~120~ART_CODE~Libellé~220~ART_DESI1~Quantité~60~GPL_QTCOM~Marque~98~GPL_ARM_CODE");
   // The direction shows as the minus image below 0, the plus image
   // otherwise (empty is 1); its text is the sign, for the list's prints.
-  if (!option) {
+  // An option's removal lines need it as much as a modification's.
+  {
     DBR2->OnGetData = [](TObject*, int ACol, int, std::string& Value) {
       if (ACol == 0) Value = StrToInt64Def(Trim(Value), 1) < 0 ? "-" : "+";
     };

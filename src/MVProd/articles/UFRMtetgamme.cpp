@@ -202,11 +202,14 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
       "Etat~50~GAT_ETAT~~~~~Libellé article~200~GAT_ART_DESI1~~~~");
   DBR2->SetColDef(
       "#7~0~Oper~50~GAL_NUMOP~~~~~Typ~40~GAL_TYPE~~~~~Libellé~200~GAL_DESI~~~~~Poste~140~GAL_PST_DESI~~~~~"
-      "Total temps~70~GAL_TOTTPS~~~~~Op liée~50~GAL_GAL_ID~~~~~Cnt~40~GAL_CONTRAINTE~~~~~Coefficient~60~GAL_COEF~~~~");
+      "Op Sous-traité~100~GAL_ART_CODEST~~~~~Total temps~70~GAL_TOTTPS~~~~~Op liée~50~GAL_GAL_ID~~~~~"
+      "Cnt~40~GAL_CONTRAINTE~~~~~Décal.~50~GAL_DECALAGE~~~~~Gamme Crtl~90~GAL_CGT_CODE~~~~~"
+      "Libellé Gamme Crtl~160~GAL_CGT_DESI1~~~~~Révision~50~GAL_CGT_REVIS~~~~~Code~60~GAL_CODE~~~~~"
+      "Coefficient~60~GAL_COEF~~~~~Unité~50~GAL_UNI_CODE~~~~");
   DBR3->SetColDef(
       "#7~0~Rang~40~GAS_RANG~~~~~Op.~40~GAS_TYPOP~~~~~Resource~90~GAS_PST_CODE~~~~~Nombre~50~GAS_NOMBRE~~~~~"
       "Libellé~180~GAS_DESI~~~~~Temps prévu~70~GAS_TPPREV~~~~~Unité~50~GAS_UNITE~~~~~Qt cycle~60~GAS_QTCYCLE~~~~~"
-      "Fréquence~60~GAS_QTLOT~~~~");
+      "Fréquence~60~GAS_QTLOT~~~~~Forfait~60~GAS_PXROP~~~~");
   DBR4->SetColDef("#7~0~Quantité~70~GAO_QTCOM~~~~~Produit~140~GAO_ART_CODE~~~~~App Contrôle~140~GAO_ART_CODEAPC~~~~");
   // "Op liée" holds an operation id and shows that operation's number.
   DBR2->OnGetData = [this](TObject*, int ACol, int, std::string& Value) {
@@ -399,6 +402,7 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
     Q->Field("GAS_NOMBRE")->SetAsDouble(1);
     Q->Field("GAS_DESI")->SetAsString(GatText(*TBLliggamme, "GAL_DESI"));
     Q->Field("GAS_QTCYCLE")->SetAsDouble(1);
+    Q->Field("GAS_RANG")->SetAsInteger(NextTimeLineRank(GatNum(*TBLliggamme, "GAL_ID")));
   };
   TBLtpsgamme->BeforePost = [](TKwCustomQuery* Q) {
     Q->Field("GAS_TPPREVHC")

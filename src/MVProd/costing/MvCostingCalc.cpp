@@ -163,8 +163,10 @@ class TRun {
                     {art, desi, FHead, FHead}));
   }
 
-  // The automatic result lines start at 0 so that a run never grows them;
-  // mode O keeps the lines of components costed by a model of their own.
+  // The automatic result lines (made by a model component, not by hand)
+  // start at 0 so that a run never grows them; a component adds only to
+  // such a line of its article. Mode O keeps the lines of components
+  // costed by a model of their own.
   void ResetAutomaticLines() {
     TSqlText keep = FMode == "O" ? TSqlText(" AND CDL_CDT_IDCHF=0") : TSqlText();
     QueryExec(Sql("UPDATE TBLligcomde SET CDL_QTCOM=0 WHERE CDL_CDL_IDPAR=%d AND CDL_SCM_ID=%d AND CDL_MDA_ID>0 AND "
@@ -372,7 +374,7 @@ class TRun {
                 {art}));
     const bool found = FLines.GetReccount() > 0 &&
                        (subModel > 0 ? FLines.Seek("CDL_MDA_ID=%d", {IntOf(C, "MDA_ID")})
-                                     : FLines.Seek("CDL_ART_ID=%d", {art}));
+                                     : FLines.Seek("CDL_ART_ID=%d AND CDL_MDA_ID>0 AND CDL_CMPMANU<>%s", {art, "X"}));
     if (found) {
       FLines.Edit();
     } else {

@@ -238,9 +238,13 @@ void CalcOrderFooterTask(int64_t, int64_t, int64_t) {}
 
 void DeleteOrderHeader(TKwCustomQuery& Header, TKwCustomQuery& Lines) {
   const int64_t cdtId = Key(Header, "CDT_ID");
-  auto delivered =
-      QueryExec("SELECT COUNT(CDL_ID) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_QTLIV<>0", {cdtId});
-  if (delivered->Column(0, 0)->AsInt64() > 0) MsgAbort("Suppression interdite");
+  // A line that went past its start: delivered, returned, partly delivered
+  // or closed. Its history goes with the header only by a deliberate act.
+  auto settled = QueryExec(
+      "SELECT COUNT(CDL_ID) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND (CDL_QTLIV<>0 OR CDL_QTRET<>0 OR "
+      "(CDL_ETAT & %d)<>0)",
+      {cdtId, ord::LinePAR | ord::LineSOL});
+  if (settled->Column(0, 0)->AsInt64() > 0) MsgAbort("Suppression interdite");
   const int count = Lines.Active ? Lines.GetReccount() : 0;
   std::string question = "Confirmez-vous la suppression de cet entête de commande";
   if (count == 1) question += "\net de sa ligne";

@@ -67,7 +67,8 @@ void EditOrderCaractDim(std::string_view Prefix, TKwCustomQuery& Header);
 // Handler of the deferred task "CALCUL PIED"; it has no effect.
 void CalcOrderFooterTask(int64_t CdtId, int64_t SitId, int64_t TypeCde);
 // The before-delete rule of an order header: refused ("Suppression
-// interdite") when a line was delivered; otherwise, once the user
+// interdite") when a line was delivered or returned, or is partly
+// delivered (PAR) or closed (SOL); otherwise, once the user
 // confirms, its lines and characteristic record are deleted in one
 // exchange, the header being deleted by the caller. No: a silent abort.
 void DeleteOrderHeader(TKwCustomQuery& Header, TKwCustomQuery& Lines);

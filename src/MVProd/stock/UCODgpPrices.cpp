@@ -180,6 +180,14 @@ void GetArticleTaxes(TKwCustomQuery& Source, TKwCustomQuery& Target, TKwCustomQu
     if (Article) {
       parafiscal = Article->Field("ART_TAX_IDTPF")->GetAsInt64();
       if (vat == 0) vat = Article->Field("ART_TAX_IDTVA")->GetAsInt64();
+    } else if (TKwField* line = Target.FieldByName(t + "ART_ID"); line && line->GetAsInt64() != 0) {
+      // No article given: the target's own article, so that its parafiscal
+      // tax is not lost.
+      auto a = QueryExec("SELECT ART_TAX_IDTPF, ART_TAX_IDTVA FROM TBLarticle WHERE ART_ID=%d", {line->GetAsInt64()});
+      if (a->RowCount > 0) {
+        parafiscal = StrToInt64Def(Trim(a->GetValues(0, 0)), 0);
+        if (vat == 0) vat = StrToInt64Def(Trim(a->GetValues(1, 0)), 0);
+      }
     }
     if (vat == 0) vat = PAR_I["TAX_IDTVA"];
   }

@@ -562,14 +562,27 @@ void TKwCustomQuery::AddKeyCopies(TPostPass& P, TKwField* F) {
   const TSqlText oldText = SQLTextValue(VarToStr(F->OldValue), F->FieldType, Engine);
   const TSqlText newText = SQLTextValue(VarToStr(F->GetAsVariant()), F->FieldType, Engine);
   if (oldText == newText) return;
-  for (const auto& [column, own] : TableItem->ChildLinks()) {
+  const auto links = TableItem->ChildLinks();
+  // Whether the child's column Link refers to this table's rows by id.
+  auto linksHere = [&](const std::string& Link) {
+    for (const auto& [column, own] : links)
+      if (SameText(column, Link) && SameText(own, Prefix + "ID")) return true;
+    return false;
+  };
+  for (const auto& [column, own] : links) {
     if (!SameText(own, F->FieldName)) continue;
     TKwRtTblItem* other = KwTblManager ? KwTblManager->TableByPrefix(column.substr(0, 4)) : nullptr;
     if (!other) continue;
     TKwRtFieldInfo info;
     KwRtGetFieldInfo(other, column, info);
-    if (info.Calculated || info.LeftJoinChk) continue;
     const TSqlText c = SqlIdent(column);
+    // A display copy the child also stores follows this row through its link.
+    if (info.StoredCopy && !info.Calculated && linksHere(info.LeftJoinStr)) {
+      P.Extra.push_back("UPDATE " + SqlIdent(other->TableName) + " SET " + c + "=" + newText + " WHERE " +
+                        SqlIdent(info.LeftJoinStr) + "=" + SqlNumber(static_cast<int64_t>(GetID())));
+      continue;
+    }
+    if (info.Calculated || info.LeftJoinChk) continue;
     P.Extra.push_back("UPDATE " + SqlIdent(other->TableName) + " SET " + c + "=" + newText + " WHERE " + c + "=" +
                       oldText);
   }

@@ -334,6 +334,44 @@ TEST_F(ArticleFile, ADeleteRemovesItsOwnFreeFieldsAndIsRefusedWhileUsed) {
   delete f;
 }
 
+TEST_F(ArticleFile, ANewToolCodeReachesTheOperationsThatStoreIt) {
+  // Operation 2 stores another tool that happens to carry the same code.
+  Exec("INSERT INTO TBLligof (OFL_ID, OFL_ART_IDOT, OFL_ART_CODEOT) VALUES (1, 4, 'OUT1'), (2, 8, 'OUT1'), "
+       "(3, 4, 'ANCIEN')");
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {4}));
+  ASSERT_TRUE(f->TBLarticle->Edit());
+  f->TBLarticle->Field("ART_CODE")->SetAsString("OUT9");
+  f->TBLarticle->Post();
+  ASSERT_EQ(f->TBLarticle->State, dsBrowse) << (Boxes.empty() ? "" : Boxes.back());
+  EXPECT_EQ(Sel("SELECT OFL_ID, OFL_ART_CODEOT FROM TBLligof ORDER BY OFL_ID"),
+            (tavtest::Rows{{"1", "OUT9"}, {"2", "OUT1"}, {"3", "OUT9"}}));
+  delete f;
+}
+
+TEST_F(ArticleFile, ADeleteAndItsFreeFieldsGoTogetherOrNotAtAll) {
+  Exec("INSERT INTO TBLarticle_p (ARZ_ID, ARZ_ART_ID, ARZ_CAR01) VALUES (1, 4, 'a'), (2, 1, 'b')");
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  // The free fields refuse to go, then the article itself: both stay.
+  for (const auto& [table, article] : {std::pair<std::string, int>{"TBLarticle_p", 4}, {"TBLarticle", 1}}) {
+    SCOPED_TRACE(table);
+    Direct("CREATE TRIGGER refused BEFORE DELETE ON " + table +
+           " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='panne'");
+    ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {article}));
+    try {
+      f->TBLarticle->Delete();
+    } catch (...) {
+      // The refused statement may abort the delete.
+    }
+    Direct("DROP TRIGGER IF EXISTS refused");
+    EXPECT_EQ(Count("TBLarticle", "ART_ID=" + std::to_string(article)), "1");
+    EXPECT_EQ(Count("TBLarticle_p", "ARZ_ART_ID=" + std::to_string(article)), "1");
+  }
+  delete f;
+}
+
 TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) {
   Exec("INSERT INTO TBLstock (STK_ID, STK_ART_ID, STK_QTCOM) VALUES (1, 2, 5)");
   TFRMarticle* f = Open("TypeArticle=ALL");

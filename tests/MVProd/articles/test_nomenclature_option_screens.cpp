@@ -341,6 +341,14 @@ TEST_F(NomenclatureOptionScreens, TheOptionsOfANomenclatureAndATechnicalModifica
     EXPECT_ANY_THROW(f->DBRright->OnDblClick(f->DBRright));
     EXPECT_EQ(Sel("SELECT GPL_LIENID, GPL_NOL_ID, GPL_SENS FROM TBLliggroup WHERE GPL_PREFID='NOTOPT'"),
               (std::vector<Strings>{{"2", "302", "-1"}}));
+    // The selection starts with the direction: a removal shows its minus.
+    ASSERT_FALSE(f->DBR2->ColumnFieldNames().empty());
+    EXPECT_EQ(f->DBR2->ColumnFieldNames()[0], "GPL_SENS");
+    ASSERT_TRUE(f->DBR2->OnGetData);
+    std::string removal = "-1";
+    f->DBR2->OnGetData(f->DBR2, 0, 1, removal);
+    EXPECT_EQ(removal, "-");
+    ASSERT_TRUE(f->DBR2->OnBrowsePaint);
     // "Option obligatoire" on one group reaches every group of the owner.
     ASSERT_TRUE(f->TBLtetgroup->Seek("GPT_ID=%d", {1}));
     ASSERT_TRUE(f->TBLtetgroup->Edit());

@@ -8,6 +8,8 @@
 // by operation type and the linked operation's number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMliggamme.h"
 #include "MVProd/articles/UFRMtetgamme.h"
@@ -97,9 +99,10 @@ TEST_F(RoutingEditorScreen, OperationsTimeLinesAndLinksThroughTheDataSets) {
   }
   f->PGC1->SetTabIndex(1);
   RenderToPng(f.get(), Shot("routing-editor-operations-time-lines.png"));
-  EXPECT_EQ(Sel("SELECT GAS_TPPREVHC, GAS_NOMBRE, GAS_DESI FROM TBLtpsgamme WHERE GAS_GAL_ID=11 AND GAS_ID<>101 "
-                "ORDER BY GAS_ID"),
-            (tavtest::Rows{{"1.5", "1", "Debit"}, {"1.5", "1", "Debit"}, {"1.5", "1", "Debit"}}));
+  // Each new line ranks after the operation's last one.
+  EXPECT_EQ(Sel("SELECT GAS_TPPREVHC, GAS_NOMBRE, GAS_DESI, GAS_RANG FROM TBLtpsgamme WHERE GAS_GAL_ID=11 AND "
+                "GAS_ID<>101 ORDER BY GAS_ID"),
+            (tavtest::Rows{{"1.5", "1", "Debit", "2"}, {"1.5", "1", "Debit", "3"}, {"1.5", "1", "Debit", "4"}}));
 
   // Operation 20 linked to 25 (later): posted, then its link cancelled.
   ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {12}));
@@ -141,6 +144,25 @@ TEST_F(RoutingEditorScreen, OperationsTimeLinesAndLinksThroughTheDataSets) {
   EXPECT_EQ(Opened[0].rfind("FRMcasemploigam|Modal=True;RechID=1;Mode=GAT;CODE=VIS Ind:0;Libelle=", 0), 0u)
       << Opened[0];
   EXPECT_EQ(Opened[0].find(";Filter=1=1"), std::string::npos) << Opened[0];
+}
+
+TEST_F(RoutingEditorScreen, AnOperationShowsItsControlRoutingAndAFirstTimeLineRanksFirst) {
+  Exec("INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_REVIS, CGT_DESI1) VALUES (7, 'CTRL-VIS', 'B', 'Controle vis')");
+  Exec("UPDATE TBLliggamme SET GAL_CGT_ID=7 WHERE GAL_ID=12");
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {12}));
+  EXPECT_EQ(f->TBLliggamme->Field("GAL_CGT_CODE")->GetAsString(), "CTRL-VIS");
+  EXPECT_EQ(f->TBLliggamme->Field("GAL_CGT_REVIS")->GetAsString(), "B");
+  EXPECT_EQ(f->TBLliggamme->Field("GAL_CGT_DESI1")->GetAsString(), "Controle vis");
+  const std::vector<std::string> columns = f->DBR2->ColumnFieldNames();
+  for (const char* c : {"GAL_CGT_CODE", "GAL_CGT_DESI1", "GAL_CGT_REVIS"})
+    EXPECT_NE(std::find(columns.begin(), columns.end(), c), columns.end()) << c;
+  // Operation 20 has no time line yet.
+  ASSERT_TRUE(f->TBLtpsgamme->Insert());
+  f->TBLtpsgamme->Field("GAS_TYPOP")->SetAsInt64(2);
+  f->TBLtpsgamme->Post();
+  EXPECT_EQ(Sel("SELECT GAS_RANG FROM TBLtpsgamme WHERE GAS_GAL_ID=12"), (tavtest::Rows{{"1"}}));
 }
 
 TEST_F(RoutingEditorScreen, DuplicateVariantCarryOverAndPickerModes) {

@@ -170,6 +170,29 @@ TEST_F(CostingCommands, TheCalculationAsksRunsInItsModeAndKeepsManualLines) {
   }
 }
 
+TEST_F(CostingCommands, AComponentNeverAddsToAManualLineOfItsArticle) {
+  int64_t head = 0;
+  const int64_t cdt = Chf("CH0002", "A chiffrer", head);
+  std::string trace;
+  const int64_t manual = OrderLine(cdt, {.Article = Steel, .Movement = "CHF_RES", .Ordered = 5});
+  Sql("UPDATE TBLligcomde SET CDL_CDL_IDPAR=%d, CDL_CMPMANU='X', CDL_RANG=50 WHERE CDL_ID=%d", {head, manual});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    // The first run asks only the deletion question; a recalculation asks
+    // first, then runs in mode "O".
+    if (run == 0) {
+      AnswerNo();
+    } else {
+      AnswerYes();
+      AnswerYes();
+    }
+    ASSERT_TRUE(CalculateCostingCommand(cdt, false, {}, trace));
+    const std::vector<std::string> after = Lines(head);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "STEEL:5:X"), 1) << ::testing::PrintToString(after);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "STEEL:2:"), 1) << ::testing::PrintToString(after);
+  }
+}
+
 TEST_F(CostingCommands, TheTraceIsWellFormedXml) {
   int64_t head = 0;
   const int64_t cdt = Chf("CH&<1>", "A chiffrer", head);

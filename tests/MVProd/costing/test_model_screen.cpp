@@ -238,6 +238,57 @@ TEST_F(ModelScreen, AnItemAndARubricAreTakenFromTheFreeOnes) {
   EXPECT_EQ(QueryValue("SELECT RUB_RSG_ID FROM TBLrubriques WHERE RUB_ID=%d", {rub}), S(item)) << "still the item's";
 }
 
+// What the calculation reads of an operation, a time line and a component
+// is edited on the screen, each value reaching its row.
+TEST_F(ModelScreen, OperationTypesSubcontractingTimeKindsAndRepeatedComponentsAreEdited) {
+  const int64_t mdc = Model("M1"), item = Item("C1");
+  const int64_t op = Operation(mdc, 10);
+  Sql("INSERT INTO TBLmdcoptps (MTP_MDO_ID, MTP_RANG, MTP_DESI1, MTP_SOC_ID, MTP_SIT_ID) VALUES (%d, 1, 'Réglage', 1, 1)",
+      {op});
+  const int64_t mda = Row("INSERT INTO TBLmdcart (MDA_MDC_ID, MDA_SOC_ID, MDA_SIT_ID) VALUES (%d, 1, 1)", {mdc});
+  const int64_t service = Row("INSERT INTO TBLarticle (ART_CODE, ART_TYPE, ART_SOC_ID, ART_SIT_ID) VALUES ('PEINT', %d, "
+                              "1, 1)",
+                              {ENUtyparticle()->GetIntVal("OPS")});
+  ASSERT_NE(Open(), nullptr) << ::testing::PrintToString(Boxes);
+  Screen->TBLmodchif->Go(1);
+  struct {
+    const char* Control;
+    TKwTable* Table;
+    const char* Field;
+    int64_t Value;
+    std::string Check;
+  } cases[] = {
+      {"DENmdo_typop", Screen->TBLmdcoper, "MDO_TYPOP", ENUtypliggam()->GetIntVal("E"),
+       "SELECT MDO_TYPOP FROM TBLmdcoper WHERE MDO_ID=" + S(op)},
+      {"DLKmdo_art_idst", Screen->TBLmdcoper, "MDO_ART_IDST", service,
+       "SELECT MDO_ART_IDST FROM TBLmdcoper WHERE MDO_ID=" + S(op)},
+      {"DENmtp_typop", Screen->TBLmdcoptps, "MTP_TYPOP", ENUtypeopgam()->GetIntVal("REG"),
+       "SELECT MTP_TYPOP FROM TBLmdcoptps WHERE MTP_MDO_ID=" + S(op)},
+      {"DENmda_typlig", Screen->TBLmdcart, "MDA_TYPLIG", ENUmdotypl()->GetIntVal("R"),
+       "SELECT MDA_TYPLIG FROM TBLmdcart WHERE MDA_ID=" + S(mda)},
+      {"DLKmda_rsg_id", Screen->TBLmdcart, "MDA_RSG_ID", item, "SELECT MDA_RSG_ID FROM TBLmdcart WHERE MDA_ID=" + S(mda)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Control);
+    TComponent* control = Screen->FindComponent(c.Control);
+    ASSERT_NE(control, nullptr);
+    if (auto* e = dynamic_cast<TKwDbEnum*>(control)) {
+      EXPECT_EQ(e->DataSource(), c.Table);
+      EXPECT_EQ(e->DataField(), c.Field);
+    } else {
+      auto* l = dynamic_cast<TKwDbLookup*>(control);
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->DataSource(), c.Table);
+      EXPECT_EQ(l->DataField(), c.Field);
+    }
+    c.Table->Go(1);
+    ASSERT_TRUE(c.Table->Edit());
+    c.Table->Field(c.Field)->SetAsInt64(c.Value);
+    c.Table->Post();
+    EXPECT_EQ(Sel(c.Check).at(0).at(0), S(c.Value));
+  }
+}
+
 TEST_F(ModelScreen, AComponentsMemoFormulaItsValuationColumnAndTheGridsExport) {
   const int64_t mdc = Model("M1"), item = Item("C1"), rub = Rubric("LG");
   Sql("UPDATE TBLrenseig SET RSG_DESI1='Tôle' WHERE RSG_ID=%d", {item});

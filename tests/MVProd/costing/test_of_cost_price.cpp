@@ -524,6 +524,24 @@ TEST_F(OFCostPrices, TheServerExchangesDoNotGrowWithTheComponentLines) {
   EXPECT_EQ(exchanges[0], exchanges[1]);
 }
 
+// An OF still in progress is priced again at each calculation: a second
+// one replaces the first.
+TEST_F(OFCostPrices, AnEngagedCostPriceOfAnOFInProgressIsReplacedNotAddedTo) {
+  const int64_t of = OfLine(4);
+  Component(of, Art("STEEL", "MAT", 0, 2), {.Qty = 8, .Price = 5});
+  Operation(of, Post("M1", 1, 10), "I", {2});
+  Operation(of, 0, "E", {}, 12.5, 4);
+  const int64_t prt = Header("ENG", of, 4);
+  CalcOFCostPrice(prt);
+  const std::vector<std::string> lines = PriceLines(prt);
+  const std::string results = Results(prt);
+  for (int run = 0; run < 2; ++run) {
+    CalcOFCostPrice(prt);
+    EXPECT_EQ(PriceLines(prt), lines) << run;
+    EXPECT_EQ(Results(prt), results) << run;
+  }
+}
+
 // A failure mid-run leaves the header and its lines as they were.
 TEST_F(OFCostPrices, AFailureLeavesTheCostPriceAsItWas) {
   const int64_t of = OfLine(1, "T");

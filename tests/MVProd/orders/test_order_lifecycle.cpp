@@ -300,18 +300,34 @@ TEST_F(OrderCaractDim, OtherHeadersQueueNothing) {
   CalcOrderFooterTask(1, 3, 128);
 }
 
-TEST_F(OrderHeaders, DeletionRefusedWhenALineWasDelivered) {
-  const int64_t cdt = Order({.CaractDim = CaractDim()});
-  OrderLine(cdt, {.Ordered = 10});
-  OrderLine(cdt, {.Ordered = 10, .Delivered = 2});
-  auto header = Table("SELECT * FROM TBLtetcomde WHERE CDT_ID=%d", {cdt});
-  auto lines = Table("SELECT * FROM TBLligcomde WHERE CDL_CDT_ID=%d", {cdt});
-  AnswerYes();
-  EXPECT_THROW(DeleteOrderHeader(*header, *lines), EAbort);
-  EXPECT_EQ(Warnings, std::vector<std::string>{"Suppression interdite"});
-  EXPECT_TRUE(Questions.empty());
-  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde", {})[0], "2");
-  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLcaractdim", {})[0], "1");
+TEST_F(OrderHeaders, DeletionRefusedOnceALineWentPastItsStart) {
+  struct Case {
+    const char* Name;
+    mvtest::TLine Line;
+  } cases[] = {
+      {"delivered", {.Ordered = 10, .Delivered = 2}},
+      {"returned", {.Ordered = 10, .Returned = 1}},
+      {"partly delivered", {.State = 2048, .Ordered = 10}},
+      {"closed without delivery", {.State = 8, .Ordered = 10, .Closed = 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Warnings.clear();
+    Questions.clear();
+    const int64_t cdt = Order({.CaractDim = CaractDim()});
+    OrderLine(cdt, {.Ordered = 10});
+    OrderLine(cdt, c.Line);
+    auto header = Table("SELECT * FROM TBLtetcomde WHERE CDT_ID=%d", {cdt});
+    auto lines = Table("SELECT * FROM TBLligcomde WHERE CDL_CDT_ID=%d", {cdt});
+    AnswerYes();
+    EXPECT_THROW(DeleteOrderHeader(*header, *lines), EAbort);
+    EXPECT_EQ(Warnings, std::vector<std::string>{"Suppression interdite"});
+    EXPECT_TRUE(Questions.empty());
+    EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {cdt})[0], "2");
+    EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLcaractdim LEFT JOIN TBLtetcomde ON CDT_CDM_ID=CDM_ID WHERE CDT_ID=%d",
+                    {cdt})[0],
+              "1");
+  }
 }
 
 TEST_F(OrderHeaders, DeletionAsksWithTheNumberOfLines) {

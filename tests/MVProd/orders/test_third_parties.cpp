@@ -165,6 +165,21 @@ TEST_F(ThirdPartiesScreen, ANewClientTakesTheCounterAndTheSiteDefaults) {
   delete f;
 }
 
+TEST_F(ThirdPartiesScreen, ASupplierWithATypedCodeHasItsMainAddress) {
+  TFRMtiers* f = Open("Tiers=FO;Type=ALL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLtiers->Insert());
+  f->TBLtiers->Field("TIE_CODE")->SetAsString("FTAPE");
+  f->TBLtiers->Field("TIE_DESI")->SetAsString("Fournisseur tapé");
+  PostNew(*f->TBLtiers);
+  const auto c = Cells("SELECT TIE_ID, TIE_ADJ_ID, TIE_ADR_ID FROM TBLtiers WHERE TIE_CODE='FTAPE'", {});
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_NE(c[2], "0");
+  EXPECT_EQ(Cells("SELECT ADR_ADJ_ID, ADR_TIE_ID FROM TBLadresse WHERE ADR_ID=%s", {c[2]}),
+            (std::vector<std::string>{c[1], c[0]}));
+  delete f;
+}
+
 TEST_F(ThirdPartiesScreen, CarriersScreenListsCarriersAndSavesTheBoxes) {
   ThirdParty("FOUR1", {.Type = tie::FOU});
   ThirdParty("TRANS1", {.Type = tie::FOU | tie::TRA});

@@ -165,12 +165,16 @@ TEST_F(StockPrices, TaxesByTheVatRegimeOfTheInvoicedThirdParty) {
     int64_t Invoiced, HeaderVat;
     bool WithArticle;
     int64_t Parafiscal, Vat;
+    bool LineArticle = false;  // no record given, the line names the article
   } cases[] = {
       {standard, 5, true, 3, 5},   // the header's VAT first
       {standard, 0, true, 3, 7},   // then the article's
       {standard, 0, false, 0, 10}, // then the default
       {exempt, 5, true, 0, 99},    // an exempt regime: the exemption tax
       {exempt, 0, false, 0, 99},
+      {standard, 0, false, 3, 7, true},  // the line's article read
+      {standard, 5, false, 3, 5, true},
+      {exempt, 0, false, 0, 99, true},
   };
   for (const auto& c : cases) {
     const int64_t cdt = Order({.Invoiced = c.Invoiced});
@@ -178,6 +182,7 @@ TEST_F(StockPrices, TaxesByTheVatRegimeOfTheInvoicedThirdParty) {
     auto header = Table("SELECT * FROM TBLtetcomde WHERE CDT_ID=%d", {cdt});
     auto line = Table("SELECT * FROM TBLligcomde WHERE CDL_ID=0", {});
     line->Insert();
+    if (c.LineArticle) line->Field("CDL_ART_ID")->SetAsInt64(art);
     GetArticleTaxes(*header, *line, nullptr, c.WithArticle ? article.get() : nullptr);
     EXPECT_EQ(line->Field("CDL_TAX_IDTPF")->GetAsInt64(), c.Parafiscal) << c.Invoiced << " " << c.HeaderVat;
     EXPECT_EQ(line->Field("CDL_TAX_IDTVA")->GetAsInt64(), c.Vat) << c.Invoiced << " " << c.HeaderVat;
