@@ -490,6 +490,40 @@ TEST_F(DbControlsOnServer, AfterF4RunsAfterAConfirmedSelectionAsAfterATypedCode)
   T.Cancel();
 }
 
+// The selection takes the keys as it shows: Escape leaves it as Cancel. A
+// close request for the screen below it (Alt+F4 there) cancels the
+// selection and leaves the screen; a screen freed while its selection runs
+// leaves the lookup's caller nothing to touch.
+TEST_F(DbControlsOnServer, EscapeOrAScreenClosedUnderTheSelectionCancelsIt) {
+  enum { kEscape, kCloseScreen } ways[] = {kEscape, kCloseScreen};
+  for (auto way : ways) {
+    SCOPED_TRACE(way);
+    bool focusedInside = false, closedAtOnce = false;
+    WhenSelectionShows([&](TFRMlkart* f) {
+      focusedInside = FocusedControl() && f->ContainsControl(FocusedControl());
+      f->TBLart->Go(f->TBLart->GetReccount());
+      if (way == kEscape) SimulateKey(VK_ESCAPE, {}, 27);
+      else SimulateWindowClose(Form);
+      closedAtOnce = f->ModalResult() == mrCancel;
+    });
+    Art->SetFocus();
+    SimulateKey(VK_F4);
+    EXPECT_TRUE(focusedInside);
+    EXPECT_TRUE(closedAtOnce);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
+    EXPECT_FALSE(InEventHandler);
+  }
+
+  WhenSelectionShows([&](TFRMlkart* f) {
+    delete std::exchange(Form, nullptr);
+    f->SetModalResult(mrCancel);
+  });
+  Art->CallDetail();
+  EXPECT_FALSE(InEventHandler);
+  EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
+}
+
 // Check boxes in radio style on one panel and group: checking one writes
 // false into the others' fields; a double click toggles through the form's
 // handler; a read-only table takes neither.
