@@ -44,10 +44,10 @@ void TFRMcbnrecap::Loaded() {
 
 void TFRMcbnrecap::FRMcbnrecapCreate(TObject*) {
   DBR1->SetColDef(
-      "#7~0~Ligne OK~50~RCB_OK~~~~~Article~120~RCB_ART_CODE~~~~~Libellé~220~RCB_ART_DESI1~~~~~ACH_CDE~70~RCB_QTACHCDE~~~~~"
-      "ACH_PRO~70~RCB_QTACHPRO~~~~~FAB_OF~70~RCB_QTFABOF~~~~~FAB_PRO~70~RCB_QTFABPRO~~~~~RES_OF~70~RCB_QTRESBESOF~~~~~"
-      "RES_PRO~70~RCB_QTRESBESPR~~~~~RES_VTE~70~RCB_QTRESVTE~~~~~Stock mini~70~RCB_QTMIN~~~~~Quantité finale~80~"
-      "RCB_QTFIN~~~~");
+      "#7~0~Ligne OK~50~RCB_OK~~~~~Article~120~RCB_ART_CODE~~~~~Libellé~220~RCB_ART_DESI1~~~~~Achat en attente~90~"
+      "RCB_QTACHCDE~~~~~Proposition d'achat~90~RCB_QTACHPRO~~~~~OF à réceptionner~90~RCB_QTFABOF~~~~~Proposition d'OF~90~"
+      "RCB_QTFABPRO~~~~~Réservation OF en cours~90~RCB_QTRESBESOF~~~~~Réservation proposition d'OF~90~RCB_QTRESBESPR~~~~~"
+      "Commande client~90~RCB_QTRESVTE~~~~~Stock mini~70~RCB_QTMIN~~~~~Quantité finale~80~RCB_QTFIN~~~~");
   FOkColumn = DBR1->ColIndex("RCB_OK");
   FSearchExpr = BuildGridSearchExpr(*DBR1, *TBLcbnrecap);
   EDTsearch->SetHint(

@@ -247,11 +247,25 @@ TKwTable* FocusedEditTable(TForm* Form) {
   }
   return nullptr;
 }
+
+// The focused data edit whose typed text is not stored yet.
+bool FocusedEditTyped(TForm* Form) {
+  for (TControl* c = FocusedControl(); c && c != Form; c = c->Parent())
+    if (auto* e = dynamic_cast<TKwDbEdit*>(c)) return e->Modified();
+  return false;
+}
 }  // namespace
 
 bool TKwBaseForm::CMDialogKey(Word CharCode, TShiftState Shift) {
   if (TForm::CMDialogKey(CharCode, Shift)) return true;
-  if (CharCode != VK_ESCAPE || !Shift.Empty() || Modal() || Application->MainForm() == this || !Visible()) return false;
+  if (CharCode != VK_ESCAPE || !Shift.Empty() || Application->MainForm() == this || !Visible()) return false;
+  // A modal window closes as Cancel; Escape first takes back a text typed
+  // into its focused edit.
+  if (Modal()) {
+    if (FocusedEditTyped(this)) return false;
+    SetModalResult(mrCancel);
+    return true;
+  }
   if (FocusedEditTable(this)) return false;
   Close();
   return true;

@@ -270,7 +270,7 @@ void TKwDbLookup::CallDetail() {
     int64_t Mask;
     ~Restore() {
       if (Swapped) PAR_I.PutItem("GP_MASKMS", Mask);
-      F->OpenParams = OpenParams;
+      if (F) F->OpenParams = OpenParams;
     }
   } restore{f, savedOpenParams, maskSwapped, savedMask};
   if (source) {
@@ -298,12 +298,18 @@ void TKwDbLookup::CallDetail() {
   const std::string formName = openForm.empty() ? info->DetailForm : openForm;
   const std::string browseName = openForm.empty() ? info->DetailBrowse : openForm;
   bool chosen = false;
+  // The selection runs its own loop: the lookup's form may go meanwhile.
+  TComponentWatch self(this), table(source);
   if (SameText(ParamItem(params.get(), "OpenMode"), "omBrowse") && !info->DetailBrowse.empty())
     chosen = OpenBrowseDetail(browseName, info, params.get());
   else if (!formName.empty())
     chosen = OpenFormDetail(formName, info, params.get());
   else if (!browseName.empty())
     chosen = OpenBrowseDetail(browseName, info, params.get());
+  if (!self.Target() || (source && !table.Target())) {
+    restore.F = nullptr;
+    return;
+  }
   if (!chosen && source) {
     TFlagScope suspend(source->NoValidate, true);
     if (!(f->GetAsVariant() == before)) f->SetAsVariant(before);

@@ -1509,6 +1509,14 @@ void TWinControl::DestroyWnd() {
   w->Detach();
   w->hide();
   w->setParent(nullptr);
+  // The windows it owns (a modal window shown above it) belong to their
+  // own controls and outlive it.
+  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isWindow()) {
+      const bool shown = child->isVisible();
+      child->setParent(nullptr, child->windowFlags());
+      if (shown) child->show();
+    }
   w->deleteLater();
 }
 

@@ -966,10 +966,20 @@ void TForm::CMVisibleChanged() {
   PublishProcessWindows();
 }
 
+namespace {
+// The forms whose modal loop runs, the innermost last.
+std::vector<TForm*> gModalForms;
+}  // namespace
+
 TModalResult TForm::ShowModal() {
   if (Visible() || FModal) throw EInvalidOperation("Impossible de rendre modale une fenêtre visible");
   FModalResult = mrNone;
   FModal = true;
+  gModalForms.push_back(this);
+  struct TPop {
+    TForm* F;
+    ~TPop() { std::erase(gModalForms, F); }
+  } pop{this};
   // A control holding the mouse (often the press that opens this window)
   // lets it go: the next press inside this window belongs to this window,
   // and no click follows on the holder.
@@ -996,7 +1006,21 @@ TModalResult TForm::ShowModal() {
     self->setWindowModality(Qt::WindowModal);
   }
   Show();
-  while (FModalResult == mrNone && Visible()) {
+  // The keys go to this window at once: it becomes the active window and
+  // its first control takes the focus unless the form gave it already.
+  if (Visible() && HandleAllocated()) {
+    self->raise();
+    self->activateWindow();
+    TWinControl* focused = FocusedControl();
+    if (!focused || !ContainsControl(focused)) {
+      try {
+        SelectFirst();
+        if ((!FocusedControl() || !ContainsControl(FocusedControl())) && CanFocus()) SetFocus();
+      } catch (const EInvalidOperation&) {
+      }
+    }
+  }
+  while (FModalResult == mrNone && Visible() && !Application->Terminated()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     CheckSynchronize(0);
     if (FModalResult != mrNone) {
@@ -1040,7 +1064,22 @@ void TForm::Close() {
   else if (action == caFree) Release();
 }
 
-void TForm::WMClose() { Close(); }
+void TForm::WMClose() {
+  // While a modal window runs, the windows it holds still take no input:
+  // a close request for one of them (Alt+F4 on the frame) cancels the
+  // modal window instead, which the code that opened it outlives.
+  if (!gModalForms.empty()) {
+    TForm* top = gModalForms.back();
+    bool held = top != this;
+    for (TComponent* o = Owner(); held && o; o = o->Owner())
+      if (o == top) held = false;
+    if (held) {
+      top->Close();
+      return;
+    }
+  }
+  Close();
+}
 
 void TForm::CMTextChanged() {
   TCustomControl::CMTextChanged();

@@ -179,4 +179,41 @@ TEST_F(ProjectTest, EveryColumnFollowsTheNamingAndDerivationRules) {
   }
 }
 
+// A coded column names the enumeration that gives its captions, and every
+// enumeration a column names exists and has items: the grids, lists and
+// filters show the captions through it.
+TEST_F(ProjectTest, CodedColumnsNameTheirEnumeration) {
+  struct TCoded {
+    const char *Table, *Column, *Enumeration;
+  } coded[] = {{"TBLarticle", "TYPE", "ENUtyparticle"},    {"TBLarticle", "CODEACTI", "ENUcodeacti"},
+               {"TBLarticle", "METVAL", "ENUmetval"},      {"TBLarticle", "TRACAB", "ENUmettracab"},
+               {"TBLligcomde", "ETATOF", "ENUetatligof"},  {"TBLligcomde", "BSFAIS", "ENUbesfais"},
+               {"TBLtetcomde", "TYPCDE", "ENUtypcde"},     {"TBLtiers", "TYPE", "ENUtietype"},
+               {"TBLtetnomenc", "TYPE", "ENUtypnomenc"},   {"TBLliggamme", "UNITE", "ENUuniliggam"},
+               {"TBLposte", "TYPRES", "ENUtypresgam"},     {"TBLreggest", "APPRO", "ENUmetappro"}};
+  for (const TCoded& c : coded) {
+    SCOPED_TRACE(std::string(c.Table) + " " + c.Column);
+    TKwDbColumn* col = Table(c.Table)->ColByName(c.Column);
+    ASSERT_NE(col, nullptr);
+    TKwDicoObject* e = Dico->ItemByName(c.Enumeration, dcEnum);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(col->EnumId, e->Key());
+  }
+  for (int i = 0; i < Dico->GetCount(); ++i) {
+    auto* t = dynamic_cast<TKwTblObject*>(Dico->Get(i));
+    if (!t) continue;
+    for (int k = 0; k < t->GetColCount(); ++k) {
+      const TKwDbColumn* col = t->GetColumns(k);
+      if (col->EnumId.empty()) continue;
+      SCOPED_TRACE(t->Name() + " " + col->Name);
+      TKwDicoHeader h;
+      std::vector<std::string> infos;
+      Server->Read(col->EnumId, h, infos);
+      EXPECT_EQ(h.Kind, dcEnum);
+      ASSERT_GT(infos.size(), 1u);
+      EXPECT_FALSE(Trim(infos[1]).empty());
+    }
+  }
+}
+
 }  // namespace

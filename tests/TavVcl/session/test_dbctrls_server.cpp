@@ -21,6 +21,7 @@
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
+#include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
@@ -488,6 +489,65 @@ TEST_F(DbControlsOnServer, AfterF4RunsAfterAConfirmedSelectionAsAfterATypedCode)
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
   T.Cancel();
+}
+
+// A number typed into a decimal edit whose picture shows integers is
+// stored as typed when Tab leaves it, whether the picture's name is known
+// or not.
+TEST_F(DbControlsOnServer, ANumberTypedUnderAnIntegerPictureIsKeptOnTab) {
+  struct TCase {
+    const char* Registered;
+    const char* Typed;
+    double Stored;
+  } cases[] = {{"", "12", 12}, {"#########0", "12", 12}, {"#########0", "7.5", 7.5}, {"0", "1250", 1250}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Registered) + " " + c.Typed);
+    KwNamManager->Vars().SetValue("$INT$", c.Registered);
+    T.Field("CDE_QTE")->Info->Picture = "FMT=$INT$";
+    Qte->SetDataField("");
+    Qte->SetDataField("CDE_QTE");
+    Qte->SetFocus();
+    SimulateText(c.Typed);
+    SimulateKey(VK_TAB);
+    EXPECT_NE(FocusedControl(), Qte);
+    EXPECT_DOUBLE_EQ(T.Field("CDE_QTE")->GetAsDouble(), c.Stored);
+    T.Cancel();
+  }
+  KwNamManager->Vars().SetValue("$INT$", "");
+}
+
+// The selection takes the keys as it shows: Escape leaves it as Cancel. A
+// close request for the screen below it (Alt+F4 there) cancels the
+// selection and leaves the screen; a screen freed while its selection runs
+// leaves the lookup's caller nothing to touch.
+TEST_F(DbControlsOnServer, EscapeOrAScreenClosedUnderTheSelectionCancelsIt) {
+  enum { kEscape, kCloseScreen } ways[] = {kEscape, kCloseScreen};
+  for (auto way : ways) {
+    SCOPED_TRACE(way);
+    bool focusedInside = false, closedAtOnce = false;
+    WhenSelectionShows([&](TFRMlkart* f) {
+      focusedInside = FocusedControl() && f->ContainsControl(FocusedControl());
+      f->TBLart->Go(f->TBLart->GetReccount());
+      if (way == kEscape) SimulateKey(VK_ESCAPE, {}, 27);
+      else SimulateWindowClose(Form);
+      closedAtOnce = f->ModalResult() == mrCancel;
+    });
+    Art->SetFocus();
+    SimulateKey(VK_F4);
+    EXPECT_TRUE(focusedInside);
+    EXPECT_TRUE(closedAtOnce);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
+    EXPECT_FALSE(InEventHandler);
+  }
+
+  WhenSelectionShows([&](TFRMlkart* f) {
+    delete std::exchange(Form, nullptr);
+    f->SetModalResult(mrCancel);
+  });
+  Art->CallDetail();
+  EXPECT_FALSE(InEventHandler);
+  EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), "1");
 }
 
 // Check boxes in radio style on one panel and group: checking one writes
