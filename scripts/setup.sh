@@ -14,7 +14,7 @@ PACKAGES=(
   zlib1g-dev libdeflate-dev
   libmariadb-dev libmariadbd-dev mariadb-server mariadb-client
   unixodbc-dev odbc-mariadb tdsodbc
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqscintilla2-qt6-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqscintilla2-qt6-dev qt6-translations-l10n
   libcpp-httplib-dev libcurl4-openssl-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libpoppler-qt6-dev libfreexl-dev
   libsodium-dev libzint-dev libqpdf-dev

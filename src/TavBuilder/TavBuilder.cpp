@@ -1,6 +1,6 @@
 // TavBuilder: the application builder on the command line.
 //   units <project folder> <units folder> [--log <file>]
-//       the units of the tables, enumerations, actions, menus and images of
+//       the units of the tables, enumerations, actions, menus, images and code of
 //       the project folder's dictionary, written into the units folder:
 //       changed units are written, units of objects that are gone are
 //       deleted, the others keep their files. A dictionary object that

@@ -10,6 +10,9 @@
 #include "TavStudio/editors/KwBuilder.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "platform/gui/PostedCalls.h"
+#include "TavVcl/server/KwDicoObjects.h"
+#include "TavVcl/session/KwRtProgram.h"
+#include "platform/os/Process.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
 
@@ -24,6 +27,35 @@ TEST(BuildWindow, TheCaptionNamesTheRequestsInOrder) {
   EXPECT_EQ(BuildWindowCaption(BuildRequest(brConstruct)), "TavStudio - Génération du projet (recompilation complète)");
   EXPECT_EQ(BuildWindowCaption(BuildRequest(brGenerate) | BuildRequest(brConstruct)),
             "TavStudio - Génération du projet (génération du code, recompilation complète)");
+}
+
+// The built program starts as the client does: the client .ini file and
+// the project, and the studio's user with its password file when the
+// studio had both; else the program asks for its login.
+TEST(BuildWindow, TheBuiltProgramStartsWithTheStudiosIniProjectAndUser) {
+  tavtest::TempDir dir;
+  const std::string ini = dir.File("TavClient.ini"), password = dir.File("password");
+  std::ofstream(ini) << "[TavClient]\n";
+  const std::string cwd = fs::current_path().string();
+  fs::current_path(dir.Path());
+  const struct {
+    const char* Name;
+    std::string Ini;
+    std::vector<std::string> Options;
+    std::vector<std::string> Args;
+  } cases[] = {
+      {"user and password file", ini, {"I=" + ini, "Project=MVProd", "User=studio", "PasswordFile=" + password},
+       {"/I:" + ini, "/Project:MVProd", "/User:studio", "/PasswordFile:" + password}},
+      {"relative paths made absolute", "TavClient.ini", {"user=studio", "passwordfile=password"},
+       {"/I:" + ini, "/Project:MVProd", "/User:studio", "/PasswordFile:" + password}},
+      {"a user without a password file: the login dialog", ini, {"User=studio"}, {"/I:" + ini, "/Project:MVProd"}},
+      {"the password read from the standard input", ini, {"User=studio", "PasswordFile=-"},
+       {"/I:" + ini, "/Project:MVProd"}},
+      {"no .ini file", dir.File("none.ini"), {}, {"/Project:MVProd"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BuiltProgramArguments(c.Ini, "MVProd", c.Options), c.Args) << c.Name;
+  fs::current_path(cwd);
 }
 
 TEST(BuildWindow, CompilerLinesBecomeMessageLinesWithoutTheirFolders) {
@@ -286,6 +318,73 @@ TEST_F(BuildWindowPlayed, AnnulerInTheMiddleOfALongBuildStopsItAndReturnsNoProgr
   ASSERT_TRUE(Played);
   EXPECT_TRUE(Played->SawAbort) << "the builder was told to stop";
   EXPECT_TRUE(Boxes.Shown.empty()) << "a requested stop is no error";
+}
+
+// The studio's build command on a dictionary with a table, a form, a
+// browse, a menu, an action and a code unit: the units compile, and the
+// program built starts as the client does (the studio's .ini, project and
+// user), opens the form through the action and shows it.
+TEST_F(BuildWindowHost, ADictionaryOfEachKindBuildsWithTheStudiosCommandAndItsProgramShowsTheForm) {
+  auto add = [this](TKwDicoCategory Kind, const std::string& Name, std::vector<std::string> Infos) {
+    auto o = NewDicoObject(Dico.get(), Kind);
+    o->SetName(Name);
+    o->SetInfos(std::move(Infos));
+    EXPECT_EQ(o->Write(), 0) << Name;
+    return Dico->AddObject(std::move(o));
+  };
+  TKwDbColumn id, code;
+  id.Name = "ID";
+  id.FieldType = ftAutoInc;
+  code.Name = "CODE";
+  code.FieldType = ftChar;
+  code.Size = 20;
+  add(dcTable, "TBLsonde", {"", "", "SON_", "", EncodeColumns({&id, &code}), "", "", "", ""});
+  add(dcForm, "FRMsonde", {"TFRMsonde", "", "", "object FRMsonde: TFRMsonde\r\n  Caption = 'Sonde'\r\nend\r\n"});
+  add(dcBrowse, "BROsonde", {"TBROsonde", "", "", "object BROsonde: TBROsonde\r\n  Caption = 'Liste'\r\nend\r\n"});
+  add(dcAction, "ACTsonde", {"", "", "Sonde", "{\r\n\tOpenForm(\"FRMsonde\", \"\");\r\n}", "", "X", "X"});
+  add(dcMenu, "MNUsonde", {"", "Fichier~\r\n\tSonde~ACTsonde"});
+  TKwCodObject* unit = Code("CODsonde", "UNI00000");
+  Proc(unit->Publics(), "Sonde", "", "int Sonde(int A)", {"{", "\treturn A + 1;", "}"});
+  Store(unit);
+  TKwCodObject* main = Code("CODmain", Dico->GetCurrentApp()->Key(), "UFRMsonde, UCODsonde, KwActions, <iostream>;");
+  Proc(main->Publics(), "InitApplication2", "", "void InitApplication2(TForm* Sender)",
+       {"{", "\tKwActManager->ActionByName(\"ACTsonde\")->Execute();",
+        "\tstd::cout << \"FORM \" << (FRMsonde && FRMsonde->Showing() ? FRMsonde->Caption() : std::string(\"none\")) << std::endl;",
+        "\tstd::cout << \"SONDE \" << Sonde(41) << std::endl;", "\tApplication->Terminate();", "}"});
+  Store(main);
+
+  const std::string src = std::string(TAV_SOURCE_DIR) + "/src";
+  const std::string lib = fs::canonical(tavtest::TestBinDir() + "/../lib").string();
+  const std::string ini = Tmp.File("each.ini");
+  std::ofstream(ini) << "[TavCompiler]\r\nOutputPath=" << Tmp.File("each") << "\r\nLibraryPath=" << src << "/TavVcl;"
+                     << src << "/platform;" << src << ";" << lib
+                     << "\r\nBuildCommand={cmake} --build {build} --target {target} -j 4\r\n[TavClient]\r\nHost=127.0.0.1\r\nPort="
+                     << Server->BoundPort() << "\r\n";
+  CommandLineFor("admin");
+  TAVCLIENT_INI = ini;
+  std::string messages;
+  BuildWindowAfterBuild = [&](TFrmBuilder& W) {
+    for (int i = 0; i < W.KwListBox1->Items().Count(); ++i) messages += W.KwListBox1->Items().Get(i) + "\n";
+    W.KwButton1Click(W.KwButton1);  // "Ok"
+  };
+  std::string program;
+  std::vector<std::string> arguments;
+  ASSERT_TRUE(StudioServices().RunBuild);
+  EXPECT_EQ(StudioServices().RunBuild(program, arguments, BuildRequest(brGenerate)), 0) << messages;
+  ASSERT_FALSE(program.empty()) << messages;
+  EXPECT_EQ(arguments, BuiltProgramArguments(ini, kProject, {"User=admin", "PasswordFile=" + PasswordFile}));
+
+  TProcess run;
+  run.Program = program;
+  run.Arguments = arguments;
+  run.Environment = {"QT_QPA_PLATFORM=offscreen"};
+  run.CaptureOutput = run.CaptureError = true;
+  run.NullInput = true;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(120000));
+  EXPECT_EQ(run.ExitCode(), 0) << run.StdOut() << run.StdErr();
+  EXPECT_TRUE(ContainsStr(run.StdOut(), "FORM Sonde\n")) << run.StdOut() << run.StdErr();
+  EXPECT_TRUE(ContainsStr(run.StdOut(), "SONDE 42\n")) << run.StdOut();
 }
 
 // A real build: the builder generates the project's units and compiles

@@ -161,6 +161,37 @@ TEST_F(Editors, ANewActionSavedTwiceIsOneObjectWithItsDefaults) {
   EXPECT_TRUE(a->GetBoolean(6));
 }
 
+// Info 1 as the action held it: the bare prefix "IMG" stays, an image
+// name cleared down to the prefix becomes empty.
+TEST_F(Editors, SavingAnActionKeepsTheImageAsItWasOrAsTyped) {
+  const struct {
+    const char* Held;
+    const char* Typed;  // nullptr: the image edit left alone
+    const char* Stored;
+  } cases[] = {{"IMG", nullptr, "IMG"}, {"", nullptr, ""}, {"IMGlogo", nullptr, "IMGlogo"},
+               {"IMGlogo", "IMG", ""}, {"IMG", "IMGlogo", "IMGlogo"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "ACTimg" + std::to_string(++n);
+    TKwDicoObject* a = Add(dcAction, name);
+    a->SetString(1, c.Held);
+    ASSERT_EQ(a->Write(), 0);
+    Pick = name;
+    TFAct* w = EditAction(false);
+    ASSERT_NE(w, nullptr) << name;
+    if (c.Typed) w->EdBitmap->SetFullText(c.Typed);
+    Type(w->EdHint, "changé");
+    w->BtSaveClick(w);
+    auto f = Fresh();
+    TKwDicoObject* saved = f->ItemByName(name);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->Read(), 0);
+    EXPECT_EQ(saved->GetString(1), c.Stored) << c.Held << " " << (c.Typed ? c.Typed : "-");
+    EXPECT_EQ(saved->Hint(), "changé");
+    delete w;
+  }
+}
+
 TEST_F(Editors, APictureWithTransparentAreasIsStoredOnWhite) {
   // A 4 x 2 PNG with alpha: the left half transparent, the right half opaque red.
   const std::string file = Tmp.File("half.png");

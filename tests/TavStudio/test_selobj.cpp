@@ -177,6 +177,25 @@ TEST_F(Chooser, TheWrappersPreselectAndWriteBack) {
   EXPECT_TRUE(obj->Loaded());
 }
 
+// Without an object to show, the chooser starts on the first row of the
+// order it shows (tables by prefix), not on the first name.
+TEST_F(Chooser, WithoutAnObjectToShowTheFirstRowOfThePrefixOrderIsSelected) {
+  Add(dcTable, "TBLadresse", "Adresses", "ZAD");
+  Add(dcTable, "TBLarticle", "Articles", "ART");
+  Add(dcTable, "TBLclient", "Clients", "CLI");
+  std::string preselected;
+  int row = -1;
+  OnShow = [&](TFSelObj& d) {
+    preselected = d.Selected() ? d.Selected()->Name() : "";
+    row = d.Sg->Row();
+    return mrCancel;
+  };
+  TKwDicoObject* obj = nullptr;
+  EXPECT_FALSE(SelectDicoObject(dcTable, obj, smModify));
+  EXPECT_EQ(preselected, "TBLarticle");
+  EXPECT_EQ(row, 0);
+}
+
 TEST_F(Chooser, DeletingAFormTakesItsCodeAndScriptsAndNothingElse) {
   TKwDicoObject* form = Add(dcForm, "FRMarticle", "Articles", "ART");
   TKwDicoObject* other = Add(dcForm, "FRMclient", "Clients", "CLI");

@@ -304,6 +304,38 @@ TEST_F(StudioMain, EntriesHiddenAtStartStayHiddenAndEntriesWithoutTheirEditorAre
     EXPECT_FALSE(Item(m, hidden)->Visible()) << hidden;
 }
 
+// An administrator's start shows every editor's menu and the Projet
+// entries that run a command; entries without one stay hidden.
+TEST_F(StudioMain, AnAdministratorReachesEveryEditorFromTheMenus) {
+  TRecordedServices recorded;
+  recorded.Fill(StudioServices());
+  TMain* m = StartStudio("admin");
+  ASSERT_TRUE(m->Dico());
+  EXPECT_EQ(VisibleEntries(m->MainMenu1->Items()),
+            (std::vector<std::string>{"Projet", "&Voir", "Utilisateurs", "Base de données", "Tables", "Fiches",
+                                      "Browses", "Menus", "Actions", "Images", "Enumérations", "Code", "Outils"}));
+  EXPECT_EQ(VisibleEntries(Item(*m, "MnProjet")),
+            (std::vector<std::string>{"Nouveau projet ...", "Ouvrir un projet ...", "-", "Modifier les options",
+                                      "Supprimer", "-", "Construire", "Compiler", "Analyse",
+                                      "Imprimer le plan du code", "-", "Quitter"}));
+  EXPECT_EQ(VisibleEntries(Item(*m, "MnVoir")), std::vector<std::string>{"Connexions en cours"});
+  EXPECT_EQ(VisibleEntries(Item(*m, "MnBase")), (std::vector<std::string>{"Nouvelle base ...", "-", "Modifer", "Supprimer"}));
+  // Each editor opens from its visible entry.
+  const std::map<int, std::string> editors = {
+      {150, "EditForm(new)"},  {551, "EditBrowse(choose)"}, {300, "EditMenu(new)"}, {201, "EditAction(choose)"},
+      {250, "EditImage(new)"}, {451, "EditEnum(choose)"},   {650, "EditCode"},      {601, "EditUser(choose)"},
+      {405, "RunBuild(0)"}};
+  for (const auto& [tag, call] : editors) {
+    TMenuItem* item = ItemByTag(m->MainMenu1->Items(), tag);
+    ASSERT_TRUE(item) << tag;
+    for (TMenuItem* p = item; p && p != m->MainMenu1->Items(); p = p->Parent())
+      EXPECT_TRUE(p->Visible()) << tag << " " << p->Caption();
+    recorded.Calls.clear();
+    m->ItemClick(item);
+    EXPECT_EQ(recorded.Calls, std::vector<std::string>{call}) << tag;
+  }
+}
+
 TEST_F(StudioMain, F9WhileTheLastProgramRunsAnsweredNonStartsNothing) {
   TMain* m = StartStudio("admin");
   ASSERT_TRUE(m->Dico());
@@ -432,7 +464,7 @@ TEST_F(StudioKeys, TheKeyWordsAndTheFunctionKeys) {
   // Shift+F1: the active form's class, and the key goes on.
   EXPECT_FALSE(Press(VK_F1, Keys({ssShift})));
   ASSERT_FALSE(Boxes.Shown.empty());
-  EXPECT_FALSE(Boxes.Shown.back().empty());
+  EXPECT_EQ(Boxes.Shown.back(), Editor->ClassName());
 
   // Shift+Ctrl+I, then TRACEON: every key consumed, the trace window shows.
   EXPECT_TRUE(Press('I', Keys({ssShift, ssCtrl})));

@@ -4,6 +4,8 @@
 
 #include <errno.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -199,3 +201,26 @@ TEST(Dialogs, InstalledHooksReachTheFilterAndMatrixBoxes) {
 }
 
 }  // namespace
+
+// The file dialogs speak French, as the rest of the interface.
+TEST(Dialogs, FileDialogsAreInFrench) {
+  Application->Initialize();
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    TDialogView view;
+    WhenModal([&] {
+      GetDialogView(view);
+      PressDialogButton("Annuler");
+    });
+    std::unique_ptr<TOpenDialog> d(save ? new TSaveDialog(nullptr) : new TOpenDialog(nullptr));
+    d->Title = "Fichier";
+    EXPECT_FALSE(d->Execute());
+    std::vector<std::string> plain;
+    for (std::string b : view.Buttons) {
+      std::erase(b, '&');
+      plain.push_back(b);
+    }
+    EXPECT_NE(std::find(plain.begin(), plain.end(), "Annuler"), plain.end());
+    EXPECT_NE(std::find(plain.begin(), plain.end(), save ? "Enregistrer" : "Ouvrir"), plain.end());
+  }
+}

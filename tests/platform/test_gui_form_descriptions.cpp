@@ -129,6 +129,30 @@ TEST(FormDescriptions, NamesAndNumbersOfColoursCursorsAndShortCutsAreRead) {
       EReadError);
 }
 
+// A label read from a description fits its caption, whatever width it
+// was given (its AutoSize).
+TEST(FormDescriptions, ALoadedLabelFitsItsCaption) {
+  RegisterScreenClasses();
+  RegisterClasses({&TLabel::StaticClass()});
+  TForm form(nullptr, TForm::TCreateNew{});
+  ReadComponentFromText(&form,
+                        "object F: TForm\n"
+                        "  object L1: TLabel\n    Left = 8\n    Top = 8\n"
+                        "    Caption = 'Liste des préfixes des tables associées lors du DELETE (séparateur ;)'\n  end\n"
+                        "  object L2: TLabel\n    Left = 8\n    Top = 40\n    Width = 500\n    Caption = 'Liste'\n  end\n"
+                        "end\n");
+  for (const char* name : {"L1", "L2"}) {
+    SCOPED_TRACE(name);
+    auto* loaded = dynamic_cast<TLabel*>(form.FindComponent(name));
+    ASSERT_TRUE(loaded);
+    TLabel probe(nullptr);
+    probe.SetCaption(loaded->Caption());
+    EXPECT_EQ(loaded->Width(), probe.Width());
+    EXPECT_EQ(loaded->Height(), probe.Height());
+  }
+  EXPECT_GT(dynamic_cast<TLabel*>(form.FindComponent("L1"))->Width(), 300);
+}
+
 // A screen class and one derived from it, each with its description.
 class TFdBaseForm : public TForm {
   TAV_PERSISTENT(TFdBaseForm)

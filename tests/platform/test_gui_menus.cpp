@@ -2,11 +2,14 @@
 // states, short-cut texts, and actions linked to menu items and buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gui/Actions.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
@@ -287,3 +290,76 @@ TEST(Actions, ListHandlerAndShortCut) {
 }
 
 }  // namespace
+
+// A right click, the Menu key or Shift+F10 opens the context menu of the
+// control or of its nearest parent that has one, at the pointer or at the
+// control; its item runs. Other input opens nothing.
+TEST(ContextMenus, OpenOnRightClickMenuKeyAndShiftF10) {
+  Application->Initialize();
+  TForm form(nullptr);
+  form.SetBounds(40, 40, 300, 200);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 300, 200);
+  auto* label = new TLabel(&form);  // a graphic control without a menu of its own
+  label->SetParent(panel);
+  label->SetBounds(10, 10, 80, 16);
+  label->SetCaption("Libellé");
+  auto* edit = new TEdit(&form);
+  edit->SetParent(panel);
+  edit->SetBounds(10, 60, 120, 22);
+  std::vector<std::string> clicks;
+  TPopupMenu panelMenu(&form), editMenu(&form);
+  AddItem(panelMenu.Items(), "&Panneau", &clicks);
+  AddItem(editMenu.Items(), "&Copier", &clicks);
+  panel->SetPopupMenu(&panelMenu);
+  edit->SetPopupMenu(&editMenu);
+  form.Show();
+  edit->SetFocus();
+
+  const TPoint labelAt = label->ClientToScreen({20, 5});
+  const TPoint editOrigin = edit->ClientToScreen({0, 0});
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    std::string ran;                  // the item that ran, "" for no menu
+    std::optional<TPoint> corner;     // where the menu opened
+    TControl* component;
+  } cases[] = {
+      {"right click on the label", [&] { SimulateClick(label, 20, 5, mbRight); }, "&Panneau", labelAt, panel},
+      {"right click on the edit", [&] { SimulateClick(edit, 4, 4, mbRight); }, "&Copier",
+       edit->ClientToScreen({4, 4}), edit},
+      {"Menu key", [] { SimulateKey(VK_APPS); }, "&Copier", editOrigin, edit},
+      {"Shift+F10", [] { SimulateKey(VK_F10, TShiftState{ssShift}); }, "&Copier", editOrigin, edit},
+      {"F10 alone", [] { SimulateKey(VK_F10); }, "", {}, nullptr},
+      {"left click", [&] { SimulateClick(label, 20, 5); }, "", {}, nullptr},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    std::optional<TPoint> corner;
+    WhenModal([&] {
+      TRect r;
+      if (OpenPopupRect(r)) corner = TPoint{r.Left, r.Top};
+      SimulatePopupClick(0);
+    });
+    c.input();
+    Application->ProcessMessages();
+    EXPECT_FALSE(PopupMenuShowing());
+    EXPECT_EQ(clicks, c.ran.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.ran});
+    ASSERT_EQ(corner.has_value(), c.corner.has_value());
+    if (!corner) continue;
+    EXPECT_EQ(corner->X, c.corner->X);
+    EXPECT_EQ(corner->Y, c.corner->Y);
+    TPopupMenu* shown = c.component == panel ? &panelMenu : &editMenu;
+    EXPECT_EQ(shown->PopupComponent(), c.component);
+  }
+
+  // Without a menu a right click opens nothing.
+  clicks.clear();
+  edit->SetPopupMenu(nullptr);
+  panel->SetPopupMenu(nullptr);
+  SimulateClick(label, 20, 5, mbRight);
+  EXPECT_FALSE(PopupMenuShowing());
+  EXPECT_TRUE(clicks.empty());
+}

@@ -219,13 +219,10 @@ TKwDataTreeForm::TKwDataTreeForm(TComponent* AOwner) : TForm(AOwner) {
   TvVar->Font().SetColor(clNavy);
   TvVar->SetPopupMenu(PopupMenu1);
   TvVar->OnChange = [this](TObject* s, TTreeNode* n) { TvVarChange(s, n); };
-  // The right button selects the node under it and opens the menu there.
+  // The right button selects the node under it; its menu then opens there.
   TvVar->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
     if (Button != mbRight) return;
     if (TTreeNode* n = TvVar->GetNodeAt(X, Y)) TvVar->SetSelected(n);
-    PopupMenu1->SetPopupComponent(TvVar);
-    const TPoint p = TvVar->ClientToScreen({X, Y});
-    PopupMenu1->Popup(p.X, p.Y);
   };
   TvVar->OnEndDrag = [this](TObject* s, TObject* t, int x, int y) { TvDataEndDrag(s, t, x, y); };
   // A node pressed starts a drag once the mouse moves on.

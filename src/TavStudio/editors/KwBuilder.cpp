@@ -14,6 +14,8 @@
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwLogin2.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "platform/rtl/Classes.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/PostedCalls.h"
 #include "platform/gui/StdCtrls.h"
@@ -56,6 +58,12 @@ struct TBuilderRegistrar {
       const int r = ::RunBuild(GBuildDico, Program, folder, Options);
       GBuildFolder = Program.empty() ? std::string() : folder;
       Parameters.clear();
+      if (!Program.empty()) {
+        std::vector<std::string> options;
+        if (CommandLine)
+          for (int i = 0; i < CommandLine->Count(); ++i) options.push_back(CommandLine->Strings(i));
+        Parameters = BuiltProgramArguments(TAVCLIENT_INI, GBuildDico ? GBuildDico->Project : std::string(), options);
+      }
       return r;
     };
     // A folder that is gone since leaves the studio's own.
@@ -65,6 +73,13 @@ struct TBuilderRegistrar {
     s.DictionaryChanged.push_back([](TKwClientDico* Dico) { GBuildDico = Dico; });
   }
 } BuilderRegistrar;
+
+std::string AbsolutePath(const std::string& Path) {
+  if (Path.empty()) return Path;
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(Path, ec);
+  return ec ? Path : p.lexically_normal().string();
+}
 
 std::string FileOf(std::string Path) {
   const size_t slash = Path.find_last_of("/\\");
@@ -413,6 +428,26 @@ void TFrmBuilder::KwButton1Click(TObject* Sender) {
 // ---- the commands ----------------------------------------------------------------------
 
 TFrmBuilder* LastBuildWindow() { return GBuildWindow; }
+
+std::vector<std::string> BuiltProgramArguments(const std::string& Ini, const std::string& Project,
+                                               const std::vector<std::string>& Options) {
+  auto value = [&](const std::string& Name) {
+    for (const std::string& o : Options) {
+      const size_t eq = o.find('=');
+      if (eq != std::string::npos && SameText(o.substr(0, eq), Name)) return o.substr(eq + 1);
+    }
+    return std::string();
+  };
+  std::vector<std::string> args;
+  if (!Ini.empty() && FileExists(Ini)) args.push_back("/I:" + AbsolutePath(Ini));
+  if (!Project.empty()) args.push_back("/Project:" + Project);
+  const std::string user = value("User"), password = value("PasswordFile");
+  if (!user.empty() && !password.empty() && password != "-") {
+    args.push_back("/User:" + user);
+    args.push_back("/PasswordFile:" + AbsolutePath(password));
+  }
+  return args;
+}
 
 int RunBuild(TKwClientDico* Dico, std::string& ProgramPath, std::string& WorkingFolder, TBuildRequestSet Requests) {
   delete GBuildWindow;

@@ -99,6 +99,14 @@ bool LocateMessageLine(const std::string& Line, const std::string& OutputFolder,
 // The main window's build: 0 when it succeeded or was cancelled (the
 // program path then empty), 1 when it failed.
 int RunBuild(TKwClientDico* Dico, std::string& ProgramPath, std::string& WorkingFolder, TBuildRequestSet Requests);
+// The arguments the built program starts with, as the client is started:
+// the client .ini file (Ini when it exists, made absolute: the program runs
+// in its build folder) and Project; the studio's user and password file (Options, the
+// studio's command line as "Name=Value" lines) when it had both, so that
+// the program logs in as that user, else the program asks for its login.
+// A password read from the standard input ("-") cannot serve twice.
+std::vector<std::string> BuiltProgramArguments(const std::string& Ini, const std::string& Project,
+                                               const std::vector<std::string>& Options);
 // F8: the last build's window shown again when it exists and is hidden.
 void ReopenBuildWindow();
 // The last build's window, nullptr when none is kept.

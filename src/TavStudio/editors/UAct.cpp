@@ -65,7 +65,11 @@ void TFAct::SaveControls() {
   WorkCopy->SetHint(EdHint->Text());
   WorkCopy->SetBoolean(5, CbEnabled->Checked());
   WorkCopy->SetBoolean(6, CbVisible->Checked());
-  WorkCopy->SetString(1, EdBitmap->FullText() == EdBitmap->Prefix() ? std::string() : EdBitmap->FullText());
+  // The bare prefix stands for no image; an action that held it as it
+  // stands keeps it.
+  const std::string image = EdBitmap->FullText();
+  if (image != EdBitmap->Prefix() || WorkCopy->GetString(1) != image)
+    WorkCopy->SetString(1, image == EdBitmap->Prefix() ? std::string() : image);
   // The editor's lines end in LF; the dictionary keeps CR LF.
   std::string code;
   for (char c : SeCode->GetText()) {

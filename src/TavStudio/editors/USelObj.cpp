@@ -260,7 +260,8 @@ void TFSelObj::Build(TKwDicoCategory AKind, int AMode, const std::string& Name, 
 
   const int sort = SelObjInitialSort(Kind);
   if (sort >= 0) SortBy(sort);
-  if (!FObjects.empty() && (Sg->Row() < 0 || Sg->Row() >= RowCount())) SelectRow(0);
+  // Nothing to show selected: the first row of the order shown.
+  if (!FObjects.empty() && (remembered < 0 || Sg->Row() < 0 || Sg->Row() >= RowCount())) SelectRow(0);
   ShowId();
 }
 

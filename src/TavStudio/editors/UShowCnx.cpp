@@ -49,13 +49,10 @@ TAV_DEFINE_COMPONENT(TFShowCnx, TForm, m) {
 TFShowCnx::TFShowCnx(TComponent* AOwner) : TForm(AOwner) {
   (void)kShowCnxClasses;
   Tv->SetPopupMenu(PmAction);
-  // The right button opens the menu on the node under the mouse.
+  // The right button selects the node under the mouse; its menu then opens there.
   Tv->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
     if (Button != mbRight) return;
     if (TTreeNode* node = Tv->GetNodeAt(X, Y)) Tv->SetSelected(node);
-    const TPoint at = Tv->ClientToScreen(Point(X, Y));
-    PmAction->SetPopupComponent(Tv);
-    PmAction->Popup(at.X, at.Y);
   };
   FormCreate(this);
 }

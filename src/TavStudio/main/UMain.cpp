@@ -57,7 +57,8 @@ namespace {
 const TColor kWorkAreaColor = RGB(230, 230, 230);
 const TColor kClientModeColor = RGB(252, 231, 182);
 
-// The entries hidden at start, by name: nothing shows them again.
+// The entries hidden at start, by name: an administrator's login shows
+// them again (with "Utilisateurs", which the form hides).
 const char* const kStartupHidden[] = {
     // Projet
     "MnNouveauProjet", "MnOuvrirProjet", "MnSepProjet1", "MnModifierOptions", "MnSupprimerProjet",
@@ -228,6 +229,27 @@ void TMain::HideStartupEntries() {
     if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(name))) item->SetVisible(false);
 }
 
+void TMain::ShowAdministratorEntries() {
+  // The separators the tidying hid come back first: it hides them anew
+  // where they would lead, trail or double.
+  std::function<void(TMenuItem*)> lines = [&](TMenuItem* Item) {
+    for (int i = 0; i < Item->Count(); ++i) {
+      TMenuItem* sub = Item->Items(i);
+      if (sub->IsLine()) sub->SetVisible(true);
+      lines(sub);
+    }
+  };
+  lines(MainMenu1->Items());
+  auto show = [&](const char* Name) {
+    auto* item = dynamic_cast<TMenuItem*>(FindComponent(Name));
+    // An entry without a command (tag 0, no sub-menu) stays hidden.
+    if (item && (item->IsLine() || item->Count() > 0 || item->Tag() != 0)) item->SetVisible(true);
+  };
+  for (const char* name : kStartupHidden) show(name);
+  show("MnUtilisateurs");
+  ApplyMenuVisibility();
+}
+
 void TMain::ApplyMenuVisibility() {
   // An entry whose tag runs nothing here, or whose unit is not in the
   // program, is hidden; nothing is shown that the form or the start-up hid.
@@ -308,6 +330,7 @@ void TMain::FormCreate(TObject* Sender) {
     return;
   }
   FProjectOpen = true;
+  ShowAdministratorEntries();
   FSession = std::make_unique<TKwSession>(nullptr, FDico->Socket());
   FSession->Project = FDico->Project;
   FDesignSession = FSession.get();

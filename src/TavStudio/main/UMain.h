@@ -193,6 +193,8 @@ private:
   void ReadClientIni();
   std::string ClientIniFile() const;
   void HideStartupEntries();
+  // Shows an administrator the entries hidden at start that run a command.
+  void ShowAdministratorEntries();
   std::unique_ptr<TKwClientDico> FDico;
   std::unique_ptr<TKwSession> FSession;
   std::unique_ptr<TProcess> FProgramProcess;

@@ -62,8 +62,13 @@ bool TKwMainHookMsg::ProcessMessage(TMsg& Msg) {
   if (TraceTyping && KeyCode >= 'A' && KeyCode <= 'Z') return TraceLetter(KeyCode);
   switch (KeyCode) {
     case VK_F1:
-      if (Shift.Contains(ssShift))
-        if (TForm* form = Screen->ActiveForm()) MsgOk(form->ClassName());
+      if (Shift.Contains(ssShift)) {
+        // With no control focused (an empty work area), the active editor
+        // or else the main window.
+        TForm* form = Screen->ActiveForm();
+        if (!form) form = ActiveStd ? static_cast<TForm*>(ActiveStd) : static_cast<TForm*>(Main);
+        if (form) MsgOk(form->ClassName());
+      }
       return false;
     case VK_F4:
       // Freed once the key is done: the key goes on to the window's control.

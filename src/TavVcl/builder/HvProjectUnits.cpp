@@ -53,9 +53,10 @@ public:
   }
 };
 
-// The generator steps alone: no tools are checked or run, the code units
-// and the program belong to the hand-written client, and the main unit is
-// a stand-in header for the units that include it.
+// The generator steps alone: no tools are checked or run, the program
+// belongs to the hand-written client, and the main unit is a stand-in
+// header for the units that include it. The dictionary's code units are
+// written as the build writes them: the action units include them.
 class TItemUnitsBuilder : public TBuilder {
 public:
   using TBuilder::TBuilder;
@@ -64,10 +65,6 @@ public:
   }
 
 protected:
-  bool BuildUnit() override {
-    CheckAbort(true);
-    return false;
-  }
   bool BuildMain() override {
     TKwBuildCode h(GetContext(), GetDictionary(), "UMain", "h");
     h.WriteLine("#pragma once");

@@ -1,5 +1,5 @@
 // The units of a project folder's registered items (tables, enumerations,
-// actions, menus, images) as a source folder keeps them: the builder's
+// actions, menus, images) and code units as a source folder keeps them: the builder's
 // generators run on the folder's dictionary, read without a server, and
 // their output replaces the units of the source folder. This is how the
 // desktop client's definitions (src/MVProd/definitions) follow

@@ -5,6 +5,9 @@
 #include <QCursor>
 #include <QPixmap>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -127,7 +130,7 @@ const TKeyPair KeyTable[] = {
     {VK_PRIOR, Qt::Key_PageUp},   {VK_NEXT, Qt::Key_PageDown},   {VK_END, Qt::Key_End},
     {VK_HOME, Qt::Key_Home},      {VK_LEFT, Qt::Key_Left},       {VK_UP, Qt::Key_Up},
     {VK_RIGHT, Qt::Key_Right},    {VK_DOWN, Qt::Key_Down},       {VK_INSERT, Qt::Key_Insert},
-    {VK_DELETE, Qt::Key_Delete},
+    {VK_DELETE, Qt::Key_Delete},  {VK_APPS, Qt::Key_Menu},
     // The "=" key (VK_OEM_PLUS), "+" being its shifted character.
     {0xBB, Qt::Key_Equal},        {0xBB, Qt::Key_Plus},
 };
@@ -738,6 +741,25 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
 }
+
+namespace {
+// The context menu of Control or of its nearest parent that has one, shown
+// at Screen (the pointer) or, when FromKeyboard, at that control's client
+// origin; false when none opened (none set, or a control being designed).
+bool ShowContextMenu(TControl* Control, TPoint Screen, bool FromKeyboard) {
+  for (TControl* c = Control; c; c = c->Parent()) {
+    if (IsDesigning(c) || DesignerOf(c)) return false;
+    auto* menu = dynamic_cast<TPopupMenu*>(c->PopupMenu());
+    if (!menu) continue;
+    if (FromKeyboard) Screen = c->ClientToScreen(TPoint{0, 0});
+    ReleaseCapture();
+    menu->SetPopupComponent(c);
+    menu->Popup(Screen.X, Screen.Y);
+    return true;
+  }
+  return false;
+}
+}  // namespace
 
 intptr_t TControl::Perform(uint32_t Msg, intptr_t WParam, intptr_t LParam) {
   TMessage m{Msg, WParam, LParam, 0};
@@ -1809,6 +1831,12 @@ void EnsureQtApplication() {
   static int argc = 1;
   static char* argv[] = {program_invocation_short_name, nullptr};
   new QApplication(argc, argv);
+  // Qt's own texts (the file dialogs, the standard buttons) in French, as
+  // the rest of the interface; English when the translations are missing.
+  static QTranslator translator;
+  if (translator.load(QLocale(QLocale::French, QLocale::France), "qtbase", "_",
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&translator);
   Application->Initialize();
 }
 
@@ -2197,7 +2225,10 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
           if (!gLive.count(target)) return;
         }
       }
-      if (hit == HTCLIENT) target->MouseUp(button, shift, p.X, p.Y);
+      if (hit == HTCLIENT) {
+        target->MouseUp(button, shift, p.X, p.Y);
+        if (button == mbRight && gLive.count(target)) ShowContextMenu(target, screen, false);
+      }
       break;
     default:
       break;
@@ -2287,6 +2318,10 @@ void TControlAccess::DispatchKey(TWinControl* w, QKeyEvent* e, bool WithChar) {
     }
     target->KeyDown(key, shift);
     if (!gLive.count(target)) return;
+    if ((key == VK_APPS && !shift.Contains(ssAlt) && !shift.Contains(ssCtrl)) ||
+        (key == VK_F10 && shift.Contains(ssShift) && !shift.Contains(ssAlt) && !shift.Contains(ssCtrl))) {
+      if (ShowContextMenu(target, {-1, -1}, true)) return;
+    }
   }
   // The character follows the key as the platform posts it, to the control
   // that had the key.

@@ -116,6 +116,7 @@ enum : Word {
   VK_EXECUTE = 0x2B,
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
+  VK_APPS = 0x5D,
   VK_F1 = 0x70,
   VK_F2,
   VK_F3,
@@ -314,7 +315,10 @@ class TControl : public TComponent {
   void SetText(const std::string& value);
   std::string Caption() const { return GetText(); }
   void SetCaption(const std::string& value) { SetText(value); }
-  // The context menu (a TPopupMenu); cleared when it is freed.
+  // The context menu (a TPopupMenu); cleared when it is freed. A right
+  // click, the Menu key or Shift+F10 opens the menu of the control or of its
+  // nearest parent that has one: at the pointer, or from the keyboard at
+  // the control's top left corner.
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* menu);
 

@@ -800,6 +800,14 @@ bool SimulatePopupClick(int VisibleIndex) {
 
 bool PopupMenuShowing() { return ActivePopup() != nullptr; }
 
+bool OpenPopupRect(TRect& Rect) {
+  QWidget* w = ActivePopup();
+  if (!w) return false;
+  const QRect g = w->geometry();
+  Rect = TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  return true;
+}
+
 bool PaintOpenPopup(TBitmap& Bitmap) {
   QWidget* w = ActivePopup();
   if (!w) return false;

@@ -231,6 +231,9 @@ bool SimulatePopupClick(int VisibleIndex);
 bool SimulatePopupHover(int VisibleIndex);
 // True while a pop-up menu of the layer is open.
 bool PopupMenuShowing();
+// The screen rectangle of the innermost open pop-up menu; false when none
+// is open.
+bool OpenPopupRect(TRect& Rect);
 // Renders the innermost open pop-up menu (as PaintTo renders a control);
 // false when none is open.
 bool PaintOpenPopup(TBitmap& Bitmap);

@@ -163,6 +163,11 @@ void TCustomLabel::Paint() {
   DoDrawText(r, false);
 }
 
+void TCustomLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
 void TCustomLabel::AdjustBounds() {
   if (!AutoSize() || ComponentState().Contains(csLoading)) return;
   TRect r = ClientRect();

@@ -41,6 +41,8 @@ protected:
   // Fits the bounds to the caption when AutoSize is set.
   virtual void AdjustBounds();
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // A label read from a form description fits its caption once loaded.
+  void Loaded() override;
 
 private:
   TAlignment FAlignment = taLeftJustify;

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,36 @@ TEST(GeneratedDefinitions, AnActionAddedChangesOnlyItsUnitsAndTheNames) {
   EXPECT_EQ(change.Written, (std::vector<std::string>{"UACTnouveau.cpp", "UACTnouveau.h", "UMain_NAM.cpp"}));
   EXPECT_TRUE(change.Removed.empty());
   EXPECT_TRUE(ContainsStr(ReadAll(out.File("UMain_NAM.cpp")), "KwNamManager->RegisterItem(\"Act80000\", \"ACTnouveau\");"));
+}
+
+// A code unit of the dictionary is written with the units that include
+// it: every unit a generated file includes is in the output folder.
+TEST(GeneratedDefinitions, ACodeUnitIsWrittenWithTheUnitsThatIncludeIt) {
+  tavtest::TempDir projects, out;
+  mvtest::CopyProject(projects);
+  {
+    auto server = TKwServerDico::Open(projects.Path(), "MVProd");
+    TKwDicoHeader h;
+    h.Kind = dcCode;
+    h.Key = "Cod00001";
+    h.Name = "CODsonde";
+    h.Parent = "UNI00000";
+    server->Write(h, {});
+  }
+  const TProjectUnitsChange change = GenerateProjectUnits(projects.File("MVProd"), out.Path());
+  for (const char* unit : {"UCODsonde.h", "UCODsonde.cpp"})
+    EXPECT_NE(std::find(change.Written.begin(), change.Written.end(), unit), change.Written.end()) << unit;
+  const auto files = UnitFiles(out.Path());
+  int includers = 0;
+  for (const auto& [name, text] : files) {
+    if (ContainsStr(text, "#include \"UCODsonde.h\"")) ++includers;
+    for (size_t at = text.find("#include \"U"); at != std::string::npos; at = text.find("#include \"U", at + 1)) {
+      const size_t begin = at + 10, end = text.find('"', begin);
+      const std::string included = text.substr(begin, end - begin);
+      EXPECT_TRUE(files.count(included)) << name << " includes " << included << ", which is not written";
+    }
+  }
+  EXPECT_GT(includers, 1);
 }
 
 TEST(GeneratedDefinitions, ADamagedObjectFileStopsTheGenerationAndChangesNoUnit) {
