@@ -1,38 +1,55 @@
-// The net-requirements run on the embedded MariaDB server through the
-// business fixture. The generator writes, for a scale s (1 by default):
-// 3,000 s articles on 6 tiers (500 s each: tiers 0 to 4 made, tier 5
-// bought), 600 s nomenclatures of 8 lines over the next tier (tiers 0 to 3,
-// 150 s each; a line whose component has a nomenclature selects it, so
-// sub-assemblies are shared), one chain of 12 nomenclatures, one stock row
-// per article, 2,000 s open sales lines over 90 days on the top tier,
-// 500 s open OFs of tier 1 with 4 component lines each, and 10 master-
-// schedule lines. Reported: time, round trips (the requests the client
-// socket exchanged), statements (those the database ran, divided by what one
-// read costs it), rows written and the growth of
-// the peak resident memory of the whole run, of the low-level codes alone
-// and of the customer variant alone; the proposals and needs written; one
-// plain read of the rows the run reads; and a digest of the lines written
-// (count and quantity per movement code and level, and the feasibility
-// results written on the lines and in the summary), which a faster version
-// must leave unchanged. Last, after the digests, the feasibility test of the
-// chain's top article for a quantity that leaves every level short (13
-// rows, one per level): time, round trips in all and per node visited.
+// The net-requirements run through the business fixture, on the embedded
+// MariaDB server or (with "loopback") on the MariaDB server named by
+// TAV_TEST_MYSQL_*. Two fixtures:
 //
-//   bench_mrp_run [runs (3)] [scale (1)]
+// - a generated plant (tests/MVProd/planning/MrpPlant.h) at one of three
+//   sizes: small (200 articles on 3 levels, 100 sales lines), medium
+//   (1,000 on 4, 500) and large (3,000 on 6, 2,000), the grouping period of
+//   every article the third argument (0 by default);
+// - the former fixture at a scale s (a number): 3,000 s articles on 6
+//   tiers (500 s each: tiers 0 to 4 made, tier 5 bought), 600 s
+//   nomenclatures of 8 lines over the next tier (tiers 0 to 3, 150 s each;
+//   a line whose component has a nomenclature selects it, so
+//   sub-assemblies are shared), one chain of 12 nomenclatures, one stock
+//   row per article, 2,000 s open sales lines over 90 days on the top
+//   tier, 500 s open OFs of tier 1 with 4 component lines each, and 10
+//   master-schedule lines.
+//
+// Reported: time and its split (the database's answers to reads, to the
+// other statements, and the rest: client and server work), round trips
+// (the requests the client socket exchanged), statements (those the
+// database ran, divided by what one read costs it), rows written, the
+// peak resident memory and the resident memory after each run; the
+// proposals and needs written; one plain read of the rows the run reads;
+// and a digest of the lines written (count and quantity per movement code
+// and level, and the feasibility results written on the lines and in the
+// summary), which a faster version must leave unchanged. On the former
+// fixture also the low-level codes alone, the customer variant alone and,
+// after the digests, the feasibility test of the chain's top article for a
+// quantity that leaves every level short (13 rows, one per level): time,
+// round trips in all and per node visited.
+//
+//   bench_mrp_run [runs (3)] [small|medium|large|scale (1)] [period (0)] [loopback]
+//
+// Without a size argument, TAV_BENCH_SIZE=small runs the small plant.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "BenchSize.h"
 #include "../tests/MVProd/business/BusinessTest.h"
+#include "../tests/MVProd/planning/MrpPlant.h"
 #include "BenchServer.h"
 #include "MVProd/planning/MvFeasibility.h"
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpRun.h"
 #include "MVProd/planning/MvMrpVariant.h"
+#include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
@@ -53,10 +70,24 @@ long PeakKb() {
   return u.ru_maxrss;
 }
 
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+bool gLoopback = false;
+
 class TMrpBench : public mvtest::BusinessTest {
  public:
   void TestBody() override {}
-  void Start() { SetUp(); }
+  void Start(bool Loopback) {
+    OnLoopback = Loopback;
+    SetUp();
+  }
   void Stop() { TearDown(); }
 
   // Rows sent a thousand at a time.
@@ -77,8 +108,18 @@ class TMrpBench : public mvtest::BusinessTest {
     int Count = 0;
   };
 
-  void Generate(double Scale) {
-    const int tier = static_cast<int>(500 * Scale), made = static_cast<int>(150 * Scale);
+  // The codes the run views and the session's sites.
+  void ViewedCodes() {
+    Exec("UPDATE TBLsyscodmov SET SCM_VUECBN='X' WHERE SCM_CODE IN ('VTE_CDE', 'ACH_CDE', 'SOF_TET', 'SOF_RES', "
+         "'CBN_BES', 'CBN_PDP')");
+    LoadSysMvtCodes();
+    PAR_I.PutItem("GP_MASKMS", 1);
+    PAR_I.PutItem("GP_MASKSIT", 1);
+    PAR_I.PutItem("CalcStock", 1);
+  }
+
+  void Generate(int Scale) {
+    const int tier = 500 * Scale, made = 150 * Scale;
     const std::string fab = std::to_string(ENUtyparticle()->GetIntVal("FAB"));
     const std::string ach = std::to_string(ENUtyparticle()->GetIntVal("ACH"));
     const std::string madeCode = std::to_string(ENUcodeacti()->GetIntVal("E"));
@@ -86,12 +127,7 @@ class TMrpBench : public mvtest::BusinessTest {
     Exec("INSERT INTO TBLreggest (RGE_ID, RGE_CODE, RGE_DESI, RGE_DELAPP, RGE_PERIOD, RGE_QTECO) VALUES (1, 'STD', "
          "'STD', 5, 7, 10)");
     Exec("INSERT INTO TBLregfab (RFA_ID, RFA_CODE, RFA_DELFAB, RFA_PERIOD, RFA_QTECO) VALUES (1, 'FAB', 3, 5, 0)");
-    Exec("UPDATE TBLsyscodmov SET SCM_VUECBN='X' WHERE SCM_CODE IN ('VTE_CDE', 'ACH_CDE', 'SOF_TET', 'SOF_RES', "
-         "'CBN_BES', 'CBN_PDP')");
-    LoadSysMvtCodes();
-    PAR_I.PutItem("GP_MASKMS", 1);
-    PAR_I.PutItem("GP_MASKSIT", 1);
-    PAR_I.PutItem("CalcStock", 1);
+    ViewedCodes();
     const auto id = [&](int Tier, int Index) { return Tier * tier + Index + 1; };
     const int chain = 6 * tier;  // the chain's articles follow the tiers
     {
@@ -162,7 +198,20 @@ class TMrpBench : public mvtest::BusinessTest {
     }
   }
 
+  void GeneratePlant(const mvtest::TMrpPlantShape& Shape) {
+    ViewedCodes();
+    const mvtest::TMrpPlantCodes codes{ENUtyparticle()->GetIntVal("FAB"), ENUtyparticle()->GetIntVal("ACH"),
+                                       ENUcodeacti()->GetIntVal("E"), ENUcodeacti()->GetIntVal("A"),
+                                       PAR_I["VTE_CDE"]};
+    mvtest::GenerateMrpPlant(
+        Shape, codes, [this](const std::string& Sql) { Exec(Sql); }, [](int Day) { return CbnDayText(Day); },
+        static_cast<int>(Date()));
+  }
+
+  // A status counter of the embedded server; none on the loopback server
+  // (shared with other programs, its counters are not the run's).
   static long Status(const char* Name) {
+    if (gLoopback) return 0;
     auto& server = tavtest::EmbeddedServer::Instance();
     MYSQL* conn = server.Connect();
     const auto rows = MySqlQueryAll(server.Api(), conn, std::string("SHOW GLOBAL STATUS LIKE '") + Name + "'");
@@ -173,8 +222,8 @@ class TMrpBench : public mvtest::BusinessTest {
 };
 
 struct TMeasure {
-  double Ms = 0;
-  long Trips = 0, Statements = 0, Written = 0, PeakGrowth = 0;
+  double Ms = 0, ReadMs = 0, WriteMs = 0;
+  long Trips = 0, Statements = 0, Written = 0, PeakGrowth = 0, Resident = 0;
 };
 
 long gCounting = 0, gPerRead = 1;
@@ -184,10 +233,15 @@ TMeasure Measure(const F& Run) {
   TMeasure m;
   const long peak = PeakKb(), written = TMrpBench::RowsWritten(), q0 = TMrpBench::Status("Questions");
   const uint64_t trips = ClientExchangeCount();
+  const TMySqlStatementTimes times = MySqlStatementTimes();
   const auto start = std::chrono::steady_clock::now();
   Run();
   m.Ms = Since(start);
+  const TMySqlStatementTimes after = MySqlStatementTimes();
+  m.ReadMs = static_cast<double>(after.ReadNs - times.ReadNs) / 1e6;
+  m.WriteMs = static_cast<double>(after.WriteNs - times.WriteNs) / 1e6;
   m.Trips = static_cast<long>(ClientExchangeCount() - trips);
+  m.Resident = ResidentKb();
   m.Statements = (TMrpBench::Status("Questions") - q0 - gCounting) / gPerRead;
   m.Written = TMrpBench::RowsWritten() - written;
   m.PeakGrowth = PeakKb() - peak;
@@ -202,13 +256,26 @@ std::string Count(const std::string& Sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A small run (--small, TAV_BENCH_SIZE=small): the small plant, once.
   const bool small = bench::SmallRun(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 3;
-  // A small run: a tenth of scale 1.
-  const double scale = argc > 2 ? std::max(1, std::atoi(argv[2])) : small ? 0.1 : 1;
+  const std::string size = argc > 2 ? argv[2] : small ? "small" : "1";
+  const int period = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
+  gLoopback = argc > 4 && std::string(argv[4]) == "loopback";
+  const std::map<std::string, mvtest::TMrpPlantShape> sizes = {
+      {"small", {200, 3, 100}}, {"medium", {1000, 4, 500}}, {"large", {3000, 6, 2000}}};
+  const auto shape = sizes.find(size);
+  const bool plant = shape != sizes.end();
+  const int scale = plant ? 0 : std::max(1, std::atoi(size.c_str()));
   TMrpBench b;
-  b.Start();
-  b.Generate(scale);
+  b.Start(gLoopback);
+  if (plant) {
+    mvtest::TMrpPlantShape s = shape->second;
+    s.Period = period;
+    b.GeneratePlant(s);
+  } else {
+    b.Generate(scale);
+  }
   long q0 = TMrpBench::Status("Questions");
   gCounting = TMrpBench::Status("Questions") - q0;
   q0 = TMrpBench::Status("Questions");
@@ -216,15 +283,23 @@ int main(int argc, char** argv) {
   gPerRead = std::max(1L, TMrpBench::Status("Questions") - q0 - gCounting);
 
   const TCbnSettings settings;
-  std::vector<double> full, levels, variant, plain;
+  std::vector<double> full, levels, variant, plain, reads, writes;
   TMeasure first, firstLevels, firstVariant;
   for (int r = 0; r < runs; ++r) {
     const TMeasure f = Measure([&] { RunCbnCalc(&settings, {}, ""); });
-    const TMeasure l = Measure([&] { ComputeArticleLevels({}, ""); });
-    const TMeasure v = Measure([&] {
-      std::string answer;
-      RunCbnCustomerVariant(true, answer);
-    });
+    std::printf("run %d: %.0f ms (reads %.0f, writes %.0f, the rest %.0f), resident %ld KB, peak %ld KB\n", r + 1, f.Ms,
+                f.ReadMs, f.WriteMs, f.Ms - f.ReadMs - f.WriteMs, f.Resident, PeakKb());
+    std::fflush(stdout);
+    if (!plant) {
+      const TMeasure l = Measure([&] { ComputeArticleLevels({}, ""); });
+      const TMeasure v = Measure([&] {
+        std::string answer;
+        RunCbnCustomerVariant(true, answer);
+      });
+      levels.push_back(l.Ms);
+      variant.push_back(v.Ms);
+      if (r == 0) firstLevels = l, firstVariant = v;
+    }
     const auto start = std::chrono::steady_clock::now();
     // One read of what the run reads: the articles with their rules, the
     // nomenclature lines, the open lines and the stock.
@@ -235,10 +310,11 @@ int main(int argc, char** argv) {
       QueryExec(TSqlText::Trusted(sql));
     plain.push_back(Since(start));
     full.push_back(f.Ms);
-    levels.push_back(l.Ms);
-    variant.push_back(v.Ms);
-    if (r == 0) first = f, firstLevels = l, firstVariant = v;
+    reads.push_back(f.ReadMs);
+    writes.push_back(f.WriteMs);
+    if (r == 0) first = f;
   }
+  if (plant) levels = variant = {0};
   const auto f = Stats(full), l = Stats(levels), v = Stats(variant), p = Stats(plain);
   const std::string articles = Count("SELECT COUNT(*) FROM TBLarticle WHERE ART_LEVEL<>0");
   const long proposals = std::atol(
@@ -249,25 +325,38 @@ int main(int argc, char** argv) {
       Count("SELECT COUNT(*) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE SCM_CODE='CBN_BES'")
           .c_str());
   const long netted = std::atol(articles.c_str());
-  std::printf("fixture: scale %g, %s articles with a level, last level %s\n", scale, articles.c_str(),
-              Count("SELECT MAX(ART_LEVEL) FROM TBLarticle").c_str());
+  const std::string deepest = Count("SELECT MAX(ART_LEVEL) FROM TBLarticle");
+  const char* server = gLoopback ? "loopback" : "embedded";
+  if (plant)
+    std::printf("fixture: %s plant (%d articles on %d levels, %d sales lines), period %d, %s server; %s articles "
+                "with a level, last level %s\n",
+                size.c_str(), shape->second.Articles, shape->second.Levels, shape->second.SalesLines, period, server,
+                articles.c_str(), deepest.c_str());
+  else
+    std::printf("fixture: scale %d, %s server, %s articles with a level, last level %s\n", scale, server,
+                articles.c_str(), deepest.c_str());
+  const auto rd = Stats(reads), wr = Stats(writes);
+  std::printf("split (medians): reads %.0f ms, writes %.0f ms, the rest %.0f ms; peak resident %ld KB\n", rd.Median,
+              wr.Median, f.Median - rd.Median - wr.Median, PeakKb());
   std::printf("full run: median %.0f ms (min %.0f, max %.0f); %ld round trips (%.2f per netted article + proposal), "
               "%ld statements, %ld rows written, peak memory growth %ld KB\n",
               f.Median, f.Min, f.Max, first.Trips, first.Trips / static_cast<double>(netted + proposals),
               first.Statements, first.Written, first.PeakGrowth);
   std::printf("written: %ld proposals, %ld needs\n", proposals, needs);
-  std::printf("levels alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld statements, %ld rows written\n",
-              l.Median, l.Min, l.Max, firstLevels.Trips, firstLevels.Statements, firstLevels.Written);
-  std::printf("customer variant alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld statements, %ld rows "
-              "written, %s gross needs\n",
-              v.Median, v.Min, v.Max, firstVariant.Trips, firstVariant.Statements, firstVariant.Written,
-              Count("SELECT COUNT(*) FROM TBLbesoinvte").c_str());
+  if (!plant) {
+    std::printf("levels alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld statements, %ld rows written\n",
+                l.Median, l.Min, l.Max, firstLevels.Trips, firstLevels.Statements, firstLevels.Written);
+    std::printf("customer variant alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld statements, %ld rows "
+                "written, %s gross needs\n",
+                v.Median, v.Min, v.Max, firstVariant.Trips, firstVariant.Statements, firstVariant.Written,
+                Count("SELECT COUNT(*) FROM TBLbesoinvte").c_str());
+  }
   std::printf("plain read of the rows the run reads: median %.0f ms; ratio full run / plain read %.1f\n", p.Median,
               f.Median / p.Median);
   std::printf("digest (movement code, level: lines, quantity):\n");
   auto digest = QueryExec(TSqlText::Trusted(
       "SELECT SCM_CODE, ART_LEVEL, COUNT(*), SUM(CDL_QTCOM) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON "
-      "SCM_ID=CDL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID<>1 GROUP BY SCM_CODE, ART_LEVEL "
+      "SCM_ID=CDL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID IN (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_REFCDE='CBN') GROUP BY SCM_CODE, ART_LEVEL "
       "ORDER BY SCM_CODE, ART_LEVEL"));
   for (int r = 0; r < digest->RowCount; ++r)
     std::printf("  %s %s: %s, %s\n", digest->GetValues(0, r).c_str(), digest->GetValues(1, r).c_str(),
@@ -297,6 +386,10 @@ int main(int argc, char** argv) {
   for (int r = 0; r < besoin->RowCount; ++r)
     std::printf("  %s: %s, %s, %s\n", besoin->GetValues(0, r).c_str(), besoin->GetValues(1, r).c_str(),
                 besoin->GetValues(2, r).c_str(), besoin->GetValues(3, r).c_str());
+  if (plant) {
+    b.Stop();
+    return 0;
+  }
   // The feasibility test of the chain's top article (it refreshes the
   // lines' feasibility columns, hence after the digests).
   PAR_S.PutItem("USER_ID", "BENCH");

@@ -122,6 +122,18 @@ void FirstById(const TSqlText& Statement, std::map<int64_t, int64_t>& Out) {
 
 }  // namespace
 
+void CbnLatestNomenclatures(const std::vector<int64_t>& Articles, std::map<int64_t, int64_t>& Out) {
+  std::vector<TSqlText> ids;
+  for (const int64_t art : Articles) ids.push_back(SqlNumber(art));
+  const TSqlText among = ids.empty() ? TSqlText() : SqlFormat("NOT_ART_ID IN (%s) AND ", {SqlJoin(ids, ",")}, SessionEngine);
+  FirstById(SqlFormat("SELECT NOT_ART_ID, NOT_ID FROM TBLtetnomenc WHERE %sNOT_DATDEB<=%s AND NOT NOT_ETAT IN(%d,%d) "
+                      "AND NOT_DELETED=%s ORDER BY NOT_ART_ID, NOT_INDICE DESC",
+                      {among, FormatDateTime("yyyymmdd", Date()), ENUetattetnom()->GetIntVal("B"),
+                       ENUetattetnom()->GetIntVal("E"), ""},
+                      SessionEngine),
+            Out);
+}
+
 void CbnReadLevelLookups(const TCbnRunState& Run, const std::vector<std::pair<int64_t, int64_t>>& Articles) {
   if (!Run.Cache || PAR_B["DEBUG"]) return;
   auto& lookups = Run.Cache->Lookups;
@@ -129,18 +141,12 @@ void CbnReadLevelLookups(const TCbnRunState& Run, const std::vector<std::pair<in
   if (Articles.empty()) return;
   // The article's default nomenclature, else its latest valid one.
   std::map<int64_t, int64_t> nomenclature;
-  std::vector<TSqlText> without;
+  std::vector<int64_t> without;
   for (const auto& [art, byDefault] : Articles) {
     if (byDefault != 0) nomenclature[art] = byDefault;
-    else without.push_back(SqlNumber(art));
+    else without.push_back(art);
   }
-  if (!without.empty())
-    FirstById(SqlFormat("SELECT NOT_ART_ID, NOT_ID FROM TBLtetnomenc WHERE NOT_ART_ID IN (%s) AND NOT_DATDEB<=%s AND "
-                        "NOT NOT_ETAT IN(%d,%d) AND NOT_DELETED=%s ORDER BY NOT_ART_ID, NOT_INDICE DESC",
-                        {SqlJoin(without, ","), FormatDateTime("yyyymmdd", Date()), ENUetattetnom()->GetIntVal("B"),
-                         ENUetattetnom()->GetIntVal("E"), ""},
-                        SessionEngine),
-              nomenclature);
+  if (!without.empty()) CbnLatestNomenclatures(without, nomenclature);
   // The routing: the nomenclature's, else the article's latest, else its
   // manufacturing rule's.
   std::vector<TSqlText> headers;

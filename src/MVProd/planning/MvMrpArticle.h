@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
 // them, read in a few statements for the whole level into Run's cache;
 // PrepareCbnArticle takes them from there. Nothing without a cache or with
 // DEBUG on (the routing's look-up then shows its message per article).
+// The latest valid nomenclature of each article of Articles (of every
+// article when Articles is empty), added to Out where it has none yet.
+void CbnLatestNomenclatures(const std::vector<int64_t>& Articles, std::map<int64_t, int64_t>& Out);
 void CbnReadLevelLookups(const TCbnRunState& Run, const std::vector<std::pair<int64_t, int64_t>>& Articles);
 
 // The sum of the partner's minimum thresholds of the article over its

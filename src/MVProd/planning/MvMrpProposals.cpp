@@ -1,14 +1,12 @@
 // The component needs of an MRP proposal.
 #include "MVProd/planning/MvMrpProposals.h"
 
-#include <memory>
 #include <string>
 
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvUtils.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/session/KwRtItems.h"
-#include "platform/gui/ComCtrls.h"
 #include "platform/rtl/Exceptions.h"
 
 TKwRtEnuItem* ENUtyparr();
@@ -48,22 +46,7 @@ void PlanProposalComponents(int32_t Nomenclature, int ExtraDays, double Quantity
 TCbnExplosionHooks DatabaseExplosionHooks() {
   TCbnExplosionHooks hooks;
   hooks.DirectComponents = [](int32_t Nomenclature, double Quantity) {
-    std::vector<TDataFields> direct;
-    std::unique_ptr<TTreeNodes> tree;
-    struct TFree {
-      std::unique_ptr<TTreeNodes>& Tree;
-      ~TFree() {
-        if (Tree) ClearTreeView(*Tree);
-      }
-    } free{tree};
-    std::string ids;
-    ExplodeNomenclatureTree(Nomenclature, false, ids, Quantity, tree, 'T', 0);
-    if (!tree) return direct;
-    for (int i = 0; i < tree->Count(); ++i) {
-      const TData* d = static_cast<TData*>(tree->Item(i)->Data());
-      if (d && d->Level == 0) direct.push_back(*d);
-    }
-    return direct;
+    return ExplodeNomenclatureFirstLevel(Nomenclature, Quantity);
   };
   hooks.ArticleDelay = [](int32_t Article, double Quantity) { return GetArticleDelay(Article, 0, Quantity); };
   return hooks;

@@ -42,6 +42,7 @@ bool IsCbnPassThrough(const TDataFields& Node);
 void PlanProposalComponents(int32_t Nomenclature, int ExtraDays, double Quantity, const TCbnExplosionHooks& Hooks,
                             std::vector<TCbnComponentNeed>& Needs);
 
-// The hooks on the database: ExplodeNomenclatureTree in mode T and the
+// The hooks on the database: the first level of a nomenclature as mode T
+// explodes it (ExplodeNomenclatureFirstLevel) and the
 // stock area's GetArticleDelay.
 TCbnExplosionHooks DatabaseExplosionHooks();

@@ -8,6 +8,8 @@
 #include <set>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "MVProd/planning/MvMrpArticle.h"
@@ -34,6 +36,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -234,42 +237,79 @@ int ComputeArticleLevels(const TCbnProgress& Progress, const std::string& TraceF
       TSqlText::Trusted("SELECT NOT_ID, NOT_ART_ID FROM TBLtetnomenc LEFT JOIN TBLarticle AS LJ1 ON "
                         "LJ1.ART_ID=NOT_ART_ID LEFT JOIN TBLreggest AS LJ2 ON LJ2.RGE_ID=LJ1.ART_RGE_ID WHERE "
                         "LJ2.RGE_ID IS NOT NULL"));
+  // A line that selects no nomenclature of its component leads to the
+  // component's own (its default, else its latest valid), as the netting
+  // of the component explodes it.
   auto rows = QueryExec(
-      "SELECT NOL_NOT_ID, NOL_ART_ID, NOL_NOT_IDINDI FROM TBLlignomenc WHERE NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR "
-      "NOL_DELETED<>%s) ORDER BY NOL_NOT_ID, NOL_INDEX",
+      "SELECT NOL_NOT_ID, NOL_ART_ID, NOL_NOT_IDINDI, ART_NOT_ID FROM TBLlignomenc LEFT JOIN TBLarticle ON "
+      "ART_ID=NOL_ART_ID WHERE NOL_TYPE<>%d AND (NOL_DELETED IS NULL OR NOL_DELETED<>%s) ORDER BY NOL_NOT_ID, "
+      "NOL_INDEX",
       {ENUtyplignom()->GetIntVal("CPR"), "X"});
-  std::map<int64_t, std::vector<TLevelLine>> lines;
-  for (int r = 0; r < rows->RowCount; ++r)
-    lines[StrToInt64Def(Trim(rows->GetValues(0, r)), 0)].push_back(
-        {StrToInt64Def(Trim(rows->GetValues(1, r)), 0), StrToInt64Def(Trim(rows->GetValues(2, r)), 0)});
-
-  // The levels as the database would hold them after each nomenclature's
-  // batch; written at the end, one statement per level.
-  std::map<int64_t, int> level;
-  int deepest = 0;
-  std::vector<int64_t> path;
-  std::function<void(int64_t, int)> walk = [&](int64_t Header, int Depth) {
-    auto it = lines.find(Header);
-    if (it == lines.end()) return;
-    for (const TLevelLine& line : it->second) {
-      const int candidate = Depth + 2;
-      int& current = level[line.Article];
-      if (candidate > current) {
-        current = candidate;
-        deepest = std::max(deepest, candidate);
-      }
-      if (line.Sub != 0 && std::find(path.begin(), path.end(), line.Sub) == path.end()) {
-        path.push_back(line.Sub);
-        walk(line.Sub, Depth + 1);
-        path.pop_back();
-      }
+  std::unordered_map<int64_t, std::vector<TLevelLine>> lines;
+  std::map<int64_t, int64_t> own;
+  std::vector<int64_t> withoutOwn;
+  for (int r = 0; r < rows->RowCount; ++r) {
+    const auto id = [&](int Column) { return StrToInt64Def(Trim(rows->GetValues(Column, r)), 0); };
+    const TLevelLine line{id(1), id(2)};
+    lines[id(0)].push_back(line);
+    if (line.Sub == 0 && line.Article != 0 && own.find(line.Article) == own.end()) {
+      own[line.Article] = id(3);
+      if (id(3) == 0) withoutOwn.push_back(line.Article);
     }
-  };
+  }
+  if (!withoutOwn.empty()) {
+    std::map<int64_t, int64_t> latest;
+    CbnLatestNomenclatures(withoutOwn, latest);
+    for (const auto& [article, header] : latest) own[article] = header;
+  }
+  for (auto& [header, list] : lines)
+    for (TLevelLine& line : list)
+      if (line.Sub == 0) {
+        const auto it = own.find(line.Article);
+        if (it != own.end()) line.Sub = it->second;
+      }
+
+  // The depth of each header: the longest chain of links from a header of
+  // an admitted article down to it, each header's chain computed once
+  // from those of the headers that link to it (a link that closes a cycle
+  // is not followed). An article is placed two levels below the deepest
+  // header holding it, the article of an admitted header at least on 1.
+  std::unordered_map<int64_t, std::vector<int64_t>> parents;
+  for (const auto& [header, list] : lines)
+    for (const TLevelLine& line : list)
+      if (line.Sub != 0) parents[line.Sub].push_back(header);
+  std::unordered_set<int64_t> starts;
+  std::map<int64_t, int> level;
   for (int r = 0; r < headers->RowCount; ++r) {
-    const int64_t header = StrToInt64Def(Trim(headers->GetValues(0, r)), 0);
+    starts.insert(StrToInt64Def(Trim(headers->GetValues(0, r)), 0));
     int& top = level[StrToInt64Def(Trim(headers->GetValues(1, r)), 0)];
-    if (top == 0) top = 1;
-    walk(header, 0);
+    top = std::max(top, 1);
+  }
+  // -1: not reached from an admitted header; -2: being computed.
+  std::unordered_map<int64_t, int> depth;
+  std::function<int(int64_t)> depthOf = [&](int64_t Header) {
+    const auto known = depth.find(Header);
+    if (known != depth.end()) return known->second == -2 ? -1 : known->second;
+    depth[Header] = -2;
+    int d = starts.count(Header) != 0 ? 0 : -1;
+    const auto up = parents.find(Header);
+    if (up != parents.end())
+      for (const int64_t parent : up->second) {
+        const int p = depthOf(parent);
+        if (p >= 0) d = std::max(d, p + 1);
+      }
+    depth[Header] = d;
+    return d;
+  };
+  int deepest = 0;
+  for (const auto& [header, list] : lines) {
+    const int d = depthOf(header);
+    if (d < 0) continue;
+    for (const TLevelLine& line : list) {
+      int& current = level[line.Article];
+      current = std::max(current, d + 2);
+      deepest = std::max(deepest, current);
+    }
   }
   std::map<int, std::vector<TSqlText>> byLevel;
   for (const auto& [article, l] : level)
@@ -537,7 +577,10 @@ void RunCbnCalc(const TCbnSettings* Settings, const TCbnProgress& Progress, cons
     }
   } catch (...) {
     CbnTraceLine(TraceFile, "C", "Fin du calcul CBN  " + DateTimeToStr(Now()));
+    ReleaseFreeMemory();
     throw;
   }
   CbnTraceLine(TraceFile, "C", "Fin du calcul CBN  " + DateTimeToStr(Now()));
+  // The run's reads and batches are freed: the process gives their memory back.
+  ReleaseFreeMemory();
 }

@@ -112,6 +112,9 @@ public:
     }
   }
 
+  // Only the lines of the exploded header, none of the levels below.
+  void FirstLevelOnly() { FFirstLevel = true; }
+
   void Level(int32_t Header, TTreeNode* Parent, int32_t Delay, double Gross, double Net, int32_t Depth) {
     if (Depth == 0 && FOF != 0) AddOptionArticles(Parent, Delay, Depth);
     for (const TLineRow& l : Lines(Header)) Line(l, Parent, Delay, Gross, Net, Depth);
@@ -302,7 +305,7 @@ private:
     const bool descend = data.NotIdIndi != 0 && (FMode == 'C'   ? data.CodeActi != FBought
                                                  : FMode == 'D' ? data.Kind == "N"
                                                                 : true);
-    if (descend && std::find(FPath.begin(), FPath.end(), data.NotIdIndi) == FPath.end()) {
+    if (descend && !FFirstLevel && std::find(FPath.begin(), FPath.end(), data.NotIdIndi) == FPath.end()) {
       FPath.push_back(data.NotIdIndi);
       struct TPop {
         std::vector<int32_t>& Path;
@@ -436,7 +439,7 @@ private:
   TTreeNodes& FTree;
   char FMode;
   int32_t FOF;
-  bool FRegRebut = false, FPrtMetDestk = true, FQtyAsRatio = false;
+  bool FRegRebut = false, FPrtMetDestk = true, FQtyAsRatio = false, FFirstLevel = false;
   int64_t FCpr = 0, FCom = 0, FPrt = 0, FStockS = 0, FStockN = 0, FStockF = 0, FBought = 0;
   std::vector<TOptionLine> FRemovals, FAdditions;
   std::vector<int32_t> FPath;
@@ -471,4 +474,21 @@ void ExplodeNomenclatureTree(int32_t Header, bool IncludeFixed, std::string& IdL
                              std::unique_ptr<TTreeNodes>& Tree, char Mode, int32_t OF) {
   if (!Tree) Tree = std::make_unique<TTreeNodes>(nullptr);
   ExplodeNomenclatureTree(Header, IncludeFixed, IdList, Quantity, *Tree, Mode, OF);
+}
+
+std::vector<TDataFields> ExplodeNomenclatureFirstLevel(int32_t Header, double Quantity) {
+  std::vector<TDataFields> nodes;
+  if (Header == 0) return nodes;
+  std::string ids;
+  TTreeNodes tree(nullptr);
+  struct TFree {
+    TTreeNodes& Tree;
+    ~TFree() { ClearTreeView(Tree); }
+  } free{tree};
+  TExplosion explosion(false, ids, tree, 'T', 0);
+  explosion.FirstLevelOnly();
+  explosion.Level(Header, nullptr, 0, Quantity, Quantity, 0);
+  for (TTreeNode* n = tree.GetFirstNode(); n; n = n->GetNextSibling())
+    if (const TData* d = static_cast<const TData*>(n->Data())) nodes.push_back(*d);
+  return nodes;
 }

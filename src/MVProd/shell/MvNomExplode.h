@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Classes.h"
 
@@ -100,7 +101,11 @@ public:
 // and the tree expanded also when a query fails; the error goes on.
 void ExplodeNomenclatureTree(int32_t Header, bool IncludeFixed, std::string& IdList, double Quantity,
                              TTreeNodes& Tree, char Mode, int32_t OF);
-// The same; an empty Tree first receives a new tree without owner, which
+// The nodes of Header's own lines, as ExplodeNomenclatureTree makes them in
+// mode T without an OF, for Quantity of its article: only those lines are
+// read, none of the levels below.
+std::vector<TDataFields> ExplodeNomenclatureFirstLevel(int32_t Header, double Quantity);
+// The same as ExplodeNomenclatureTree; an empty Tree first receives a new tree without owner, which
 // the caller owns (and frees after ClearTreeView).
 void ExplodeNomenclatureTree(int32_t Header, bool IncludeFixed, std::string& IdList, double Quantity,
                              std::unique_ptr<TTreeNodes>& Tree, char Mode, int32_t OF);

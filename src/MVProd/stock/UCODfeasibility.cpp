@@ -233,19 +233,26 @@ std::map<int64_t, std::pair<double, double>> SummaryQuantities(const std::vector
   return out;
 }
 
-TSqlText SummaryInsert(const TArticlePass& Pass, double Minimum, double Economic) {
+// The summary row of Pass, as a row of SummaryInsert's values.
+TSqlText SummaryRow(const TArticlePass& Pass, double Minimum, double Economic) {
   auto sum = [&Pass](const char* Code) {
     auto it = Pass.Sums.find(Code);
     return it == Pass.Sums.end() ? 0.0 : it->second;
   };
   const double projected = Pass.Projected();
-  return FSql(
-      "INSERT INTO TBLcbnrecap (RCB_ART_ID, RCB_QTDEB, RCB_QTACHCDE, RCB_QTACHPRO, RCB_QTFABOF, RCB_QTFABPRO, "
-      "RCB_QTRESVTE, RCB_QTRESBESOF, RCB_QTRESBESPR, RCB_QTFIN, RCB_QTMIN, RCB_QTECO, RCB_OK, RCB_QTBESVTE, "
-      "RCB_SITMS) VALUES (%d, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %s, %g, %d)",
-      {Pass.Article, Pass.Stock, sum("ACH_CDE"), sum("CBN_ACH"), sum("SOF_TET"), sum("CBN_OF"), sum("VTE_CDE"),
-       sum("SOF_RES"), sum("CBN_BES"), projected, Minimum, Economic, Minimum >= projected ? "OK" : "Sup",
-       sum("VTE_BES"), PAR_I["GP_MASKMS"]});
+  return FSql("(%d, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %s, %g, %d)",
+              {Pass.Article, Pass.Stock, sum("ACH_CDE"), sum("CBN_ACH"), sum("SOF_TET"), sum("CBN_OF"), sum("VTE_CDE"),
+               sum("SOF_RES"), sum("CBN_BES"), projected, Minimum, Economic, Minimum >= projected ? "OK" : "Sup",
+               sum("VTE_BES"), PAR_I["GP_MASKMS"]});
+}
+
+// One insert of the summary rows Rows.
+TSqlText SummaryInsert(const std::vector<TSqlText>& Rows) {
+  return TSqlText::Trusted(
+             "INSERT INTO TBLcbnrecap (RCB_ART_ID, RCB_QTDEB, RCB_QTACHCDE, RCB_QTACHPRO, RCB_QTFABOF, RCB_QTFABPRO, "
+             "RCB_QTRESVTE, RCB_QTRESBESOF, RCB_QTRESBESPR, RCB_QTFIN, RCB_QTMIN, RCB_QTECO, RCB_OK, RCB_QTBESVTE, "
+             "RCB_SITMS) VALUES ") +
+         SqlJoin(Rows, ", ");
 }
 
 // Statements sent as one request, a few hundred at a time.
@@ -275,19 +282,46 @@ TSqlText FlagsClear(const TSqlText& Articles) {
               {ENUflagtrt()->GetIntVal("EVO_STK"), Articles, PAR_I["GP_MASKMS"]});
 }
 
-// What the pass writes for Pass: the flags of the article's lines cleared
-// (unless Cleared, done for several articles at once), then each line taken.
-void AddLineWrites(TStatementBatch& Batch, const TArticlePass& Pass, bool Cleared = false) {
-  const int64_t evoStk = ENUflagtrt()->GetIntVal("EVO_STK");
-  if (!Cleared) Batch.Add(FlagsClear(SqlNumber(Pass.Article)));
-  for (size_t i = 0; i < Pass.Lines.size(); ++i) {
-    const TFeasibilityResult& r = Pass.Results[i];
-    // The cover's code is a literal: a document code never changes the statement.
-    Batch.Add(FSql("UPDATE TBLligcomde SET CDL_QTSIM=%g, CDL_QTFAIS=%g, CDL_BSFAIS=%d, CDL_GFLAG=CDL_GFLAG | %d, "
-                   "CDL_CDL_IDGRP=%d, CDL_CODERESS=%s WHERE CDL_ID=%d",
-                   {r.Simulated, r.Feasible, r.State, evoStk, r.GroupId, r.Cover, Pass.Lines[i].Id}));
+// The results of the lines a pass took, written a few hundred lines a
+// statement: each column set by a CASE on the line's id.
+class TLineWrites {
+ public:
+  explicit TLineWrites(TStatementBatch& Batch) : FBatch(Batch) {}
+  void Add(const TArticlePass& Pass) {
+    for (size_t i = 0; i < Pass.Lines.size(); ++i) {
+      const TFeasibilityResult& r = Pass.Results[i];
+      const TSqlText id = SqlNumber(Pass.Lines[i].Id);
+      const TSqlText when = TSqlText::Trusted(" WHEN ") + id + TSqlText::Trusted(" THEN ");
+      FIds.push_back(id);
+      FSimulated += when + FSql("%g", {r.Simulated});
+      FFeasible += when + FSql("%g", {r.Feasible});
+      FState += when + FSql("%d", {r.State});
+      FGroup += when + FSql("%d", {r.GroupId});
+      // The cover's code is a literal: a document code never changes the statement.
+      FCover += when + FSql("%s", {r.Cover});
+      if (FIds.size() == 250) Flush();
+    }
   }
-}
+  void Flush() {
+    if (FIds.empty()) return;
+    const auto cases = [](const char* Column, const TSqlText& Whens) {
+      return TSqlText::Trusted(Column) + TSqlText::Trusted("=CASE CDL_ID") + Whens + TSqlText::Trusted(" END");
+    };
+    FBatch.Add(TSqlText::Trusted("UPDATE TBLligcomde SET ") + cases("CDL_QTSIM", FSimulated) +
+               TSqlText::Trusted(", ") + cases("CDL_QTFAIS", FFeasible) + TSqlText::Trusted(", ") +
+               cases("CDL_BSFAIS", FState) +
+               FSql(", CDL_GFLAG=CDL_GFLAG | %d, ", {ENUflagtrt()->GetIntVal("EVO_STK")}) +
+               cases("CDL_CDL_IDGRP", FGroup) + TSqlText::Trusted(", ") + cases("CDL_CODERESS", FCover) +
+               TSqlText::Trusted(" WHERE CDL_ID IN (") + SqlJoin(FIds, ",") + TSqlText::Trusted(")"));
+    FIds.clear();
+    FSimulated = FFeasible = FState = FGroup = FCover = TSqlText();
+  }
+
+ private:
+  TStatementBatch& FBatch;
+  std::vector<TSqlText> FIds;
+  TSqlText FSimulated, FFeasible, FState, FGroup, FCover;
+};
 
 }  // namespace
 
@@ -330,10 +364,13 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
   if (WriteSummary && pass.HasSummary()) {
     const auto quantities = SummaryQuantities({SqlNumber(ArtId)});
     const auto it = quantities.find(ArtId);
-    batch.Add(SummaryInsert(pass, it == quantities.end() ? 0 : it->second.first,
-                            it == quantities.end() ? 0 : it->second.second));
+    batch.Add(SummaryInsert({SummaryRow(pass, it == quantities.end() ? 0 : it->second.first,
+                                        it == quantities.end() ? 0 : it->second.second)}));
   }
-  AddLineWrites(batch, pass);
+  batch.Add(FlagsClear(SqlNumber(ArtId)));
+  TLineWrites writes(batch);
+  writes.Add(pass);
+  writes.Flush();
   batch.Send();
   return pass.Stock;
 }
@@ -388,14 +425,22 @@ std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles
   // The summaries first, then every article's flags cleared in one
   // statement, then the lines taken.
   TStatementBatch batch;
+  std::vector<TSqlText> summaries;
   for (const TArticlePass& pass : passes)
     if (WriteSummary && pass.HasSummary()) {
       const auto it = quantities.find(pass.Article);
-      batch.Add(SummaryInsert(pass, it == quantities.end() ? 0 : it->second.first,
-                              it == quantities.end() ? 0 : it->second.second));
+      summaries.push_back(SummaryRow(pass, it == quantities.end() ? 0 : it->second.first,
+                                     it == quantities.end() ? 0 : it->second.second));
+      if (summaries.size() == 250) {
+        batch.Add(SummaryInsert(summaries));
+        summaries.clear();
+      }
     }
+  if (!summaries.empty()) batch.Add(SummaryInsert(summaries));
   batch.Add(FlagsClear(list));
-  for (const TArticlePass& pass : passes) AddLineWrites(batch, pass, true);
+  TLineWrites writes(batch);
+  for (const TArticlePass& pass : passes) writes.Add(pass);
+  writes.Flush();
   batch.Send();
   return started;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,12 +276,49 @@ void TKwMySqlBackend::Disconnect() {
   FDatabase.clear();
 }
 
+namespace {
+
+std::atomic<uint64_t> GReadNs{0}, GWriteNs{0}, GReads{0}, GWrites{0};
+
+bool IsRead(std::string_view Sql) {
+  size_t i = 0;
+  while (i < Sql.size() && (Sql[i] == ' ' || Sql[i] == '\t' || Sql[i] == '\r' || Sql[i] == '\n' || Sql[i] == '(')) ++i;
+  const auto starts = [&](std::string_view Word) {
+    if (Sql.size() - i < Word.size()) return false;
+    for (size_t k = 0; k < Word.size(); ++k)
+      if ((Sql[i + k] & ~0x20) != Word[k]) return false;
+    return true;
+  };
+  return starts("SELECT") || starts("WITH") || starts("SHOW");
+}
+
+// Adds the time since its start to the reads' or the writes' total.
+class TStatementClock {
+public:
+  explicit TStatementClock(std::string_view Sql) : FRead(IsRead(Sql)), FStart(std::chrono::steady_clock::now()) {}
+  ~TStatementClock() {
+    const auto ns = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - FStart).count());
+    (FRead ? GReadNs : GWriteNs).fetch_add(ns, std::memory_order_relaxed);
+    (FRead ? GReads : GWrites).fetch_add(1, std::memory_order_relaxed);
+  }
+
+private:
+  bool FRead;
+  std::chrono::steady_clock::time_point FStart;
+};
+
+}  // namespace
+
+TMySqlStatementTimes MySqlStatementTimes() { return {GReadNs.load(), GWriteNs.load(), GReads.load(), GWrites.load()}; }
+
 void TKwMySqlBackend::Query(const std::string& Sql) {
   if (!FConn) {
     FLastError = "Pas de connexion à la base de données";
     throw EDatabaseError(FLastError);
   }
   FLastError.clear();
+  const TStatementClock clock(Sql);
   if (FApi->real_query(FConn, Sql.data(), Sql.size()) != 0) Fail(Sql);
 }
 
@@ -543,7 +583,10 @@ bool TKwMySqlPreparedCursor::Open(const std::vector<TKwDbValueUse>& Uses, std::v
     b.buffer_length = FBuffers[c].size();
   }
   if (FApi.stmt_bind_result(FStmt, FBinds.data()) != 0) return false;
-  if (FApi.stmt_execute(FStmt) != 0) Fail();
+  {
+    const TStatementClock clock(FSql);
+    if (FApi.stmt_execute(FStmt) != 0) Fail();
+  }
   Columns = ColumnsOf(fields, n);
   FRows.Reset(n);
   for (unsigned c = 0; c < n; ++c)

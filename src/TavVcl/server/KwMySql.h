@@ -4,6 +4,7 @@
 // this process on the data folder MySqlDataDir.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "TavVcl/server/KwDbBackend.h"
@@ -37,6 +38,15 @@ TMySqlApi& MySqlLibrary();
 // folders are left clean; call it at the end of the program, once every
 // connection is closed. The libraries stay loaded.
 void EndMySqlLibraries();
+
+// The time the database took to run the statements this process sent it
+// (the engine's answer to each request, rows fetched later not counted),
+// reads (SELECT, WITH, SHOW) apart from the other statements.
+struct TMySqlStatementTimes {
+  uint64_t ReadNs = 0, WriteNs = 0;
+  uint64_t Reads = 0, Writes = 0;
+};
+TMySqlStatementTimes MySqlStatementTimes();
 
 class TKwMySqlBackend : public TKwDbBackend {
 public:

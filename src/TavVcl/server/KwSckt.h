@@ -134,7 +134,8 @@ public:
   int Port = KW_DEFAULT_PORT;
   bool Compression = false;       // asked for at the handshake
   int ConnectTimeout = 10000;     // ms
-  int ReadTimeout = 120000;       // ms to wait for an answer, <= 0 for ever
+  static constexpr int kDefaultReadTimeout = 120000;
+  int ReadTimeout = kDefaultReadTimeout;  // ms to wait for an answer, <= 0 for ever
   uint32_t MaxFrameSize = KW_MAX_FRAME_SIZE;
   // The listener's class; TKwClientThread when not set.
   TKwClientThreadClass ThreadClass;

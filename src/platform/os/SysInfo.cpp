@@ -1,5 +1,6 @@
 #include "platform/os/SysInfo.h"
 
+#include <malloc.h>
 #include <pwd.h>
 #include <sched.h>
 #include <time.h>
@@ -204,3 +205,5 @@ bool SetSystemClockUtc(TDateTime value, std::string& error) { return SetClock(ta
 bool SetSystemClockLocal(TDateTime value, std::string& error) {
   return SetClock(tavos::DateTimeToLocalTime(value), error);
 }
+
+void ReleaseFreeMemory() { malloc_trim(0); }

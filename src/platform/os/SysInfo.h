@@ -1,6 +1,6 @@
 // System services: environment, host and user names, the executable's path
-// and version, per-user folders, process ids, processors and the system
-// clock.
+// and version, per-user folders, process ids, processors, the allocator's
+// free memory and the system clock.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,10 @@ std::string GetHomeDir();
 // $XDG_CONFIG_HOME, else ~/.config (no trailing '/').
 std::string GetConfigHome();
 int GetCurrentProcessId();
+// Gives the memory the allocator holds free back to the system (after a
+// large piece of work whose memory is gone); the resident size shrinks.
+void ReleaseFreeMemory();
+
 // The processors this process may run on (its affinity mask), at least 1.
 int GetProcessorCount();
 

@@ -92,7 +92,9 @@ class BusinessTest : public ShellScreenTest {
  protected:
   void SetUp() override {
     ShellScreenTest::SetUp();
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure() || IsSkipped()) return;
+    // A long statement (a purge, a run's level) waits as the product does.
+    Client->ReadTimeout = AdminClient->ReadTimeout = TKwClientSocket::kDefaultReadTimeout;
     TDialogHooks hooks = DialogHooks();
     hooks.MessageBox = [this](const TMessageBoxRequest& R) { return Answer(R); };
     SetDialogHooks(hooks);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "../business/BusinessTest.h"
+#include "MrpPlant.h"
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpRun.h"
 #include "MVProd/planning/MvMrpVariant.h"
@@ -368,6 +371,112 @@ TEST_F(MrpRun, AFailedLevelLeavesNothingOfItsOwnAndSaysWhichItWas) {
   EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(c) + " AND CDL_SCM_ID=" + std::to_string(Scm("CBN_BES"))),
             1);
   EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(c) + " AND CDL_CODE='STOCK'"), 0);
+}
+
+// ---- levels through the components' own nomenclatures ------------------------
+
+// A <- 2 B <- 3 C, the lines selecting no sub-nomenclature and the ids in
+// the reverse of the levels: B is placed below A and C below B through
+// their own nomenclatures (the default, else the latest valid one), so C
+// is netted after B's OF has asked for it.
+TEST_F(MrpRun, AComponentsOwnNomenclatureOrdersTheNettingWhenTheLineSelectsNone) {
+  for (const bool byDefault : {true, false}) {
+    SCOPED_TRACE(byDefault ? "default nomenclatures" : "latest valid nomenclatures");
+    Exec("DELETE FROM TBLligcomde");
+    Exec("DELETE FROM TBLtetcomde");
+    Exec("DELETE FROM TBLlignomenc");
+    Exec("DELETE FROM TBLtetnomenc");
+    Exec("DELETE FROM TBLarticle");
+    salesOrder = 0;
+    const int64_t c = Admitted("C"), b = Admitted("B", true), a = Admitted("A", true);
+    const int64_t nb = Header(b), na = Header(a);
+    Line(na, 1, b, 2);
+    Line(nb, 1, c, 3);
+    if (byDefault) {
+      Default(a, na);
+      Default(b, nb);
+    }
+    SalesLine(a, 10, static_cast<int>(Date()) + 20);
+    const TCbnSettings settings;
+    RunCbnCalc(&settings, {}, "");
+    EXPECT_LT(Level(a), Level(b));
+    EXPECT_LT(Level(b), Level(c));
+    const auto proposed = [&](int64_t Art, const char* Code) {
+      return Cells("SELECT COUNT(*), SUM(CDL_QTCOM) FROM TBLligcomde WHERE CDL_ART_ID=%d AND CDL_SCM_ID=%d",
+                   {Art, Scm(Code)});
+    };
+    EXPECT_EQ(proposed(a, "CBN_OF"), (std::vector<std::string>{"1", "10"}));
+    EXPECT_EQ(proposed(b, "CBN_OF"), (std::vector<std::string>{"1", "20"}));
+    EXPECT_EQ(proposed(c, "CBN_BES"), (std::vector<std::string>{"1", "60"}));
+    EXPECT_EQ(proposed(c, "CBN_ACH"), (std::vector<std::string>{"1", "60"}));
+  }
+}
+
+// A generated plant nets the same whether its lines select their
+// components' nomenclatures or leave them to the components' defaults.
+TEST_F(MrpRun, AGeneratedPlantNetsTheSameWithItsLinesUnselected) {
+  const mvtest::TMrpPlantCodes codes{ENUtyparticle()->GetIntVal("FAB"), ENUtyparticle()->GetIntVal("ACH"),
+                                     ENUcodeacti()->GetIntVal("E"),     ENUcodeacti()->GetIntVal("A"),
+                                     Scm("VTE_CDE"),                    rule};
+  mvtest::GenerateMrpPlant({.Articles = 60, .Levels = 3, .SalesLines = 20}, codes, [this](const std::string& S) { Exec(S); },
+                           [](int Day) { return CbnDayText(Day); }, static_cast<int>(Date()));
+  const TCbnSettings settings;
+  const auto proposals = [&] {
+    RunCbnCalc(&settings, {}, "");
+    return All(
+        "SELECT CDL_ART_ID, SCM_CODE, COUNT(*), SUM(CDL_QTCOM) FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID "
+        "WHERE SCM_CODE IN ('CBN_OF', 'CBN_ACH', 'CBN_BES') GROUP BY CDL_ART_ID, SCM_CODE ORDER BY CDL_ART_ID, "
+        "SCM_CODE");
+  };
+  const std::vector<std::string> selected = proposals();
+  Exec("UPDATE TBLlignomenc SET NOL_NOT_IDINDI=0");
+  const std::vector<std::string> unselected = proposals();
+  EXPECT_EQ(unselected, selected);
+  EXPECT_GT(Count("TBLligcomde", "CDL_SCM_ID=" + std::to_string(Scm("CBN_ACH"))), 0);
+}
+
+// Six levels of two shared sub-assemblies, each nomenclature 8 lines over
+// both articles of the next level: the top's tree expanded holds 8 + 8^2 +
+// ... + 8^6 nodes, the nomenclatures 96 distinct lines. The run reads each
+// nomenclature once, not its expanded tree, and its time does not follow
+// the expanded nodes.
+TEST_F(MrpRun, ADeepSharedTreeCostsItsDistinctLines) {
+  Sql("UPDATE TBLreggest SET RGE_PERIOD=30 WHERE RGE_ID=%d", {rule});
+  Exec("INSERT INTO TBLregfab (RFA_ID, RFA_CODE, RFA_PERIOD) VALUES (1, 'FAB', 30)");
+  constexpr int kLevels = 6;
+  std::vector<std::array<int64_t, 2>> article(kLevels + 1), header(kLevels);
+  for (int l = kLevels; l >= 0; --l)
+    for (int k = 0; k < 2; ++k) {
+      article[l][k] = Admitted("L" + std::to_string(l) + "_" + std::to_string(k), l < kLevels);
+      if (l == kLevels) continue;
+      Sql("UPDATE TBLarticle SET ART_RFA_ID=1 WHERE ART_ID=%d", {article[l][k]});
+      header[l][k] = Header(article[l][k]);
+      Default(article[l][k], header[l][k]);
+      for (int i = 0; i < 8; ++i)
+        Line(header[l][k], i + 1, article[l + 1][i % 2], 1 + i % 2, l + 1 < kLevels ? header[l + 1][i % 2] : 0);
+    }
+  SalesLine(article[0][0], 1, static_cast<int>(Date()) + 10);
+  // The rows the embedded server sent its clients.
+  const auto sent = [] {
+    auto& server = tavtest::EmbeddedServer::Instance();
+    MYSQL* conn = server.Connect();
+    const auto rows = MySqlQueryAll(server.Api(), conn, "SHOW GLOBAL STATUS LIKE 'Rows_sent'");
+    server.Api().close(conn);
+    return rows.empty() ? int64_t{0} : StrToInt64Def(rows[0][1], 0);
+  };
+  const int64_t before = sent();
+  const auto start = std::chrono::steady_clock::now();
+  const TCbnSettings settings;
+  RunCbnCalc(&settings, {}, "");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int64_t rows = sent() - before;
+  double expanded = 0;
+  for (int l = 1, n = 8; l <= kLevels; ++l, n *= 8) expanded += n;
+  // Every level proposed, down to the purchases.
+  EXPECT_EQ(Count("TBLligcomde", "CDL_SCM_ID=" + std::to_string(Scm("CBN_ACH"))), 2);
+  EXPECT_EQ(Count("TBLligcomde", "CDL_SCM_ID=" + std::to_string(Scm("CBN_OF"))), 11);
+  EXPECT_LT(rows, 20 * 96) << rows << " rows read";
+  EXPECT_LT(seconds / expanded, 1e-4) << seconds << " s for " << expanded << " expanded nodes";
 }
 
 // ---- the customer variant ---------------------------------------------------
