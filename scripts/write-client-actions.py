@@ -213,6 +213,11 @@ CAPTIONED = [
     ('ACTlot', 'ActFCF9A', 'Lots', 'IMG'),
     ('ACTmouvemsta', 'ActFE2AF', 'Mouvements', 'IMG'),
     ('ACTcbnrecap', 'ActFF6ED', 'ACTcbnrecap', 'IMG'),
+    # Screens that had no action: the ribbon opens them.
+    ('ACThoran', 'ActC0A01', 'Horaires annuel', 'IMG'),
+    ('ACTya1', 'ActC0A02', 'Code stat 1', 'IMG'),
+    ('ACTya2', 'ActC0A03', 'Code stat 2', 'IMG'),
+    ('ACTya3', 'ActC0A04', 'Code stat 3', 'IMG'),
 ]
 
 # Actions whose form name differs from the rule's in letter case only.
@@ -319,6 +324,16 @@ PREFORMATTED = {
     ],
 }
 
+# Quitting closes the main window, whose close query asks the open screens
+# first; without one the application ends.
+CLOSE_MAIN = [
+    "// The main window's close query asks the open screens first.",
+    "if (auto* Main = dynamic_cast<TForm*>(Application->MainForm()))",
+    "\tMain->Close();",
+    "else",
+    "\tApplication->Terminate();",
+]
+
 # Actions that do something else than open a form.
 SPECIAL = {
     # The nomenclatures with every site visible: the user's mask comes back
@@ -333,8 +348,8 @@ SPECIAL = {
     ],
     "ACTmnugene": ['KwMnuManager->ChangeMenu("MNUmain");'],
     "ACTmnuadmin": ['KwMnuManager->ChangeMenu("MNUadmin");'],
-    "ACTquit": ["Application->Terminate();"],
-    "ACTfermer": ["Application->Terminate();"],
+    "ACTquit": CLOSE_MAIN,
+    "ACTfermer": CLOSE_MAIN,
     "ACTmaincascad": [
         "if (auto* Main = dynamic_cast<TForm*>(Application->MainForm())) Main->Cascade();",
     ],
@@ -391,6 +406,7 @@ MNU_MAIN = [
     "\tCommandes validées~ACTtetcmdach",
     "\tFournisseurs~ACTfournisseu",
     "\tProduits/Fournisseurs~ACTtiersart",
+    "\tMouvements manuels~ACTligmove",
     "Bases techniques~",
     "\tListe des articles~ACTartlist",
     "\tArticles~ACTartall",
@@ -448,6 +464,7 @@ MNU_ADMIN = [
     "\tAdministration~ACTmnuadmin",
     "Administration~",
     "\tDonnées communes~ACTparechmv",
+    "\tSites~ACTsite",
     "Transfert~",
     "\tNomenclatures~",
     "\t\tImport des nomenclatures~ACTimpnom",

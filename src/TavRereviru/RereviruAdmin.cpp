@@ -203,7 +203,10 @@ const char kDemoMenuRights[] =
     "btnACTplancol,btnACTchiffrage,btnACTmdclist,btnACTchflist,btnACTmodchif,btnACTctgamtetlist,btnACTctgamtet,"
     "btnACTctreltetlist,btnACTctreltet,btnACTparechmv,btnACTsite,btnACTimpnom,btnACTimpgam,btnACTimpof,btnACTimptps,"
     "btnACTtask,btnACTimprubtab,btnACTimprublist,RPGQualite,RPGDossier,RPGAchats,btnACTloginMV,btnACTfermer,"
-    "btnACTquit,RPGFichier,RPGBaseTech,RPGBesoins,RPGAtelier,btnACTsociete,btnACTcollaborat,";
+    "btnACTquit,RPGFichier,RPGBaseTech,RPGBesoins,RPGAtelier,btnACTsociete,btnACTcollaborat,"
+    "RPGStock,btnACTmouvemach,btnACTmouvemvte,btnACTmouvemste,btnACTmouvemsta,btnACTtranstock2,btnACTcolisage,"
+    "btnACTetiquette,btnACTconvuni,btnACTmdimmod,btnACTlctmultiof,btnACTplancalc,btnACTrecalculprof,btnACTsuivinq,"
+    "btnACThoran,btnACTya1,btnACTya2,btnACTya3,btnACTapropos,btnACTutils,btnACTparcnxsql,btnACTtavrix,";
 
 // The demo profile's menu rights: a blob, whose content goes to the
 // project's store of the column and the row gets its reference.

@@ -47,9 +47,11 @@ const bool kClassesRegistered = [] {
   return true;
 }();
 
-// Pages of these indexes belong to the administration mode.
-constexpr int kAdministrationPage = 8;
-constexpr int kTransferPage = 9;
+// The pages of the administration mode; every other page but "Dossier"
+// belongs to the production mode.
+bool AdministrationPage(const TTabSheet& Page) {
+  return Page.Name() == "RPGAdministration" || Page.Name() == "RPGTransfert";
+}
 
 // A name occurs in the rights when it is found anywhere in them, letter
 // case counting: a button named like the beginning of a longer granted name
@@ -96,8 +98,8 @@ std::string TuMvMenu::Initialize(const std::string& Rights, int UserGroup) {
   FRights = Rights;
   sListeMnuDrg.clear();
   ApplyButtonRights(UserGroup);
-  bsRibmnu->Pages(kAdministrationPage)->SetTabVisible(false);
-  bsRibmnu->Pages(kTransferPage)->SetTabVisible(false);
+  for (int p = 0; p < bsRibmnu->PageCount(); ++p)
+    if (AdministrationPage(*bsRibmnu->Pages(p))) bsRibmnu->Pages(p)->SetTabVisible(false);
   return sListeMnuDrg.empty() ? std::string() : sListeMnuDrg.substr(1);
 }
 
@@ -125,7 +127,7 @@ void TuMvMenu::btnProdAdminClick(TObject*) {
   const bool production = btnACTmnuadmin->Enabled();
   for (int p = 1; p < bsRibmnu->PageCount(); ++p) {
     TTabSheet* page = bsRibmnu->Pages(p);
-    const bool administration = p == kAdministrationPage || p == kTransferPage;
+    const bool administration = AdministrationPage(*page);
     page->SetTabVisible(production != administration && Granted(FRights, page->Name()));
   }
 }

@@ -51,7 +51,7 @@ public:
   // "Administration" and "Transfert" and answers the structure list
   // without its leading "~" (sListeMnuDrg keeps it whole).
   std::string Initialize(const std::string& Rights, int UserGroup);
-  // Pages 1 to 9 stay visible when they are and Rights grants them; the
+  // Every page but the first stays visible when it is and Rights grants it; the
   // buttons are decided again against the rights kept by Initialize, and
   // their entries appended to sListeMnuDrg once more.
   void DrgMenus(const std::string& Rights, int UserGroup);

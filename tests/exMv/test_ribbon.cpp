@@ -27,19 +27,20 @@ namespace {
 // them for a user who may see everything.
 const char kStructure[] =
     "~0|Dossier|RPGDossier"
-    "~1|Dossier|RBGdossier~2|Ouvrir|btnACTloginMV~2|Fermer|btnACTfermer~2|Quitter|btnACTquit"
+    "~1|Dossier|RBGdossier~2|Ouvrir|btnACTloginMV~2|Fermer|btnACTfermer~2|Quitter|btnACTquit~2|A propos|btnACTapropos"
     "~1|Modules|RBGmodules~2|Production|btnACTmnugene~2|Administration|btnACTmnuadmin"
     "~1|Préférences|RBGpreferences~2|Etablissement|btnACTsociete~2|Utilisateur|btnACTcollaborat~2|Groupe d'utilisateur|btnACTgrpuser"
     "~0|Fichier|RPGFichier"
     "~1|Règles|RBGregle~2|Gestion|btnACTreggest~2|Fabrication|btnACTregfab~2|marge prix de revient|btnACTfampr"
-    "~1|Définition atelier|RBGdefatelier~2|Postes|btnACTposte~2|Opérateurs|btnACToperateurs~2|Sous- traitance|btnACTart_opst~2|Modèles d'opération|btnACTliggamme~2|Pôle|btnACTpoleprod~2|Calendrier|btnACThorgroup~2|Outillage|btnACTartoutil~2|Codes mvt.|btnACTsyscodmov~2|Codes temps|btnACTsyscodmvat"
+    "~1|Définition atelier|RBGdefatelier~2|Postes|btnACTposte~2|Opérateurs|btnACToperateurs~2|Sous- traitance|btnACTart_opst~2|Modèles d'opération|btnACTliggamme~2|Pôle|btnACTpoleprod~2|Calendrier|btnACThorgroup~2|Horaires annuels|btnACThoran~2|Outillage|btnACTartoutil~2|Codes mvt.|btnACTsyscodmov~2|Codes temps|btnACTsyscodmvat"
     "~1|Contrôle|RBGcontrole~2|Type de contrôle|btnACTcttypoplist~2|Moyen de contrôle|btnACTappmes"
-    "~1|Paramètrage|RBGparametrage~2|Champs paramètrable|btnACTchamppar~2|Enumérés|btnACTentlist~2|Souches lots|btnACTformlot~2|Tableaux|btnACTrttlist~2|Rubriques|btnACTrublist~2|Renseignements|btnACTrsglist~2|Listes|btnACTrttlistlis~2|Impressions|btnACTimp_def~2|Impressions clients|btnACTimpcli_def~2|Unités|btnACTunite"
+    "~1|Paramètrage|RBGparametrage~2|Champs paramètrable|btnACTchamppar~2|Enumérés|btnACTentlist~2|Souches lots|btnACTformlot~2|Tableaux|btnACTrttlist~2|Rubriques|btnACTrublist~2|Renseignements|btnACTrsglist~2|Listes|btnACTrttlistlis~2|Impressions|btnACTimp_def~2|Impressions clients|btnACTimpcli_def~2|Unités|btnACTunite~2|Conversions d'unité|btnACTconvuni"
     "~0|Achats|RPGAchats"
     "~1|Achat|RBGachat~2|Commandes validées|btnACTtetcmdach~2|Fournisseurs|btnACTfournisseu~2|Produits / Fournisseurs|btnACTtiersart"
     "~1|Stock|RBGstock~2|Mouvements manuels|btnACTligmove"
+    "~1|Statistiques|RBGstatistiques~2|Code stat 1|btnACTya1~2|Code stat 2|btnACTya2~2|Code stat 3|btnACTya3"
     "~0|Bases Techniques|RPGBaseTech"
-    "~1|Articles|RBGarticles~2|Déclinaison|btnACTartdeclist~2|Famille|btnACTfamcompta~2|Prix de revient|ligACTprixrevn~2|Liste...|btnACTartlist~2|Fiche...|btnACTartall"
+    "~1|Articles|RBGarticles~2|Déclinaison|btnACTartdeclist~2|Famille|btnACTfamcompta~2|Prix de revient|ligACTprixrevn~2|Liste...|btnACTartlist~2|Fiche...|btnACTartall~2|Modèles multidim|btnACTmdimmod"
     "~1|Nomenclatures|RBGnomenclatures~2|Liste...|btnACTtetnomenc~2|Modification techniques|btnACTmodiftech"
     "~1|Lot|RBGlot~2|Lots|btnACTlot~2|N° série|btnACTnser"
     "~1|Gamme|RBGgamme~2|Liste...|btnACTtetgamme"
@@ -48,18 +49,23 @@ const char kStructure[] =
     "~1|Calcul|RBGcbn~2|Calcul des Besoins|btnACTcbn~2|Validations des besoins|btnACTvalidcbn~2|Récapitulatif des besoins|btnACTcbnrecap"
     "~1|Plan de production|RBGplandeproduction~2|Plan de production|btnACTpdptet"
     "~0|Atelier|RPGAtelier"
-    "~1|Ordre de fabrication|RBGof~2|Pointage|btnACTresat~2|Avancement|btnACTsaisieof~2|Liste...|btnACToflist~2|Fiche...|btnACTof~2|Saisie rapide|btnACTtpsrapide~2|Suivi prod.|btnACTsuiviprod"
+    "~1|Ordre de fabrication|RBGof~2|Pointage|btnACTresat~2|Avancement|btnACTsaisieof~2|Liste...|btnACToflist~2|Fiche...|btnACTof~2|Saisie rapide|btnACTtpsrapide~2|Suivi prod.|btnACTsuiviprod~2|Lancement multi-OF|btnACTlctmultiof"
     "~1|Sous-traitance|RBGsoustraitance~2|Envoi en sous-traince|btnACTtetcmdost~2|Suivi des envois|ligACTsuivenv"
-    "~1|Charges|RBGcharges~2|Graf par OF|btnACTplanshow~2|Charge par poste|btnACTplanpst~2|Charge par opérateurs|btnACTplancol"
+    "~1|Charges|RBGcharges~2|Graf par OF|btnACTplanshow~2|Charge par poste|btnACTplanpst~2|Charge par opérateurs|btnACTplancol~2|Simulation|btnACTplancalc"
     "~0|Chiffrage|RPGChiffrage"
-    "~1|Chiffrage|RBGmodeleC~2|Liste...|btnACTchflist~2|Fiche...|btnACTchiffrage"
+    "~1|Chiffrage|RBGmodeleC~2|Liste...|btnACTchflist~2|Fiche...|btnACTchiffrage~2|Recalcul PR des OF|btnACTrecalculprof"
     "~1|Modèle|RBGchiffrage~2|Liste...|btnACTmdclist~2|Fiche...|btnACTmodchif"
     "~0|Qualité|RPGQualite"
     "~1|Gamme de contrôle|RBGgammeC~2|Liste...|btnACTctgamtetlist~2|Fiche...|btnACTctgamtet"
     "~1|Relevé de contrôle|RBGreleves~2|Liste...|btnACTctreltetlist~2|Fiche...|btnACTctreltet"
+    "~1|Non-qualité|RBGnonqualite~2|Suivi|btnACTsuivinq"
+    "~0|Stock|RPGStock"
+    "~1|Mouvements|RBGmouvements~2|Achats|btnACTmouvemach~2|Ventes|btnACTmouvemvte~2|Sous-traitance|btnACTmouvemste~2|Stock|btnACTmouvemsta"
+    "~1|Stock|RBGstocks~2|Transfert de stock|btnACTtranstock2~2|Colisage|btnACTcolisage~2|Etiquettes|btnACTetiquette"
     "~0|Administration|RPGAdministration"
     "~1|Données communes|RBGdonneecomune~2|Liste...|btnACTparechmv"
     "~1|Etablissements|RBGsites~2|Sites|btnACTsite"
+    "~1|Outils|RBGoutils~2|Utilitaires|btnACTutils~2|Connexion SQL|btnACTparcnxsql~2|Système|btnACTtavrix"
     "~0|Transfert|RPGTransfert"
     "~1|Import|RBGimport~2|Nomenclature|btnACTimpnom~2|Gamme|btnACTimpgam~2|OF|btnACTimpof~2|Pointage|btnACTimptps"
     "~1|Tâches différées|bsRibbonGroup1~2|Liste...|btnACTtask"
@@ -142,7 +148,8 @@ TEST_F(RibbonMenu, HoldsThePagesGroupsAndButtonsInOrder) {
   const std::vector<std::string> small = {
       "btnACTpoleprod", "btnACThorgroup", "btnACTartoutil",   "btnACTsyscodmov", "btnACTsyscodmvat",
       "btnACTentlist",  "btnACTformlot",  "btnACTrttlist",    "btnACTrublist",   "btnACTrsglist",
-      "btnACTrttlistlis", "btnACTimp_def", "btnACTimpcli_def", "btnACTunite"};
+      "btnACTrttlistlis", "btnACTimp_def", "btnACTimpcli_def", "btnACTunite", "btnACTapropos", "btnACThoran",
+      "btnACTconvuni", "btnACTya1", "btnACTya2", "btnACTya3", "btnACTmdimmod"};
   int buttons = 0;
   for (int p = 0; p < ribbon->PageCount(); ++p)
     for (int g = 0; g < Page(p)->ControlCount(); ++g) {
@@ -155,7 +162,7 @@ TEST_F(RibbonMenu, HoldsThePagesGroupsAndButtonsInOrder) {
         EXPECT_EQ(button->Height() * 2 < group->Height() / 2, isSmall) << button->Name();
       }
     }
-  EXPECT_EQ(buttons, 80);
+  EXPECT_EQ(buttons, 101);
   EXPECT_FALSE(Menu->btnACTmnugene->Enabled());
   EXPECT_TRUE(Menu->btnACTmnuadmin->Enabled());
   for (TSkinData* data : {Menu->bsSkinDatagros, Menu->bsSkinDatapetit, Menu->bsSkinDataMenu})
@@ -196,7 +203,7 @@ TEST_F(RibbonMenu, ANameFoundInTheRightsGrantsItsPageOrButton) {
     EXPECT_EQ(list, std::string(kStructure).substr(1));
     EXPECT_EQ(Tabs(), c.tabs);
     if (c.buttons.empty())
-      EXPECT_EQ(VisibleButtons().size(), 80u);
+      EXPECT_EQ(VisibleButtons().size(), 101u);
     else if (c.buttons[0] == "-")
       EXPECT_TRUE(VisibleButtons().empty());
     else

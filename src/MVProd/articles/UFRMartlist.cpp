@@ -178,7 +178,7 @@ std::string TFRMartlist::PopupText() const {
     return "3=Gamme|IMG=IMGrun;99=-;40=Nomenclature;5=Voir;+;8=OF;-;80=Actualiser";
   std::string text = PAR_B["OUVRIR_FIC"] ? "950=Ouvrir fiche;" : "";
   return text +
-         "16=Stocks;1=Prix de revient;3=Gamme|IMG=IMGrun;40=Nomenclature;2=Restrictions;99=-;19=Faisabilité;13="
+         "16=Stocks;1=Prix de revient;3=Gamme|IMG=IMGrun;40=Nomenclature;2=Restrictions;11=Equivalences;12=Groupage;99=-;19=Faisabilité;13="
          "Modifications techniques;99=-;5=Voir;+;6=Commandes Ventes;7=Commandes Achats;8=OF;10=Mouvements;14=Cas "
          "d'emploi;-;80=Actualiser";
 }
@@ -223,6 +223,13 @@ void TFRMartlist::MenuItemClick(int ItemId) {
       break;
     case 10:
       OpenArticleForm("FRMartmove2", Format("Modal=True; Filter=MVL_ART_ID=%d", {art}));
+      break;
+    case 11:
+    case 12:
+      // The article's equivalences or groupings, the list's selection as candidates.
+      OpenArticleForm(ItemId == 11 ? "FRMartequival" : "FRMartgroup",
+                      Format("Modal=True; LienID=%d; PrefID=%s; WhereClause=%s",
+                             {art, ItemId == 11 ? "ARTMQA" : "ARTGPM", ParamValue(TBLarticle->WhereClause())}));
       break;
     case 13:
       OpenArticleForm("FRMoptvar",

@@ -77,6 +77,7 @@ void RegisterDicoNames() {
 	KwNamManager->RegisterItem("Act6B3DE", "ACTgrptiers");
 	KwNamManager->RegisterItem("ActE95D7", "ACTgrpuser");
 	KwNamManager->RegisterItem("Act2E88E", "ACThistocad");
+	KwNamManager->RegisterItem("ActC0A01", "ACThoran");
 	KwNamManager->RegisterItem("Act60A21", "ACThorgroup");
 	KwNamManager->RegisterItem("Act0230F", "ACTimpcli_def");
 	KwNamManager->RegisterItem("ActAEEA4", "ACTimpgam");
@@ -208,6 +209,9 @@ void RegisterDicoNames() {
 	KwNamManager->RegisterItem("ActB952A", "ACTutils");
 	KwNamManager->RegisterItem("ActEA6ED", "ACTvalidcbn");
 	KwNamManager->RegisterItem("Act5B139", "ACTvalidctm");
+	KwNamManager->RegisterItem("ActC0A02", "ACTya1");
+	KwNamManager->RegisterItem("ActC0A03", "ACTya2");
+	KwNamManager->RegisterItem("ActC0A04", "ACTya3");
 	KwNamManager->RegisterItem("Dba00001", "DBAmvprod");
 	KwNamManager->RegisterItem("TblC7C67", "TBLadresse");
 	KwNamManager->RegisterItem("TblFF32E", "TBLadrjet");

@@ -172,6 +172,10 @@ const char FullMenuRights[] =
     "e,btnACTcollaborat,"
     // The sites screen of the ribbon's administration page.
     "btnACTsite,"
+    // The stock page and the screens the ribbon opens besides the original ones.
+    "RPGStock,btnACTmouvemach,btnACTmouvemvte,btnACTmouvemste,btnACTmouvemsta,btnACTtranstock2,btnACTcolisage,"
+    "btnACTetiquette,btnACTconvuni,btnACTmdimmod,btnACTlctmultiof,btnACTplancalc,btnACTrecalculprof,btnACTsuivinq,"
+    "btnACThoran,btnACTya1,btnACTya2,btnACTya3,btnACTapropos,btnACTutils,btnACTparcnxsql,btnACTtavrix,"
 ;
 
 const std::vector<TRightElement>& RightElements() {

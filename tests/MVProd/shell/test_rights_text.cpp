@@ -119,8 +119,8 @@ TEST(RightsText, CatalogueAndFullListHoldEveryElementOnce) {
 
   int entries = 0;
   for (char c : std::string(FullMenuRights)) entries += c == ',';
-  EXPECT_EQ(entries, 87);
-  for (const char* name : {"RPGChiffrage", "btnACTof", "btnACToflist", "btnACTcollaborat", "ligACTsuivenv", "btnACTsite"})
+  EXPECT_EQ(entries, 109);
+  for (const char* name : {"RPGChiffrage", "btnACTof", "btnACToflist", "btnACTcollaborat", "ligACTsuivenv", "btnACTsite", "RPGStock", "btnACTmouvemsta"})
     EXPECT_TRUE(MenuRightGranted(FullMenuRights, name)) << name;
 }
 
