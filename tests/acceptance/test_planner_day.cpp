@@ -42,17 +42,29 @@ const std::string kEnd = "fin: programme arrêté";
 
 const std::vector<TStep>& Steps() {
   static const std::vector<TStep> steps = {
-      // 1. A bought raw material and a made finished article, managed in
-      // stock: the tick enables the page of the management rules.
-      {"articles",
+      // 0. The client on the new demo: what the first day needs is there
+      // (stock units for the pickers, depots in use, a purchase and a
+      // manufacturing rule, articles managed in stock, one by lot, poles,
+      // hourly rates and a worked calendar on the work centres).
+      {"start",
        "-",
-       {"MP-ACIER règles avant la coche: inactives", "MP-ACIER règles après la coche: actives", "MP-ACIER: 1/X/1",
-        "PF-BRIDE règles avant la coche: inactives", "PF-BRIDE règles après la coche: actives", "PF-BRIDE: 2/X/16",
-        kEnd},
-       {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), UNI_CODE, UNI_MACHVTE FROM "
-         "TBLarticle LEFT JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID "
-         "LEFT JOIN TBLunite ON UNI_ID = ART_UNI_IDV WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
-         "MP-ACIER/1/X/ACH//U/S | PF-BRIDE/2/X/STD/FAB/U/S"}}},
+       {"articles: 6", kEnd},
+       {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
+        {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
+         "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
+        {"SELECT RGE_CODE, RGE_ISDEFAUT, L1.LOC_CODE, L2.LOC_CODE FROM TBLreggest LEFT JOIN TBLlocalisat L1 ON "
+         "L1.LOC_ID = RGE_LOC_IDEN LEFT JOIN TBLlocalisat L2 ON L2.LOC_ID = RGE_LOC_IDSO ORDER BY RGE_CODE",
+         "ACH//MAG-A/MAG-A | STD/X/MAG-A/MAG-A"},
+        {"SELECT ART_CODE, ART_STOCK, ART_TRACAB, COALESCE(RFA_CODE, '') FROM TBLarticle LEFT JOIN TBLregfab ON "
+         "RFA_ID = ART_RFA_ID WHERE ART_STOCK = 'X' ORDER BY ART_CODE",
+         "ASM-001/X/0/FAB | ECR-M6/X/0/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | VIS-M6/X/0/"},
+        {"SELECT PST_CODE, POP_CODE, THO_TXREGL, THO_TXPROD, HGR_CODE FROM TBLposte JOIN TBLpoleprod ON POP_ID = "
+         "PST_POP_ID JOIN TBLtauxhor ON THO_FTH_ID = PST_FTH_ID JOIN TBLhorgroup ON HGR_ID = PST_HGR_ID ORDER BY "
+         "PST_CODE",
+         "CN01/USI/55/65/STD | CTRL/MON/40/45/STD | MONT/MON/40/45/STD | SCIE/USI/55/65/STD"},
+        {"SELECT COUNT(*) FROM TBLhoran WHERE HAN_SEM1 = 'JJJJJ--' AND HAN_SEM27 = 'JJJJJ--' AND HAN_SEM53 = "
+         "'JJJJJ--'",
+         "2"}}},
   };
   return steps;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ClientDriver.h"
+#include "TavVcl/controls/KwNav.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -22,8 +23,11 @@ using namespace drive;
 // manufacturing rule for a made article; F10.
 void NewArticle(TForm* F, const std::string& Code, const std::string& Label, const std::string& Kind,
                 const std::string& Activity, const std::string& Rule, const std::string& MadeRule) {
+  auto* articles = Find<TKwTable>(F, "TBLarticle");
+  EditOf(F, "ART_CODE")->SetFocus();
+  Pump();
   Key('C', "alt");
-  Require(PumpUntil([&] { return EditOf(F, "ART_CODE")->CanEdit(); }), "pas de nouvel article");
+  Require(PumpUntil([&] { return articles->Inserting(); }), "pas de nouvel article");
   Type(F, "ART_CODE", Code, true);
   Type(F, "ART_DESI1", Label, true);
   Choose(F, "CBXtype", Kind);
@@ -40,6 +44,14 @@ void NewArticle(TForm* F, const std::string& Code, const std::string& Label, con
                    Code + "'"));
 }
 
+// The first day's start: the article screen, from the ribbon, on the
+// demo's articles.
+void Start() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  Say("articles", std::to_string(Find<TKwTable>(f, "TBLarticle")->GetReccount()));
+  ClickRibbon("btnACTquit");
+}
+
 // Step 1: a bought raw material and a made finished article, stock-managed.
 void Articles() {
   TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
@@ -50,4 +62,4 @@ void Articles() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"articles", Articles}}); }
+int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}}); }

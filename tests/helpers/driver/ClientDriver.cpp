@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvMainWindow.h"
 #include "MVProd/shell/MvSelfUpdate.h"
 #include "MVProd/shell/MvStartup.h"
+#include "TavVcl/controls/KwNav.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwMainHook.h"
@@ -132,8 +133,8 @@ void ShowPageOf(TControl* C) {
   Pump();
 }
 
-TControl* ControlOf(TForm* F, const std::string& Name) {
-  return F ? dynamic_cast<TControl*>(F->FindComponent(Name)) : nullptr;
+TComponent* ControlOf(TForm* F, const std::string& Name) {
+  return F ? F->FindComponent(Name) : nullptr;
 }
 
 void Click(TControl* C) {
@@ -147,16 +148,41 @@ void Click(TControl* C) {
 
 void Click(TForm* F, const std::string& Name) { Click(Find<TControl>(F, Name)); }
 
+void ClickNav(TForm* F, const std::string& Nav, int Style) {
+  auto* nav = Find<TControl>(F, Nav);
+  std::function<TKwNavBut*(TControl*)> search = [&](TControl* C) -> TKwNavBut* {
+    if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && b->Visible()) return b;
+    if (auto* w = dynamic_cast<TWinControl*>(C))
+      for (int i = 0; i < w->ControlCount(); ++i)
+        if (TKwNavBut* b = search(w->Controls(i))) return b;
+    return nullptr;
+  };
+  TKwNavBut* button = search(nav);
+  Require(button != nullptr, Nav + " n'a pas ce bouton");
+  Click(button);
+}
+
 TKwDbEdit* EditOf(TForm* F, const std::string& Field) {
+  TKwDbEdit* found = nullptr;
   for (int i = 0; F && i < F->ComponentCount(); ++i)
-    if (auto* e = dynamic_cast<TKwDbEdit*>(F->Components(i)); e && e->DataField() == Field) return e;
-  return nullptr;
+    if (auto* e = dynamic_cast<TKwDbEdit*>(F->Components(i)); e && e->DataField() == Field) {
+      // A form may bind a field twice: the edit the user sees.
+      if (e->Visible()) return e;
+      if (!found) found = e;
+    }
+  return found;
 }
 
 void Type(TForm* F, const std::string& Field, const std::string& Text, bool Leave) {
   TKwDbEdit* e = EditOf(F, Field);
   Require(e, "champ " + Field);
   ShowPageOf(e);
+  if (!e->CanFocus()) {
+    std::string shown;
+    for (TControl* c = e; c; c = c->Parent())
+      if (!c->Visible() || !c->Enabled()) shown += " " + c->Name() + (c->Visible() ? "" : " caché") + (c->Enabled() ? "" : " inactif");
+    Require(false, "champ " + Field + " inaccessible :" + shown);
+  }
   e->SetFocus();
   Pump();
   e->SelectAll();
@@ -201,6 +227,7 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
 void Choose(TForm* F, const std::string& Box, const std::string& Item) {
   auto* box = Find<TCustomComboBox>(F, Box);
   ShowPageOf(box);
+  Require(box->CanFocus(), Box + " inaccessible");
   box->SetFocus();
   Pump();
   Key(VK_F4);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class TComponent;
 class TControl;
 class TForm;
 class TKwDbEdit;
@@ -39,7 +40,7 @@ void ClickRibbon(const std::string& Name);
 TForm* OpenFromRibbon(const std::string& Button, const std::string& Form);
 
 // The component of that name on F (any depth), or nullptr.
-TControl* ControlOf(TForm* F, const std::string& Name);
+TComponent* ControlOf(TForm* F, const std::string& Name);
 template <class T>
 T* Find(TForm* F, const std::string& Name) {
   auto* c = dynamic_cast<T*>(ControlOf(F, Name));
@@ -49,6 +50,9 @@ T* Find(TForm* F, const std::string& Name) {
 // A mouse click in the middle of the control, its page shown first.
 void Click(TControl* C);
 void Click(TForm* F, const std::string& Name);
+// A click on the button of that style (TKwNavBtnStyle: ibsAdd for "+")
+// of the navigator of that name.
+void ClickNav(TForm* F, const std::string& Nav, int Style);
 // The edit of F bound to that field.
 TKwDbEdit* EditOf(TForm* F, const std::string& Field);
 // Types Text over the field's text, as a user who selected it all, then
