@@ -329,6 +329,38 @@ const TSqlText kPlant[] = {
     "AS M WHERE RTT_DESI1 = 'Prix de finition' AND F.ENU_DESI1 = 'Peint' AND M.ENU_DESI1 = 'Acier'",
 };
 
+// What a planner's first day needs beside the plant: units the pickers
+// offer (stock units), the depots in use, a purchase management rule and a
+// manufacturing rule, the articles managed in stock, the work centres'
+// production poles and hourly rates.
+const TSqlText kFirstDay[] = {
+    "UPDATE TBLunite SET UNI_MACHVTE = 'S' WHERE UNI_CODE IN ('U', 'KG', 'M')",
+    "UPDATE TBLlocalisat SET LOC_ACTIF = 'O' WHERE LOC_CODE IN ('MAG-A', 'ATELIER', 'EXPE')",
+    // Receipts go into the main store and consumptions take from it.
+    "UPDATE TBLreggest SET RGE_ISDEFAUT = 'X', RGE_LOC_IDEN = (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = "
+    "'MAG-A'), RGE_LOC_IDSO = (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A') WHERE RGE_CODE = 'STD'",
+    "INSERT INTO TBLreggest (RGE_CODE, RGE_DESI, RGE_APPRO, RGE_DELAPP, RGE_LOC_IDEN, RGE_LOC_IDSO, RGE_SOC_ID, "
+    "RGE_SIT_ID) SELECT 'ACH', 'Achat à la commande', 1, 5, RGE_LOC_IDEN, RGE_LOC_IDSO, RGE_SOC_ID, RGE_SIT_ID FROM "
+    "TBLreggest WHERE RGE_CODE = 'STD'",
+    "INSERT INTO TBLregfab (RFA_CODE, RFA_DESI, RFA_DELFAB, RFA_MSUIV, RFA_LOC_ID, RFA_SOC_ID, RFA_SIT_ID) VALUES "
+    "('FAB', 'Fabrication à la commande', 5, 2, (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A'), " DEMO_SOC
+    ", " DEMO_SIT ")",
+    "UPDATE TBLarticle SET ART_STOCK = 'X' WHERE ART_CODE IN ('VIS-M6', 'ECR-M6', 'PLT-200', 'ASM-001', 'PLQ-USI')",
+    "UPDATE TBLarticle SET ART_RFA_ID = (SELECT RFA_ID FROM TBLregfab WHERE RFA_CODE = 'FAB') WHERE ART_TYPE = 2 AND "
+    "ART_STOCK = 'X'",
+    // Poles, the day shift and the hourly rates of the work centres.
+    "INSERT INTO TBLpoleprod (POP_CODE, POP_DESI1, POP_SOC_ID, POP_SIT_ID) VALUES "
+    "('USI', 'Usinage', " DEMO_SOC ", " DEMO_SIT "), ('MON', 'Montage et contrôle', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLfamtaux (FTH_CODE, FTH_DESI, FTH_SOC_ID, FTH_SIT_ID) VALUES "
+    "('USI', 'Usinage', " DEMO_SOC ", " DEMO_SIT "), ('MON', 'Montage', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtauxhor (THO_FTH_ID, THO_DATDEB, THO_TXREGL, THO_TXPROD, THO_SOC_ID, THO_SIT_ID) SELECT FTH_ID, "
+    "'20000101', CASE FTH_CODE WHEN 'USI' THEN 55 ELSE 40 END, CASE FTH_CODE WHEN 'USI' THEN 65 ELSE 45 END, "
+    "FTH_SOC_ID, FTH_SIT_ID FROM TBLfamtaux",
+    "UPDATE TBLposte SET PST_TYPCHG = 1, PST_POP_ID = (SELECT POP_ID FROM TBLpoleprod WHERE POP_CODE = CASE WHEN PST_CODE IN ('SCIE', 'CN01') "
+    "THEN 'USI' ELSE 'MON' END), PST_FTH_ID = (SELECT FTH_ID FROM TBLfamtaux WHERE FTH_CODE = CASE WHEN PST_CODE IN "
+    "('SCIE', 'CN01') THEN 'USI' ELSE 'MON' END)",
+};
+
 // The stand-in of the commercial product: the demo's articles under the
 // identifiers their ART_MARTID names, the plate's lots and the stock by
 // depot (the locations' LOC_MID), two machined plates by serial with their
@@ -456,6 +488,14 @@ void CompleteDemoOFs(TKwDbBackend& Db) {
   Db.Execute("UPDATE TBLligcomde SET CDL_CDL_IDOF = CDL_ID WHERE CDL_SCM_ID = 29 AND CDL_CDL_IDOF = 0");
 }
 
+// The calendar's every week worked (Monday to Friday on the day timetable
+// "J"), this year and the next.
+void InsertDemoCalendar(TKwDbBackend& Db) {
+  std::string Weeks;
+  for (int W = 2; W <= 53; ++W) Weeks += ", HAN_SEM" + std::to_string(W) + " = HAN_SEM1";
+  Db.Execute(TSqlText::Trusted("UPDATE TBLhoran SET " + Weeks.substr(2)));
+}
+
 }  // namespace
 
 void InsertDemoPlant(TKwDbBackend& Db) {
@@ -472,6 +512,8 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   Db.Execute("UPDATE TBLarticle SET ART_RGE_ID = (SELECT RGE_ID FROM TBLreggest WHERE RGE_CODE = 'STD'), "
              "ART_ACTIF = 'O', ART_CODEACTI = CASE WHEN ART_TYPE = 2 THEN 16 ELSE 1 END "
              "WHERE (ART_RGE_ID = 0 OR ART_RGE_ID IS NULL) AND ART_TYPE IN (1, 2)");
+  for (const TSqlText& Sql : kFirstDay) Db.Execute(Sql);
+  InsertDemoCalendar(Db);
   // The supplier's product records of the bought components (rank 1): the
   // calculation's purchase proposals go to it.
   Db.Execute("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_PRIX, TIA_UNI_IDCO, TIA_UNI_IDPX, "

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "FreePort.h"
+#include "HostQuery.h"
 #include "TestDb.h"
 #include "TextShape.h"
 #include "WebDriver.h"
@@ -25,6 +26,7 @@
 #include "platform/os/Process.h"
 
 namespace fs = std::filesystem;
+using tavtest::ThroughTheHost;
 
 namespace {
 
@@ -64,40 +66,6 @@ void Interrupt(TProcess& Run) {
   ASSERT_EQ(kill(Run.ProcessId(), SIGINT), 0);
   ASSERT_TRUE(Run.WaitFor(60000)) << Run.StdOut() << Run.StdErr();
   EXPECT_EQ(Run.ExitCode(), 0) << Run.StdErr();
-}
-
-// The rows of each statement, run by a client session of the host as
-// User (the helper host_query), one row a line, columns joined by "/".
-std::vector<std::string> ThroughTheHost(int HostPort, const std::string& User,
-                                        const std::string& PasswordFile,
-                                        const std::vector<std::string>& Statements) {
-  TProcess Q;
-  Q.Program = tavtest::TestBinDir() + "/host_query";
-  Q.Arguments = {"127.0.0.1", std::to_string(HostPort), "MVProd", User, PasswordFile};
-  Q.Arguments.insert(Q.Arguments.end(), Statements.begin(), Statements.end());
-  Q.CaptureOutput = Q.CaptureError = true;
-  Q.NullInput = true;
-  Q.Start();
-  if (!Q.WaitFor(60000)) {
-    Q.Kill();
-    ADD_FAILURE() << "host_query ne répond pas";
-    return {};
-  }
-  EXPECT_EQ(Q.ExitCode(), 0) << Q.StdErr();
-  std::vector<std::string> Results;
-  std::istringstream Lines(Q.StdOut());
-  std::string Line;
-  while (std::getline(Lines, Line)) {
-    if (Line.rfind("# ", 0) == 0) {
-      Results.emplace_back();
-      continue;
-    }
-    if (Results.empty()) continue;
-    std::string Row = Line;
-    std::replace(Row.begin(), Row.end(), '\t', '/');
-    Results.back() += (Results.back().empty() ? "" : " | ") + Row;
-  }
-  return Results;
 }
 
 // The bookings and the tasks, as the desktop client reads them.

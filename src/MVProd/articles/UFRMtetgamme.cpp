@@ -256,7 +256,13 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
     if (!FShowingChoices) GatStoreChoice(*CBXgas_unite, kGatTimeUnits, *TBLtpsgamme, "GAS_UNITE");
   };
   CBXgas_typop->OnChange = [this](TObject*) {
-    if (!FShowingChoices) GatStoreChoice(*CBXgas_typop, TimeLineKinds(), *TBLtpsgamme, "GAS_TYPOP");
+    if (FShowingChoices) return;
+    GatStoreChoice(*CBXgas_typop, TimeLineKinds(), *TBLtpsgamme, "GAS_TYPOP");
+    // A new line's cycle left as it came follows its kind: a time by piece
+    // for a run, once for a set-up.
+    TKwField* cycle = TBLtpsgamme->Field("GAS_QTCYCLE");
+    if (TBLtpsgamme->Inserting() && (cycle->GetAsDouble() == 0 || cycle->GetAsDouble() == 1))
+      cycle->SetAsDouble(FieldInt(*TBLtpsgamme, "GAS_TYPOP") == kGatTimeKinds[0].Value ? 0 : 1);
   };
   DLKgal_gal_id->BeforeF4 = [this](TObject*) {
     DLKgal_gal_id->OpenParams =
@@ -401,7 +407,9 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
     Q->Field("GAS_PST_ID")->SetAsInteger(GatNum(*TBLliggamme, "GAL_PST_ID"));
     Q->Field("GAS_NOMBRE")->SetAsDouble(1);
     Q->Field("GAS_DESI")->SetAsString(GatText(*TBLliggamme, "GAL_DESI"));
-    Q->Field("GAS_QTCYCLE")->SetAsDouble(1);
+    // A set-up's time is counted once whatever the quantity: a cycle of 0
+    // (the OF's time is the time over the cycle times the quantity).
+    Q->Field("GAS_QTCYCLE")->SetAsDouble(0);
     Q->Field("GAS_RANG")->SetAsInteger(NextTimeLineRank(GatNum(*TBLliggamme, "GAL_ID")));
   };
   TBLtpsgamme->BeforePost = [](TKwCustomQuery* Q) {

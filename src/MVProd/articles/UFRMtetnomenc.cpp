@@ -635,8 +635,11 @@ void TFRMtetnomenc::AddComponent(int32_t ArtId) {
 void TFRMtetnomenc::OpenPicker(const char* Kind) {
   if (HeaderIsNew()) return;
   if (HeaderId() == 0) MsgAbort("Vous devez d'abord créer une entête de nomenclature");
-  std::unique_ptr<TForm> picker(
-      OpenArticleForm("FRMtetnomenc", Format("Modal=True;Visible=False;DblClickClose=True;%s=X", {std::string(Kind)})));
+  // The picker is a list of nomenclatures in a window of its own: the
+  // open screen cannot be its own picker.
+  std::unique_ptr<TForm> picker(OpenArticleForm(
+      "FRMtetnomenc", Format("Modal=True;Visible=False;DblClickClose=True;ClassName=FRMnotpick;%s=X",
+                             {std::string(Kind)})));
   if (!picker || picker->ShowModal() != mrOk) return;
   int32_t chosen = 0;
   if (auto* f = dynamic_cast<TFRMtetnomenc*>(picker.get())) chosen = f->HeaderId();

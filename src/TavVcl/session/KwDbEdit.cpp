@@ -400,6 +400,8 @@ void TKwDbCheckBox::Click() {
   Field()->DataLink = FDataLink.get();
   Field()->SetAsBoolean(value);  // the display follows through DataChange
   FChanged = true;
+  // The form's handler sees the field as the tick left it.
+  TKwCustomControl::Click();
 }
 
 void TKwDbCheckBox::DblClick() {

@@ -349,7 +349,8 @@ TEST_F(NomenclatureEditor, AddingAComponentByTheHeadersOfItsArticleAsATable) {
   ShowNomenclature(*f, 11);
   f->AddComponent(6);
   EXPECT_EQ(Sel("SELECT NOL_QTCOM, NOL_QTLOT FROM TBLlignomenc WHERE NOL_NOT_ID=11"), (tavtest::Rows{{"0", "0"}}));
-  // A header not yet saved: nothing; the picker of "+ Composé" is this form.
+  // A header not yet saved: nothing; the picker of "+ Composé" is this
+  // form in a window of its own (the open screen cannot be opened again).
   Opened.clear();
   ASSERT_TRUE(f->TBLtetnomenc->Insert());
   f->BTNaddnomencClick(nullptr);
@@ -357,7 +358,7 @@ TEST_F(NomenclatureEditor, AddingAComponentByTheHeadersOfItsArticleAsATable) {
   f->TBLtetnomenc->Cancel();
   ShowNomenclature(*f, 11);
   f->BTNaddnomencClick(nullptr);
-  EXPECT_EQ(Opened, (std::vector<std::string>{"FRMtetnomenc|Modal=True;Visible=False;DblClickClose=True;TECHNOMENC=X"}));
+  EXPECT_EQ(Opened, (std::vector<std::string>{"FRMtetnomenc|Modal=True;Visible=False;DblClickClose=True;ClassName=FRMnotpick;TECHNOMENC=X"}));
   delete f;
 }
 

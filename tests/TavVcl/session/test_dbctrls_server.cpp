@@ -330,12 +330,16 @@ TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
   EXPECT_EQ(c, 0u);
   EXPECT_EQ(T.State, dsBrowse);
 
-  // The check box writes the field and the display follows the record.
+  // The check box writes the field and the display follows the record;
+  // the form's handler runs once, the field already ticked off.
   EXPECT_TRUE(Urg->Checked());
+  std::vector<bool> seen;
+  Urg->OnClick = [&](TObject*) { seen.push_back(T.Field("CDE_URG")->GetAsBoolean()); };
   Urg->Click();
   EXPECT_EQ(T.State, dsEdit);
   EXPECT_FALSE(T.Field("CDE_URG")->GetAsBoolean());
   EXPECT_FALSE(Urg->Checked());
+  EXPECT_EQ(seen, std::vector<bool>{false});
   T.Cancel();
   EXPECT_TRUE(Urg->Checked());
   // On a read-only table a click changes nothing.
@@ -343,6 +347,7 @@ TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
   Urg->Click();
   EXPECT_TRUE(Urg->Checked());
   EXPECT_EQ(T.State, dsBrowse);
+  EXPECT_EQ(seen.size(), 1u);
   T.SetReadOnly(false);
 }
 

@@ -1,0 +1,168 @@
+// The planner's day, from a new article to stock and cost price, told as
+// a story through the desktop client's own screens: a host on a new demo
+// plant (as "scripts/run.sh" makes it), the real client run offscreen for
+// each step and driven as a user drives it (tests/helpers/mv_story: the
+// ribbon's buttons, controls found by name, typed into and clicked, the
+// message boxes answered), and after each step the database read back
+// through the host. No business routine is called here: what a step did,
+// it did through the screens.
+//
+// A step is a row of Steps(): the scenario of mv_story that plays it, the
+// answers its message boxes get, the lines the client prints, and the
+// database's rows after it (a statement and its rows as ThroughTheHost
+// gives them). The steps run in order on one host; a failed step ends the
+// story. To add a step, write its scenario in tests/helpers/mv_story.cpp
+// and append its row.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "FreePort.h"
+#include "HostProgram.h"
+#include "HostQuery.h"
+#include "TestDb.h"
+#include "TextShape.h"
+#include "platform/os/Process.h"
+
+namespace {
+
+struct TStep {
+  const char* Scenario;
+  const char* Answers;
+  std::vector<std::string> Saw;
+  // Each statement with its rows.
+  std::vector<std::pair<std::string, std::string>> Rows;
+};
+
+// The client stops once a step ran.
+const std::string kEnd = "fin: programme arrêté";
+
+const std::vector<TStep>& Steps() {
+  static const std::vector<TStep> steps = {
+      // 0. The client on the new demo: what the first day needs is there
+      // (stock units for the pickers, depots in use, a purchase and a
+      // manufacturing rule, articles managed in stock, one by lot, poles,
+      // hourly rates and a worked calendar on the work centres).
+      {"start",
+       "-",
+       {"articles: 6", kEnd},
+       {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
+        {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
+         "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
+        {"SELECT RGE_CODE, RGE_ISDEFAUT, L1.LOC_CODE, L2.LOC_CODE FROM TBLreggest LEFT JOIN TBLlocalisat L1 ON "
+         "L1.LOC_ID = RGE_LOC_IDEN LEFT JOIN TBLlocalisat L2 ON L2.LOC_ID = RGE_LOC_IDSO ORDER BY RGE_CODE",
+         "ACH//MAG-A/MAG-A | STD/X/MAG-A/MAG-A"},
+        {"SELECT ART_CODE, ART_STOCK, ART_TRACAB, COALESCE(RFA_CODE, '') FROM TBLarticle LEFT JOIN TBLregfab ON "
+         "RFA_ID = ART_RFA_ID WHERE ART_STOCK = 'X' ORDER BY ART_CODE",
+         "ASM-001/X/0/FAB | ECR-M6/X/0/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | VIS-M6/X/0/"},
+        {"SELECT PST_CODE, POP_CODE, THO_TXREGL, THO_TXPROD, HGR_CODE FROM TBLposte JOIN TBLpoleprod ON POP_ID = "
+         "PST_POP_ID JOIN TBLtauxhor ON THO_FTH_ID = PST_FTH_ID JOIN TBLhorgroup ON HGR_ID = PST_HGR_ID ORDER BY "
+         "PST_CODE",
+         "CN01/USI/55/65/STD | CTRL/MON/40/45/STD | MONT/MON/40/45/STD | SCIE/USI/55/65/STD"},
+        {"SELECT COUNT(*) FROM TBLhoran WHERE HAN_SEM1 = 'JJJJJ--' AND HAN_SEM27 = 'JJJJJ--' AND HAN_SEM53 = "
+         "'JJJJJ--'",
+         "2"}}},
+  };
+  return steps;
+}
+
+class PlannerDay : public ::testing::Test {
+protected:
+  // One host for the story, on a new demo folder.
+  static void SetUpTestSuite() {
+    Folder = new tavtest::TempDir;
+    Port = tavtest::FreeLoopbackPort();
+    TProcess admin;
+    admin.Program = tavtest::TestBinDir() + "/TavRereviruAdmin";
+    admin.Arguments = {"demo", Folder->File("demo"), "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd",
+                       "--port", std::to_string(Port), "--address", "127.0.0.1"};
+    admin.Environment = {"XDG_CONFIG_HOME=" + Folder->File("config")};
+    admin.CaptureOutput = admin.CaptureError = true;
+    admin.NullInput = true;
+    admin.Start();
+    ASSERT_TRUE(admin.WaitFor(300000)) << "the demo is not made";
+    ASSERT_EQ(admin.ExitCode(), 0) << admin.StdOut() << admin.StdErr();
+    const std::string password = tavtest::WordAfter(admin.StdOut(), "mot de passe : ");
+    ASSERT_FALSE(password.empty()) << admin.StdOut();
+    std::ofstream(Folder->File("password")) << password << "\n";
+    chmod(Folder->File("password").c_str(), 0600);
+    std::ofstream(Folder->File("TavClient.ini"))
+        << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\nCompression=0\n"
+        << "[Logger]\nEnabled=1\nLevel=Information\nFileName=" << Folder->File("MVProd.log") << "\n";
+    StartHost();
+  }
+  static void TearDownTestSuite() {
+    StopHost();
+    delete Folder;
+    Folder = nullptr;
+  }
+  static void StartHost() {
+    Host = tavtest::StartHostProgram(Folder->File("demo/TavRereviru.ini"), Folder->File("config")).release();
+    ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
+  }
+  static void StopHost() {
+    if (!Host) return;
+    if (Host->Running()) {
+      kill(Host->ProcessId(), SIGINT);
+      if (!Host->WaitFor(60000)) Host->Kill();
+    }
+    delete Host;
+    Host = nullptr;
+  }
+
+  // The client's lines for Scenario, its boxes answered by Answers, as the
+  // demo's administrator, with the stock states "scripts/run.sh client"
+  // gives it.
+  static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
+    TProcess client;
+    client.Program = tavtest::TestBinDir() + "/mv_story";
+    client.Arguments = {Scenario,
+                        Answers,
+                        "/I:" + Folder->File("TavClient.ini"),
+                        "/Project:MVProd",
+                        "/User:admin",
+                        "/PasswordFile:" + Folder->File("password"),
+                        "/MaskCalcStock:DIS",
+                        "/MaskMaskDestock:DIS"};
+    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
+    client.CaptureOutput = client.CaptureError = true;
+    client.NullInput = true;
+    client.Start();
+    if (!client.WaitFor(300000)) {
+      client.Kill();
+      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
+    }
+    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
+    std::vector<std::string> lines;
+    std::istringstream out(client.StdOut());
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    return lines;
+  }
+  static std::string Rows(const std::string& Sql) {
+    const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
+    return r.empty() ? std::string("(pas de réponse)") : r[0];
+  }
+
+  static tavtest::TempDir* Folder;
+  static TProcess* Host;
+  static int Port;
+};
+
+tavtest::TempDir* PlannerDay::Folder = nullptr;
+TProcess* PlannerDay::Host = nullptr;
+int PlannerDay::Port = 0;
+
+TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
+  for (const TStep& step : Steps()) {
+    SCOPED_TRACE(step.Scenario);
+    EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
+    for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
+    // Each step builds on the ones before.
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace

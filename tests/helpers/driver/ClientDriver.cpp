@@ -1,0 +1,332 @@
+// The user's gestures and the client's program block (ClientDriver.h).
+#include "ClientDriver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+#include "MVProd/definitions/UMain_NAM.h"
+#include "MVProd/shell/MvActions.h"
+#include "MVProd/shell/MvClientMenus.h"
+#include "MVProd/shell/MvLoginDialog.h"
+#include "MVProd/shell/MvMainWindow.h"
+#include "MVProd/shell/MvSelfUpdate.h"
+#include "MVProd/shell/MvStartup.h"
+#include "TavVcl/controls/KwNav.h"
+#include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtMenus.h"
+#include "TavVcl/session/KwRtNames.h"
+#include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwSession.h"
+#include "TavVcl/controls/KwSplash.h"
+#include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/server/KwLogin2.h"
+#include "exMv/mvMenu.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/DialogHooks.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Ribbon.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+
+namespace drive {
+
+namespace {
+std::deque<char> Answers;
+struct TStepFailed {
+  std::string Why;
+};
+// The armed WhenShown: its form, gestures and what came of them.
+struct TModalGestures {
+  std::string Form;
+  std::function<void(TForm*)> Gestures;
+  bool Ran = false;
+  std::string Failed;
+  std::unique_ptr<TTimer> Timer;
+};
+std::unique_ptr<TModalGestures> Modal;
+// After a gesture that may have opened the armed screen: what failed there.
+void ModalOutcome() {
+  if (!Modal || !Modal->Ran) return;
+  const std::string failed = Modal->Failed;
+  Modal.reset();
+  if (!failed.empty()) throw TStepFailed{failed};
+}
+}  // namespace
+
+void Say(const std::string& Name, const std::string& Value) {
+  std::printf("%s: %s\n", Name.c_str(), Value.c_str());
+  std::fflush(stdout);
+}
+
+void Require(bool Condition, const std::string& Why) {
+  if (!Condition) throw TStepFailed{Why};
+}
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+}
+
+bool PumpUntil(const std::function<bool()>& Done) {
+  for (int i = 0; i < 3000 && !Done(); ++i) {
+    Application->ProcessMessages();
+    Sleep(5);
+  }
+  return Done();
+}
+
+TForm* MainWindow() { return dynamic_cast<TForm*>(Application->MainForm()); }
+
+TForm* FindScreen(const std::string& Name) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (SameText(Screen->Forms(i)->Name(), Name) && Screen->Forms(i)->Visible()) return Screen->Forms(i);
+  return nullptr;
+}
+
+std::string Tabs() {
+  std::string tabs;
+  for (int p = 0; RibbonMenu && p < RibbonMenu->bsRibmnu->PageCount(); ++p)
+    if (TTabSheet* page = RibbonMenu->bsRibmnu->Pages(p); page->TabVisible())
+      tabs += (tabs.empty() ? "" : ",") + page->Caption();
+  return tabs;
+}
+
+std::string Buttons() {
+  std::string names;
+  for (int p = 0; RibbonMenu && p < RibbonMenu->bsRibmnu->PageCount(); ++p) {
+    TTabSheet* page = RibbonMenu->bsRibmnu->Pages(p);
+    for (int g = 0; g < page->ControlCount(); ++g) {
+      auto* group = dynamic_cast<TWinControl*>(page->Controls(g));
+      for (int b = 0; group && b < group->ControlCount(); ++b)
+        if (group->Controls(b)->Visible()) names += (names.empty() ? "" : ",") + group->Controls(b)->Name();
+    }
+  }
+  return names;
+}
+
+void ClickRibbon(const std::string& Name) {
+  Require(RibbonMenu, "pas de ruban");
+  auto* button = dynamic_cast<TControl*>(RibbonMenu->FindComponent(Name));
+  Require(button && button->Visible(), "bouton " + Name + " absent");
+  for (TControl* c = button; c; c = c->Parent())
+    if (auto* page = dynamic_cast<TRibbonPage*>(c)) RibbonMenu->bsRibmnu->SetActivePage(page);
+  Pump();
+  SimulateClick(button, button->Width() / 2, button->Height() / 2);
+  Pump();
+}
+
+TForm* OpenFromRibbon(const std::string& Button, const std::string& Form) {
+  ClickRibbon(Button);
+  Require(PumpUntil([&] { return FindScreen(Form) != nullptr; }), "l'écran " + Form + " ne s'ouvre pas");
+  Pump();
+  return FindScreen(Form);
+}
+
+// The pages that hold C, shown.
+void ShowPageOf(TControl* C) {
+  for (TControl* c = C; c; c = c->Parent())
+    if (auto* page = dynamic_cast<TTabSheet*>(c); page && page->PageControl()) page->PageControl()->SetActivePage(page);
+  Pump();
+}
+
+TComponent* ControlOf(TForm* F, const std::string& Name) {
+  return F ? F->FindComponent(Name) : nullptr;
+}
+
+void Click(TControl* C) {
+  Require(C != nullptr, "rien à cliquer");
+  ShowPageOf(C);
+  Require(C->Visible() && C->Enabled(), C->Name() + " n'est pas cliquable");
+  SimulateClick(C, C->Width() / 2, C->Height() / 2);
+  Pump();
+  ModalOutcome();
+}
+
+void Click(TForm* F, const std::string& Name) { Click(Find<TControl>(F, Name)); }
+
+void ClickNav(TForm* F, const std::string& Nav, int Style) {
+  auto* nav = Find<TControl>(F, Nav);
+  std::function<TKwNavBut*(TControl*)> search = [&](TControl* C) -> TKwNavBut* {
+    if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && b->Visible()) return b;
+    if (auto* w = dynamic_cast<TWinControl*>(C))
+      for (int i = 0; i < w->ControlCount(); ++i)
+        if (TKwNavBut* b = search(w->Controls(i))) return b;
+    return nullptr;
+  };
+  TKwNavBut* button = search(nav);
+  Require(button != nullptr, Nav + " n'a pas ce bouton");
+  Click(button);
+}
+
+TKwDbEdit* EditOf(TForm* F, const std::string& Field) {
+  TKwDbEdit* found = nullptr;
+  for (int i = 0; F && i < F->ComponentCount(); ++i)
+    if (auto* e = dynamic_cast<TKwDbEdit*>(F->Components(i)); e && e->DataField() == Field) {
+      // A form may bind a field twice: the edit the user sees.
+      if (e->Visible()) return e;
+      if (!found) found = e;
+    }
+  return found;
+}
+
+void Type(TForm* F, const std::string& Field, const std::string& Text, bool Leave) {
+  TKwDbEdit* e = EditOf(F, Field);
+  Require(e, "champ " + Field);
+  ShowPageOf(e);
+  if (!e->CanFocus()) {
+    std::string shown;
+    for (TControl* c = e; c; c = c->Parent())
+      if (!c->Visible() || !c->Enabled()) shown += " " + c->Name() + (c->Visible() ? "" : " caché") + (c->Enabled() ? "" : " inactif");
+    Require(false, "champ " + Field + " inaccessible :" + shown);
+  }
+  e->SetFocus();
+  Pump();
+  e->SelectAll();
+  SimulateText(Text);
+  Pump();
+  if (Leave) Key(VK_TAB);
+}
+
+void Key(unsigned short VirtualKey, const std::string& Modifier) {
+  TShiftState shift;
+  if (Modifier == "ctrl") shift = TShiftState{ssCtrl};
+  if (Modifier == "shift") shift = TShiftState{ssShift};
+  if (Modifier == "alt") shift = TShiftState{ssAlt};
+  SimulateKey(VirtualKey, shift);
+  Pump();
+  ModalOutcome();
+}
+
+void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
+  Modal = std::make_unique<TModalGestures>();
+  Modal->Form = Form;
+  Modal->Gestures = std::move(Gestures);
+  Modal->Timer = std::make_unique<TTimer>(nullptr);
+  Modal->Timer->SetInterval(20);
+  Modal->Timer->OnTimer = [](TObject*) {
+    TForm* f = nullptr;
+    for (int i = 0; Modal && !Modal->Ran && i < Screen->FormCount(); ++i)
+      if (Screen->Forms(i)->Visible() && StartsText(Modal->Form, Screen->Forms(i)->Name())) f = Screen->Forms(i);
+    if (!f) return;
+    Modal->Ran = true;
+    Modal->Timer->SetEnabled(false);
+    try {
+      Modal->Gestures(f);
+    } catch (const TStepFailed& e) {
+      Modal->Failed = f->Name() + " : " + e.Why;
+      f->SetModalResult(mrCancel);
+    }
+  };
+  Modal->Timer->SetEnabled(true);
+}
+
+void Choose(TForm* F, const std::string& Box, const std::string& Item) {
+  auto* box = Find<TCustomComboBox>(F, Box);
+  ShowPageOf(box);
+  Require(box->CanFocus(), Box + " inaccessible");
+  box->SetFocus();
+  Pump();
+  Key(VK_F4);
+  TCustomListBox* list = box->DropDownList();
+  Require(list != nullptr, "la liste de " + Box + " ne s'ouvre pas");
+  const int index = box->Items().IndexOf(Item);
+  Require(index >= 0, Box + " n'offre pas " + Item);
+  list->SetItemIndex(index);
+  Key(VK_RETURN);
+  Require(box->Text() == Item, Box + " affiche " + box->Text());
+}
+
+void CloseButton(TForm* F) {
+  const TRect r = F->ChildCloseButtonRect();
+  Require(!r.IsEmpty(), "pas de bouton de fermeture");
+  const TWinControl::TMargins m = F->NonClientMargins();
+  const int x = (r.Left + r.Right) / 2 - m.Left, y = (r.Top + r.Bottom) / 2 - m.Top;
+  SimulateMouseDown(F, mbLeft, x, y);
+  SimulateMouseUp(F, mbLeft, x, y);
+  Pump();
+}
+
+std::string Stored(const std::string& Sql) {
+  std::unique_ptr<TKwQuery> q = QueryExec(TSqlText::Trusted(Sql));
+  return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(aucune)");
+}
+
+int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <scenario> <answers> /I:<ini> /User:<login> /PasswordFile:<file>\n", argv[0]);
+    return 1;
+  }
+  const std::string scenario = argv[1];
+  for (const char* a = argv[2]; *a; ++a)
+    if (*a != '-') Answers.push_back(*a);
+  const std::vector<std::string> arguments(argv + 3, argv + argc);
+
+  // The program block, as main() of the client runs it.
+  RUNTIME_MODE = true;
+  Application->Initialize();
+  RtInitialize(arguments);
+  if (!LoginDialog) LoginDialog = MvLoginDialog();
+  RegisterDicoNames();
+  RegisterEnuNames();
+  KwMnuManager->SelectMenu(KwRtFileNameToName("MnuFA571"));
+  if (MvOpenSession(arguments) != 0) {
+    std::fprintf(stderr, "login refused\n");
+    return 2;
+  }
+  // The boxes answer from the list, and are told.
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [](const TMessageBoxRequest& R) {
+    Say("box", ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " "));
+    const char a = Answers.empty() ? 'A' : Answers.front();
+    if (!Answers.empty()) Answers.pop_front();
+    const int buttons = static_cast<int>(R.Buttons.size());
+    const int index = a == 'O' ? 0 : a == 'N' ? 1 : buttons - 1;
+    return std::min(index, buttons - 1);
+  };
+  SetDialogHooks(hooks);
+  if (UpdateClientAfterLogin()) return 2;
+  InstallClientHooks();
+  RegisterMainWindow();
+  TKwBaseForm* form = CreateForm("TMain", nullptr);
+  if (!form) return 2;
+  Application->SetMainForm(form);
+  form->Show();
+  // The start timer runs the post-login set-up.
+  if (!PumpUntil([] { return RibbonMenu != nullptr || Application->Terminated(); })) {
+    std::fprintf(stderr, "no ribbon\n");
+    return 2;
+  }
+  int code = 0;
+  try {
+    bool found = false;
+    for (const auto& [name, run] : Scenarios)
+      if (scenario == name) {
+        found = true;
+        run();
+      }
+    Require(found, "scénario inconnu " + scenario);
+  } catch (const TStepFailed& e) {
+    Say("echec", e.Why);
+    code = 3;
+    Application->Terminate();
+  } catch (const std::exception& e) {
+    Say("echec", e.what());
+    code = 3;
+    Application->Terminate();
+  }
+  // What is left runs as the program's loop does, until the program ends.
+  if (!PumpUntil([] { return Application->Terminated(); })) {
+    Say("fin", "le programme ne s'arrête pas");
+    return 3;
+  }
+  Say("fin", "programme arrêté");
+  delete form;
+  CloseSession();
+  return code;
+}
+
+}  // namespace drive

@@ -1,0 +1,65 @@
+// Child process of the acceptance tests (tests/acceptance): the desktop
+// client driven through the planner's day one step a run, as a new planner
+// does it on the demo plant, through the screens the ribbon opens
+// (driver/ClientDriver.h). A step says what it saw; the test reads the
+// database after it.
+//   mv_story <step> <answers> /I:<ini> /User:<login> /PasswordFile:<file>
+#include <string>
+
+#include "ClientDriver.h"
+#include "TavVcl/controls/KwNav.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+using namespace drive;
+
+// The article screen's new record with the code, designation, type,
+// activity and valuation unit typed or chosen, "Géré en stock" ticked
+// and the management rule typed on the page that tick enables; the
+// manufacturing rule for a made article; F10.
+void NewArticle(TForm* F, const std::string& Code, const std::string& Label, const std::string& Kind,
+                const std::string& Activity, const std::string& Rule, const std::string& MadeRule) {
+  auto* articles = Find<TKwTable>(F, "TBLarticle");
+  EditOf(F, "ART_CODE")->SetFocus();
+  Pump();
+  Key('C', "alt");
+  Require(PumpUntil([&] { return articles->Inserting(); }), "pas de nouvel article");
+  Type(F, "ART_CODE", Code, true);
+  Type(F, "ART_DESI1", Label, true);
+  Choose(F, "CBXtype", Kind);
+  Choose(F, "CBXacti", Activity);
+  Type(F, "ART_UNI_IDV", "U", true);
+  auto* rules = Find<TControl>(F, "TABregles");
+  Say(Code + " règles avant la coche", rules->Enabled() ? "actives" : "inactives");
+  Click(F, "DCBart_stock");
+  Say(Code + " règles après la coche", rules->Enabled() ? "actives" : "inactives");
+  Type(F, "ART_RGE_ID", Rule, true);
+  if (!MadeRule.empty()) Type(F, "ART_RFA_ID", MadeRule, true);
+  Key(VK_F10);
+  Say(Code, Stored("SELECT CONCAT(ART_TYPE, '/', ART_STOCK, '/', ART_CODEACTI) FROM TBLarticle WHERE ART_CODE='" +
+                   Code + "'"));
+}
+
+// The first day's start: the article screen, from the ribbon, on the
+// demo's articles.
+void Start() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  Say("articles", std::to_string(Find<TKwTable>(f, "TBLarticle")->GetReccount()));
+  ClickRibbon("btnACTquit");
+}
+
+// Step 1: a bought raw material and a made finished article, stock-managed.
+void Articles() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  NewArticle(f, "MP-ACIER", "Rond acier 40 mm", "Articles", "Acheté", "ACH", "");
+  NewArticle(f, "PF-BRIDE", "Bride usinée", "Nomenclatures", "Fabriqué", "STD", "FAB");
+  ClickRibbon("btnACTquit");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}}); }
