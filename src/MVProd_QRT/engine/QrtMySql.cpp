@@ -3,6 +3,7 @@
 // numbers and texts keep their types both ways).
 #include <mysql.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -26,7 +27,7 @@ thread_local unsigned LastFailure = 0;
 // it (server, account, password, database, lock wait).
 class TMySqlPool {
  public:
-  static constexpr size_t kMostIdle = 64;
+  static constexpr size_t kMostIdle = 32;
 
   MYSQL* Take(const std::string& Key) {
     std::lock_guard<std::mutex> L(FLock);
@@ -42,7 +43,7 @@ class TMySqlPool {
   void Give(const std::string& Key, MYSQL* M) {
     {
       std::lock_guard<std::mutex> L(FLock);
-      if (FIdle.size() < kMostIdle) {
+      if (!FClosed && FIdle.size() < kMostIdle) {
         FIdle.emplace_back(Key, M);
         return;
       }
@@ -50,14 +51,31 @@ class TMySqlPool {
     mysql_close(M);
   }
 
+  // At the process's exit: the kept connections are closed (the server
+  // sees them end, not break), and later ones close as they come back.
+  void CloseAll() {
+    std::vector<std::pair<std::string, MYSQL*>> Idle;
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      FClosed = true;
+      Idle.swap(FIdle);
+    }
+    for (auto& [Key, M] : Idle) mysql_close(M);
+  }
+
  private:
   std::mutex FLock;
+  bool FClosed = false;
   std::vector<std::pair<std::string, MYSQL*>> FIdle;
 };
 
 // Never destroyed: request threads may give connections back at exit.
 TMySqlPool& Pool() {
-  static auto* P = new TMySqlPool;
+  static auto* P = [] {
+    auto* Made = new TMySqlPool;
+    std::atexit([] { Pool().CloseAll(); });
+    return Made;
+  }();
   return *P;
 }
 
