@@ -240,6 +240,20 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
                    {c.Art, c.Art}),
               "20/1");
   }
+  // An article not kept in stock under a code that updates stock: the
+  // post says why and writes nothing.
+  const int64_t loose = StockedArticle("LOOSE", kBulk, false);
+  TKwTable& l = *f->TBLligmove;
+  ASSERT_TRUE(l.Insert());
+  type(f->DLKmvl_scm_id, "MAN_E");
+  type(f->DLKmvl_art_id, "LOOSE");
+  type(f->DEDmvl_qtcom, "20");
+  EXPECT_ANY_THROW(l.Post());
+  ASSERT_FALSE(Warnings.empty());
+  EXPECT_EQ(Warnings.back().rfind("Article non géré en stock", 0), 0u) << Warnings.back();
+  l.Cancel();
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLligmove WHERE MVL_ART_ID=%d", {loose}), "0");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstkmove WHERE MVS_ART_ID=%d", {loose}), "0");
   delete f;
 }
 
