@@ -131,12 +131,16 @@ TManualMoveControls ManualMoveControls(bool Inserting, bool ArticleStocked, bool
   c.Location = stocked && Tracking > stockrows::EnuVal(ENUmettracab(), "VRAC");
   c.Lot = stocked && Tracking > stockrows::EnuVal(ENUmettracab(), "LOC");
   c.ChooseStock = Inserting && c.Location && Direction == -1;
+  c.StockIgnored = CodeUpdatesStock && !ArticleStocked;
   return c;
 }
 
 std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveControls& Controls) {
   if (Entry.ArtId == 0) return "Article obligatoire !";
   if (!(Entry.Qty > 0)) return "Quantité incorrecte !";
+  if (Controls.StockIgnored)
+    return "Article non géré en stock : ce code de mouvement met le stock à jour, choisir un article géré en stock "
+           "ou un code sans mise à jour du stock";
   if (Controls.Location && Entry.LocId == 0) return "Localisation obligatoire !";
   if (Controls.Lot && Entry.LotId == 0) return "N° de lot obligatoire !";
   if (Controls.ChooseStock && Entry.ChosenStkId == 0) return "Choisir le stock !";

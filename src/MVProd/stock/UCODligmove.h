@@ -13,6 +13,9 @@
 // article picks its stock line), the location and the lot.
 struct TManualMoveControls {
   bool ChooseStock = false, Location = false, Lot = false;
+  // A code that updates stock for an article not kept in stock: the post
+  // would move no stock.
+  bool StockIgnored = false;
 };
 // The controls of a line being inserted (or not) for an article kept in
 // stock (ART_STOCK), a code that updates stock (SCM_MAJSTOCK) of direction

@@ -209,3 +209,65 @@ TEST_F(EntryScreen, NonQualityTakesTheQualityRecordsScrap) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace mvtest;
+
+// The entry typed as a user types it: the OF code then the operation
+// number, each field left with Tab.
+class EntryScreenTyping : public EntryScreen {
+ protected:
+  void TypeInto(TWinControl* Control, const std::string& Text) {
+    Control->SetFocus();
+    if (auto* e = dynamic_cast<TKwDbEdit*>(Control)) e->SelectAll();
+    SimulateText(Text);
+    SimulateKey(VK_TAB);
+  }
+  std::string OfLabel() {
+    auto* label = dynamic_cast<TKwDbEdit*>(F->FindComponent("DBEcdl_desi"));
+    return label ? label->GetText() : "(none)";
+  }
+};
+
+TEST_F(EntryScreenTyping, TypedCodesStayOnTheChosenOFAndShowItsOwnLabel) {
+  // An older OF with its own operation 10, and a component line of the
+  // chosen OF under the same code with another label.
+  const int64_t older = Of(Article("PF0"), {.State = states::L});
+  const int64_t olderOp = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_RANG, OFL_QTCOM) VALUES (%d, 10, 1, 5)",
+                              {older});
+  Sql("DELETE FROM TBLligof WHERE OFL_ID=%d", {FOp});
+  FOp = Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_RANG, OFL_QTCOM, OFL_COEF, OFL_PST_ID, OFL_DESI) "
+            "VALUES (%d, 10, 1, 20, 1, %d, 'Tournage')",
+            {FOf, FPost});
+  const int64_t part = OfChild(FOf, "SOF_RES", 40, 0, 0, Article("COMP"));
+  Sql("UPDATE TBLligcomde SET CDL_CODE='OF7001', CDL_DESI=%s WHERE CDL_ID IN (%d, %d, %d)",
+      {"Pièce finie", FOf, FLaunch, part});
+  Sql("UPDATE TBLligcomde SET CDL_DESI='Composant' WHERE CDL_ID=%d", {part});
+  Sql("UPDATE TBLligcomde SET CDL_CODE='OF7000' WHERE CDL_ID=%d", {older});
+  ASSERT_TRUE(Open());
+  TKwTable& e = *F->TBLsaisieof;
+  ASSERT_TRUE(e.Insert());
+  TypeInto(F->DLKof, "OF7001");
+  EXPECT_EQ(e.Field("OFA_CDL_IDOF")->GetAsInt64(), FOf);
+  EXPECT_EQ(OfLabel(), "Pièce finie");
+  TypeInto(F->DLKofl, "10");
+  EXPECT_EQ(e.Field("OFA_OFL_ID")->GetAsInt64(), FOp) << "not the older OF's operation " << olderOp;
+  EXPECT_EQ(e.Field("OFA_CDL_IDOF")->GetAsInt64(), FOf);
+  EXPECT_EQ(OfLabel(), "Pièce finie");
+  EXPECT_EQ(e.Field("OFA_CDL_IDLCT")->GetAsInt64(), FLaunch);
+  // The quantity is checked against the OF's launch, then booked on its operation.
+  e.Field("OFA_SCM_ID")->SetAsInt64(Scm("ATE_FAB"));
+  e.Field("OFA_COL_ID")->SetAsInt64(FOperator);
+  TypeInto(F->DBEqtcom, "5");
+  TypeInto(F->DBEtpedit, "1.5");
+  EXPECT_EQ(Refusal([&] { e.Post(); }), "");
+  EXPECT_EQ(Lines(SqlFormat("SELECT OFA_CDL_IDOF=%d, OFA_CDL_IDLCT=%d, OFA_QTCOM FROM TBLsaisieof WHERE OFA_OFL_ID=%d",
+                            {FOf, FLaunch, FOp}, deMySql)
+                      .Str()),
+            (std::vector<std::string>{"1|1|5"}));
+  EXPECT_EQ(Short(Cell("SELECT OFL_QTREC FROM TBLligof WHERE OFL_ID=%d", {FOp})), "5");
+  EXPECT_EQ(Short(Cell("SELECT OFL_QTREC FROM TBLligof WHERE OFL_ID=%d", {olderOp})), "0");
+}
+
+}  // namespace

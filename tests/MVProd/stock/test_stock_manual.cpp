@@ -9,6 +9,11 @@
 #include "../business/BusinessTest.h"
 #include "MVProd/stock/UCODligmove.h"
 #include "MVProd/stock/UCODsaisieqt.h"
+#include "MVProd/stock/UFRMligmove.h"
+#include "TavVcl/controls/KwRtForms.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
 
 namespace manual_tests {
 
@@ -180,6 +185,76 @@ TEST_F(ManualMovement, WithoutStockOnlyTheDetailRowIsWritten) {
     EXPECT_EQ(Rows("SELECT MVS_STK_ID, MVS_QTCOM FROM TBLstkmove WHERE MVS_MVL_ID=%d", {mvl}), "0/3");
     EXPECT_EQ(StockOf(art), "0/0/10");
   }
+}
+
+// "Mouvements manuels" opened as the ribbon opens it, a receipt typed in
+// its fields as a user types them: the code, the article, the quantity,
+// and for a lot-traced article its depot and lot. The post writes the line,
+// its stock row and its stock movement.
+TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
+  const int64_t in = Code("MAN_E", 1);
+  const int64_t depot = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_DESI, LOC_ACTIF, LOC_SOC_ID, LOC_SIT_ID) VALUES "
+                            "('MAG-A', 'Magasin', 'O', 1, 1)",
+                            {});
+  const int64_t bulk = StockedArticle("VIS", kBulk), traced = StockedArticle("PLT", kByLot);
+  const int64_t lot = Row("INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE) VALUES ('L26-0412', %d, 1)", {traced});
+  // The ribbon's action opens it on the manual codes.
+  auto* f = dynamic_cast<TFRMligmove*>(OpenForm("FRMligmove", "Filter=MVL_SCM_ID in (%d)", {in}));
+  ASSERT_TRUE(f);
+  f->Show();
+  const auto type = [](TKwDbEdit* Control, const std::string& Text) {
+    ASSERT_TRUE(Control->Visible() && Control->CanFocus()) << Control->Name();
+    Control->SetFocus();
+    Control->SelectAll();
+    SimulateText(Text);
+    SimulateKey(VK_TAB);
+  };
+  struct TCase {
+    const char* Name;
+    int64_t Art;
+    const char* ArtCode;
+    bool Traced;
+    std::string Stock;  // location/lot/quantity
+  } cases[] = {
+      {"bulk", bulk, "VIS", false, "0/0/20"},
+      {"by lot", traced, "PLT", true, std::to_string(depot) + "/" + std::to_string(lot) + "/20"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKwTable& l = *f->TBLligmove;
+    ASSERT_TRUE(l.Insert());
+    type(f->DLKmvl_scm_id, "MAN_E");
+    type(f->DLKmvl_art_id, c.ArtCode);
+    type(f->DEDmvl_qtcom, "20");
+    EXPECT_EQ(f->DLKmvl_loc_id->Visible(), c.Traced);
+    EXPECT_EQ(f->DLKmvl_lot_id->Visible(), c.Traced);
+    if (c.Traced) {
+      type(f->DLKmvl_loc_id, "MAG-A");
+      type(f->DLKmvl_lot_id, "L26-0412");
+    }
+    l.Post();
+    EXPECT_EQ(l.State, dsBrowse);
+    EXPECT_EQ(StockOf(c.Art), c.Stock);
+    EXPECT_EQ(Rows("SELECT MVS_QTCOM, MVS_STK_ID=(SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d) FROM TBLstkmove "
+                   "WHERE MVS_ART_ID=%d",
+                   {c.Art, c.Art}),
+              "20/1");
+  }
+  // An article not kept in stock under a code that updates stock: the
+  // post says why and writes nothing.
+  const int64_t loose = StockedArticle("LOOSE", kBulk, false);
+  TKwTable& l = *f->TBLligmove;
+  ASSERT_TRUE(l.Insert());
+  type(f->DLKmvl_scm_id, "MAN_E");
+  type(f->DLKmvl_art_id, "LOOSE");
+  type(f->DEDmvl_qtcom, "20");
+  EXPECT_ANY_THROW(l.Post());
+  ASSERT_FALSE(Warnings.empty());
+  EXPECT_EQ(Warnings.back().rfind("Article non géré en stock", 0), 0u) << Warnings.back();
+  l.Cancel();
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLligmove WHERE MVL_ART_ID=%d", {loose}), "0");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstkmove WHERE MVS_ART_ID=%d", {loose}), "0");
+  delete f;
 }
 
 TEST_F(ManualMovement, PendingLotsStayOnPostAndGoOnCancel) {
