@@ -1,5 +1,7 @@
 #include "MVProd/shell/MvDialogs.h"
 
+#include "MVProd/shell/UFRMtableau.h"
+
 #include <map>
 
 #include "MVProd/shell/MvCounters.h"
@@ -316,7 +318,8 @@ void ChooseColumn(const std::string& Source, const std::string& TargetField, int
   const char* code = FieldType == 1 ? "C" : FieldType == 2 ? "N" : FieldType == 4 ? "D" : FieldType == 8 ? "L" : "";
   const std::string table = Selector == -1 ? Source : Table->Field(Source)->Enum(Selector);
   PAR_S.PutItem("RET_TAB", "");
-  OpenForm("FRMtableau", "Modal=true;Mode=SAY;SQL=" + ChooseColumnSql(table, code, SessionEngine) +
+  // The chooser's statement is built from typed parts only.
+  OpenForm("FRMtableau", "Modal=true;Mode=SAY;" + TableauSelect(TSqlText::Trusted(ChooseColumnSql(table, code, SessionEngine))) +
                              ";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ");
   const std::string chosen = PAR_S["RET_TAB"];
   if (chosen.empty()) return;

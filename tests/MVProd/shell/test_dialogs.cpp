@@ -6,6 +6,8 @@
 // control. Screenshots go to $TAV_SHOT_DIR when set.
 #include <gtest/gtest.h>
 
+#include "MVProd/shell/UFRMtableau.h"
+
 #include <cstdlib>
 
 #include "../definitions/ProjectSession.h"
@@ -379,8 +381,11 @@ TEST_F(Dialogs, ChosenFileAndColumn) {
   ChooseColumn("TBLarticle", "ART_DESI2", -1, &target, 1);
   EXPECT_EQ(target.Field("ART_DESI2")->GetAsString(), "ART_DESI1");
   EXPECT_EQ(Opened.back().Form, "FRMtableau");
-  EXPECT_EQ(Opened.back().Params, "Modal=true;Mode=SAY;SQL=" + ChooseColumnSql("TBLarticle", "C", deMySql) +
-                                      ";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ");
+  const std::string params = Opened.back().Params;
+  EXPECT_EQ(params.rfind("Modal=true;Mode=SAY;SQLID=", 0), 0u) << params;
+  EXPECT_NE(params.find(";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ"), std::string::npos)
+      << params;
+  EXPECT_EQ(TableauSelectText(params), ChooseColumnSql("TBLarticle", "C", deMySql));
   // Nothing chosen: the field stays.
   Writes = nullptr;
   ChooseColumn("TBLarticle", "ART_DESI2", -1, &target, 2);
