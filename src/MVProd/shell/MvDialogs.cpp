@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvPickLists.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -309,7 +310,10 @@ std::string ChooseColumnSql(const std::string& Table, const std::string& TypeCod
                             : TypeCode == "D" ? ftDate
                             : TypeCode == "L" ? ftBoolean
                                               : ftUnknown;
-  return dialect.ChoosableColumns(Table, dialect.DataTypeFilter(type)).Str();
+  // The production tables are the session's; the others (ARTICLES_P,
+  // PIECEVENTES_P ...) are the partner's, in its own database when it has one.
+  const std::string database = StartsText("TBL", Table) ? std::string() : PartnerDatabase();
+  return dialect.ChoosableColumns(database, Table, dialect.DataTypeFilter(type)).Str();
 }
 
 void ChooseColumn(const std::string& Source, const std::string& TargetField, int Selector, TKwTable* Table,

@@ -144,8 +144,10 @@ void TFRMtableau::FRMtableauCreate(TObject*) {
   std::vector<std::string> lines;
   if (!text.empty())
     for (std::string line : Split(ReplaceStr(text, "\r\n", "\n"), '\n')) lines.push_back(line);
-  else if (const TSqlText sql = TakeSelect(*this); !sql.Empty())
+  else if (const TSqlText sql = TakeSelect(*this); !sql.Empty()) {
+    FSelect = sql.Str();
     lines = SelectLines(sql, FHeadings.size());
+  }
   GRD->SetRowCount(lines.empty() ? 3 : static_cast<int>(lines.size()) + 1);
   for (int c = 0; c < GRD->ColCount(); ++c) {
     GRD->SetCells(c, 0, FHeadings[c]);

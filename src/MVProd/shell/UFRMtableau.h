@@ -47,9 +47,12 @@ public:
   bool FindNext(bool Forward);
   void BTNnextClick(TObject* Sender);
   void BTNpriorClick(TObject* Sender);
+  // The statement the grid was filled from; empty for rows given as text.
+  const std::string& SelectText() const { return FSelect; }
 
 private:
   void ChooseRow();
+  std::string FSelect;
   std::vector<std::string> FHeadings;
   std::string FMode;
 };

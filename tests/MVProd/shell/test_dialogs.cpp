@@ -367,6 +367,20 @@ TEST_F(Dialogs, ChosenFileAndColumn) {
   EXPECT_NE(numbers.find(",ART_PMP,"), std::string::npos) << numbers;
   EXPECT_EQ(numbers.find(",ART_ID,"), std::string::npos) << numbers;  // the key
   EXPECT_EQ(numbers.find(",ART_CODE,"), std::string::npos) << numbers;
+  // A partner's table is read where the partner's tables are: its own
+  // database when MVDATABASENAME names one; the production tables stay
+  // the session's.
+  const std::string partner = Sel("SELECT DATABASE()").at(0).at(0) + "_cols";
+  Exec("CREATE DATABASE IF NOT EXISTS " + partner);
+  Exec("CREATE TABLE IF NOT EXISTS " + partner + ".ARTICLES_P (ARTID INT AUTO_INCREMENT PRIMARY KEY, ARPCOULEUR "
+       "VARCHAR(20), ARPPOIDS DOUBLE)");
+  PAR_S.PutItem("MVDATABASENAME", partner);
+  const std::string partnerTexts = names(TSqlText::Trusted(ChooseColumnSql("ARTICLES_P", "C", deMySql)));
+  const std::string sessionTexts = names(TSqlText::Trusted(ChooseColumnSql("TBLarticle", "C", deMySql)));
+  PAR_S.PutItem("MVDATABASENAME", "");
+  Exec("DROP DATABASE " + partner);
+  EXPECT_EQ(partnerTexts, ",ARPCOULEUR,");
+  EXPECT_EQ(sessionTexts, texts);
   EXPECT_EQ(ChooseColumnSql("TBLarticle", "N", deSqlServer),
             "SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN RTRIM(CAST(NUMERIC_PRECISION as "
             "CHAR))+RTRIM(cast(',' as CHAR))+LTRIM(CAST(NUMERIC_SCALE as CHAR)) END, NUMERIC_PRECISION, NUMERIC_SCALE "
