@@ -6,7 +6,11 @@
 
 #include "TableFixture.h"
 #include "TavVcl/foundation/KwSystem.h"
+#include "TavVcl/foundation/KwDates.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace studiotest;
 
@@ -215,6 +219,29 @@ TEST_F(TblTools, RowsLockedByAnotherSessionAreSkipped) {
   EXPECT_TRUE(Import("Table=TBLarticle;Seek=A;Replace=B\r\nART_CODE;ART_CODE\r\nA1;C1\r\n"));
   EXPECT_EQ(ArticleRows(), (std::vector<std::string>{"1|C1||", "2|B2||"}));
   EXPECT_EQ(LineRows(), (std::vector<std::string>{"1|C1|", "2|B2|"}));
+}
+
+// The rows an import writes carry the session's stamps, and an import is
+// one transaction: a line the database refuses leaves nothing behind.
+TEST_F(TblTools, AnImportStampsItsRowsAndIsOneTransaction) {
+  TKwTblObject* stamped = AddTable("stamp", "STP",
+                                   {{"CODE", ftChar, 20}, {"USERSTAMP", ftChar, 40}, {"SYSDC", ftChar, 8},
+                                    {"SYSUC", ftChar, 5}, {"SYSDM", ftChar, 8}, {"SYSUM", ftChar, 5}},
+                                   "Tampons");
+  CreatePhysical(*stamped);
+  PAR_S.PutItem("USER_CODE", "CSV01");
+  const std::string today = DateTimeToText("YYYYMMDD", Date());
+  // A stamp read from the file is replaced by the import's own.
+  ASSERT_TRUE(Import("Table=TBLstamp;Append\r\nSTP_CODE;STP_USERSTAMP\r\nS1;vieux\r\n")) << Log.back();
+  EXPECT_EQ(Rows("SELECT STP_CODE, LENGTH(STP_USERSTAMP)>17, STP_SYSDC, STP_SYSUC FROM TBLstamp"),
+            (std::vector<std::string>{"S1|1|" + today + "|CSV01"}));
+  ASSERT_TRUE(Import("Table=TBLstamp;Seek=A;Replace=B\r\nSTP_CODE;STP_CODE\r\nS1;S2\r\n")) << Log.back();
+  EXPECT_EQ(Rows("SELECT STP_CODE, STP_SYSDM, STP_SYSUM FROM TBLstamp"),
+            (std::vector<std::string>{"S2|" + today + "|CSV01"}));
+  // The third line is too long for its column: the first two go too.
+  Exec("ALTER TABLE TBLstamp MODIFY STP_CODE CHAR(4)");
+  EXPECT_FALSE(Import("Table=TBLstamp;Append\r\nSTP_CODE\r\nS3\r\nS4\r\nTROPLONG\r\n"));
+  EXPECT_EQ(Rows("SELECT STP_CODE FROM TBLstamp"), (std::vector<std::string>{"S2"}));
 }
 
 TEST_F(TblTools, ValuesThatAreNotNumbersAndUnknownNamesChangeNothing) {

@@ -126,6 +126,7 @@ std::vector<std::string> ModelDescriptionRecords(int64_t ModelId) {
     r.Formula("FRMART", Text(q, "MDC_FRMART"));
     r.Formula("FRMARTLIB", Text(q, "MDC_FRMARTLIB"));
     r.Formula("FMLAPCALC", Text(q, "MDC_FMLAPCALC"));
+    r.Add("NOTES", Text(q, "MDC_NOTES"));
     out.push_back(r.Line());
   });
   EachRow(SqlFormat("SELECT * FROM TBLmodongl WHERE MDG_MDC_ID=%d ORDER BY MDG_RANG, MDG_ID", {ModelId},
@@ -133,7 +134,8 @@ std::vector<std::string> ModelDescriptionRecords(int64_t ModelId) {
           [&](TKwCustomQuery& tab) {
             const std::string tabCode = Text(tab, "MDG_CODE");
             TRecord r("MDG", names);
-            for (const char* k : {"RANG", "CODE", "DESI", "NBCOL", "NBLIG"}) r.Add(k, Text(tab, std::string("MDG_") + k));
+            for (const char* k : {"RANG", "CODE", "DESI", "NBCOL", "NBLIG", "ISMULT"})
+              r.Add(k, Text(tab, std::string("MDG_") + k));
             out.push_back(r.Line());
             EachRow(SqlFormat("SELECT * FROM TBLrenseig WHERE RSG_MDG_ID=%d ORDER BY RSG_RANG, RSG_ID",
                               {Id(tab, "MDG_ID")}, SessionEngine),
@@ -141,7 +143,7 @@ std::vector<std::string> ModelDescriptionRecords(int64_t ModelId) {
                       const std::string itemCode = Text(item, "RSG_CODE");
                       TRecord r("RSG", names);
                       r.Add("MDGCODE", tabCode);
-                      for (const char* k : {"RANG", "CODE", "DESI1", "COLPOS", "LIGPOS", "NBCOL", "NBLIG"})
+                      for (const char* k : {"RANG", "CODE", "DESI1", "COLPOS", "LIGPOS", "NBCOL", "NBLIG", "ISMULT"})
                         r.Add(k, Text(item, std::string("RSG_") + k));
                       out.push_back(r.Line());
                       EachRow(SqlFormat("SELECT * FROM TBLrubriques WHERE RUB_RSG_ID=%d ORDER BY RUB_RANG, RUB_ID",
@@ -161,6 +163,7 @@ std::vector<std::string> ModelDescriptionRecords(int64_t ModelId) {
                                 r.Formula("MEMO", Text(rub, "RUB_MEMO"));
                                 r.Formula("FMLMAJV", Text(rub, "RUB_FMLMAJV"));
                                 r.Add("DISTLABEL", Text(rub, "RUB_DISTLABEL"));
+                                r.Add("TYPE", Text(rub, "RUB_TYPE"));
                                 out.push_back(r.Line());
                               });
                     });
@@ -247,11 +250,11 @@ void ExportModelDescription(int64_t ModelId, const std::string& File) {
 
 const std::vector<std::string>& DescriptionKeys(const std::string& Kind) {
   static const std::map<std::string, std::vector<std::string>> kKeys = {
-      {"MDC", {"CODE", "DESI1", "ETAT", "ARTCODE", "FRMART", "FRMARTLIB", "FMLAPCALC"}},
-      {"MDG", {"RANG", "CODE", "DESI", "NBCOL", "NBLIG"}},
-      {"RSG", {"MDGCODE", "RANG", "CODE", "DESI1", "COLPOS", "LIGPOS", "NBCOL", "NBLIG"}},
+      {"MDC", {"CODE", "DESI1", "ETAT", "ARTCODE", "FRMART", "FRMARTLIB", "FMLAPCALC", "NOTES"}},
+      {"MDG", {"RANG", "CODE", "DESI", "NBCOL", "NBLIG", "ISMULT"}},
+      {"RSG", {"MDGCODE", "RANG", "CODE", "DESI1", "COLPOS", "LIGPOS", "NBCOL", "NBLIG", "ISMULT"}},
       {"RUB", {"MDGCODE", "RSGCODE", "RANG", "CODE", "DESI1", "CAPTION", "DISABLE", "COLPOS", "LIGPOS", "LARGEUR",
-               "VALDEF", "TYP2", "FMT", "ENTDESI1", "LISTESQL", "MEMO", "FMLMAJV", "DISTLABEL"}},
+               "VALDEF", "TYP2", "FMT", "ENTDESI1", "LISTESQL", "MEMO", "FMLMAJV", "DISTLABEL", "TYPE"}},
       {"MDV", {"RANG", "DESI1", "MDGCODE", "RSGCODE", "VISIBLE", "LARGEUR", "COLPOS", "LIGPOS", "TYP2", "FMT", "TCAL",
                "FRMVAR", "DISTLABEL", "TABMV", "CHPMV", "POPCODE"}},
       {"MDO", {"OPER", "PSTCODE", "DESI1", "TYPOP", "ARTCODEST", "TYPLIG", "RANG", "MDGCODE", "RSGCODE"}},

@@ -19,6 +19,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/UFRMtableau.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -589,10 +590,10 @@ std::string RowItem(const std::string& Row, const std::string& Name) {
 
 // FRMtableau on a select of the partner's views; the chosen row, empty
 // when none.
-std::string ChooseRow(const std::string& Sql, const std::string& Titles, const std::string& Widths,
+std::string ChooseRow(const TSqlText& Sql, const std::string& Titles, const std::string& Widths,
                       const std::string& Title) {
   PAR_S.PutItem("RET_TAB", "");
-  CostingUi().OpenForm("FRMtableau", "Modal=true;Mode=SAY;SQL=" + Sql + ";ColTit=" + Titles + ";ColLarg=" + Widths +
+  CostingUi().OpenForm("FRMtableau", "Modal=true;Mode=SAY;" + TableauSelect(Sql) + ";ColTit=" + Titles + ";ColLarg=" + Widths +
                                          ";Titre=" + Title);
   return PAR_S["RET_TAB"];
 }
@@ -602,7 +603,7 @@ std::string ChooseRow(const std::string& Sql, const std::string& Titles, const s
 void TFRMchiffrage::BTNcntClick(TObject*) {
   const std::string row =
       ChooseRow("SELECT ADRCONTACTTYPE, ADRCONTACTNOM, ADRCONTACTPRENOM, ADRCONTACTFONCTION, ADRMAIL, ADRTEL, "
-                "ADRPORTABLE FROM V_LST_CONTACTS WHERE TIRID=" + std::to_string(PartnerThirdParty()),
+                "ADRPORTABLE FROM V_LST_CONTACTS WHERE TIRID=" + SqlNumber(PartnerThirdParty()),
                 "Genre~Nom~Prenom~Fonction~Mail~Téléphone~Tél. portable", "40~80~60~80~150~70~70",
                 "Sélection d'un contact");
   if (row.empty()) return;
@@ -616,7 +617,7 @@ void TFRMchiffrage::BTNadrlvClick(TObject*) {
   const std::string row =
       ChooseRow("SELECT ADRSOCIETE, ADRL1, ADRL2, ADRL3, ADRCODEPOSTAL, ADRVILLE, ADRPAYS FROM TIERS_LIVRAISON AS ADL "
                 "LEFT JOIN ADRESSES AS TIE ON TIE.ADRID=ADL.ADRID WHERE ADL.TIRID=" +
-                    std::to_string(PartnerThirdParty()),
+                    SqlNumber(PartnerThirdParty()),
                 "Société~Adresse 1~Adresse 2~Adresse 3~CP~Ville~Pays", "100~100~100~100~50~100~100",
                 "Sélection d'une adresse");
   if (row.empty() || !TBLadrliv || TBLadrliv->IsEmpty()) return;

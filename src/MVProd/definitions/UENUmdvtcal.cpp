@@ -37,6 +37,16 @@ std::string TKwRtENUmdvtcal::Value(const std::string& Code, int Index) {
 }
 
 std::string TKwRtENUmdvtcal::Value(int64_t Value) {
-	
+	if (Value == 1LL)
+		return ".";
+	else if (Value == 2LL)
+		return "SOMME";
+	else if (Value == 4LL)
+		return "MOYENNE";
+	else if (Value == 8LL)
+		return "MINI";
+	else if (Value == 16LL)
+		return "MAXI";
+	else
 		throw Exception("ENUmdvtcal: index \"" + IntToStr(Value) + "\" non défini");
 }

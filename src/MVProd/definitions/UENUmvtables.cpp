@@ -72,6 +72,8 @@ std::string TKwRtENUmvtables::Value(int64_t Value) {
 		return "PIECEVENTELIGNES_P";
 	else if (Value == 8LL)
 		return "PIECEVENTES_P";
+	else if (Value == 16LL)
+		return "AUCUNE";
 	else if (Value == 32LL)
 		return "TBLligcomde";
 	else

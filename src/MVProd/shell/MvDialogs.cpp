@@ -1,7 +1,10 @@
 #include "MVProd/shell/MvDialogs.h"
 
+#include "MVProd/shell/UFRMtableau.h"
+
 #include <map>
 
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvPickLists.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -307,7 +310,10 @@ std::string ChooseColumnSql(const std::string& Table, const std::string& TypeCod
                             : TypeCode == "D" ? ftDate
                             : TypeCode == "L" ? ftBoolean
                                               : ftUnknown;
-  return dialect.ChoosableColumns(Table, dialect.DataTypeFilter(type)).Str();
+  // The production tables are the session's; the others (ARTICLES_P,
+  // PIECEVENTES_P ...) are the partner's, in its own database when it has one.
+  const std::string database = StartsText("TBL", Table) ? std::string() : PartnerDatabase();
+  return dialect.ChoosableColumns(database, Table, dialect.DataTypeFilter(type)).Str();
 }
 
 void ChooseColumn(const std::string& Source, const std::string& TargetField, int Selector, TKwTable* Table,
@@ -316,7 +322,8 @@ void ChooseColumn(const std::string& Source, const std::string& TargetField, int
   const char* code = FieldType == 1 ? "C" : FieldType == 2 ? "N" : FieldType == 4 ? "D" : FieldType == 8 ? "L" : "";
   const std::string table = Selector == -1 ? Source : Table->Field(Source)->Enum(Selector);
   PAR_S.PutItem("RET_TAB", "");
-  OpenForm("FRMtableau", "Modal=true;Mode=SAY;SQL=" + ChooseColumnSql(table, code, SessionEngine) +
+  // The chooser's statement is built from typed parts only.
+  OpenForm("FRMtableau", "Modal=true;Mode=SAY;" + TableauSelect(TSqlText::Trusted(ChooseColumnSql(table, code, SessionEngine))) +
                              ";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ");
   const std::string chosen = PAR_S["RET_TAB"];
   if (chosen.empty()) return;

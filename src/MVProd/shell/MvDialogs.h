@@ -84,8 +84,10 @@ std::string ChooseImportExportFile(const std::string& Kind);
 
 // The SELECT of the columns of Table offered by ChooseColumn, restricted
 // by the type code of ENUtypchp ("C", "N", "D", "L"; others: none), in
-// Engine's form (INFORMATION_SCHEMA of the session's database on MySQL).
-// A table name that is no identifier raises EConvertError.
+// Engine's form: the information schema of the session's database for a
+// production table ("TBL..."), of the partner's database (MVDATABASENAME)
+// for the partner's tables when it is set. A table name that is no
+// identifier raises EConvertError.
 std::string ChooseColumnSql(const std::string& Table, const std::string& TypeCode, uint8_t Engine);
 // FRMtableau on the columns of the table named by Source (Selector -1) or
 // by the enumeration text of Table's field Source; the chosen column's

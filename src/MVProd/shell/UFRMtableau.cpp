@@ -2,6 +2,8 @@
 // text or the select text, and the chosen row written to RET_TAB.
 #include "MVProd/shell/UFRMtableau.h"
 
+#include <map>
+
 #include "MVProd/shell/MvPickLists.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTableGrid.h"
@@ -11,6 +13,7 @@
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlSplit.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwGrid.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -20,6 +23,7 @@
 #include "platform/gui/Resources.h"
 #include "platform/gui/TypInfo.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -61,13 +65,36 @@ TAV_DEFINE_COMPONENT(TFRMtableau, TKwBaseForm, m) {
 
 namespace {
 
-// The rows of the calling code's select text (a program's own statement,
-// never a user's text), the first Columns cells of each joined by "~".
-std::vector<std::string> SelectLines(const std::string& Sql, size_t Columns) {
+std::map<int64_t, TSqlText>& HandedSelects() {
+  static std::map<int64_t, TSqlText> selects;
+  return selects;
+}
+
+int64_t SelectKey(const std::string& Params) {
+  TStringList items;
+  items.SetText(ReplaceStr(Params, ";", sLineBreak));
+  return StrToInt64Def(Trim(items.Values("SQLID")), 0);
+}
+
+// The statement handed over for Form; a text in "SQL=" is refused.
+TSqlText TakeSelect(TKwBaseForm& Form) {
+  if (!Trim(Form.ParamString("SQL")).empty())
+    MsgAbort("Requête refusée : ce tableau n'exécute que les requêtes du programme");
+  auto& selects = HandedSelects();
+  const auto it = selects.find(Form.ParamInteger("SQLID"));
+  if (it == selects.end()) return TSqlText();
+  TSqlText sql = it->second;
+  selects.erase(it);
+  return sql;
+}
+
+// The rows of the calling code's select, the first Columns cells of each
+// joined by "~".
+std::vector<std::string> SelectLines(const TSqlText& Sql, size_t Columns) {
   TKwTable rows(nullptr);
   rows.SetReadOnly(true);
-  rows.SqlText = Sql;
-  rows.QueryExec(TSqlText::Trusted(Sql));
+  rows.SqlText = Sql.Str();
+  rows.QueryExec(Sql);
   std::vector<std::string> lines;
   const int count = rows.GetReccount();
   for (int r = 1; r <= count; ++r) {
@@ -81,6 +108,17 @@ std::vector<std::string> SelectLines(const std::string& Sql, size_t Columns) {
 }
 
 }  // namespace
+
+std::string TableauSelect(const TSqlText& Sql) {
+  static int64_t last = 0;
+  HandedSelects()[++last] = Sql;
+  return "SQLID=" + std::to_string(last);
+}
+
+std::string TableauSelectText(const std::string& Params) {
+  const auto it = HandedSelects().find(SelectKey(Params));
+  return it == HandedSelects().end() ? std::string() : it->second.Str();
+}
 
 void TFRMtableau::FRMtableauCreate(TObject*) {
   PAR_S.PutItem("RET_TAB", "");
@@ -106,8 +144,10 @@ void TFRMtableau::FRMtableauCreate(TObject*) {
   std::vector<std::string> lines;
   if (!text.empty())
     for (std::string line : Split(ReplaceStr(text, "\r\n", "\n"), '\n')) lines.push_back(line);
-  else if (const std::string sql = ReplaceStr(ParamString("SQL"), "\r", " "); !sql.empty())
+  else if (const TSqlText sql = TakeSelect(*this); !sql.Empty()) {
+    FSelect = sql.Str();
     lines = SelectLines(sql, FHeadings.size());
+  }
   GRD->SetRowCount(lines.empty() ? 3 : static_cast<int>(lines.size()) + 1);
   for (int c = 0; c < GRD->ColCount(); ++c) {
     GRD->SetCells(c, 0, FHeadings[c]);
@@ -166,9 +206,9 @@ TAV_DEFINE_COMPONENT(TFRMtableaudb, TKwBaseForm, m) {
 void TFRMtableaudb::FRMtableaudbCreate(TObject*) {
   PAR_S.PutItem("RET_TAB", "");
   SetCaption(ParamString("Titre"));
-  // The select text of the calling code (a program's own statement, never
-  // a user's text); the table runs one SELECT only.
-  const std::string sql = ReplaceStr(ParamString("SQL"), "\r", " ");
+  // The select of the calling code; the table runs one SELECT only.
+  const TSqlText typed = TakeSelect(*this);
+  const std::string sql = typed.Str();
   const std::string columns = Trim(ParseSqlSelect(sql).Columns);
   if (columns.empty()) MsgAbort("Pas de champs dans la requête");
   const size_t count = SqlTopItems(columns, SessionEngine).size();
@@ -180,7 +220,7 @@ void TFRMtableaudb::FRMtableaudbCreate(TObject*) {
   TBLtab->SetName("TBLtab");
   TBLtab->SetReadOnly(true);
   TBLtab->SqlText = sql;
-  TBLtab->QueryExec(TSqlText::Trusted(sql));
+  TBLtab->QueryExec(typed);
   std::string def = "#7~0";
   for (int i = 0; i < TBLtab->Fields.Count() && i < static_cast<int>(count); ++i)
     def = Format("%s~%s~%s~%s~~~~", {def, FHeadings[i], widths[i], TBLtab->Fields.GetIt(i)->FieldName});

@@ -10,12 +10,22 @@
 #include "TavVcl/session/KwBaseForm.h"
 
 class TButton;
+class TSqlText;
 class TEdit;
 class TKwGrid;
 class TKwLabel;
 class TKwPanel;
 class TKwTable;
 class TStringGrid;
+
+// The select of the calling code for the next FRMtableau or FRMtableaudb,
+// handed over as typed SQL: the returned parameter item ("SQLID=<key>")
+// goes into the form's parameter text and the form takes the statement
+// once. A statement given as text ("SQL=") is refused, not run.
+std::string TableauSelect(const TSqlText& Sql);
+// The statement an item of TableauSelect names, left in place; empty when
+// none (for a caller that records the opening instead of opening).
+std::string TableauSelectText(const std::string& Params);
 
 class TFRMtableau : public TKwBaseForm {
   TAV_PERSISTENT(TFRMtableau)
@@ -37,9 +47,12 @@ public:
   bool FindNext(bool Forward);
   void BTNnextClick(TObject* Sender);
   void BTNpriorClick(TObject* Sender);
+  // The statement the grid was filled from; empty for rows given as text.
+  const std::string& SelectText() const { return FSelect; }
 
 private:
   void ChooseRow();
+  std::string FSelect;
   std::vector<std::string> FHeadings;
   std::string FMode;
 };

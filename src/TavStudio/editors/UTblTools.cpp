@@ -19,6 +19,7 @@
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/server/KwClientDico.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -308,7 +309,10 @@ struct TImportEnd {
 class TCsvImport {
 public:
   TCsvImport(TKwClientDico& Dico, std::vector<std::string>& Log) : FDico(Dico), FLog(Log) {}
-  bool Run(const std::string& Text);
+  // Transaction receives the import's transaction once the operations are
+  // known: none when the file empties the table (the emptying restarts the
+  // table's counter, which no transaction holds).
+  bool Run(const std::string& Text, std::unique_ptr<TKwTransaction>& Transaction);
 
 private:
   // A value of Field as the literal of its column's kind: integer, numeric
@@ -321,6 +325,9 @@ private:
     q.QueryExec(Sql);
   }
   void Replace(const TCsvOperation& Op, const std::vector<std::string>& Values, bool Master);
+  // The system columns the table has, as a post of the session fills them.
+  TKwSystemColumns SystemColumns() const;
+  void Append(const std::vector<std::string>& Values);
   // Locks the rows of the copies of Field holding Old; the WHERE clause of
   // each locked copy in Prepared. False when one could not be read or locked.
   bool LockDependents(const std::string& Field, const TSqlText& Old, std::vector<std::unique_ptr<TKwTable>>& Locks,
@@ -354,6 +361,49 @@ TSqlText TCsvImport::Literal(const std::string& Field, const std::string& Value)
     }
   }
   return SqlLiteral(Value, SessionEngine);
+}
+
+TKwSystemColumns TCsvImport::SystemColumns() const {
+  TKwSystemColumns c;
+  c.Prefix = FTable->GetString(2);
+  std::pair<const char*, std::string*> wanted[] = {
+      {"USERSTAMP", &c.UserStamp}, {"SYSDC", &c.SysDc}, {"SYSDM", &c.SysDm}, {"SYSUC", &c.SysUc},
+      {"SYSUM", &c.SysUm},         {"SOC_ID", &c.SocId}, {"SIT_ID", &c.SitId}, {"SITMS", &c.SitMs}};
+  for (int k = 0; k < FTable->GetColCount(); ++k)
+    for (auto& [suffix, name] : wanted)
+      if (SameText(FTable->GetColumns(k)->Name, suffix)) *name = c.Prefix + suffix;
+  if (!SocSitRulesActive) c.SocId.clear(), c.SitId.clear(), c.SitMs.clear();
+  return c;
+}
+
+void TCsvImport::Append(const std::vector<std::string>& Values) {
+  std::vector<TSqlText> stampNames, stampValues;
+  AddSystemColumnValues(SystemColumns(), true, SessionEngine, stampNames, stampValues);
+  std::vector<TSqlText> names, literals;
+  // The file's company and site stand; its stamp and creation are this
+  // import's.
+  auto own = [&](const std::string& Field) {
+    for (size_t i = 0; i < stampNames.size(); ++i)
+      if (SameText(stampNames[i].Str(), Field)) return !EndsText("SOC_ID", Field) && !EndsText("SIT_ID", Field) &&
+                                                        !EndsText("SITMS", Field);
+    return false;
+  };
+  std::set<std::string> given;
+  for (size_t k = 0; k < FFields.size(); ++k) {
+    const std::string& f = FFields[k];
+    if (f.empty() || (f.size() >= 6 && f.compare(3, 3, "_ID") == 0) || own(f)) continue;
+    names.push_back(Ident(f));
+    literals.push_back(Literal(f, ValueAt(Values, static_cast<int>(k))));
+    given.insert(UpperCase(f));
+  }
+  if (names.empty()) return;
+  for (size_t i = 0; i < stampNames.size(); ++i)
+    if (!given.count(UpperCase(stampNames[i].Str()))) {
+      names.push_back(stampNames[i]);
+      literals.push_back(stampValues[i]);
+    }
+  Exec(TSqlText("INSERT INTO ") + Ident(FTable->Name()) + TSqlText(" (") + SqlJoin(names, ", ") +
+       TSqlText(") VALUES (") + SqlJoin(literals, ", ") + TSqlText(")"));
 }
 
 bool TCsvImport::LockDependents(const std::string& Field, const TSqlText& Old,
@@ -399,9 +449,13 @@ void TCsvImport::Replace(const TCsvOperation& Op, const std::vector<std::string>
       continue;
     }
     const TSqlText value = Literal(field, ValueAt(Values, c));
-    if (Master)
-      Exec(TSqlText("UPDATE ") + Ident(FTable->Name()) + TSqlText(" SET ") + Ident(field) + TSqlText("=") + value +
-           TSqlText(" WHERE ") + FCondition);
+    if (Master) {
+      TSqlText set = Ident(field) + TSqlText("=") + value;
+      std::vector<TSqlText> names, values;
+      AddSystemColumnValues(SystemColumns(), false, SessionEngine, names, values);
+      for (size_t i = 0; i < names.size(); ++i) set += TSqlText(", ") + names[i] + TSqlText("=") + values[i];
+      Exec(TSqlText("UPDATE ") + Ident(FTable->Name()) + TSqlText(" SET ") + set + TSqlText(" WHERE ") + FCondition);
+    }
     for (auto& [dependent, where] : prepared) {
       const TSqlText sql = TSqlText("UPDATE ") + Ident(dependent.Table->Name()) + TSqlText(" SET ") +
                            Ident(dependent.Column) + TSqlText("=") + value + where;
@@ -419,7 +473,7 @@ void TCsvImport::Replace(const TCsvOperation& Op, const std::vector<std::string>
   }
 }
 
-bool TCsvImport::Run(const std::string& Text) {
+bool TCsvImport::Run(const std::string& Text, std::unique_ptr<TKwTransaction>& Transaction) {
   std::vector<std::vector<std::string>> records = CsvRecords(Text);
   if (records.size() < 3) throw TImportEnd{"Fichier de moins de trois lignes"};
   // The operation line: quotes and blanks out, empty items dropped.
@@ -477,6 +531,8 @@ bool TCsvImport::Run(const std::string& Text) {
       throw TImportEnd{"Vidage de la table refusé"};
     operations.push_back(op);
   }
+  const bool zap = std::any_of(operations.begin(), operations.end(), [](const TCsvOperation& O) { return O.Code == opZap; });
+  if (!zap && FDesignSession) Transaction = std::make_unique<TKwTransaction>(*FDesignSession);
   // The tables that hold a copy of each field.
   for (const std::string& f : distinct) {
     std::vector<TDependent>& list = FDependents[f];
@@ -505,19 +561,7 @@ bool TCsvImport::Run(const std::string& Text) {
         }
         case opReplace:
         case opReplaceChilds: Replace(op, values, op.Code == opReplace); break;
-        case opAppend: {
-          std::vector<TSqlText> names, literals;
-          for (size_t k = 0; k < FFields.size(); ++k) {
-            const std::string& f = FFields[k];
-            if (f.empty() || (f.size() >= 6 && f.compare(3, 3, "_ID") == 0)) continue;
-            names.push_back(Ident(f));
-            literals.push_back(Literal(f, ValueAt(values, static_cast<int>(k))));
-          }
-          if (!names.empty())
-            Exec(TSqlText("INSERT INTO ") + Ident(FTable->Name()) + TSqlText(" (") + SqlJoin(names, ", ") +
-                 TSqlText(") VALUES (") + SqlJoin(literals, ", ") + TSqlText(")"));
-          break;
-        }
+        case opAppend: Append(values); break;
         case opDeleteMaster: {
           const std::string field = FieldAt(op.First);
           Exec(TSqlText("DELETE FROM ") + Ident(FTable->Name()) + TSqlText(" WHERE ") + Ident(field) +
@@ -543,7 +587,12 @@ bool TCsvImport::Run(const std::string& Text) {
 bool ImportCsvText(TKwClientDico& Dico, const std::string& Text, std::vector<std::string>& Log) {
   TCsvImport import(Dico, Log);
   try {
-    if (import.Run(Text)) return true;
+    // All or nothing: a refused line or copy leaves the tables as they were.
+    std::unique_ptr<TKwTransaction> transaction;
+    if (import.Run(Text, transaction)) {
+      if (transaction) transaction->Commit();
+      return true;
+    }
     Log.push_back("Des copies n'ont pas pu être mises à jour.");
   } catch (const TImportEnd& E) {
     Log.push_back(E.Reason);

@@ -171,11 +171,12 @@ void WriteEnumUnit(const IBuilderContextPtr& Context, TKwClientDico* Dico, TKwDi
   c.WriteLine("}");
   c.WriteEmptyLine();
 
+  // Every code comes back from its value, with or without captions.
   c.WriteFmt("std::string %s::Value(int64_t Value) {", {cls});
   c.IncIndent();
   any = false;
   for (const TEnumRow& r : rows) {
-    if (!r.Complete()) continue;
+    if (!r.IsCode()) continue;
     c.WriteFmt("%sif (Value == %s)", {any ? "else " : "", BitText(r.Bit)});
     c.IncIndent();
     c.WriteFmt("return %s;", {CppQuote(r.Code)});

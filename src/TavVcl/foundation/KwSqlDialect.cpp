@@ -228,14 +228,17 @@ public:
   }
 
   // No domains: the key column is the auto-increment one. The columns of
-  // the session's database, whose table names may be stored in lower case.
-  TSqlText ChoosableColumns(std::string_view Table, const TSqlText& Filter) const override {
+  // the session's database (or of Database), whose table names may be
+  // stored in lower case.
+  TSqlText ChoosableColumns(std::string_view Database, std::string_view Table,
+                            const TSqlText& Filter) const override {
+    const TSqlText schema = Database.empty() ? TSqlText("DATABASE()") : SqlLiteral(std::string(Database), Engine());
     return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
                      "CONCAT(RTRIM(CAST(NUMERIC_PRECISION AS CHAR)),',',LTRIM(CAST(NUMERIC_SCALE AS CHAR))) END, "
-                     "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
+                     "NUMERIC_PRECISION, NUMERIC_SCALE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=%s "
                      "AND LOWER(TABLE_NAME) = LOWER(%s) %s AND EXTRA NOT LIKE '%%auto_increment%%' ORDER BY "
                      "ORDINAL_POSITION",
-                     {Table, Filter}, Engine());
+                     {schema, Table, Filter}, Engine());
   }
 };
 
@@ -472,12 +475,15 @@ public:
   }
 
   // The key column is the one of the domain ID.
-  TSqlText ChoosableColumns(std::string_view Table, const TSqlText& Filter) const override {
+  TSqlText ChoosableColumns(std::string_view Database, std::string_view Table,
+                            const TSqlText& Filter) const override {
+    const TSqlText schema = Database.empty() ? TSqlText("INFORMATION_SCHEMA.COLUMNS")
+                                             : SqlIdent(Database) + ".INFORMATION_SCHEMA.COLUMNS";
     return SqlFormat("SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN "
                      "RTRIM(CAST(NUMERIC_PRECISION as CHAR))+RTRIM(cast(',' as CHAR))+LTRIM(CAST(NUMERIC_SCALE as "
-                     "CHAR)) END, NUMERIC_PRECISION, NUMERIC_SCALE FROM   INFORMATION_SCHEMA.COLUMNS WHERE  TABLE_NAME "
+                     "CHAR)) END, NUMERIC_PRECISION, NUMERIC_SCALE FROM   %s WHERE  TABLE_NAME "
                      "= %s %s AND ISNULL(DOMAIN_NAME,'')<>'ID' ORDER BY ORDINAL_POSITION",
-                     {Table, Filter}, Engine());
+                     {schema, Table, Filter}, Engine());
   }
 };
 

@@ -253,8 +253,13 @@ public:
   virtual TSqlText DataTypeFilter(TKwFieldType Type) const = 0;
   // The columns of Table but its key, in their order: name, type,
   // "precision,scale" of a column with a length, precision and scale;
-  // Filter (" AND ...") added to the condition.
-  virtual TSqlText ChoosableColumns(std::string_view Table, const TSqlText& Filter) const = 0;
+  // Filter (" AND ...") added to the condition. Database names the one
+  // that holds the table; empty for the session's.
+  virtual TSqlText ChoosableColumns(std::string_view Database, std::string_view Table,
+                                    const TSqlText& Filter) const = 0;
+  TSqlText ChoosableColumns(std::string_view Table, const TSqlText& Filter) const {
+    return ChoosableColumns({}, Table, Filter);
+  }
 
 protected:
   struct TTraits {

@@ -76,9 +76,10 @@ class CostDescription : public mvtest::CostingTest {
     const int64_t mdc = Model("MV22");
     Sql("UPDATE TBLmodchif SET MDC_DESI1=%s, MDC_ETAT=1, MDC_ART_ID=%d WHERE MDC_ID=%d", {"Modèle v22", Part, mdc});
     const int64_t tab = Tab(mdc, 1);
-    Sql("UPDATE TBLmodongl SET MDG_CODE='ONG1', MDG_NBCOL=2 WHERE MDG_ID=%d", {tab});
+    Blob("TBLmodchif", mdc, "MDC_NOTES", "Notes du modèle\r\nsur deux lignes");
+    Sql("UPDATE TBLmodongl SET MDG_CODE='ONG1', MDG_NBCOL=2, MDG_ISMULT='X' WHERE MDG_ID=%d", {tab});
     Rsg = Item("C1", {.Tab = tab, .Rank = 1});
-    Sql("UPDATE TBLrenseig SET RSG_DESI1=%s WHERE RSG_ID=%d", {"Dimensions pièce", Rsg});
+    Sql("UPDATE TBLrenseig SET RSG_DESI1=%s, RSG_ISMULT='X' WHERE RSG_ID=%d", {"Dimensions pièce", Rsg});
     Rub1 = Rubric("R1", {.Type = "F", .Item = Rsg, .Rank = 2});
     Rub2 = Rubric("R2", {.Type = "F", .Item = Rsg, .Rank = 1,
                          .Update = "[RSG|" + S(Rsg) + ".RUB|" + S(Rub1) + "]*2"});
@@ -176,6 +177,11 @@ TEST_F(CostDescription, ATabbedModelComesBackAsItWas) {
   EXPECT_EQ(QueryValue("SELECT MTP_TYPOP FROM TBLmdcoptps", {}), S(ENUtypeopgam()->GetIntVal("CTL")));
   EXPECT_EQ(QueryInt64("SELECT MDA_RSG_ID FROM TBLmdcart", {}), rsg);
   EXPECT_EQ(QueryInt64("SELECT MDC_ART_ID FROM TBLmodchif WHERE MDC_ID=%d", {copy}), Part);
+  // The model's notes, the tab's and the item's repetition, the rubrics' type.
+  EXPECT_EQ(Memo("TBLmodchif", "MDC_NOTES", copy), "Notes du modèle\r\nsur deux lignes");
+  EXPECT_EQ(QueryValue("SELECT MDG_ISMULT FROM TBLmodongl", {}), "X");
+  EXPECT_EQ(QueryValue("SELECT RSG_ISMULT FROM TBLrenseig WHERE RSG_ID=%d", {rsg}), "X");
+  EXPECT_EQ(QueryList("SELECT RUB_TYPE FROM TBLrubriques ORDER BY RUB_CODE", {}), "F,F");
 
   // The same file again: the model exists.
   EXPECT_EQ(ImportModelDescription(f), 0);

@@ -3,6 +3,8 @@
 // built from the costing's records, the components under the head line.
 #include <gtest/gtest.h>
 
+#include "MVProd/shell/UFRMtableau.h"
+
 #include "CostingTest.h"
 #include "MVProd/costing/MvCostSheet.h"
 #include "MVProd/costing/UFRMchiffrage.h"
@@ -437,7 +439,8 @@ TEST_F(CostingSheet, ACustomerChangeReplacesTheAddressCopiesOnlyOnceSaved) {
   Sheet->BTNcntClick(nullptr);
   ASSERT_FALSE(Opened.empty());
   EXPECT_EQ(Opened.back().first, "FRMtableau");
-  EXPECT_NE(Opened.back().second.find("FROM V_LST_CONTACTS WHERE TIRID=77;"), std::string::npos) << Opened.back().second;
+  EXPECT_NE(TableauSelectText(Opened.back().second).find("FROM V_LST_CONTACTS WHERE TIRID=77"), std::string::npos)
+      << Opened.back().second;
   h.Post();
   EXPECT_EQ(Sel(SqlFormat("SELECT CDT_CONTGENR, CDT_CONTNOM, CDT_CONTPREN FROM TBLtetcomde WHERE CDT_ID=%d", {First},
                           deMySql)

@@ -95,8 +95,8 @@ TEST_F(GeneratedEnumerations, EveryEnumerationOfTheFolderAnswersAsItsValueTable)
       EXPECT_EQ(Try([&] { return S(item->GetIntVal(code)); }), value) << code;
       EXPECT_EQ(Try([&] { return item->Value(code); }),
                 caption.empty() ? "raise " + n + ": code \"" + code + "\" non défini" : "<@" + n + ":" + caption + ">");
-      EXPECT_EQ(Try([&] { return item->Value(int64_t(1) << r); }),
-                caption.empty() ? "raise " + n + ": index \"" + value + "\" non défini" : code);
+      // A code without captions comes back from its value too.
+      EXPECT_EQ(Try([&] { return item->Value(int64_t(1) << r); }), code);
     }
   }
   EXPECT_EQ(linked, 63);
@@ -129,14 +129,15 @@ TEST_F(GeneratedEnumerations, CasesOfTheClientsEnumerations) {
       {"ENUmvtables GetIntVal AUCUNE", [] { return S(Enum("ENUmvtables")->GetIntVal("AUCUNE")); }, "16"},
       {"ENUmvtables Value AUCUNE", [] { return Enum("ENUmvtables")->Value("AUCUNE"); },
        "raise ENUmvtables: code \"AUCUNE\" non défini"},
-      {"ENUmvtables Value 16", [] { return Enum("ENUmvtables")->Value(int64_t(16)); },
-       "raise ENUmvtables: index \"16\" non défini"},
+      {"ENUmvtables Value 16", [] { return Enum("ENUmvtables")->Value(int64_t(16)); }, "AUCUNE"},
       {"ENUmvtables Value 32", [] { return Enum("ENUmvtables")->Value(int64_t(32)); }, "TBLligcomde"},
       {"ENUmdvtcal GetIntVal MAXI", [] { return S(Enum("ENUmdvtcal")->GetIntVal("MAXI")); }, "16"},
       {"ENUmdvtcal Value MAXI", [] { return Enum("ENUmdvtcal")->Value("MAXI"); },
        "raise ENUmdvtcal: code \"MAXI\" non défini"},
-      {"ENUmdvtcal Value 1", [] { return Enum("ENUmdvtcal")->Value(int64_t(1)); },
-       "raise ENUmdvtcal: index \"1\" non défini"},
+      {"ENUmdvtcal Value 1", [] { return Enum("ENUmdvtcal")->Value(int64_t(1)); }, "."},
+      {"ENUmdvtcal Value 16", [] { return Enum("ENUmdvtcal")->Value(int64_t(16)); }, "MAXI"},
+      {"ENUmdvtcal Value 32", [] { return Enum("ENUmdvtcal")->Value(int64_t(32)); },
+       "raise ENUmdvtcal: index \"32\" non défini"},
       {"ENUofregsui Value 1 / 2",
        [] { return Enum("ENUofregsui")->Value(int64_t(1)) + "/" + Enum("ENUofregsui")->Value(int64_t(2)); },
        "01/02"},

@@ -4,6 +4,8 @@
 // the production table's, and the two "..." buttons fill the columns.
 #include <gtest/gtest.h>
 
+#include "MVProd/shell/UFRMtableau.h"
+
 #include "../business/BusinessTest.h"
 #include "MVProd/exchange/UFRMparechmv.h"
 #include "TavVcl/controls/KwButtons.h"
@@ -116,7 +118,8 @@ TEST_F(MappingScreen, TheColumnButtonsChooseFromTheTablesOrExplainFixedTexts) {
     auto* base = dynamic_cast<TKwBaseForm*>(Form);
     std::string params;
     for (int i = 0; base && i < base->LstParams().Count(); ++i) params += base->LstParams().Get(i) + ";";
-    opened.push_back(Name + "|" + params);
+    auto* grid = dynamic_cast<TFRMtableau*>(Form);
+    opened.push_back(Name + "|" + params + (grid ? grid->SelectText() : std::string()));
     PAR_S.PutItem("RET_TAB", "Champ=CDL_REFCLI~Type=varchar~Long=");
     Form->SetModalResult(mrOk);
   };

@@ -6,6 +6,8 @@
 // control. Screenshots go to $TAV_SHOT_DIR when set.
 #include <gtest/gtest.h>
 
+#include "MVProd/shell/UFRMtableau.h"
+
 #include <cstdlib>
 
 #include "../definitions/ProjectSession.h"
@@ -365,6 +367,20 @@ TEST_F(Dialogs, ChosenFileAndColumn) {
   EXPECT_NE(numbers.find(",ART_PMP,"), std::string::npos) << numbers;
   EXPECT_EQ(numbers.find(",ART_ID,"), std::string::npos) << numbers;  // the key
   EXPECT_EQ(numbers.find(",ART_CODE,"), std::string::npos) << numbers;
+  // A partner's table is read where the partner's tables are: its own
+  // database when MVDATABASENAME names one; the production tables stay
+  // the session's.
+  const std::string partner = Sel("SELECT DATABASE()").at(0).at(0) + "_cols";
+  Exec("CREATE DATABASE IF NOT EXISTS " + partner);
+  Exec("CREATE TABLE IF NOT EXISTS " + partner + ".ARTICLES_P (ARTID INT AUTO_INCREMENT PRIMARY KEY, ARPCOULEUR "
+       "VARCHAR(20), ARPPOIDS DOUBLE)");
+  PAR_S.PutItem("MVDATABASENAME", partner);
+  const std::string partnerTexts = names(TSqlText::Trusted(ChooseColumnSql("ARTICLES_P", "C", deMySql)));
+  const std::string sessionTexts = names(TSqlText::Trusted(ChooseColumnSql("TBLarticle", "C", deMySql)));
+  PAR_S.PutItem("MVDATABASENAME", "");
+  Exec("DROP DATABASE " + partner);
+  EXPECT_EQ(partnerTexts, ",ARPCOULEUR,");
+  EXPECT_EQ(sessionTexts, texts);
   EXPECT_EQ(ChooseColumnSql("TBLarticle", "N", deSqlServer),
             "SELECT COLUMN_NAME, DATA_TYPE, CASE WHEN CHARACTER_MAXIMUM_LENGTH>0 THEN RTRIM(CAST(NUMERIC_PRECISION as "
             "CHAR))+RTRIM(cast(',' as CHAR))+LTRIM(CAST(NUMERIC_SCALE as CHAR)) END, NUMERIC_PRECISION, NUMERIC_SCALE "
@@ -379,8 +395,11 @@ TEST_F(Dialogs, ChosenFileAndColumn) {
   ChooseColumn("TBLarticle", "ART_DESI2", -1, &target, 1);
   EXPECT_EQ(target.Field("ART_DESI2")->GetAsString(), "ART_DESI1");
   EXPECT_EQ(Opened.back().Form, "FRMtableau");
-  EXPECT_EQ(Opened.back().Params, "Modal=true;Mode=SAY;SQL=" + ChooseColumnSql("TBLarticle", "C", deMySql) +
-                                      ";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ");
+  const std::string params = Opened.back().Params;
+  EXPECT_EQ(params.rfind("Modal=true;Mode=SAY;SQLID=", 0), 0u) << params;
+  EXPECT_NE(params.find(";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ"), std::string::npos)
+      << params;
+  EXPECT_EQ(TableauSelectText(params), ChooseColumnSql("TBLarticle", "C", deMySql));
   // Nothing chosen: the field stays.
   Writes = nullptr;
   ChooseColumn("TBLarticle", "ART_DESI2", -1, &target, 2);

@@ -9,6 +9,7 @@
 #include "MVProd/shell/UFRMselectID.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/UFRMtableau.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "platform/gui/Grids.h"
@@ -138,7 +139,8 @@ TEST_F(ShellPickScreens, ChoiceGridFromASelectTextListsItsRows) {
   // The column chooser's statement: the text columns of a table.
   Exec("CREATE TABLE TBLpick (PCK_ID INT AUTO_INCREMENT PRIMARY KEY, PCK_CODE CHAR(12), PCK_QTE DOUBLE)");
   auto* f = dynamic_cast<TFRMtableau*>(
-      OpenForm("FRMtableau", "Modal=True;Visible=False;Mode=SAY;SQL=" + ChooseColumnSql("TBLpick", "C", deMySql) +
+      OpenForm("FRMtableau", "Modal=True;Visible=False;Mode=SAY;" +
+                                 TableauSelect(TSqlText::Trusted(ChooseColumnSql("TBLpick", "C", deMySql))) +
                                  ";ColTit=Champ~Type~Long;ColLarg=150~80~80"));
   ASSERT_TRUE(f) << (Boxes.empty() ? "" : Boxes.back());
   ASSERT_EQ(f->GRD->RowCount(), 2);
@@ -152,8 +154,9 @@ TEST_F(ShellPickScreens, ChoiceGridFromASelectTextListsItsRows) {
 TEST_F(ShellPickScreens, BrowseOverASelectTextReturnsTheRow) {
   Exec("INSERT INTO TBLdoctype (DCY_ID, DCY_CODE, DCY_DESI) VALUES (1, 'PLAN', 'Plans'), (2, 'DEVIS', 'Devis')");
   auto* f = dynamic_cast<TFRMtableaudb*>(
-      OpenForm("FRMtableaudb", "Modal=True;Visible=False;Titre=Types;SQL=SELECT DCY_CODE, DCY_DESI FROM TBLdoctype "
-                               "ORDER BY DCY_CODE;ColTit=Code~Libellé;ColLarg=80~200"));
+      OpenForm("FRMtableaudb", "Modal=True;Visible=False;Titre=Types;" +
+                                   TableauSelect("SELECT DCY_CODE, DCY_DESI FROM TBLdoctype ORDER BY DCY_CODE") +
+                                   ";ColTit=Code~Libellé;ColLarg=80~200"));
   ASSERT_TRUE(f);
   EXPECT_EQ(PAR_S["RET_TAB"], "");
   ASSERT_EQ(f->TBLtab->GetReccount(), 2);
@@ -164,16 +167,29 @@ TEST_F(ShellPickScreens, BrowseOverASelectTextReturnsTheRow) {
   delete f;
 
   Boxes.clear();
-  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;SQL=SELECT  FROM TBLdoctype;ColTit=;ColLarg="), nullptr);
+  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;" + TableauSelect("SELECT  FROM TBLdoctype") +
+                                     ";ColTit=;ColLarg="),
+            nullptr);
   EXPECT_EQ(Boxes.back(), "Pas de champs dans la requête");
-  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;SQL=SELECT DCY_CODE, DCY_DESI FROM TBLdoctype;"
-                                     "ColTit=Code;ColLarg=80"),
+  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;" +
+                                     TableauSelect("SELECT DCY_CODE, DCY_DESI FROM TBLdoctype") +
+                                     ";ColTit=Code;ColLarg=80"),
             nullptr);
   // One statement only: a second one is refused, not run.
-  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;SQL=SELECT DCY_CODE FROM TBLdoctype\x01" "DELETE FROM "
-                                     "TBLdoctype;ColTit=Code;ColLarg=80"),
+  EXPECT_EQ(OpenForm("FRMtableaudb", "Modal=True;Visible=False;" +
+                                     TableauSelect("SELECT DCY_CODE FROM TBLdoctype\x01" "DELETE FROM TBLdoctype") +
+                                     ";ColTit=Code;ColLarg=80"),
             nullptr);
   EXPECT_EQ(QueryCount("TBLdoctype", "1=1"), 2);
+  // A statement given as the parameter's text is refused, whatever it is.
+  for (const char* form : {"FRMtableaudb", "FRMtableau"}) {
+    SCOPED_TRACE(form);
+    Boxes.clear();
+    EXPECT_EQ(OpenForm(form, "Modal=True;Visible=False;SQL=DELETE FROM TBLdoctype;ColTit=Code;ColLarg=80"), nullptr);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes.back(), "Requête refusée : ce tableau n'exécute que les requêtes du programme");
+    EXPECT_EQ(QueryCount("TBLdoctype", "1=1"), 2);
+  }
 }
 
 TEST_F(ShellPickScreens, BrowseOverASubSelectShowsEveryColumnPastTheFirstBuffer) {
@@ -181,9 +197,10 @@ TEST_F(ShellPickScreens, BrowseOverASubSelectShowsEveryColumnPastTheFirstBuffer)
   for (int i = 1; i <= 120; ++i) values += Format("%s(%d,'T%03d','Type %d')", {i > 1 ? "," : "", i, i, i});
   Exec("INSERT INTO TBLdoctype (DCY_ID, DCY_CODE, DCY_DESI) VALUES " + values);
   auto* f = dynamic_cast<TFRMtableaudb*>(OpenForm(
-      "FRMtableaudb", "Modal=True;Visible=False;Titre=Types;SQL=SELECT (SELECT MAX(DCY_ID) FROM TBLdoctype) AS DCY_MAX, "
-                      "DCY_CODE, CONCAT(DCY_CODE, '-', DCY_DESI) AS DCY_LIB FROM TBLdoctype ORDER BY DCY_CODE;"
-                      "ColTit=Max~Code~Libellé;ColLarg=60~80~200"));
+      "FRMtableaudb", "Modal=True;Visible=False;Titre=Types;" +
+                          TableauSelect("SELECT (SELECT MAX(DCY_ID) FROM TBLdoctype) AS DCY_MAX, DCY_CODE, "
+                                        "CONCAT(DCY_CODE, '-', DCY_DESI) AS DCY_LIB FROM TBLdoctype ORDER BY DCY_CODE") +
+                          ";ColTit=Max~Code~Libellé;ColLarg=60~80~200"));
   ASSERT_TRUE(f) << (Boxes.empty() ? "" : Boxes.back());
   ASSERT_EQ(f->DBR1->ColCount(), 3);
   EXPECT_EQ(f->DBR1->ColFieldName(0), "DCY_MAX");

@@ -329,7 +329,7 @@ TEST_F(GeneratedUnits, CompiledUnitsRegisterTheirItems) {
   want += "E 1 1 4 8 16 Affaire/Affaires//PRO/Quote \"x\"\n";
   want +=
       "E raise ENUtype: code \"MAC\" non défini|raise ENUtype: code \"NON\" non défini|"
-      "raise ENUtype: index \"8\" non défini\n";
+      "MAC\n";
   want +=
       "E -9223372036854775808 C63 raise ENUlarge: code \"C64\" non défini\n";
   want += "A 1 Quitter l'appli \"vite\" IMGgrid 1 X\n";

@@ -55,6 +55,8 @@ std::string TKwRtENUtype::Value(int64_t Value) {
 		return "AFF";
 	else if (Value == 4LL)
 		return "PRO";
+	else if (Value == 8LL)
+		return "MAC";
 	else if (Value == 16LL)
 		return "O'K\"";
 	else
