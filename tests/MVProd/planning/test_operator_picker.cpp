@@ -3,6 +3,7 @@
 // double click closing with OK on the chosen one, current in its table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,8 @@ TEST_F(OperatorPicker, ListsTheWorkCentresActiveOperatorsAndReturnsTheChosenOne)
     codes += table->Field("COL_CODE")->GetAsString() + " ";
   }
   EXPECT_EQ(codes, "P1 P2 ");
+  // The review picture of docs/screenshots, on request.
+  if (const char* dir = std::getenv("TAV_SHOT_DIR")) RenderToPng(picker, std::string(dir) + "/operator-picker.png");
   table->Go(2);
   picker->DBR1->OnDblClick(picker->DBR1);
   EXPECT_EQ(picker->ModalResult(), mrOk);
