@@ -28,6 +28,7 @@ struct TManufacturingServicesRegistrar {
     ShellServices().CreateOFOperations.Fill(
         [](const std::string& Mode, int64_t CdlID, bool) { CreateOFOperations(Mode, CdlID, 0); });
     ShellServices().RecalcOFQuantities.Fill(RecalcOFQuantities);
+    ShellServices().LinkKitLots.Fill(LinkKitLots);
     // The migration step that brings the lot number onto the OFs.
     ShellServices().CreateMissingOFLots.Fill(UpdateOFLotsFromLaunches);
     // The task IMPOCAD and the work-centre screen's cadence buttons.

@@ -405,6 +405,9 @@ void TFRMtiers::ListMenuClick(int Item) {
     case 6:
       if (FKind == "CL") ShowPrintMenu("CodClient");
       break;
+    case 7:
+      OpenForm("FRMTiersEncours", Format("Modal=True;TieID=%d", {id}));
+      break;
     case 9: {
       const std::string sites =
           QueryList("SELECT SIT_ID FROM TBLsite WHERE SIT_SOC_ID<>%d", {PAR_I["GP_SOCID"]});

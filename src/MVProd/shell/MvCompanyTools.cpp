@@ -7,7 +7,9 @@
 #include "MVProd/shell/MvCompanyTools.h"
 
 #include <fstream>
+#include <sstream>
 
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvConvert.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvSysTools.h"
@@ -174,6 +176,36 @@ int UpdateActiveNomenclatures() {
   const int before = QueryCount("TBLarticle", "ART_NOT_ID<>0");
   QueryExec("UPDATE TBLarticle SET ART_NOT_ID=(%0:s) WHERE ART_NOT_ID=0 AND (%0:s) IS NOT NULL", {has});
   return QueryCount("TBLarticle", "ART_NOT_ID<>0") - before;
+}
+
+void UpdateArticleUnitsFromPartner() {
+  const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
+  // One form on both engines: a correlated subquery instead of UPDATE ... FROM.
+  const TSqlText unit = SqlFormat(
+      "(SELECT MIN(U.UNI_ID) FROM TBLunite U, %s A WHERE A.ARTID=ART_MARTID AND U.UNI_MARUID>0 AND "
+      "U.UNI_MARUID=CASE WHEN COALESCE(A.ARUIDSTOCK,0)=0 THEN A.ARUIDVENTE ELSE A.ARUIDSTOCK END)",
+      {PartnerTable("ARTICLES")}, SessionEngine);
+  QueryExec("UPDATE TBLarticle SET ART_UNI_IDV=COALESCE(%0:s,1), ART_UNI_IDM=COALESCE(%0:s,1) WHERE ART_TYPE<>%1:d",
+            {unit, affair});
+  QueryExec("UPDATE TBLlignomenc SET NOL_UNI_ID=(SELECT ART_UNI_IDV FROM TBLarticle WHERE ART_ID=NOL_ART_ID) WHERE "
+            "EXISTS (SELECT 1 FROM TBLarticle WHERE ART_ID=NOL_ART_ID AND ART_TYPE<>%d)",
+            {affair});
+}
+
+std::vector<int64_t> KitLotReceiptLines(int64_t ReceiptCode, bool All, const std::string& List) {
+  std::vector<TSqlText> listed;
+  if (!All) {
+    std::istringstream items(List);
+    for (std::string item; std::getline(items, item, ',');)
+      if (int64_t id = 0; TryStrToInt64(Trim(item), id)) listed.push_back(SqlNumber(id));
+    if (listed.empty()) return {};
+  }
+  const auto rows = QueryExec("SELECT MVL_ID FROM TBLligmove WHERE MVL_SCM_ID=%d%s ORDER BY MVL_ID",
+                              {ReceiptCode, All ? TSqlText() : SqlFormat(" AND MVL_ID IN (%s)", {SqlJoin(listed, ",")},
+                                                                         SessionEngine)});
+  std::vector<int64_t> lines;
+  for (int r = 0; r < rows->RowCount; ++r) lines.push_back(StrToInt64Def(Trim(rows->GetValues(0, r)), 0));
+  return lines;
 }
 
 void RenumberRoutingOperations() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A new private folder of the user's (mode 0700) holding "ConsoOF.csv":
 // no other user can put a file or a link in its place.
@@ -34,6 +35,16 @@ int UpdateActiveNomenclatures();
 void RenumberRoutingOperations();
 // The ranks of each enumeration's values renumbered 1, 2, 3 ...
 void RenumberEnumerationRanks();
+// After the partner's units were imported: every article but the affairs
+// takes as sale and handling unit the unit of its partner article's stock
+// unit (its sale unit when it has none), unit 1 when neither is known; the
+// nomenclature lines of those articles take their article's sale unit.
+void UpdateArticleUnitsFromPartner();
+// The OF-receipt movement lines (movement code ReceiptCode) whose kit lots
+// are to be linked: all of them, or those among them whose identifiers the
+// comma-separated List names (an item that is no number is skipped; an
+// empty list gives none).
+std::vector<int64_t> KitLotReceiptLines(int64_t ReceiptCode, bool All, const std::string& List);
 // The debug test: one row of TBLimptmp whose YIM_DESIFAMPR is Text, posted
 // through the session.
 void InsertTestImportRow(const std::string& Text);

@@ -36,6 +36,9 @@ struct TMvShellServices final : TMvServiceTable {
   // The delivered and rejected quantities and the state of the OF line
   // recomputed from its launch lines.
   TMvService<void(int64_t OfLineId)> RecalcOFQuantities{this, "RecalcOFQuantities", TMvArea::Manufacturing};
+  // The lots consumed by the OF receipt of a movement line linked to the
+  // kit lot it produced.
+  TMvService<void(int64_t MvlId)> LinkKitLots{this, "LinkKitLots", TMvArea::Manufacturing};
   // The missing lot of every lot-traced OF header line that is not a
   // co-product, among the lines the condition keeps (empty: all).
   TMvService<void(const TSqlText& Condition)> CreateMissingOFLots{this, "CreateMissingOFLots",

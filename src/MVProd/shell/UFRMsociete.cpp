@@ -4,7 +4,10 @@
 #include "MVProd/shell/UFRMsociete.h"
 
 #include "MVProd/shell/MvCompanies.h"
+#include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvCompanyTools.h"
+#include "MVProd/shell/MvDialogs.h"
+#include "MVProd/shell/MvStructure.h"
 #include "MVProd/shell/MvKeywordSwitches.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvMailAccount.h"
@@ -12,6 +15,7 @@
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSysTools.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCheckBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -91,6 +95,28 @@ std::function<void()> UtilityOf(const std::string& Button) {
     return [verify] { WithHourGlass(verify); };
   }
   if (Button == "BTNcbnv") return with(s.RunCbnCustomerVariant);
+  if (Button == "BTNtstcnx" || Button == "BTN5")
+    return [] { MsgOk("Nb de connexions actives : %d", {CountActiveConnections()}); };
+  if (Button == "BTNmajstruct")
+    return [] {
+      WithHourGlass([] {
+        ReloadDico("");
+        BuildTableDdl();
+      });
+    };
+  if (Button == "BTNmajunibt") {
+    if (!s.MvImportUnits) return {};
+    return [&s] {
+      // MsgYesNo answers False for "Oui".
+      if (MsgYesNo("Cela mettra à jour les unités de toutes les fiches articles, toutes les lignes et tous les "
+                   "entêtes de nomenclature| Continuez ?"))
+        return;
+      WithHourGlass([&s] {
+        s.MvImportUnits("");
+        UpdateArticleUnitsFromPartner();
+      });
+    };
+  }
   return {};
 }
 
@@ -140,6 +166,9 @@ TAV_DEFINE_COMPONENT(TFRMsociete, TKwBaseForm, m) {
   m.Field("DBR3", &TFRMsociete::DBR3);
   m.Field("DBNparam", &TFRMsociete::DBNparam);
   m.Field("PANutil", &TFRMsociete::PANutil);
+  m.Field("PANmajnomlot", &TFRMsociete::PANmajnomlot);
+  m.Field("RBtous", &TFRMsociete::RBtous);
+  m.Field("EDImvlid", &TFRMsociete::EDImvlid);
   m.Field("PANdev", &TFRMsociete::PANdev);
   m.Field("BTNcbnv", &TFRMsociete::BTNcbnv);
   m.Field("EDarttrace", &TFRMsociete::EDarttrace);
@@ -148,6 +177,7 @@ TAV_DEFINE_COMPONENT(TFRMsociete, TKwBaseForm, m) {
   m.Method("FRMsocieteDataInit", &TFRMsociete::FRMsocieteDataInit);
   m.Method("GatedToolClick", &TFRMsociete::GatedToolClick);
   m.Method("ToolClick", &TFRMsociete::ToolClick);
+  m.Method("BTNmajnomlotClick", &TFRMsociete::BTNmajnomlotClick);
   m.Method("BTNimppstClick", &TFRMsociete::BTNimppstClick);
   m.Method("BTNimprfaClick", &TFRMsociete::BTNimprfaClick);
   m.Method("BTNnbsocieteClick", &TFRMsociete::BTNnbsocieteClick);
@@ -169,6 +199,14 @@ void TFRMsociete::FRMsocieteDataInit(TObject*) {
 }
 
 void TFRMsociete::FRMsocieteCreate(TObject*) {
+  AskKitLotLines = [this](bool& All, std::string& List) {
+    TForm* window = ShowWaitForm("MAJ Nomenclature de lot", PANmajnomlot);
+    const bool ok = window->ShowModal() == mrOk;
+    All = RBtous->Checked();
+    List = EDImvlid->Text();
+    HideWaitForm(window);
+    return ok;
+  };
   const bool debug = PAR_B["DEBUG"];
   if (debug) {
     DBNparam->SetOption("+~++~-~<>");
@@ -229,6 +267,22 @@ void TFRMsociete::GatedToolClick(TObject* Sender) {
 }
 
 void TFRMsociete::ToolClick(TObject* Sender) { RunUtility(Sender); }
+
+void TFRMsociete::BTNmajnomlotClick(TObject* Sender) {
+  if (!CompanyToolAllowed()) return;
+  TMvShellServices& s = ShellServices();
+  if (!s.LinkKitLots) {
+    RunUtility(Sender);
+    return;
+  }
+  bool all = false;
+  std::string list;
+  if (!AskKitLotLines || !AskKitLotLines(all, list)) return;
+  WithHourGlass([&] {
+    for (int64_t line : KitLotReceiptLines(PAR_I["SOF_REC"], all, list)) s.LinkKitLots(line);
+  });
+  MsgOk("Maj nomenclature de lot terminée");
+}
 
 void TFRMsociete::BTNimppstClick(TObject*) {
   RunImport("Postes (*.txt)|*.txt|Tous (*.*)|*.*", "ATTENTION: remplacer tous les postes par le contenu de %s ?",

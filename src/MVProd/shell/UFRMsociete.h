@@ -16,6 +16,7 @@ class TKwDbNav;
 class TKwEdit;
 class TKwPageControl;
 class TKwPanel;
+class TKwRadioButton;
 class TKwTabSheet;
 class TKwTable;
 
@@ -51,6 +52,10 @@ public:
   TKwButton* BTNcbnv = nullptr;
   TKwEdit* EDarttrace = nullptr;
   TKwEdit* EDtest = nullptr;
+  // The kit-lot update's choice: every OF receipt, or a list of lines.
+  TKwPanel* PANmajnomlot = nullptr;
+  TKwRadioButton* RBtous = nullptr;
+  TKwEdit* EDImvlid = nullptr;
 
   void FRMsocieteCreate(TObject* Sender);
   void FRMsocieteDataInit(TObject* Sender);
@@ -71,4 +76,10 @@ public:
   void BTNmafprofClick(TObject* Sender);
   void BTNcbnvClick(TObject* Sender);
   void BTNtstClick(TObject* Sender);
+  // The choice of "MAJ Nom. Lot" (the panel PANmajnomlot as a modal
+  // window): false when cancelled.
+  std::function<bool(bool& All, std::string& List)> AskKitLotLines;
+  // "MAJ Nom. Lot": the kit lots of every OF receipt, or of the listed
+  // movement lines, linked to the lots they consumed.
+  void BTNmajnomlotClick(TObject* Sender);
 };

@@ -167,6 +167,33 @@ TEST_F(ArticleLists, TheMenuByTypeAndATypedCodeThatCannotAddAFilter) {
   delete f;
 }
 
+// The menu's equivalences and groupings of the current article, the list's
+// selection handed over as the candidates.
+TEST_F(ArticleLists, TheMenuOpensTheEquivalencesAndGroupingsOfTheArticle) {
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_ACTIF) VALUES (9, 'EQ1', 'Vis', 1, 'O')");
+  auto* f = Open<TFRMartlist>("FRMartlist", "TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {9}));
+  EXPECT_NE(f->PopupText().find(";2=Restrictions;11=Equivalences;12=Groupage;"), std::string::npos);
+  Opened.clear();
+  f->MenuItemClick(11);
+  f->MenuItemClick(12);
+  ASSERT_EQ(Opened.size(), 2u);
+  const struct {
+    const char* Form;
+    const char* Prefix;
+  } expected[] = {{"FRMartequival", "ARTMQA"}, {"FRMartgroup", "ARTGPM"}};
+  for (size_t i = 0; i < Opened.size(); ++i) {
+    SCOPED_TRACE(Opened[i]);
+    EXPECT_EQ(Opened[i].substr(0, Opened[i].find('|')), expected[i].Form);
+    const auto params = SplitParams(Opened[i].substr(Opened[i].find('|') + 1), ';');
+    EXPECT_EQ(Trim(params->Values("LienID")), "9");
+    EXPECT_EQ(Trim(params->Values("PrefID")), expected[i].Prefix);
+    EXPECT_EQ(Trim(params->Values("Modal")), "True");
+  }
+  delete f;
+}
+
 TEST_F(ArticleLists, TheLookupsConditionByCallingScreenAsATable) {
   PAR_I.PutItem("MV_ETAB_USR", 0);
   struct {

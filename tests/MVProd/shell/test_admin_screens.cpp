@@ -194,9 +194,19 @@ TEST_F(ShellAdminScreens, CompaniesTabsAndToolsForAdministratorsOnly) {
   // A tool whose area is not in the program, one that has no tool yet.
   click("BTNpurgeaff");
   EXPECT_EQ(Boxes.back(), "Outil non disponible dans cette installation : Purge Aff. Orph");
-  click("BTNmajstruct");
-  EXPECT_EQ(Boxes.back(), "Outil non disponible dans cette installation : MAJ Structure");
   EXPECT_EQ(ran.size(), 4u);
+  // The kit lots of the listed OF receipts, after the choice window's "V".
+  QueryExec("INSERT INTO TBLligmove (MVL_ID, MVL_CODE, MVL_SCM_ID) VALUES (41, 'R41', %0:d), (42, 'R42', %0:d)",
+            {PAR_I["SOF_REC"]});
+  TMvServiceDouble kits(services.LinkKitLots, [&ran](int64_t Line) { ran.push_back("kit " + std::to_string(Line)); });
+  f->AskKitLotLines = [](bool& All, std::string& List) {
+    All = false;
+    List = "42";
+    return true;
+  };
+  click("BTNmajnomlot");
+  EXPECT_EQ(ran.back(), "kit 42");
+  EXPECT_EQ(Boxes.back(), "Maj nomenclature de lot terminée");
   dynamic_cast<TKwEdit*>(f->FindComponent("EDtest"))->SetText("essai 'test'");
   click("BTNtst");
   EXPECT_EQ(QueryValue("SELECT YIM_DESIFAMPR FROM TBLimptmp", {}), "essai 'test'");

@@ -10,7 +10,9 @@
 
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvCompanyTools.h"
+#include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwSqlTools.h"
+#include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwSession.h"
 #include "TestFiles.h"
 #include "platform/os/Files.h"
@@ -57,6 +59,51 @@ TEST_F(ShellCompanyTools, ReportFolderIsPrivateAndNew) {
   EXPECT_EQ(a.substr(a.rfind('/') + 1), "ConsoOF.csv");
   RemoveDir(folder);
   RemoveDir(b.substr(0, b.rfind('/')));
+}
+
+}  // namespace
+
+TKwRtEnuItem* ENUtyparticle();
+
+namespace {
+
+// "Maj unité BT": each article but the affairs takes its partner article's
+// stock unit, its sale unit without one, unit 1 when neither is known; the
+// nomenclature lines follow their article.
+TEST_F(ShellCompanyTools, ArticleUnitsFollowThePartnerArticles) {
+  Exec("CREATE TABLE ARTICLES (ARTID INT, ARUIDSTOCK INT, ARUIDVENTE INT)");
+  Exec("INSERT INTO ARTICLES VALUES (11, 5, 6), (12, 0, 6), (13, NULL, 6), (14, 9, 9)");
+  Exec("INSERT INTO TBLunite (UNI_ID, UNI_CODE, UNI_MARUID) VALUES (2, 'KG', 5), (3, 'U', 6), (4, 'X', 0)");
+  const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
+  Exec(SqlFormat("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_MARTID, ART_TYPE, ART_UNI_IDV, ART_UNI_IDM) VALUES "
+                 "(1, 'A1', 11, 1, 0, 0), (2, 'A2', 12, 1, 0, 0), (3, 'A3', 13, 1, 0, 0), (4, 'A4', 14, 1, 0, 0), "
+                 "(5, 'A5', 0, 1, 0, 0), (6, 'AFF', 11, %d, 7, 7)",
+                 {affair}, deMySql)
+           .Str());
+  Exec("INSERT INTO TBLlignomenc (NOL_ID, NOL_ART_ID, NOL_UNI_ID) VALUES (1, 1, 0), (2, 6, 8)");
+  UpdateArticleUnitsFromPartner();
+  EXPECT_EQ(QueryList("SELECT CONCAT(ART_UNI_IDV, '/', ART_UNI_IDM) FROM TBLarticle ORDER BY ART_ID", {}),
+            "2/2,3/3,3/3,1/1,1/1,7/7");
+  EXPECT_EQ(QueryList("SELECT NOL_UNI_ID FROM TBLlignomenc ORDER BY NOL_ID", {}), "2,8");
+}
+
+// "MAJ Nom. Lot": the OF receipts, all or those listed.
+TEST_F(ShellCompanyTools, KitLotLinesAreTheReceiptsAskedFor) {
+  Exec("INSERT INTO TBLligmove (MVL_ID, MVL_CODE, MVL_SCM_ID) VALUES (1, 'R1', 7), (2, 'R2', 7), (3, 'C3', 8), "
+       "(4, 'R4', 7)");
+  struct Case {
+    bool All;
+    const char* List;
+    std::vector<int64_t> Lines;
+  };
+  for (const Case& c : std::vector<Case>{{true, "", {1, 2, 4}},
+                                         {false, "4, 1", {1, 4}},
+                                         {false, "3,x,,2", {2}},
+                                         {false, "", {}},
+                                         {false, "9", {}}}) {
+    SCOPED_TRACE(c.List);
+    EXPECT_EQ(KitLotReceiptLines(7, c.All, c.List), c.Lines);
+  }
 }
 
 }  // namespace
