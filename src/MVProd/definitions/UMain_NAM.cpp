@@ -208,6 +208,7 @@ void RegisterDicoNames() {
 	KwNamManager->RegisterItem("ActB952A", "ACTutils");
 	KwNamManager->RegisterItem("ActEA6ED", "ACTvalidcbn");
 	KwNamManager->RegisterItem("Act5B139", "ACTvalidctm");
+	KwNamManager->RegisterItem("Cod00001", "CODmain");
 	KwNamManager->RegisterItem("Dba00001", "DBAmvprod");
 	KwNamManager->RegisterItem("TblC7C67", "TBLadresse");
 	KwNamManager->RegisterItem("TblFF32E", "TBLadrjet");
