@@ -369,6 +369,32 @@ TEST_F(CodeEditorTest, TheFindDialogEnablesItsActionOnlyWithAText) {
 namespace studiotest {
 namespace {
 
+// A right click on the list of a code unit opens its menu there; its
+// "Nouvelle procédure publique" adds a procedure to the unit.
+TEST_F(CodeEditorTest, TheListsContextMenuOpensOnARightClickAndAddsAProcedure) {
+  TKwCodObject* unit = Code("CODsonde", "UNI00000");
+  Store(unit);
+  OpenCodeEditor(unit);
+  TFCod* w = CodeEditor();
+  ASSERT_NE(w, nullptr);
+  TListBox* list = w->CurrentTab()->List;
+  ASSERT_TRUE(list->Showing());
+  const size_t before = w->CurrentTab()->Page->Items.size();
+  std::vector<std::string> shown;
+  WhenModal([&] {
+    TRect r;
+    EXPECT_TRUE(OpenPopupRect(r));
+    for (TMenuItem* item : ShownItems(w->PmList->Items())) shown.push_back(item->Caption());
+    SimulatePopupClick(1);
+  });
+  SimulateClick(list, 20, list->Height() - 10, mbRight);
+  Application->ProcessMessages();
+  EXPECT_FALSE(PopupMenuShowing());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Nouvelle procédure privée", "Nouvelle procédure publique"}));
+  ASSERT_EQ(w->CurrentTab()->Page->Items.size(), before + 1);
+  EXPECT_EQ(w->CurrentTab()->Page->Current()->Kind, ntProcPub);
+}
+
 // Ctrl+S typed in the editor saves whatever item it shows, the uses text
 // as well as a procedure's body.
 TEST_F(CodeEditorTest, CtrlSInTheEditorSavesTheUsesTextAndABody) {
