@@ -174,6 +174,12 @@ if [ "$mode" = "studio" ]; then
   else
     printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n' "${address:-127.0.0.1}" "$port" >"$studio/TavClient.ini"
   fi
+  # The builder's settings (F9): the generated program is written and
+  # compiled in <demo>/studio/programs against this tree's run time.
+  if ! grep -q '^\[TavCompiler\]' "$studio/TavClient.ini"; then
+    printf '[TavCompiler]\nOutputPath=%s\nLibraryPath=%s\nBuildCommand={cmake} --build {build} --target {target} -j %s\n' \
+      "$studio/programs" "$root/src/TavVcl;$root/src/platform;$root/src;$build/lib" "$(nproc)" >>"$studio/TavClient.ini"
+  fi
   run_on_host "$build/bin/TavStudio" "/I:$studio/TavClient.ini" /Project:MVProd /User:studio "/PasswordFile:$studio/password"
 fi
 

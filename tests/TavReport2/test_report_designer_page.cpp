@@ -6,6 +6,7 @@
 // containers and Shift, the frame selection, the band-height drag).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -19,6 +20,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Hints.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/ScrollBox.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportWorkspace.h"
@@ -684,6 +686,44 @@ TEST(DesignerPage, SelectionMeasuresAndTheMemoUnderTheMouse) {
 }
 
 // ---- the mouse -------------------------------------------------------------------------------------
+
+// The right button on an object selects it and opens the object menu at
+// the cursor; its "Tout sélectionner" selects every object of the band.
+TEST(DesignerPage, ARightClickOpensTheObjectMenuWhoseItemRuns) {
+  TPage t;
+  auto* a = t.Add<TfrxMemoView>(t.Master, 100, 10, 60, 20);  // page 100,70 .. 160,90
+  auto* b = t.Add<TfrxMemoView>(t.Master, 300, 10, 60, 20);
+  t.Paint();
+  std::vector<std::string> shown;
+  size_t selectedWhenShown = 0;
+  bool ran = false;
+  WhenModal([&] {
+    selectedWhenShown = static_cast<size_t>(t.D.FSelectedObjects->Count());
+    std::vector<TMenuItem*> items = ShownItems(t.D.ObjectsPopup->Items());
+    for (size_t i = 0; i < items.size(); ++i) shown.push_back(items[i]->Caption());
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i]->Caption() == "Tout sélectionner") {
+        TNotifyEvent run = items[i]->OnClick;
+        items[i]->OnClick = [&ran, run](TObject* Sender) {
+          ran = true;
+          run(Sender);
+        };
+        SimulatePopupClick(static_cast<int>(i));
+        break;
+      }
+    if (std::find(shown.begin(), shown.end(), "Tout sélectionner") == shown.end()) SimulatePopupKey(VK_ESCAPE);
+  });
+  t.D.PbMouseMove(t.D.Pb, {}, 120, 80);
+  t.D.PbMouseDown(t.D.Pb, mbRight, {}, 120, 80);
+  Application->ProcessMessages();
+  EXPECT_FALSE(PopupMenuShowing());
+  EXPECT_EQ(selectedWhenShown, 1u);  // the object under the mouse
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Editer..."), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Supprimer"), shown.end());
+  EXPECT_TRUE(ran);
+  EXPECT_GE(t.D.FSelectedObjects->IndexOf(a), 0);
+  EXPECT_GE(t.D.FSelectedObjects->IndexOf(b), 0);
+}
 
 TEST(DesignerPage, ClicksSelectWithShiftContainersAndStartTheirDrags) {
   TPage t;

@@ -2,6 +2,8 @@
 // code and script objects, what the save writes and drops, the new code of
 // a form, GoToCodeItem by handler, section and line, one tab per object,
 // the edit lock, the type-ahead's search and the renaming of handlers.
+#include <functional>
+
 #include "CodeFixture.h"
 #include "TavStudio/editors/UCodEvents.h"
 #include "TavStudio/editors/UCodModel.h"
@@ -359,6 +361,76 @@ TEST_F(CodeEditorTest, TheFindDialogEnablesItsActionOnlyWithAText) {
   EXPECT_TRUE(got.MatchCase);
   EXPECT_FALSE(got.WholeWord);
   EXPECT_EQ(got.Scope, fsSelection);
+}
+
+}  // namespace
+}  // namespace studiotest
+
+namespace studiotest {
+namespace {
+
+// A right click on the list of a code unit opens its menu there; its
+// "Nouvelle procédure publique" adds a procedure to the unit.
+TEST_F(CodeEditorTest, TheListsContextMenuOpensOnARightClickAndAddsAProcedure) {
+  TKwCodObject* unit = Code("CODsonde", "UNI00000");
+  Store(unit);
+  OpenCodeEditor(unit);
+  TFCod* w = CodeEditor();
+  ASSERT_NE(w, nullptr);
+  TListBox* list = w->CurrentTab()->List;
+  ASSERT_TRUE(list->Showing());
+  const size_t before = w->CurrentTab()->Page->Items.size();
+  std::vector<std::string> shown;
+  WhenModal([&] {
+    TRect r;
+    EXPECT_TRUE(OpenPopupRect(r));
+    for (TMenuItem* item : ShownItems(w->PmList->Items())) shown.push_back(item->Caption());
+    SimulatePopupClick(1);
+  });
+  SimulateClick(list, 20, list->Height() - 10, mbRight);
+  Application->ProcessMessages();
+  EXPECT_FALSE(PopupMenuShowing());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Nouvelle procédure privée", "Nouvelle procédure publique"}));
+  ASSERT_EQ(w->CurrentTab()->Page->Items.size(), before + 1);
+  EXPECT_EQ(w->CurrentTab()->Page->Current()->Kind, ntProcPub);
+}
+
+// Ctrl+S typed in the editor saves whatever item it shows, the uses text
+// as well as a procedure's body.
+TEST_F(CodeEditorTest, CtrlSInTheEditorSavesTheUsesTextAndABody) {
+  MakeArticleForm();
+  OpenCodeEditor(Article);
+  TFCod* w = CodeEditor();
+  ASSERT_NE(w, nullptr);
+  TCodePage& page = *w->CurrentTab()->Page;
+  auto joined = [](const std::vector<std::string>& Lines) {
+    std::string t;
+    for (const std::string& l : Lines) t += l + "\n";
+    return t;
+  };
+  struct Case {
+    const char* Prefix;
+    const char* Typed;
+    std::function<std::string(TKwCodObject&)> Stored;
+  } cases[] = {
+      {"USES", "UCODsonde, ", [](TKwCodObject& C) { return C.GetString(4); }},
+      {"CALC", "// sonde", [&](TKwCodObject& C) { return joined(C.Publics().Get(0)->Lines); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Prefix);
+    w->CommitCodeItem();
+    page.Select(page.FindByPrefix(c.Prefix));
+    w->FillList(*w->CurrentTab());
+    w->ShowCodeItem();
+    w->EdBody->SetFocus();
+    SimulateText(c.Typed);
+    Application->ProcessMessages();
+    SimulateKey('S', TShiftState{ssCtrl});
+    Application->ProcessMessages();
+    auto code = Fresh(ArtCode);
+    EXPECT_TRUE(ContainsStr(c.Stored(*code), c.Typed)) << c.Stored(*code);
+    EXPECT_FALSE(w->HasChanges());
+  }
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(FormDescriptions, NamesAndNumbersOfColoursCursorsAndShortCutsAreRead) {
 }
 
 // A label read from a description fits its caption, whatever width it
-// was given (its AutoSize).
+// was given (its AutoSize); a word-wrapped one keeps its width.
 TEST(FormDescriptions, ALoadedLabelFitsItsCaption) {
   RegisterScreenClasses();
   RegisterClasses({&TLabel::StaticClass()});
@@ -140,6 +140,8 @@ TEST(FormDescriptions, ALoadedLabelFitsItsCaption) {
                         "  object L1: TLabel\n    Left = 8\n    Top = 8\n"
                         "    Caption = 'Liste des préfixes des tables associées lors du DELETE (séparateur ;)'\n  end\n"
                         "  object L2: TLabel\n    Left = 8\n    Top = 40\n    Width = 500\n    Caption = 'Liste'\n  end\n"
+                        "  object L3: TLabel\n    Left = 8\n    Top = 60\n    Width = 454\n    Height = 30\n"
+                        "    WordWrap = True\n    Caption = ''\n  end\n"
                         "end\n");
   for (const char* name : {"L1", "L2"}) {
     SCOPED_TRACE(name);
@@ -151,6 +153,8 @@ TEST(FormDescriptions, ALoadedLabelFitsItsCaption) {
     EXPECT_EQ(loaded->Height(), probe.Height());
   }
   EXPECT_GT(dynamic_cast<TLabel*>(form.FindComponent("L1"))->Width(), 300);
+  // A word-wrapped one keeps the width its lines break at.
+  EXPECT_EQ(dynamic_cast<TLabel*>(form.FindComponent("L3"))->Width(), 454);
 }
 
 // A screen class and one derived from it, each with its description.

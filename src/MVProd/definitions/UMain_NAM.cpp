@@ -212,6 +212,7 @@ void RegisterDicoNames() {
 	KwNamManager->RegisterItem("ActC0A02", "ACTya1");
 	KwNamManager->RegisterItem("ActC0A03", "ACTya2");
 	KwNamManager->RegisterItem("ActC0A04", "ACTya3");
+	KwNamManager->RegisterItem("Cod00001", "CODmain");
 	KwNamManager->RegisterItem("Dba00001", "DBAmvprod");
 	KwNamManager->RegisterItem("TblC7C67", "TBLadresse");
 	KwNamManager->RegisterItem("TblFF32E", "TBLadrjet");

@@ -333,6 +333,7 @@ void TFastReportDsgn::FormCreate(TObject*) {
   FMouseTools.MoveObject = [this] { MoveObject(); };
   FMouseTools.HandZoom = [this](bool ZoomIn) { HandZoom(ZoomIn); };
   FMouseTools.InplaceEdit = [this] { InplaceEdit(); };
+  FMouseTools.RightClick = [this] { RightClick(); };
   Memo1->OnChange = [this](TObject* Sender) { Memo1Change(Sender); };
   Memo1->OnExit = [this](TObject* Sender) { Memo1Exit(Sender); };
   // The wheel scrolls 16 pixels a step; Handled is left as it is.

@@ -1995,6 +1995,34 @@ bool TControlWidget::event(QEvent* e) {
   }
 }
 
+bool DeliverChildKey(TWinControl* Control, QKeyEvent* Event) {
+  bool taken = false;
+  Guarded([&] {
+    TMsg m = KeyMessage(Control, Event);
+    if (PreDispatchMessage(m) || !gLive.count(Control)) {
+      taken = true;
+      return;
+    }
+    const Word vk = VkFromQt(Event->key());
+    if (!vk) return;
+    NoteModifiers(Event->modifiers(), QGuiApplication::mouseButtons());
+    const TShiftState shift = ShiftFromQt(Event->modifiers(), {});
+    Word key = vk;
+    gKeys[vk] = Event->type() == QEvent::KeyPress;
+    TForm* preview = GetParentForm(Control);
+    if (preview && (preview == Control || !preview->KeyPreview())) preview = nullptr;
+    if (Event->type() == QEvent::KeyRelease) {
+      if (preview) preview->KeyUp(key, shift);
+      if (key && gLive.count(Control)) Control->KeyUp(key, shift);
+    } else {
+      if (preview) preview->KeyDown(key, shift);
+      if (key && gLive.count(Control)) Control->KeyDown(key, shift);
+    }
+    taken = key == 0 || !gLive.count(Control);
+  });
+  return taken;
+}
+
 bool TControlWidget::eventFilter(QObject* watched, QEvent* e) {
   if (watched == FWatched && e->type() == QEvent::Expose && FControl && isWindow())
     Guarded([&] { TControlAccess::WindowPlaced(FControl, false); });
@@ -2483,7 +2511,9 @@ void SendKey(QEvent::Type type, Word key, TShiftState shift, char32_t ch) {
   if (!target) return;
   QString text = ch ? QString::fromUcs4(&ch, 1) : QString();
   QKeyEvent ev(type, key ? QtFromVk(key) : Qt::Key_unknown, ModsFromShift(shift), text);
-  QApplication::sendEvent(WidgetOf(target), &ev);
+  // A control whose own Qt child takes the keys (its focus proxy) gets them there.
+  QWidget* w = WidgetOf(target);
+  QApplication::sendEvent(w->focusProxy() ? w->focusProxy() : w, &ev);
 }
 }  // namespace
 

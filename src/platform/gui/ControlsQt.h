@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QKeyEvent>
 
 #include <QPainter>
 #include <QWidget>
@@ -52,6 +53,13 @@ void EnsureQtApplication();
 // Host's own children and go with Host's window.
 std::vector<TWinControl*> EmbeddedForms(const TWinControl* Host);
 bool IsEmbeddedForm(const TWinControl* W);
+
+// A key that reached a Qt child of Control (a widget of its own inside
+// the control, as the source editor's), given to the layer first: the
+// application's message hooks, the form's key preview and Control's
+// KeyDown / KeyUp. True when one of them took the key (the child must not
+// see it).
+bool DeliverChildKey(TWinControl* Control, QKeyEvent* Event);
 
 // The layer's mouse, modifier and cursor state, for input a filter takes
 // before any control sees it (the drag loop's).

@@ -165,7 +165,9 @@ void TCustomLabel::Paint() {
 
 void TCustomLabel::Loaded() {
   TGraphicControl::Loaded();
-  AdjustBounds();
+  // A word-wrapped label keeps the width its description gives: its lines
+  // break there.
+  if (!FWordWrap) AdjustBounds();
 }
 
 void TCustomLabel::AdjustBounds() {

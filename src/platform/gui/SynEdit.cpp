@@ -28,6 +28,24 @@ struct TSynEditImpl {
 };
 
 namespace {
+// The editor child's keys go through the control first (its OnKeyDown, the
+// application's hooks); its focus makes the control the focused one.
+class TSynKeyFilter : public QObject {
+public:
+  TSynKeyFilter(TSynEdit* Edit, QObject* Parent) : QObject(Parent), FEdit(Edit) {}
+
+protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+      return DeliverChildKey(FEdit, static_cast<QKeyEvent*>(e));
+    if (e->type() == QEvent::FocusIn && FocusedControl() != FEdit && FEdit->CanFocus()) FEdit->SetFocus();
+    return false;
+  }
+
+private:
+  TSynEdit* FEdit;
+};
+
 std::string TrimLineEnds(const std::string& S) {
   std::string out;
   out.reserve(S.size());
@@ -270,6 +288,8 @@ void TSynEdit::CreateWnd() {
   FLoading = false;
   e->setGeometry(0, 0, ClientWidth(), ClientHeight());
   e->show();
+  WidgetOf(this)->setFocusProxy(e);
+  e->installEventFilter(new TSynKeyFilter(this, e));
   QObject::connect(e, &QsciScintilla::textChanged, e, [this] {
     if (!FLoading && OnChange) OnChange(this);
   });

@@ -19,7 +19,9 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
+#include "MVProd/articles/UCODart.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -127,6 +129,34 @@ TEST_F(WorkCentres, TheInactiveFilterAndTheLoadTypesPages) {
   for (TKwButton* b :
        {f->BTNcalcul, f->BTNmajoper, f->BTNchgposte, f->BTNrecharger, f->BTNimportcad, f->BTNmajcad})
     EXPECT_FALSE(b->Enabled());
+  delete f;
+}
+
+// A right click on the list of centres opens its menu; "Cas d'emploi"
+// opens the routing lines that use the current centre.
+TEST_F(WorkCentres, TheListsContextMenuOpensOnARightClickAndShowsWhereTheCentreIsUsed) {
+  TFRMposte* f = Open();
+  ASSERT_TRUE(f) << (Boxes.empty() ? "" : Boxes.back());
+  auto* list = dynamic_cast<TControl*>(f->FindComponent("DBR1"));
+  ASSERT_TRUE(list && list->Showing());
+  std::vector<std::string> shown;
+  WhenModal([&] {
+    for (TMenuItem* item : ShownItems(f->PMliste->Items())) shown.push_back(item->Caption());
+    SimulatePopupClick(0);
+  });
+  std::string opened;
+  const TArticleFormOpener saved = ArticleFormOpener;
+  ArticleFormOpener = [&](const std::string& Name, const std::string& Params) -> TForm* {
+    opened = Name + "|" + Params;
+    return nullptr;
+  };
+  SimulateClick(list, 30, list->Height() / 2, mbRight);
+  Application->ProcessMessages();
+  ArticleFormOpener = saved;
+  EXPECT_EQ(shown, std::vector<std::string>{"Cas d'emploi"});
+  // The centre of the row under the mouse.
+  EXPECT_EQ(opened, Format("FRMliggampar|Modal=true;Filter=GAL_PST_ID=%s;Titre=Cas d'emplois du poste %s",
+                           {f->TBLposte->Field("PST_ID")->GetAsString(), f->TBLposte->Field("PST_CODE")->GetAsString()}));
   delete f;
 }
 

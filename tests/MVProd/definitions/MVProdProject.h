@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,6 +33,25 @@ inline int ProjectReportCount() {
   if (std::filesystem::exists(ProjectSource() + "/Dico/RPF"))
     for (const auto& e : std::filesystem::directory_iterator(ProjectSource() + "/Dico/RPF"))
       n += e.path().extension() == ".hv";
+  return n;
+}
+
+// The number of code objects (kind 10) of the project folder that are no
+// unit of their own (owned by the application or a form, not "UNI..."):
+// their code goes into their owner's unit.
+inline int ProjectOwnedCodeCount() {
+  int n = 0;
+  if (std::filesystem::exists(ProjectSource() + "/Dico/COD"))
+    for (const auto& e : std::filesystem::directory_iterator(ProjectSource() + "/Dico/COD")) {
+      if (e.path().extension() != ".hv") continue;
+      std::ifstream in(e.path());
+      std::string line;
+      while (std::getline(in, line))
+        if (line.rfind("[HO]", 0) == 0) {
+          n += line.rfind("[HO]UNI", 0) != 0;
+          break;
+        }
+    }
   return n;
 }
 

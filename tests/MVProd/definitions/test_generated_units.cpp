@@ -75,9 +75,11 @@ TEST(GeneratedDefinitions, RegeneratedFromTheProjectFolderTheyAreTheCommittedFil
   const auto got = UnitFiles(out.Path()), want = UnitFiles(Committed());
   // A header and a source per table, enumeration and image (every object
   // but the application and the database), the main unit's stand-in, the
-  // enumerations' accessor unit and the name registrations; reports have
-  // none.
-  EXPECT_EQ(got.size(), 2u * (mvtest::ProjectObjectCount() - 2 - mvtest::ProjectReportCount()) + 5);
+  // enumerations' accessor unit and the name registrations; reports and
+  // the main unit's code object have none.
+  EXPECT_EQ(got.size(), 2u * (mvtest::ProjectObjectCount() - 2 - mvtest::ProjectReportCount() -
+                              mvtest::ProjectOwnedCodeCount()) +
+                            5);
   ASSERT_EQ(Names(got), Names(want)) << kRegenerate;
   for (const auto& [name, text] : got)
     EXPECT_TRUE(text == want.at(name)) << name << ", " << FirstDifference(text, want.at(name)) << "; " << kRegenerate;
@@ -97,7 +99,8 @@ TEST(GeneratedDefinitions, ARegenerationWritesOnlyWhatChanged) {
   const TProjectUnitsChange change = GenerateProjectUnits(mvtest::ProjectSource() + "/", out.Path());
   EXPECT_EQ(change.Written, std::vector<std::string>{"UTBLunite.cpp"});
   EXPECT_EQ(change.Removed, std::vector<std::string>{"UTBLancien.h"});
-  EXPECT_EQ(change.Unchanged, 2 * (mvtest::ProjectObjectCount() - 2 - mvtest::ProjectReportCount()) + 4);
+  EXPECT_EQ(change.Unchanged,
+            2 * (mvtest::ProjectObjectCount() - 2 - mvtest::ProjectReportCount() - mvtest::ProjectOwnedCodeCount()) + 4);
   EXPECT_EQ(UnitFiles(out.Path()).count("UTBLancien.h"), 0u);
   EXPECT_EQ(ReadAll(out.File("Notes.cpp")), "// not generated\n");
   EXPECT_EQ(fs::last_write_time(out.File("UTBLsite.cpp")), old);
