@@ -65,6 +65,17 @@ const std::vector<TStep>& Steps() {
         {"SELECT COUNT(*) FROM TBLhoran WHERE HAN_SEM1 = 'JJJJJ--' AND HAN_SEM27 = 'JJJJJ--' AND HAN_SEM53 = "
          "'JJJJJ--'",
          "2"}}},
+      // 1. A bought raw material and a made finished article, managed in
+      // stock: the tick enables the page of the management rules.
+      {"articles",
+       "-",
+       {"MP-ACIER règles avant la coche: inactives", "MP-ACIER règles après la coche: actives", "MP-ACIER: 1/X/1",
+        "PF-BRIDE règles avant la coche: inactives", "PF-BRIDE règles après la coche: actives", "PF-BRIDE: 2/X/16",
+        kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), UNI_CODE FROM TBLarticle LEFT JOIN "
+         "TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID LEFT JOIN TBLunite ON UNI_ID "
+         "= ART_UNI_IDV WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
+         "MP-ACIER/1/X/ACH//U | PF-BRIDE/2/X/STD/FAB/U"}}},
   };
   return steps;
 }

@@ -24,11 +24,11 @@ using namespace drive;
 void NewArticle(TForm* F, const std::string& Code, const std::string& Label, const std::string& Kind,
                 const std::string& Activity, const std::string& Rule, const std::string& MadeRule) {
   auto* articles = Find<TKwTable>(F, "TBLarticle");
-  EditOf(F, "ART_CODE")->SetFocus();
-  Pump();
-  Key('C', "alt");
+  ClickNav(F, "DBN1", ibsAdd);
   Require(PumpUntil([&] { return articles->Inserting(); }), "pas de nouvel article");
-  Type(F, "ART_CODE", Code, true);
+  // The new record's key first, Enter: checked, it opens the other fields.
+  Type(F, "ART_CODE", Code);
+  Key(VK_RETURN);
   Type(F, "ART_DESI1", Label, true);
   Choose(F, "CBXtype", Kind);
   Choose(F, "CBXacti", Activity);

@@ -12,6 +12,8 @@
 #include "MVProd/shell/MvMainWindow.h"
 #include "MVProd/shell/MvSelfUpdate.h"
 #include "MVProd/shell/MvStartup.h"
+#include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -129,7 +131,10 @@ TForm* OpenFromRibbon(const std::string& Button, const std::string& Form) {
 // The pages that hold C, shown.
 void ShowPageOf(TControl* C) {
   for (TControl* c = C; c; c = c->Parent())
-    if (auto* page = dynamic_cast<TTabSheet*>(c); page && page->PageControl()) page->PageControl()->SetActivePage(page);
+    if (auto* page = dynamic_cast<TTabSheet*>(c); page && page->PageControl())
+      page->PageControl()->SetActivePage(page);
+    else if (auto* kw = dynamic_cast<TKwTabSheet*>(c); kw && kw->PageControl())
+      kw->PageControl()->SetActivePage(kw);
   Pump();
 }
 
@@ -141,6 +146,9 @@ void Click(TControl* C) {
   Require(C != nullptr, "rien à cliquer");
   ShowPageOf(C);
   Require(C->Visible() && C->Enabled(), C->Name() + " n'est pas cliquable");
+  // The mouse comes over the control first, as a user's does.
+  SimulateMouseMove(C, C->Width() / 2, C->Height() / 2);
+  Pump();
   SimulateClick(C, C->Width() / 2, C->Height() / 2);
   Pump();
   ModalOutcome();
@@ -196,7 +204,9 @@ void Key(unsigned short VirtualKey, const std::string& Modifier) {
   if (Modifier == "ctrl") shift = TShiftState{ssCtrl};
   if (Modifier == "shift") shift = TShiftState{ssShift};
   if (Modifier == "alt") shift = TShiftState{ssAlt};
-  SimulateKey(VirtualKey, shift);
+  // Enter, Tab and Escape type their character too, as a keyboard does.
+  const char32_t typed = VirtualKey == VK_RETURN ? 13 : VirtualKey == VK_TAB ? 9 : VirtualKey == VK_ESCAPE ? 27 : 0;
+  SimulateKey(VirtualKey, shift, shift.Contains(ssAlt) || shift.Contains(ssCtrl) ? 0 : typed);
   Pump();
   ModalOutcome();
 }
@@ -225,17 +235,17 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
 }
 
 void Choose(TForm* F, const std::string& Box, const std::string& Item) {
-  auto* box = Find<TCustomComboBox>(F, Box);
+  auto* box = Find<TKwCustomComboBox>(F, Box);
   ShowPageOf(box);
   Require(box->CanFocus(), Box + " inaccessible");
   box->SetFocus();
   Pump();
   Key(VK_F4);
-  TCustomListBox* list = box->DropDownList();
-  Require(list != nullptr, "la liste de " + Box + " ne s'ouvre pas");
-  const int index = box->Items().IndexOf(Item);
+  Require(box->DroppedDown(), "la liste de " + Box + " ne s'ouvre pas");
+  const int index = box->Items()->IndexOf(Item);
   Require(index >= 0, Box + " n'offre pas " + Item);
-  list->SetItemIndex(index);
+  box->List()->SetItemIndex(index);
+  Pump();
   Key(VK_RETURN);
   Require(box->Text() == Item, Box + " affiche " + box->Text());
 }
