@@ -76,6 +76,16 @@ const std::vector<TStep>& Steps() {
          "TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID LEFT JOIN TBLunite ON UNI_ID "
          "= ART_UNI_IDV WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
          "MP-ACIER/1/X/ACH//U | PF-BRIDE/2/X/STD/FAB/U"}}},
+      // 2. Its nomenclature: the raw material 2 a piece from the article
+      // picker, the machined plate's nomenclature as a sub-assembly from
+      // the nomenclature picker (a window of its own).
+      {"nomenclature",
+       "-",
+       {"entête: 2/1", "composants: MP-ACIER 2, PLQ-USI 1 composé", kEnd},
+       {{"SELECT A.ART_CODE, NOL_QTCOM, NOL_NOT_IDINDI, U.UNI_CODE FROM TBLlignomenc JOIN TBLtetnomenc ON NOT_ID = "
+         "NOL_NOT_ID JOIN TBLarticle P ON P.ART_ID = NOT_ART_ID JOIN TBLarticle A ON A.ART_ID = NOL_ART_ID LEFT JOIN "
+         "TBLunite U ON U.UNI_ID = NOL_UNI_ID WHERE P.ART_CODE = 'PF-BRIDE' ORDER BY NOL_INDEX",
+         "MP-ACIER/2/0/U | PLQ-USI/1/2/U"}}},
   };
   return steps;
 }

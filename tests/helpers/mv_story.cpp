@@ -30,6 +30,8 @@ void NewArticle(TForm* F, const std::string& Code, const std::string& Label, con
   Type(F, "ART_CODE", Code);
   Key(VK_RETURN);
   Type(F, "ART_DESI1", Label, true);
+  // Active: the pickers and the net requirements take active articles only.
+  Type(F, "ART_ACTIF", "O", true);
   Choose(F, "CBXtype", Kind);
   Choose(F, "CBXacti", Activity);
   Type(F, "ART_UNI_IDV", "U", true);
@@ -60,6 +62,35 @@ void Articles() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 2: the finished article's nomenclature: the raw material, 2 a
+// piece, from the article picker ("+ Art."), and the machined plate's
+// nomenclature as a sub-assembly from the nomenclature picker ("+ Composé").
+void Nomenclature() {
+  TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
+  auto* heads = Find<TKwTable>(f, "TBLtetnomenc");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle nomenclature");
+  // The key: the article and the index.
+  Type(f, "NOT_ART_ID", "PF-BRIDE", true);
+  Type(f, "NOT_INDICE", "1");
+  Key(VK_RETURN);
+  Type(f, "NOT_DESI", "Nomenclature de la bride", true);
+  Key(VK_F10);
+  Say("entête", Stored("SELECT CONCAT(NOT_TYPE, '/', NOT_QTLOT) FROM TBLtetnomenc JOIN TBLarticle ON ART_ID = "
+                       "NOT_ART_ID WHERE ART_CODE = 'PF-BRIDE'"));
+  WhenShown("FRMartnot", [](TForm* list) { PickInList(list, "DBR1", "ART_CODE", "MP-ACIER"); });
+  Click(f, "BTNaddart");
+  Type(f, "NOL_QTCOM", "2", true);
+  Key(VK_F10);
+  WhenShown("FRMnotpick", [](TForm* list) { PickInList(list, "DBR1", "NOT_ART_CODE", "PLQ-USI"); });
+  Click(f, "BTNaddnomenc");
+  Say("composants", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', NOL_QTCOM, IF(NOL_NOT_IDINDI > 0, ' composé', "
+                           "'')) ORDER BY NOL_INDEX SEPARATOR ', ') FROM TBLlignomenc JOIN TBLarticle ON ART_ID = "
+                           "NOL_ART_ID JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID WHERE NOT_ART_ID = (SELECT ART_ID FROM "
+                           "TBLarticle WHERE ART_CODE = 'PF-BRIDE')"));
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}}); }
+int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}}); }

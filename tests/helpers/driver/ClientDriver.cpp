@@ -16,6 +16,7 @@
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -248,6 +249,27 @@ void Choose(TForm* F, const std::string& Box, const std::string& Item) {
   Pump();
   Key(VK_RETURN);
   Require(box->Text() == Item, Box + " affiche " + box->Text());
+}
+
+void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text) {
+  auto* browse = Find<TKwDbBrowse>(F, Browse);
+  ShowPageOf(browse);
+  const int column = browse->ColIndex(Field);
+  Require(column >= 0, Browse + " n'a pas de colonne " + Field);
+  for (int row = 1; row < 40; ++row)
+    if (Trim(browse->ColValue(column, row)) == Text) {
+      const TRect r = browse->GetCellRect(column, row);
+      const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+      SimulateMouseMove(browse, x, y);
+      SimulateClick(browse, x, y);
+      Pump();
+      SimulateDblClick(browse, x, y);
+      Pump();
+      return;
+    }
+  std::string shown;
+  for (int row = 0; row < 6; ++row) shown += " [" + browse->ColValue(column, row) + "]";
+  Require(false, Browse + " ne montre pas " + Text + " :" + shown);
 }
 
 void CloseButton(TForm* F) {
