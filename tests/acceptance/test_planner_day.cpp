@@ -86,6 +86,16 @@ const std::vector<TStep>& Steps() {
          "NOL_NOT_ID JOIN TBLarticle P ON P.ART_ID = NOT_ART_ID JOIN TBLarticle A ON A.ART_ID = NOL_ART_ID LEFT JOIN "
          "TBLunite U ON U.UNI_ID = NOL_UNI_ID WHERE P.ART_CODE = 'PF-BRIDE' ORDER BY NOL_INDEX",
          "MP-ACIER/2/0/U | PLQ-USI/1/2/U"}}},
+      // 3. Its routing: two operations on two work centres, a set-up and a
+      // run each, in minutes; a set-up's cycle is 0 (its time counted once
+      // on an OF), a run's 1 (its time by piece).
+      {"routing",
+       "-",
+       {"temps: 10:1/30/0 10:2/6/1 20:1/10/0 20:2/2/1", kEnd},
+       {{"SELECT GAL_NUMOP, PST_CODE, GAS_TYPOP, GAS_TPPREVHC, GAS_QTCYCLE FROM TBLtpsgamme JOIN TBLliggamme ON "
+         "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
+         "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
+         "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
   };
   return steps;
 }

@@ -159,6 +159,7 @@ void Click(TForm* F, const std::string& Name) { Click(Find<TControl>(F, Name)); 
 
 void ClickNav(TForm* F, const std::string& Nav, int Style) {
   auto* nav = Find<TControl>(F, Nav);
+  ShowPageOf(nav);
   std::function<TKwNavBut*(TControl*)> search = [&](TControl* C) -> TKwNavBut* {
     if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && b->Visible()) return b;
     if (auto* w = dynamic_cast<TWinControl*>(C))
