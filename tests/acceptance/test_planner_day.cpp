@@ -65,6 +65,37 @@ const std::vector<TStep>& Steps() {
         {"SELECT COUNT(*) FROM TBLhoran WHERE HAN_SEM1 = 'JJJJJ--' AND HAN_SEM27 = 'JJJJJ--' AND HAN_SEM53 = "
          "'JJJJJ--'",
          "2"}}},
+      // 1. A bought raw material and a made finished article, managed in
+      // stock: the tick enables the page of the management rules.
+      {"articles",
+       "-",
+       {"MP-ACIER règles avant la coche: inactives", "MP-ACIER règles après la coche: actives", "MP-ACIER: 1/X/1",
+        "PF-BRIDE règles avant la coche: inactives", "PF-BRIDE règles après la coche: actives", "PF-BRIDE: 2/X/16",
+        kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), UNI_CODE FROM TBLarticle LEFT JOIN "
+         "TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID LEFT JOIN TBLunite ON UNI_ID "
+         "= ART_UNI_IDV WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
+         "MP-ACIER/1/X/ACH//U | PF-BRIDE/2/X/STD/FAB/U"}}},
+      // 2. Its nomenclature: the raw material 2 a piece from the article
+      // picker, the machined plate's nomenclature as a sub-assembly from
+      // the nomenclature picker (a window of its own).
+      {"nomenclature",
+       "-",
+       {"entête: 2/1", "composants: MP-ACIER 2, PLQ-USI 1 composé", kEnd},
+       {{"SELECT A.ART_CODE, NOL_QTCOM, NOL_NOT_IDINDI, U.UNI_CODE FROM TBLlignomenc JOIN TBLtetnomenc ON NOT_ID = "
+         "NOL_NOT_ID JOIN TBLarticle P ON P.ART_ID = NOT_ART_ID JOIN TBLarticle A ON A.ART_ID = NOL_ART_ID LEFT JOIN "
+         "TBLunite U ON U.UNI_ID = NOL_UNI_ID WHERE P.ART_CODE = 'PF-BRIDE' ORDER BY NOL_INDEX",
+         "MP-ACIER/2/0/U | PLQ-USI/1/2/U"}}},
+      // 3. Its routing: two operations on two work centres, a set-up and a
+      // run each, in minutes; a set-up's cycle is 0 (its time counted once
+      // on an OF), a run's 1 (its time by piece).
+      {"routing",
+       "-",
+       {"temps: 10:1/30/0 10:2/6/1 20:1/10/0 20:2/2/1", kEnd},
+       {{"SELECT GAL_NUMOP, PST_CODE, GAS_TYPOP, GAS_TPPREVHC, GAS_QTCYCLE FROM TBLtpsgamme JOIN TBLliggamme ON "
+         "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
+         "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
+         "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
   };
   return steps;
 }

@@ -12,8 +12,11 @@
 #include "MVProd/shell/MvMainWindow.h"
 #include "MVProd/shell/MvSelfUpdate.h"
 #include "MVProd/shell/MvStartup.h"
+#include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "TavVcl/session/KwResultSet.h"
@@ -129,7 +132,10 @@ TForm* OpenFromRibbon(const std::string& Button, const std::string& Form) {
 // The pages that hold C, shown.
 void ShowPageOf(TControl* C) {
   for (TControl* c = C; c; c = c->Parent())
-    if (auto* page = dynamic_cast<TTabSheet*>(c); page && page->PageControl()) page->PageControl()->SetActivePage(page);
+    if (auto* page = dynamic_cast<TTabSheet*>(c); page && page->PageControl())
+      page->PageControl()->SetActivePage(page);
+    else if (auto* kw = dynamic_cast<TKwTabSheet*>(c); kw && kw->PageControl())
+      kw->PageControl()->SetActivePage(kw);
   Pump();
 }
 
@@ -141,6 +147,9 @@ void Click(TControl* C) {
   Require(C != nullptr, "rien à cliquer");
   ShowPageOf(C);
   Require(C->Visible() && C->Enabled(), C->Name() + " n'est pas cliquable");
+  // The mouse comes over the control first, as a user's does.
+  SimulateMouseMove(C, C->Width() / 2, C->Height() / 2);
+  Pump();
   SimulateClick(C, C->Width() / 2, C->Height() / 2);
   Pump();
   ModalOutcome();
@@ -150,6 +159,7 @@ void Click(TForm* F, const std::string& Name) { Click(Find<TControl>(F, Name)); 
 
 void ClickNav(TForm* F, const std::string& Nav, int Style) {
   auto* nav = Find<TControl>(F, Nav);
+  ShowPageOf(nav);
   std::function<TKwNavBut*(TControl*)> search = [&](TControl* C) -> TKwNavBut* {
     if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && b->Visible()) return b;
     if (auto* w = dynamic_cast<TWinControl*>(C))
@@ -196,7 +206,9 @@ void Key(unsigned short VirtualKey, const std::string& Modifier) {
   if (Modifier == "ctrl") shift = TShiftState{ssCtrl};
   if (Modifier == "shift") shift = TShiftState{ssShift};
   if (Modifier == "alt") shift = TShiftState{ssAlt};
-  SimulateKey(VirtualKey, shift);
+  // Enter, Tab and Escape type their character too, as a keyboard does.
+  const char32_t typed = VirtualKey == VK_RETURN ? 13 : VirtualKey == VK_TAB ? 9 : VirtualKey == VK_ESCAPE ? 27 : 0;
+  SimulateKey(VirtualKey, shift, shift.Contains(ssAlt) || shift.Contains(ssCtrl) ? 0 : typed);
   Pump();
   ModalOutcome();
 }
@@ -225,19 +237,40 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
 }
 
 void Choose(TForm* F, const std::string& Box, const std::string& Item) {
-  auto* box = Find<TCustomComboBox>(F, Box);
+  auto* box = Find<TKwCustomComboBox>(F, Box);
   ShowPageOf(box);
   Require(box->CanFocus(), Box + " inaccessible");
   box->SetFocus();
   Pump();
   Key(VK_F4);
-  TCustomListBox* list = box->DropDownList();
-  Require(list != nullptr, "la liste de " + Box + " ne s'ouvre pas");
-  const int index = box->Items().IndexOf(Item);
+  Require(box->DroppedDown(), "la liste de " + Box + " ne s'ouvre pas");
+  const int index = box->Items()->IndexOf(Item);
   Require(index >= 0, Box + " n'offre pas " + Item);
-  list->SetItemIndex(index);
+  box->List()->SetItemIndex(index);
+  Pump();
   Key(VK_RETURN);
   Require(box->Text() == Item, Box + " affiche " + box->Text());
+}
+
+void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text) {
+  auto* browse = Find<TKwDbBrowse>(F, Browse);
+  ShowPageOf(browse);
+  const int column = browse->ColIndex(Field);
+  Require(column >= 0, Browse + " n'a pas de colonne " + Field);
+  for (int row = 1; row < 40; ++row)
+    if (Trim(browse->ColValue(column, row)) == Text) {
+      const TRect r = browse->GetCellRect(column, row);
+      const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+      SimulateMouseMove(browse, x, y);
+      SimulateClick(browse, x, y);
+      Pump();
+      SimulateDblClick(browse, x, y);
+      Pump();
+      return;
+    }
+  std::string shown;
+  for (int row = 0; row < 6; ++row) shown += " [" + browse->ColValue(column, row) + "]";
+  Require(false, Browse + " ne montre pas " + Text + " :" + shown);
 }
 
 void CloseButton(TForm* F) {

@@ -67,6 +67,9 @@ void Choose(TForm* F, const std::string& Box, const std::string& Item);
 // shows, from the modal loop, by the next click or key that opens it. A
 // failed gesture closes it and fails that click.
 void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
+// In a list screen: a double click on the row of its browse Browse whose
+// column of field Field shows Text.
+void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text);
 // The close button of a screen's title bar, pressed and released.
 void CloseButton(TForm* F);
 // The first value of a query of the client's session, "(aucune)" for none.
