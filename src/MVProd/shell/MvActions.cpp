@@ -16,6 +16,7 @@
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -34,10 +35,20 @@ void ExecuteActionByName(const std::string& Name) {
     return;
   }
   if (!ActionAllowed(*action)) {
-    MsgError("Action %s non autorisée", {Name});
+    MsgError(RefusalMessage(*action));
     return;
   }
   action->Execute();
+}
+
+std::string RefusalMessage(const TKwAction& Action) {
+  int underline = 0;
+  std::string caption = Trim(StripAccelerator(Action.Caption(), underline));
+  while (caption.ends_with(".")) caption.pop_back();
+  if (caption.empty()) caption = Action.Name();
+  return Format("\"%s\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; demandez-le à "
+                "l'administrateur du dossier.",
+                {caption});
 }
 
 void ChangeMainMenu(const std::string& Code) {

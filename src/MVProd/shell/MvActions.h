@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class TKwAction;
 class TKwClientDico;
 class TKwCustomQuery;
 
@@ -19,8 +20,11 @@ inline constexpr const char* MNU_ADMIN_ID = "MNU05B36";
 
 // Executes the registered action named Name (case ignored). An unknown
 // name shows "Action %s inconnue", an action the user's rights forbid
-// "Action %s non autorisée"; neither runs anything.
+// RefusalMessage; neither runs anything.
 void ExecuteActionByName(const std::string& Name);
+// The refusal of an action the user's group may not run, named by its
+// caption.
+std::string RefusalMessage(const TKwAction& Action);
 // "ADM" (exactly) selects the administration menu, anything else the main
 // menu, through the menu registry.
 void ChangeMainMenu(const std::string& Code);

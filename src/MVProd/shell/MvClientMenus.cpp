@@ -113,6 +113,8 @@ void BuildRibbon(TForm* Main) {
   ribbon->SetAlign(alTop);
   RibbonMenuHook = [](const std::string& Name) { ExecuteActionByName(Name); };
   menu->DrgMenus(rights, group);
+  // Leaving the program stays offered whatever the group grants.
+  if (auto* quit = dynamic_cast<TControl*>(menu->FindComponent("btnACTquit"))) quit->SetVisible(true);
 
   // The window menu on the tab row.
   WindowPopup = new TPopupMenu(Main);

@@ -128,6 +128,9 @@ void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*)) {
     WriteCollaborator(q);
     UserSelectionBit = IdBit(CellInt(q, "COL_INDSEL"));
   }
+  // A login without its collaborator has no group, hence no screen: the
+  // user is told why and what the administrator must do.
+  const bool noCollaborator = q.RowCount == 0 && PAR_S["USER_TASK"] != "DIFF";
   PAR_S.PutItem("USER_STAMP", ZG(CellInt(q, "COL_INDSEL"), 5, '0'));
 
   if (!PAR_B["TAVRIX_UPDATE"]) {
@@ -154,6 +157,15 @@ void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*)) {
                 Format("Filter=CDL_SCM_ID=%d AND CDL_ETATOF=%d", {sofTet, ENUetatligof()->GetIntVal("D")}));
   PAR_S.PutItem("LIGMOVE_FILTER", "MVL_SCM_ID in " + PAR_S["SCM_MVTMAN"]);
   if (Completion) Completion(MainWindow);
+  if (noCollaborator) MsgError(NoCollaboratorMessage(PAR_S["USERNAME"]));
+}
+
+std::string NoCollaboratorMessage(const std::string& Login) {
+  return Format(
+      "Aucune fiche collaborateur n'a le code de connexion \"%s\" dans ce dossier : aucun écran ne vous est ouvert.\r\n"
+      "L'administrateur du dossier doit créer votre fiche (Dossier, Préférences, \"Utilisateur\", code de connexion "
+      "\"%s\") et lui donner un groupe d'utilisateurs ; reconnectez-vous ensuite.",
+      {Login, Login});
 }
 
 void LoadSysMvtCodes() {

@@ -40,7 +40,10 @@ int64_t IdBit(int64_t Id);
 // USERNAME's collaborator, data rules (unless TAVRIX_UPDATE), movement
 // codes, partner link, stock masks and filters, then Completion on
 // MainWindow when given. Installed as LoadUserContextHook.
+// A login without a collaborator is then told why the client offers no
+// screen (NoCollaboratorMessage).
 void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*));
+std::string NoCollaboratorMessage(const std::string& Login);
 // One integer parameter per movement code (SCM_CODE = SCM_ID) and the
 // nine lists "(id,id...)" of the flagged rows; "(0)" for a list without
 // rows, which matches no row in an IN condition.

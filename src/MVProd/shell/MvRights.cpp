@@ -34,6 +34,11 @@ std::unique_ptr<TLoadLig> StoredMenuRights() {
   return LoadLig(QueryText(SqlTop("TAV_DRMENUS FROM TBLtavrix ORDER BY TAV_ID DESC", 1)), "~");
 }
 
+namespace {
+// Leaving the program is never refused, whatever the group's rights.
+bool AlwaysAllowed(const TKwAction& Action) { return SameText(Action.Name(), "ACTquit"); }
+}  // namespace
+
 bool IsTaskUser() { return PAR_S["USER_TASK"] == "DIFF"; }
 bool TaskAction(const TKwAction& Action) {
   return SameText(Action.Name(), "ACTtask") || SameText(Action.Name(), "ACTfermer");
@@ -131,7 +136,8 @@ void ApplyActionRights(int64_t Mask) {
   rights->Sep = "~";
   for (int i = 0; i < count; ++i) {
     TKwAction* action = KwActManager->Actions(i);
-    action->SetVisible(HasGroupRight(*rights, action->ID, Mask) && !SameText(action->Name(), "ACTgrpuser"));
+    action->SetVisible(AlwaysAllowed(*action) ||
+                       (HasGroupRight(*rights, action->ID, Mask) && !SameText(action->Name(), "ACTgrpuser")));
   }
   for (int i = 0; i < count; ++i) SetGroupRight(*rights, KwActManager->Actions(i)->ID, 0);
   MenuRights = std::move(rights);
@@ -151,7 +157,7 @@ void SaveMenuRights() {
 
 bool ActionAllowed(const TKwAction& Action) {
   if (IsTaskUser()) return TaskAction(Action);
-  if (PAR_B["USER_ADMIN"]) return true;
+  if (PAR_B["USER_ADMIN"] || AlwaysAllowed(Action)) return true;
   if (SameText(Action.Name(), "ACTgrpuser")) return false;
   return HasGroupRight(*StoredMenuRights(), Action.ID, PAR_I["USER_MASK"]);
 }

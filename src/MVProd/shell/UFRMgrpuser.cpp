@@ -97,15 +97,18 @@ void TFRMgrpuser::FRMgrpuserCreate(TObject*) {
   BTNallrights->SetParent(l.Top);
   BTNallrights->SetCaption("Remettre tous les droits");
   BTNallrights->SetBounds(560, 6, 170, 24);
-  BTNallrights->SetVisible(SessionIsAdministrator());
+  BTNallrights->SetVisible(PAR_B["DEBUG"] && SessionIsAdministrator());
   BTNallrights->OnClick = [this](TObject* S) { BTNallrightsClick(S); };
 
   SplitPage(this, TBSaut, TvAutorisation, TSGaut, "TvAutorisation", "TSGaut");
   SplitPage(this, TBSmenu, TVdroitsmenu, TSGdrmenu, "TVdroitsmenu", "TSGdrmenu");
   TvAutorisation->OnChange = [this](TObject*, TTreeNode* N) { FilterRows(*TSGaut, N); };
   TVdroitsmenu->OnChange = [this](TObject*, TTreeNode* N) { FilterRows(*TSGdrmenu, N); };
-  TSGdrmenu->OnDblClick = [this](TObject*) {
-    if (TSGdrmenu->Col() == ColCheck) ToggleMenuRight(TSGdrmenu->Row());
+  // A press on a right's box turns it over; the second press of a double
+  // click does not.
+  TSGdrmenu->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const TGridCoord cell = TSGdrmenu->MouseCoord(X, Y);
+    if (Button == mbLeft && !Shift.Contains(ssDouble) && cell.X == ColCheck) ToggleMenuRight(cell.Y);
   };
   // The level is chosen from a pick list over the current level cell.
   CBXlevel = new TKwComboBox(this);

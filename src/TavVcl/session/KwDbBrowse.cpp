@@ -610,7 +610,10 @@ void TKwDbBrowse::DoSearch(int ACol, const std::string& Value, const std::string
     case ftChar: condition = " LIKE " + (Mode == "SEEK" ? dialect.LikePrefix(Value) : dialect.LikeContains(Value)); break;
     case ftEnum: {
       auto* e = dynamic_cast<TKwEnumField*>(f);
-      condition = " = " + SqlNumber(e ? e->EnumSeek(Value, 1) : int64_t{0});
+      // The shown caption, else the code.
+      int64_t value = e ? e->EnumSeek(Value, 2) : 0;
+      if (e && value == 0) value = e->EnumSeek(Value, 1);
+      condition = " = " + SqlNumber(value);
       break;
     }
     case ftInteger:

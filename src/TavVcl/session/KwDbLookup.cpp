@@ -30,6 +30,13 @@ std::string ParamItem(TStringList* Items, const std::string& Key) {
   return std::string();
 }
 
+// The literal of a code or value sought in the selection: an empty number
+// seeks 0, so that the selection opens on an empty link.
+TSqlText SoughtLiteral(const std::string& Text, TKwFieldType Type) {
+  const bool number = Type == ftInteger || Type == ftAutoInc || Type == ftDouble || Type == ftEnum;
+  return SQLTextValue(number && Trim(Text).empty() ? std::string("0") : Text, Type);
+}
+
 void SetParamItem(TStringList* Items, const std::string& Key, const std::string& Value) {
   for (int i = 0; i < Items->Count(); ++i) {
     const std::string item = Items->Strings(i);
@@ -249,7 +256,7 @@ void TKwDbLookup::CallDetail() {
   if (TKwField* l = Lookup()) {
     info->LookupSource = LookupSource();
     info->LookupItem = l;
-    info->LookupText = SQLTextValue(GetText(), l->FieldType).Str();
+    info->LookupText = SoughtLiteral(GetText(), l->FieldType).Str();
     TKwRtFieldInfo li;
     if (source && source->TableItem) KwRtGetFieldInfo(source->TableItem, l->FieldName, li);
     info->LookupColumn = li.DetailField;
@@ -277,7 +284,7 @@ void TKwDbLookup::CallDetail() {
     TFlagScope suspend(source->NoValidate, true);
     UpdateData();
   }
-  info->SeekText = SQLTextValue(f->GetAsString(), f->FieldType).Str();
+  info->SeekText = SoughtLiteral(f->GetAsString(), f->FieldType).Str();
   TFlagScope inHandler(InEventHandler, true);
   if (TKwTable* ls = LookupSource(); ls && ls->TableItem && !PAR_B["F4SITMS_DISABLED"]) {
     TKwField* site = ls->FieldByName(ls->TableItem->Prefix + "SIT_ID");
@@ -292,7 +299,7 @@ void TKwDbLookup::CallDetail() {
   if (BeforeF4) BeforeF4(this);
   params = SplitParams(ParTran(OpenParams), ';');
   const std::string seek = ParamItem(params.get(), "SeekValue");
-  if (!seek.empty()) info->SeekText = SQLTextValue(seek, f->FieldType).Str();
+  if (!seek.empty()) info->SeekText = SoughtLiteral(seek, f->FieldType).Str();
   SetParamItem(params.get(), "_SeekOnID_", Modified() ? "" : "X");
   const std::string openForm = ParamItem(params.get(), "OpenForm");
   const std::string formName = openForm.empty() ? info->DetailForm : openForm;

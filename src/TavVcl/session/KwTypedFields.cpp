@@ -839,7 +839,16 @@ int TKwEnumField::GetMonoValue(int Slot) const {
 
 std::string TKwEnumField::GetListIndex(int Slot) {
   const int i = GetMonoValue(Slot);
-  if (i >= 0) return ItemColumn(EnumList->Get(i), StrToIntDef(ColumnFormat, 0) + 1);
+  if (i >= 0) {
+    // A column without its own choice shows the caption, the code when the
+    // item has none.
+    const std::string& item = EnumList->Get(i);
+    if (Trim(ColumnFormat).empty()) {
+      const std::string caption = ItemColumn(item, 2);
+      return caption.empty() ? ItemColumn(item, 1) : caption;
+    }
+    return ItemColumn(item, StrToIntDef(ColumnFormat, 0) + 1);
+  }
   Variant v;
   if (!GetValue(v, Slot)) return std::string();
   const std::string& fmt = FormatOf(*this);

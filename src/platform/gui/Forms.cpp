@@ -1007,7 +1007,9 @@ TModalResult TForm::ShowModal() {
   }
   Show();
   // The keys go to this window at once: it becomes the active window and
-  // its first control takes the focus unless the form gave it already.
+  // its first control takes the focus unless the form gave it already;
+  // the control that had it takes it back as the window closes.
+  TComponentWatch before(FocusedControl() && !ContainsControl(FocusedControl()) ? FocusedControl() : nullptr);
   if (Visible() && HandleAllocated()) {
     self->raise();
     self->activateWindow();
@@ -1033,6 +1035,13 @@ TModalResult TForm::ShowModal() {
   FModal = false;
   if (FModalResult == mrNone) FModalResult = mrCancel;
   Hide();
+  if (auto* back = static_cast<TWinControl*>(before.Target());
+      back && (!FocusedControl() || ContainsControl(FocusedControl()) || FocusedControl() == this) && back->CanFocus()) {
+    try {
+      back->SetFocus();
+    } catch (const EInvalidOperation&) {
+    }
+  }
   if (owner && HandleAllocated() && WidgetOf(this) == self) {
     self->setWindowModality(Qt::NonModal);
     self->setParent(nullptr, flags);

@@ -10,6 +10,8 @@
 // administrator the screen refuses.
 #include <gtest/gtest.h>
 
+#include "MVProd/shell/MvContext.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -170,10 +172,26 @@ TEST_F(ClientRun, AUserCodeAlreadyUsedIsRefusedBeforeAnyWrite) {
 TEST_F(ClientRun, AUserWithoutProfileHasNoRightsAndTheServerDeletesNoAdministratorForHim) {
   EXPECT_EQ(Run("noprofile", "jdupont", "O"),
             (std::vector<std::string>{
-                "tabs: Dossier", "boutons: ", "box: Action ACTcollaborat non autorisée",
+                "tabs: Dossier", "boutons: btnACTquit",
+                "box: \"Collaborateurs\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; "
+                "demandez-le à l'administrateur du dossier.",
                 "utilisateurs: consultation seule",
                 "serveur: 924 La gestion des utilisateurs est réservée à un administrateur du projet",
                 "fin: programme arrêté"}));
+}
+
+// A login the server knows but no collaborator carries (a user added on
+// the host alone) is told why no screen is offered and what the
+// administrator must do; "Quitter" still ends the program.
+TEST_F(ClientRun, ALoginWithoutCollaboratorIsToldWhyAndCanStillQuit) {
+  Exec("DELETE FROM TBLcollaborat WHERE COL_LOGNAME='JDUPONT'");
+  const std::vector<std::string> lines = Run("quit", "jdupont", "O");
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  std::string box = "box: " + NoCollaboratorMessage("jdupont");
+  box.replace(box.find("\r\n"), 2, "  ");  // as the client's lines write a box
+  EXPECT_EQ(lines[0], box);
+  EXPECT_NE(lines[0].find("\"Utilisateur\""), std::string::npos);
+  EXPECT_EQ(lines[1], "fin: programme arrêté");
 }
 
 TEST_F(ClientRun, OnlyAnAdministratorDeletesAnAdministrator) {

@@ -107,7 +107,8 @@ TEST_F(ActionRights, TaskUserSeesItsTwoActionsAndKeepsTheList) {
   ExecuteActionByName("ACTfermer");
   ExecuteActionByName("ACTartlist");
   EXPECT_EQ(Ran, std::vector<std::string>{"ACTfermer"});
-  EXPECT_EQ(Boxes, std::vector<std::string>{"Action ACTartlist non autorisée"});
+  EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTartlist\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas "
+                                            "ce droit ; demandez-le à l'administrateur du dossier."});
 }
 
 TEST_F(ActionRights, AdministratorKeepsVisibilityWithGroupOneEverywhere) {
@@ -153,13 +154,37 @@ TEST_F(ActionRights, NothingStoredShowsNothing) {
   EXPECT_TRUE(Ran.empty());
 }
 
+// A refusal names the action by its caption, without its accelerator and
+// its dots; leaving the program stays offered to a user without any right.
+TEST_F(ActionRights, ARefusalNamesTheCaptionAndQuitStaysWithoutRights) {
+  SetDrMenus(1, "");
+  SetDrMenus(2, "");
+  Actions[0]->SetCaption("Liste des &articles...");
+  auto* quit = new TKwAction(&Owner);
+  quit->SetName("ACTquit");
+  quit->ID = "Act00009";
+  quit->OnExecute = [this](TObject*) { Ran.push_back("ACTquit"); };
+  KwActManager->RegisterItem(quit);
+  Actions.push_back(quit);
+  User(0, false, "");
+  ApplyActionRights(0);
+  EXPECT_EQ(Visible(), "ACTquit ");
+  ExecuteActionByName("ACTartlist");
+  ExecuteActionByName("ACTquit");
+  EXPECT_EQ(Ran, std::vector<std::string>{"ACTquit"});
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(Boxes[0].starts_with("\"Liste des articles\" : accès non autorisé.")) << Boxes[0];
+}
+
 TEST_F(ActionRights, RunnerFindsByNameAndChecksTheStoredRightsOfTheUsersGroup) {
   ExecuteActionByName("ACTARTLIST");
   ExecuteActionByName("ACTautre");    // group 1's right only
   ExecuteActionByName("ACTgrpuser");  // carries the group's bit
   ExecuteActionByName("ACTinconnue");
   EXPECT_EQ(Ran, std::vector<std::string>{"ACTartlist"});
-  EXPECT_EQ(Boxes, (std::vector<std::string>{"Action ACTautre non autorisée", "Action ACTgrpuser non autorisée",
+  const std::string refused = "\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; demandez-le à "
+                              "l'administrateur du dossier.";
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"\"ACTautre" + refused, "\"ACTgrpuser" + refused,
                                              "Action ACTinconnue inconnue"}));
   // Hidden or not, what counts is the stored right at the time of the call.
   SetDrMenus(2, "Act00005=00000002");

@@ -164,6 +164,14 @@ TEST_F(ShellUserAdmin, ProfileRightsWrittenHereAreTheRightsTheShellReads) {
   f->ToggleMenuRight(4);  // the separator: no right
   f->ToggleMenuRight(ofRow);
   EXPECT_EQ(f->TBLgrpuser->Field("DRG_DRMENU")->GetAsString(), "btnACTof,");
+  // One click on a box turns it over; a double click turns it over once.
+  ASSERT_TRUE(f->TSGdrmenu->CanFocus());
+  const TRect box = menu.CellRect(TFRMgrpuser::ColCheck, listRow);
+  SimulateClick(&menu, box.Left + 4, box.Top + 4);
+  EXPECT_EQ(f->TBLgrpuser->Field("DRG_DRMENU")->GetAsString(), "btnACTof,btnACToflist,");
+  EXPECT_EQ(menu.Cells(TFRMgrpuser::ColCheck, listRow), "\u2611");
+  SimulateDblClick(&menu, box.Left + 4, box.Top + 4);
+  EXPECT_EQ(f->TBLgrpuser->Field("DRG_DRMENU")->GetAsString(), "btnACTof,");
   Picture(f, "profiles-menu-rights.png");
 
   f->PGC1->SetActivePage(f->TBSaut);
@@ -205,7 +213,9 @@ TEST_F(ShellUserAdmin, ProfileRightsWrittenHereAreTheRightsTheShellReads) {
   EXPECT_FALSE(ofList->Visible());
   EXPECT_TRUE(HasGroupRight(*LoadLig(QueryText("SELECT TAV_DRMENUS FROM TBLtavrix"), "~"), of->ID, IdBit(2)));
 
-  // "Remettre tous les droits": the full list, posted; then the list too.
+  // "Remettre tous les droits": offered in debug mode only; the full list,
+  // posted; then the list too.
+  EXPECT_FALSE(f->BTNallrights->Visible());
   User(1);
   f->BTNallrightsClick(nullptr);
   EXPECT_EQ(Boxes.back(), "Génération des droits terminée");

@@ -496,6 +496,23 @@ TEST_F(DbControlsOnServer, AfterF4RunsAfterAConfirmedSelectionAsAfterATypedCode)
   T.Cancel();
 }
 
+// A lookup on an integer link that holds nothing opens its selection.
+TEST_F(DbControlsOnServer, ALookupOnAnEmptyIntegerLinkOpensItsSelection) {
+  auto* id = Make<TKwDbLookup>("LKPid", "CDE_ART_ID", 130, "Article");
+  ASSERT_TRUE(T.Edit());
+  T.Field("CDE_ART_ID")->SetAsString("");
+  const std::string before = T.Field("CDE_ART_ID")->GetAsString();
+  bool shown = false;
+  WhenSelectionShows([&](TFRMlkart* f) {
+    shown = true;
+    f->SetModalResult(mrCancel);
+  });
+  id->CallDetail();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(T.Field("CDE_ART_ID")->GetAsString(), before);
+  T.Cancel();
+}
+
 // A number typed into a decimal edit whose picture shows integers is
 // stored as typed when Tab leaves it, whether the picture's name is known
 // or not.

@@ -316,6 +316,26 @@ TEST_F(EnumFields, SeekByCaptionStartAndValueByWholeCaption) {
   EXPECT_EQ(E->EnumVal("achat", 3), 0);  // the item has no third column: the walk stops
 }
 
+// What a grid, a print or an export shows of a single value: its caption
+// unless the column asks for a column of its own; the code when the item
+// has no caption.
+TEST_F(EnumFields, AValueShowsItsCaptionUnlessTheColumnChoosesAnother) {
+  E->AddEnumItem("N\x02", 3);
+  struct TCase {
+    const char* Format;
+    int64_t Value;
+    const char* Shown;
+  } cases[] = {{"", 2, "Fabrication"}, {" ", 4, "Sous-traitance"}, {"0", 2, "F"},  {"2", 2, "usine"},
+               {"", 8, "N"},           {"", 0, "0"},               {"", 3, "3"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.Format + "' " + std::to_string(c.Value));
+    E->ColumnFormat = c.Format;
+    E->SetAsInt64(c.Value);
+    EXPECT_EQ(E->GetListIndex(1), c.Shown);
+    EXPECT_EQ(E->GetDisplayText(), c.Shown);
+  }
+}
+
 TEST_F(Fields, AutoIncReadsIdentifiersAndIgnoresTextOutsideKeyEntry) {
   auto* f = Add<TKwAutoIncField>(ftAutoInc, "ART_ID");
   f->SetIDValue(1, 4000000000u);
