@@ -284,7 +284,16 @@ int main(int argc, char** argv) {
   std::vector<double> full, levels, variant, plain, reads, writes;
   TMeasure first, firstLevels, firstVariant;
   for (int r = 0; r < runs; ++r) {
-    const TMeasure f = Measure([&] { RunCbnCalc(&settings, {}, ""); });
+    // With TAV_BENCH_STEPS set, the time of each step the run shows.
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> steps;
+    TCbnProgress progress;
+    if (std::getenv("TAV_BENCH_STEPS"))
+      progress = [&](const std::string& Text) { steps.emplace_back(Text, std::chrono::steady_clock::now()); };
+    const TMeasure f = Measure([&] { RunCbnCalc(&settings, progress, ""); });
+    steps.emplace_back("", std::chrono::steady_clock::now());
+    for (size_t i = 0; i + 1 < steps.size(); ++i)
+      std::printf("  step %s: %.0f ms\n", steps[i].first.c_str(),
+                  std::chrono::duration<double, std::milli>(steps[i + 1].second - steps[i].second).count());
     std::printf("run %d: %.0f ms (reads %.0f, writes %.0f, the rest %.0f), resident %ld KB, peak %ld KB\n", r + 1, f.Ms,
                 f.ReadMs, f.WriteMs, f.Ms - f.ReadMs - f.WriteMs, f.Resident, PeakKb());
     std::fflush(stdout);
