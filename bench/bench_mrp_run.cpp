@@ -286,7 +286,16 @@ int main(int argc, char** argv) {
   std::vector<double> full, levels, variant, plain, reads, writes;
   TMeasure first, firstLevels, firstVariant;
   for (int r = 0; r < runs; ++r) {
-    const TMeasure f = Measure([&] { RunCbnCalc(&settings, {}, ""); });
+    // With TAV_BENCH_STEPS set, the time of each step the run shows.
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> steps;
+    TCbnProgress progress;
+    if (std::getenv("TAV_BENCH_STEPS"))
+      progress = [&](const std::string& Text) { steps.emplace_back(Text, std::chrono::steady_clock::now()); };
+    const TMeasure f = Measure([&] { RunCbnCalc(&settings, progress, ""); });
+    steps.emplace_back("", std::chrono::steady_clock::now());
+    for (size_t i = 0; i + 1 < steps.size(); ++i)
+      std::printf("  step %s: %.0f ms\n", steps[i].first.c_str(),
+                  std::chrono::duration<double, std::milli>(steps[i + 1].second - steps[i].second).count());
     std::printf("run %d: %.0f ms (reads %.0f, writes %.0f, the rest %.0f), resident %ld KB, peak %ld KB\n", r + 1, f.Ms,
                 f.ReadMs, f.WriteMs, f.Ms - f.ReadMs - f.WriteMs, f.Resident, PeakKb());
     std::fflush(stdout);
@@ -300,22 +309,13 @@ int main(int argc, char** argv) {
       variant.push_back(v.Ms);
       if (r == 0) firstLevels = l, firstVariant = v;
     }
-    const auto start = std::chrono::steady_clock::now();
-    // One read of what the run reads: the articles with their rules, the
-    // nomenclature lines, the open lines and the stock.
-    for (const char* sql :
-         {"SELECT TBLarticle.*, TBLreggest.*, TBLregfab.* FROM TBLarticle LEFT JOIN TBLreggest ON RGE_ID=ART_RGE_ID "
-          "LEFT JOIN TBLregfab ON RFA_ID=ART_RFA_ID",
-          "SELECT * FROM TBLlignomenc", "SELECT * FROM TBLligcomde WHERE CDL_QTCOM>CDL_QTLIV", "SELECT * FROM TBLstock"})
-      QueryExec(TSqlText::Trusted(sql));
-    plain.push_back(Since(start));
     full.push_back(f.Ms);
     reads.push_back(f.ReadMs);
     writes.push_back(f.WriteMs);
     if (r == 0) first = f;
   }
   if (plant) levels = variant = {0};
-  const auto f = Stats(full), l = Stats(levels), v = Stats(variant), p = Stats(plain);
+  const auto f = Stats(full), l = Stats(levels), v = Stats(variant);
   const std::string articles = Count("SELECT COUNT(*) FROM TBLarticle WHERE ART_LEVEL<>0");
   const long proposals = std::atol(
       Count("SELECT COUNT(*) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE SCM_CODE IN "
@@ -351,12 +351,11 @@ int main(int argc, char** argv) {
                 v.Median, v.Min, v.Max, firstVariant.Trips, firstVariant.Statements, firstVariant.Written,
                 Count("SELECT COUNT(*) FROM TBLbesoinvte").c_str());
   }
-  std::printf("plain read of the rows the run reads: median %.0f ms; ratio full run / plain read %.1f\n", p.Median,
-              f.Median / p.Median);
   std::printf("digest (movement code, level: lines, quantity):\n");
   auto digest = QueryExec(TSqlText::Trusted(
       "SELECT SCM_CODE, ART_LEVEL, COUNT(*), SUM(CDL_QTCOM) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON "
-      "SCM_ID=CDL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID IN (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_REFCDE='CBN') GROUP BY SCM_CODE, ART_LEVEL "
+      "SCM_ID=CDL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID IN (SELECT CDT_ID FROM TBLtetcomde WHERE "
+      "CDT_REFCDE='CBN') GROUP BY SCM_CODE, ART_LEVEL "
       "ORDER BY SCM_CODE, ART_LEVEL"));
   for (int r = 0; r < digest->RowCount; ++r)
     std::printf("  %s %s: %s, %s\n", digest->GetValues(0, r).c_str(), digest->GetValues(1, r).c_str(),
@@ -386,6 +385,21 @@ int main(int argc, char** argv) {
   for (int r = 0; r < besoin->RowCount; ++r)
     std::printf("  %s: %s, %s, %s\n", besoin->GetValues(0, r).c_str(), besoin->GetValues(1, r).c_str(),
                 besoin->GetValues(2, r).c_str(), besoin->GetValues(3, r).c_str());
+  // One read of what the run reads, as many times as the run went: the
+  // articles with their rules, the nomenclature lines, the open lines and
+  // the stock.
+  for (int r = 0; r < runs; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* sql :
+         {"SELECT TBLarticle.*, TBLreggest.*, TBLregfab.* FROM TBLarticle LEFT JOIN TBLreggest ON RGE_ID=ART_RGE_ID "
+          "LEFT JOIN TBLregfab ON RFA_ID=ART_RFA_ID",
+          "SELECT * FROM TBLlignomenc", "SELECT * FROM TBLligcomde WHERE CDL_QTCOM>CDL_QTLIV", "SELECT * FROM TBLstock"})
+      QueryExec(TSqlText::Trusted(sql));
+    plain.push_back(Since(start));
+  }
+  const auto p = Stats(plain);
+  std::printf("plain read of the rows the run reads: median %.0f ms; ratio full run / plain read %.1f\n", p.Median,
+              f.Median / p.Median);
   if (plant) {
     b.Stop();
     return 0;

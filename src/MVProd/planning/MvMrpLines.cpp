@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "MVProd/shell/MvConvert.h"
@@ -205,10 +206,27 @@ void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement) {
 }
 
 void CbnFlush(const TCbnRunState& Run) {
-  if (!Run.Cache || Run.Cache->Pending.Empty()) return;
-  const TSqlText batch = Run.Cache->Pending;
-  Run.Cache->Pending = TSqlText();
-  Run.Cache->PendingCount = 0;
+  if (!Run.Cache) return;
+  TCbnRunCache& cache = *Run.Cache;
+  if (!cache.Pegs.empty()) {
+    // A line pegged again takes its last number, as successive updates would.
+    std::map<int64_t, int64_t> pegs;
+    for (const auto& [line, number] : cache.Pegs) pegs[line] = number;
+    TSqlText cases;
+    std::vector<TSqlText> ids;
+    for (const auto& [line, number] : pegs) {
+      cases += SqlFormat(" WHEN %d THEN %d", {line, number}, SessionEngine);
+      ids.push_back(SqlNumber(line));
+    }
+    cache.Pegs.clear();
+    if (!cache.Pending.Empty()) cache.Pending += TSqlText::Trusted("\x01\r\n");
+    cache.Pending += TSqlText::Trusted("UPDATE TBLligcomde SET CDL_CBNIDF=CASE CDL_ID") + cases +
+                     TSqlText::Trusted(" END WHERE CDL_ID IN (") + SqlJoin(ids, ",") + TSqlText::Trusted(")");
+  }
+  if (cache.Pending.Empty()) return;
+  const TSqlText batch = cache.Pending;
+  cache.Pending = TSqlText();
+  cache.PendingCount = 0;
   QueryExec(batch);
 }
 
@@ -239,11 +257,17 @@ int64_t TCbnDatabaseSink::NextPeggingNumber() { return CbnNumber(FRun, "CBN"); }
 
 void TCbnDatabaseSink::MarkPegged(int64_t Number, const std::vector<int64_t>& Ids) {
   if (Ids.empty()) return;
+  // With a run cache, written with the article's other pegs in one
+  // statement when its pending statements go.
+  if (FRun.Cache) {
+    for (int64_t id : Ids) FRun.Cache->Pegs.emplace_back(id, Number);
+    if (FRun.Cache->Pegs.size() >= 500) CbnFlush(FRun);
+    return;
+  }
   std::vector<TSqlText> ids;
   for (int64_t id : Ids) ids.push_back(SqlNumber(id));
-  // With a run cache, sent with the proposal that follows.
-  CbnSendOrKeep(FRun, SqlFormat("UPDATE TBLligcomde SET CDL_CBNIDF=%d WHERE CDL_ID IN (%s)",
-                                {Number, SqlJoin(ids, ",")}, SessionEngine));
+  QueryExec(SqlFormat("UPDATE TBLligcomde SET CDL_CBNIDF=%d WHERE CDL_ID IN (%s)", {Number, SqlJoin(ids, ",")},
+                      SessionEngine));
 }
 
 double TCbnDatabaseSink::AddProposal(const TCbnProposalRequest& Request) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "TavVcl/foundation/KwSqlText.h"
@@ -64,6 +65,9 @@ struct TCbnRunCache {
   TSqlText Pending;
   int PendingCount = 0;
   bool HoldProposals = false;  // set while an article is netted
+  // The pegging numbers of covered lines (line, number) not yet written:
+  // one statement for all of them when the pending statements go.
+  std::vector<std::pair<int64_t, int64_t>> Pegs;
   // The articles whose simulated dates were reset with their level's.
   std::set<int64_t> DatesReset;
   // What the lead times are computed from, read once per article and

@@ -499,8 +499,10 @@ void CalcNetRequirements(const std::string& PeriodCondition, const TCbnSettings&
     inStep("Vérification stock", [] { QueryExec(CbnStockRefresh(SessionEngine)); });
     int last = 0;
     inStep("Calcul niveau nomenclatures articles", [&] { last = ComputeArticleLevels(Progress, TraceFile); });
-    for (int level = 1; level <= last; ++level)
+    for (int level = 1; level <= last; ++level) {
+      Show(Progress, "Calcul Niv " + std::to_string(level) + "/" + std::to_string(last));
       inStep("Calcul Niv " + std::to_string(level) + "/" + std::to_string(last), [&] { NetLevel(level, last, run); });
+    }
     inStep("Calcul date au plus tôt", [&] {
       EarliestStarts(run, TraceFile, Progress);
       QueryExec(
