@@ -155,7 +155,10 @@ inline int RunOnBackends(const std::function<void(const char* Title, const TKwDb
       std::printf("\nno loopback MariaDB server (TAV_TEST_MYSQL_PORT not set): %s starts one\n", Script);
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    // On standard output: the embedded server sends the process's standard
+    // error to its log file.
+    std::printf("\nbench failed: %s\n", e.what());
+    std::fflush(stdout);
     return 1;
   }
   return 0;

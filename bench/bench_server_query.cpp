@@ -85,7 +85,8 @@ TSetup& Setup() {
     Built = &s;
     return s;
   } catch (const std::exception& e) {
-    fprintf(stderr, "%s\n", e.what());
+    std::printf("bench failed: %s\n", e.what());  // standard error goes to the embedded server's log
+    std::fflush(stdout);
     throw;
   }
 }

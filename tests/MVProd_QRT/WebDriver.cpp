@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "TestDb.h"
 #include "WebTest.h"
 
 namespace webtest {
@@ -54,11 +55,11 @@ TWebDriver::TWebDriver() {
   // chromedriver takes a free port itself and prints it on its output (a
   // file, which never blocks it): no other process can take the port
   // between its choice and chromedriver's listen.
-  char Name[] = "/tmp/tav-chromedriver-XXXXXX";
-  int Out = mkstemp(Name);
+  std::string Name = tavtest::TestTempRoot() + "/tav-chromedriver-XXXXXX";
+  int Out = mkstemp(Name.data());
   if (Out < 0) throw std::runtime_error("mkstemp");
-  int In = open(Name, O_RDONLY);
-  unlink(Name);
+  int In = open(Name.c_str(), O_RDONLY);
+  unlink(Name.c_str());
   FPid = fork();
   if (FPid == 0) {
     int Null = open("/dev/null", O_WRONLY);
@@ -124,8 +125,8 @@ std::string TWebDriver::Call(const std::string& Method, const std::string& Path,
 void TWebDriver::NewBrowser(const std::string& Language) {
   Quit();
   FTimersScript.clear();
-  char Tmpl[] = "/tmp/tav-chromium-XXXXXX";
-  if (!mkdtemp(Tmpl)) throw std::runtime_error("mkdtemp");
+  std::string Tmpl = tavtest::TestTempRoot() + "/tav-chromium-XXXXXX";
+  if (!mkdtemp(Tmpl.data())) throw std::runtime_error("mkdtemp");
   FProfile = Tmpl;
   std::string Args = "\"--headless\",\"--disable-gpu\",\"--disable-quic\",\"--no-first-run\","
                      "\"--disable-background-networking\",\"--disable-component-update\",\"--disable-sync\","

@@ -66,7 +66,9 @@ std::mutex gEmbeddedMutex;
 
 const std::string& TestTempRoot() {
   static const std::string root = [] {
-    std::string r = OnMemoryFs("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string();
+    const char* chosen = std::getenv("TMPDIR");
+    std::string r = fs::temp_directory_path().string();  // TMPDIR, else /tmp
+    if (!(chosen && *chosen) && OnMemoryFs("/dev/shm")) r = "/dev/shm";
     RemoveFoldersOfDeadProcesses(r);
     return r;
   }();

@@ -81,8 +81,9 @@ protected:
 std::string UniqueDatabaseName(const std::string& prefix = "tavtest");
 
 // The folder that holds the tests' files (the embedded server's data, the
-// temporary folders): a memory file system when the machine has one, where
-// no disk sync happens, else the platform's temporary folder. The first call
+// temporary folders): TMPDIR when it is set; else a memory file system when
+// the machine has one, where no disk sync happens, else the platform's
+// temporary folder. The first call
 // removes the folders that test programs which died left there.
 const std::string& TestTempRoot();
 

@@ -220,8 +220,11 @@ protected:
 };
 
 TEST_P(FormulaCounterOnServer, TwoSessionsDrawingAtOnceGetDistinctConsecutiveNumbers) {
-  Exec("CREATE TABLE TBLformlot (FML_ID INT PRIMARY KEY, FML_INCR INT, FML_DERNIER VARCHAR(80)) ENGINE=InnoDB");
-  Exec("INSERT INTO TBLformlot VALUES (1, 1, '14'), (2, 7, '14')");
+  // A failed statement stops the case here: the drawing threads would
+  // otherwise throw and end the whole program.
+  ASSERT_NO_FATAL_FAILURE(
+      Exec("CREATE TABLE TBLformlot (FML_ID INT PRIMARY KEY, FML_INCR INT, FML_DERNIER VARCHAR(80)) ENGINE=InnoDB"));
+  ASSERT_NO_FATAL_FAILURE(Exec("INSERT INTO TBLformlot VALUES (1, 1, '14'), (2, 7, '14')"));
   auto other = Connect();
   ASSERT_EQ(TransparentLoginProject(other.get(), "jdupont", "pw", "Project", Project), 0);
   TKwSession second(nullptr, other.get());

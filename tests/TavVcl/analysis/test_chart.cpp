@@ -4,10 +4,9 @@
 // series: bars on date-times with a stair line, a manual value axis,
 // horizontal bars, inactive series, a click through the control reaching
 // the bar's series with its index and X value, and the toolbar.
-#include <filesystem>
-
 #include "PlanFixture.h"
 #include "TavVcl/analysis/KwChart.h"
+#include "TestDb.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -312,14 +311,13 @@ TEST_F(Chart, TheToolbarSwitchesLegendMarksAnd3DAndSavesThePicture) {
   EXPECT_TRUE(C->View3D());
   EXPECT_TRUE(view->Down());
 
-  const std::string file = (std::filesystem::temp_directory_path() / "tav-chart-toolbar-save.png").string();
-  std::filesystem::remove(file);
+  tavtest::TempDir dir;
+  const std::string file = dir.File("chart-toolbar-save.png");
   bar->Run(ccSave, file);
   TBitmap saved;
   saved.LoadFromFile(file);
   EXPECT_EQ(saved.Width(), C->ClientWidth());
   EXPECT_EQ(saved.Height(), C->ClientHeight());
-  std::filesystem::remove(file);
 
   // Hidden commands and label stay hidden; a freed chart unbinds.
   bar->Button(ccPrint)->SetVisible(false);
