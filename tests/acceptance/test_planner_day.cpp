@@ -65,6 +65,20 @@ const std::vector<TStep>& Steps() {
         {"SELECT COUNT(*) FROM TBLhoran WHERE HAN_SEM1 = 'JJJJJ--' AND HAN_SEM27 = 'JJJJJ--' AND HAN_SEM53 = "
          "'JJJJJ--'",
          "2"}}},
+      // 5. The net requirements of the demo's open orders, their purchase
+      // and manufacturing proposals generated: OFs and a purchase order.
+      {"besoins",
+       // The subcontracted plating has no supplier: it stays a proposal.
+       "OO",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 6",
+        "box: Fournisseur non renseigné", "box: Documents générés : Commandes d'achat (1) : ACH0000001", kEnd},
+       {{"SELECT T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_ETAT FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = "
+         "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE "
+         "CDT_CODE = 'ACH0000001' AND ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6') ORDER BY ART_CODE, CDL_QTCOM",
+         "F0001/ECR-M6/80/2 | F0001/ECR-M6/200/2 | F0001/PLT-200/30/2 | F0001/PLT-200/50/2 | F0001/VIS-M6/200/2"},
+        {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
+         "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
+         "ZINGAGE"}}},
   };
   return steps;
 }

@@ -8,6 +8,7 @@
 
 #include "ClientDriver.h"
 #include "TavVcl/controls/KwNav.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -60,6 +61,46 @@ void Articles() {
   ClickRibbon("btnACTquit");
 }
 
+
+// The field of the current row of that table of F, as its screen shows it.
+std::string Shown(TForm* F, const std::string& Table, const std::string& Field) {
+  return Find<TKwTable>(F, Table)->Field(Field)->GetAsString();
+}
+
+// The check box of F bound to Field ticked, by a click when it is not.
+void Tick(TForm* F, const std::string& Box, const std::string& Table, const std::string& Field) {
+  if (Shown(F, Table, Field) != "X") Click(F, Box);
+  Require(Shown(F, Table, Field) == "X", Box + " ne se coche pas");
+}
+
+// Step 5: the net requirements calculated ("Démarrer"), then their
+// purchase and manufacturing proposals listed, each selected by a double
+// click on its row, and generated.
+void Requirements() {
+  WhenShown("FRMcbn", [](TForm* F) {
+    Click(F, "BTNstart");
+    Say("calcul", Find<TControl>(F, "LABprogress")->Caption());
+    Say("dernier calcul", F->Caption().find("<Inconnu>") == std::string::npos ? "daté" : "inconnu");
+    F->Close();
+  });
+  ClickRibbon("btnACTcbn");
+  Require(PumpUntil([] { return FindScreen("FRMcbn") == nullptr; }), "le calcul des besoins reste ouvert");
+  TForm* f = OpenFromRibbon("btnACTvalidcbn", "FRMvalidcbn");
+  Tick(f, "DBCpar_cbnach", "TBLparam", "PAR_CBNACH");
+  Tick(f, "DBCpar_cbnof", "TBLparam", "PAR_CBNOF");
+  Click(f, "BTNapply");
+  auto* proposals = Find<TKwTable>(f, "TBLligcomde");
+  auto* grid = Find<TKwDbBrowse>(f, "DBR1");
+  const int count = proposals->GetReccount();
+  Say("propositions", std::to_string(count));
+  for (int row = 1; row <= count; ++row) {
+    SimulateDblClick(grid, grid->Width() / 2, grid->RowHeight * row + grid->RowHeight / 2);
+    Pump();
+  }
+  Click(f, "BTNvalid");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}}); }
+int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"besoins", Requirements}}); }

@@ -117,6 +117,7 @@ void ClickRibbon(const std::string& Name) {
   Pump();
   SimulateClick(button, button->Width() / 2, button->Height() / 2);
   Pump();
+  ModalOutcome();
 }
 
 TForm* OpenFromRibbon(const std::string& Button, const std::string& Form) {
