@@ -79,6 +79,15 @@ const std::vector<TStep>& Steps() {
         {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
          "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
          "ZINGAGE"}}},
+      // 6. The demo's OF in preparation launched: its launch line, its
+      // state, its component lines.
+      {"lancement",
+       "O",
+       {"à lancer: 20.0000", "état: 2", kEnd},
+       {{"SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2"},
+        {"SELECT CDL_SCM_ID, ART_CODE, CDL_QTCOM, CDL_ETAT FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
+         "WHERE CDL_CODE = 'OF1003' ORDER BY CDL_SCM_ID, ART_CODE",
+         "29/ASM-001/20/2 | 30/ECR-M6/80/2 | 30/PLT-200/20/2 | 30/VIS-M6/80/2 | 32/ASM-001/20/2"}}},
   };
   return steps;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ClientDriver.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
@@ -101,6 +102,42 @@ void Requirements() {
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
+
+// Types Text over what the edit of that name shows, as a user who
+// selected it all.
+void TypeInto(TForm* F, const std::string& Edit, const std::string& Text) {
+  auto* e = Find<TKwEdit>(F, Edit);
+  Require(e->CanFocus(), Edit + " inaccessible");
+  e->SetFocus();
+  Pump();
+  e->SelectAll();
+  SimulateText(Text);
+  Pump();
+}
+
+// The OF screen from the ribbon, on that OF (its list searched for the
+// code, as the screen's search does).
+TForm* OpenOF(const std::string& Code) {
+  TForm* f = OpenFromRibbon("btnACTof", "FRMof");
+  Require(Find<TKwTable>(f, "TBLligcomde")->Seek("CDL_CODE=%s", {Code}), "OF " + Code + " absent");
+  Pump();
+  return f;
+}
+
+// Step 6: the OF in preparation launched from its screen ("Lancement"),
+// for its whole quantity.
+void Launch() {
+  TForm* f = OpenOF("OF1003");
+  WhenShown("FRMlanceof", [](TForm* F) {
+    Say("à lancer", Find<TKwEdit>(F, "EDIqt")->Text());
+    TypeInto(F, "EDIqt", "20");
+    Click(F, "BTN1");
+  });
+  Click(f, "BTNlct");
+  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"besoins", Requirements}}); }
+int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"besoins", Requirements}, {"lancement", Launch}}); }
