@@ -138,6 +138,63 @@ void Launch() {
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
+
+// Step 7a: plates received into the store by a manual movement
+// ("Mouvements manuels" of the ribbon's "Stock" group), on a lot.
+void StockReceipt() {
+  TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
+  auto* lines = Find<TKwTable>(f, "TBLligmove");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return lines->Inserting(); }), "pas de nouveau mouvement");
+  Type(f, "MVL_SCM_ID", "MVT_REC", true);
+  Type(f, "MVL_ART_ID", "PLT-200", true);
+  Type(f, "MVL_QTCOM", "40", true);
+  Type(f, "MVL_PXNET", "7.8", true);
+  Type(f, "MVL_LOC_ID", "MAG-A", true);
+  Type(f, "MVL_LOT_ID", "L26-0413", true);
+  Key(VK_F10);
+  Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7b: production booked on the first operation of the launched OF
+// ("Avancement"): the production code, the operator, the OF, the
+// operation typed by its number, the quantity made and the time.
+void Progress() {
+  TForm* f = OpenFromRibbon("btnACTsaisieof", "FRMsaisieof");
+  auto* entries = Find<TKwTable>(f, "TBLsaisieof");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return entries->Inserting(); }), "pas de nouvelle saisie");
+  Type(f, "OFA_SCM_ID", "ATE_FAB", true);
+  Type(f, "OFA_COL_ID", "1001", true);
+  Type(f, "OFA_CDL_IDOF", "OF1002", true);
+  Say("OF", Shown(f, "TBLligcomde", "CDL_DESI"));
+  Type(f, "OFA_OFL_ID", "10", true);
+  Say("opération", Shown(f, "TBLligof", "OFL_DESI"));
+  Type(f, "OFA_QTCOM", "30", true);
+  Type(f, "OFA_TPEDIT", "01:30", true);
+  Key(VK_F10);
+  Say("saisie", entries->Inserting() ? "en saisie" : "enregistrée");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7c: the launched OF's production received ("Réception", its draft
+// entry: the quantity delivered, "Validation").
+void OFReceipt() {
+  TForm* f = OpenOF("OF1002");
+  WhenShown("FRMbrouillard", [](TForm* F) {
+    Type(F, "LIL_QTLIV", "30", true);
+    Click(F, "BTNvalid");
+  });
+  Click(f, "BTNrcpt");
+  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"besoins", Requirements}, {"lancement", Launch}}); }
+int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"besoins", Requirements}, {"lancement", Launch},
+                                                  {"entree", StockReceipt}, {"avancement", Progress},
+                                                  {"reception", OFReceipt}}); }

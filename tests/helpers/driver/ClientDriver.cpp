@@ -142,6 +142,9 @@ void Click(TControl* C) {
   Require(C != nullptr, "rien à cliquer");
   ShowPageOf(C);
   Require(C->Visible() && C->Enabled(), C->Name() + " n'est pas cliquable");
+  // The mouse comes over it first: flat buttons act only under the mouse.
+  SimulateMouseMove(C, C->Width() / 2, C->Height() / 2);
+  Pump();
   SimulateClick(C, C->Width() / 2, C->Height() / 2);
   Pump();
   ModalOutcome();
@@ -149,10 +152,19 @@ void Click(TControl* C) {
 
 void Click(TForm* F, const std::string& Name) { Click(Find<TControl>(F, Name)); }
 
+// C and the controls that hold it shown, or shown once their page is.
+bool Reachable(TControl* C) {
+  for (TControl* c = C; c; c = c->Parent()) {
+    if (!c->Visible()) return false;
+    if (auto* page = dynamic_cast<TTabSheet*>(c); page && !page->TabVisible()) return false;
+  }
+  return true;
+}
+
 void ClickNav(TForm* F, const std::string& Nav, int Style) {
   auto* nav = Find<TControl>(F, Nav);
   std::function<TKwNavBut*(TControl*)> search = [&](TControl* C) -> TKwNavBut* {
-    if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && b->Visible()) return b;
+    if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && Reachable(b)) return b;
     if (auto* w = dynamic_cast<TWinControl*>(C))
       for (int i = 0; i < w->ControlCount(); ++i)
         if (TKwNavBut* b = search(w->Controls(i))) return b;
@@ -167,8 +179,8 @@ TKwDbEdit* EditOf(TForm* F, const std::string& Field) {
   TKwDbEdit* found = nullptr;
   for (int i = 0; F && i < F->ComponentCount(); ++i)
     if (auto* e = dynamic_cast<TKwDbEdit*>(F->Components(i)); e && e->DataField() == Field) {
-      // A form may bind a field twice: the edit the user sees.
-      if (e->Visible()) return e;
+      // A form may bind a field twice: the edit the user can reach.
+      if (Reachable(e)) return e;
       if (!found) found = e;
     }
   return found;
