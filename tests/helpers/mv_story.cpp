@@ -139,13 +139,19 @@ void Launch() {
   ClickRibbon("btnACTquit");
 }
 
+// A new record of that table of F, by the "+" of the screen's navigator.
+TKwTable* NewRecord(TForm* F, const std::string& Table) {
+  auto* table = Find<TKwTable>(F, Table);
+  ClickNav(F, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return table->Inserting(); }), "pas de nouvel enregistrement dans " + Table);
+  return table;
+}
+
 // Step 7a: plates received into the store by a manual movement
 // ("Mouvements manuels" of the ribbon's "Stock" group), on a lot.
 void StockReceipt() {
   TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
-  auto* lines = Find<TKwTable>(f, "TBLligmove");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return lines->Inserting(); }), "pas de nouveau mouvement");
+  TKwTable* lines = NewRecord(f, "TBLligmove");
   Type(f, "MVL_SCM_ID", "MVT_REC", true);
   Type(f, "MVL_ART_ID", "PLT-200", true);
   Type(f, "MVL_QTCOM", "40", true);
@@ -163,9 +169,7 @@ void StockReceipt() {
 // operation typed by its number, the quantity made and the time.
 void Progress() {
   TForm* f = OpenFromRibbon("btnACTsaisieof", "FRMsaisieof");
-  auto* entries = Find<TKwTable>(f, "TBLsaisieof");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return entries->Inserting(); }), "pas de nouvelle saisie");
+  TKwTable* entries = NewRecord(f, "TBLsaisieof");
   Type(f, "OFA_SCM_ID", "ATE_FAB", true);
   Type(f, "OFA_COL_ID", "1001", true);
   Type(f, "OFA_CDL_IDOF", "OF1002", true);
