@@ -45,13 +45,15 @@ struct TModalGestures {
   std::string Form;
   std::function<void(TForm*)> Gestures;
   bool Ran = false;
+  // The gestures under way: the clicks they make report nothing yet.
+  bool Running = false;
   std::string Failed;
   std::unique_ptr<TTimer> Timer;
 };
 std::unique_ptr<TModalGestures> Modal;
 // After a gesture that may have opened the armed screen: what failed there.
 void ModalOutcome() {
-  if (!Modal || !Modal->Ran) return;
+  if (!Modal || !Modal->Ran || Modal->Running) return;
   const std::string failed = Modal->Failed;
   Modal.reset();
   if (!failed.empty()) throw TStepFailed{failed};
@@ -226,6 +228,7 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
       if (Screen->Forms(i)->Visible() && StartsText(Modal->Form, Screen->Forms(i)->Name())) f = Screen->Forms(i);
     if (!f) return;
     Modal->Ran = true;
+    Modal->Running = true;
     Modal->Timer->SetEnabled(false);
     try {
       Modal->Gestures(f);
@@ -233,6 +236,7 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
       Modal->Failed = f->Name() + " : " + e.Why;
       f->SetModalResult(mrCancel);
     }
+    Modal->Running = false;
   };
   Modal->Timer->SetEnabled(true);
 }
