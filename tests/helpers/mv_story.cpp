@@ -185,11 +185,12 @@ void Progress() {
 }
 
 // Step 7c: the launched OF's production received ("Réception", its draft
-// entry: the quantity delivered, "Validation").
+// entry: the quantity delivered, the line saved, "Validation").
 void OFReceipt() {
   TForm* f = OpenOF("OF1002");
   WhenShown("FRMbrouillard", [](TForm* F) {
     Type(F, "LIL_QTLIV", "30", true);
+    Key(VK_F10);
     Click(F, "BTNvalid");
   });
   Click(f, "BTNrcpt");
