@@ -18,7 +18,7 @@
 // page is in the buffer), the first request for identifiers (which waits
 // for the rest of the rows to be read), and the paging.
 //
-//   bench_query_read [runs (5)] [rows (100000)] [tries (3)]
+//   bench_query_read [runs (5)] [rows (100000)] [tries (3)] [case (all): a part of its name]
 #include <malloc.h>
 
 #include <cstring>
@@ -128,7 +128,8 @@ const TCase kCases[] = {{"pages of 90", 90, false},   {"pages of 90, compressed"
                         {"list mode", 0, false},      {"list mode, compressed", 0, true},
                         {"pages of 900, backwards", 900, false, true}};
 
-void RunBackend(const char* Title, TBench& B, int Runs, int Rows, int Tries) {
+void RunBackend(const char* Title, TBench& B, int Runs, int Rows, int Tries, const std::string& Only) {
+  auto chosen = [&](const TCase& c) { return Only.empty() || std::string(c.Name).find(Only) != std::string::npos; };
   B.Direct();  // warms the engine's cache
   double open, rest;
   B.Server(false, 90, false, open, rest);
@@ -136,6 +137,7 @@ void RunBackend(const char* Title, TBench& B, int Runs, int Rows, int Tries) {
   std::vector<double> direct;
   for (int r = 0; r < Runs; ++r)
     for (const TCase& c : kCases) {
+      if (!chosen(c)) continue;
       double d = 1e300, s = 1e300, o = 0, rs = 0;
       for (int t = 0; t < Tries; ++t) {
         d = std::min(d, B.Direct(c.Backwards));
@@ -157,6 +159,7 @@ void RunBackend(const char* Title, TBench& B, int Runs, int Rows, int Tries) {
   std::printf("%-26s %22s %24s %24s   %s\n", "through the server", "server ms", "direct / server", "open / direct",
               "open + rows + pages ms (medians)");
   for (const TCase& c : kCases) {
+    if (!chosen(c)) continue;
     TStats s = Stats(serverMs[c.Name]), q = Stats(ratio[c.Name]), o = Stats(openRatio[c.Name]);
     std::printf("%-26s %6.0f %6.0f %6.0f    %6.2f %6.2f %6.2f    %6.2f %6.2f %6.2f   %5.1f + %5.1f + %5.1f\n",
                 c.Name, s.Min, s.Median, s.Max, q.Min, q.Median, q.Max, o.Min, o.Median, o.Max,
@@ -176,11 +179,12 @@ int main(int argc, char** argv) {
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
   int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : small ? 2000 : 100000;
   int tries = argc > 3 ? std::max(1, std::atoi(argv[3])) : small ? 1 : 3;
+  const std::string only = argc > 4 ? argv[4] : "";
   tavtest::TempDir projects;
   return bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
         TBench b(projects.Path(), Db, rows);
-        RunBackend(Title, b, runs, rows, tries);
+        RunBackend(Title, b, runs, rows, tries, only);
       },
       "scripts/bench-query-read.sh");
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/Classes.h"
 
 unsigned FrameDeflateThreads = 0;
@@ -190,7 +191,10 @@ public:
       gPieceThreads += FCount;
       return;
     }
-    const unsigned processors = std::thread::hardware_concurrency();
+    // The processors this thread may run on, not the machine's: a server
+    // held to a few of them would deflate in more pieces than it has
+    // processors, with zlib at half libdeflate's speed.
+    const auto processors = static_cast<unsigned>(GetProcessorCount());
     unsigned busy = gPieceThreads.load();
     do {
       FCount = std::min(most, processors > busy ? processors - busy : 0);
