@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,8 @@
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwUsers.h"
+#include "TavVcl/session/KwField.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/data/MySqlApi.h"
 #include "platform/rtl/SysUtils.h"
@@ -44,6 +47,79 @@ struct TStats {
 inline TStats Stats(std::vector<double> V) {
   std::sort(V.begin(), V.end());
   return {V.front(), V[V.size() / 2], V.back()};
+}
+
+// A connection of the C API to the project's database on Db's server.
+inline MYSQL* DirectConnection(const TKwDbSettings& Db, const std::string& Project) {
+  TMySqlApi& api = MySqlLibrary();
+  MYSQL* m = api.init(nullptr);
+  if (api.IsEmbedded()) api.options(m, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+  const char* host = api.IsEmbedded() ? nullptr : Db.Host.c_str();
+  if (!api.real_connect(m, host, Db.User.c_str(), Db.Password.c_str(), LowerCase(Project).c_str(),
+                        static_cast<unsigned>(Db.Port), nullptr, 0)) {
+    std::string why = api.error(m);
+    api.close(m);
+    throw Exception("bench: direct connection: " + why);
+  }
+  api.set_character_set(m, "utf8mb4");
+  return m;
+}
+
+// A direct read of Sql on M: every row stored by the C API and fetched;
+// its time in ms. Raises unless it gives Rows rows.
+inline double DirectRead(TMySqlApi& Api, MYSQL* M, const char* Sql, int Rows) {
+  auto start = std::chrono::steady_clock::now();
+  if (Api.real_query(M, Sql, std::strlen(Sql)) != 0) throw Exception(Api.error(M));
+  MYSQL_RES* res = Api.store_result(M);
+  if (!res) throw Exception(Api.error(M));
+  size_t bytes = 0, rows = 0;
+  while (MYSQL_ROW row = Api.fetch_row(res)) {
+    unsigned long* lengths = Api.fetch_lengths(res);
+    bytes += lengths[1] + (row[0] ? 1 : 0);
+    ++rows;
+  }
+  Api.free_result(res);
+  if (rows != static_cast<size_t>(Rows) || bytes == 0) throw Exception("bench: direct read short");
+  return Since(start);
+}
+
+// Sql (the rows of TBLarticle in some order) opened through Session by a
+// client query and paged to the end as an application does: Page rows a
+// page (0: list mode), the identifiers asked as the idle fetcher asks for
+// them. Its time in ms; OpenMs: until the open's first page is in the
+// buffer; RestMs: the first request for identifiers, which answers once
+// every row is read. Raises unless it saw Rows rows, the last one's ART_NUM
+// being LastNum.
+inline double PageThrough(TKwSession* Session, const char* Sql, int Page, int Rows, int64_t LastNum,
+                          double* OpenMs = nullptr, double* RestMs = nullptr) {
+  TKwCustomQuery q(nullptr);
+  q.Session = Session;
+  q.ListMode = Page == 0;
+  if (Page > 0) q.SetPageSize(Page / 3);
+  auto start = std::chrono::steady_clock::now();
+  if (q.OpenQuery(TSqlText::Trusted(Sql)) != 0) throw Exception("bench: open");
+  if (OpenMs) *OpenMs = Since(start);
+  int64_t sum = q.Fields.GetIt(2)->GetAsInteger();
+  double rest = 0;
+  if (!q.ListMode) {
+    for (int row = q.Capacity + 1;; row += q.Capacity) {
+      if (row > q.RecCount && !q.AllReceived) {
+        auto asked = std::chrono::steady_clock::now();
+        q.QueryNextID(std::max(10 * q.Capacity, 30000));
+        if (rest == 0) rest = Since(asked);
+      }
+      if (row > q.RecCount) break;
+      q.GoNoEvent(row);
+      sum += q.Fields.GetIt(2)->GetAsInteger();
+    }
+  }
+  double ms = Since(start);
+  if (RestMs) *RestMs = rest;
+  q.GoNoEvent(Rows);
+  if (q.RecCount != Rows || q.Fields.GetIt(2)->GetAsInteger() != LastNum || sum <= 0)
+    throw Exception("bench: server read wrong");
+  q.Close();
+  return ms;
 }
 
 class TBenchServer {

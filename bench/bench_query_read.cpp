@@ -21,13 +21,10 @@
 //   bench_query_read [runs (5)] [rows (100000)] [tries (3)] [case (all): a part of its name]
 #include <malloc.h>
 
-#include <cstring>
 #include <map>
 
 #include "BenchSize.h"
 #include "BenchServer.h"
-#include "TavVcl/session/KwField.h"
-#include "TavVcl/session/KwQuery.h"
 
 namespace {
 
@@ -47,66 +44,19 @@ public:
   TBench(const std::string& Projects, const TKwDbSettings& Db, int Rows)
       : FRows(Rows), FServer(Projects, Db, Rows, {false, true}) {
     FApi = &MySqlLibrary();
-    FDirect = FApi->init(nullptr);
-    if (FApi->IsEmbedded()) FApi->options(FDirect, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
-    const char* host = FApi->IsEmbedded() ? nullptr : Db.Host.c_str();
-    if (!FApi->real_connect(FDirect, host, Db.User.c_str(), Db.Password.c_str(), LowerCase(FServer.Project()).c_str(),
-                            static_cast<unsigned>(Db.Port), nullptr, 0))
-      throw Exception(std::string("bench: direct connection: ") + FApi->error(FDirect));
-    FApi->set_character_set(FDirect, "utf8mb4");
+    FDirect = bench::DirectConnection(Db, FServer.Project());
   }
   ~TBench() { FApi->close(FDirect); }
 
   // The direct read: every row stored by the C API and fetched.
-  double Direct(bool Backwards = false) {
-    const char* sql = Backwards ? kSqlBackwards : kSql;
-    auto start = std::chrono::steady_clock::now();
-    if (FApi->real_query(FDirect, sql, std::strlen(sql)) != 0) throw Exception(FApi->error(FDirect));
-    MYSQL_RES* res = FApi->store_result(FDirect);
-    size_t bytes = 0, rows = 0;
-    while (MYSQL_ROW row = FApi->fetch_row(res)) {
-      unsigned long* lengths = FApi->fetch_lengths(res);
-      bytes += lengths[1] + (row[0] ? 1 : 0);
-      ++rows;
-    }
-    FApi->free_result(res);
-    if (rows != static_cast<size_t>(FRows)) throw Exception("bench: direct read short");
-    return Since(start);
-  }
+  double Direct(bool Backwards = false) { return bench::DirectRead(*FApi, FDirect, Backwards ? kSqlBackwards : kSql, FRows); }
 
   // Open and page to the end through the server: Page rows a page (0: list
-  // mode). OpenMs: the time until the open's first page is in the buffer;
-  // RestMs: the first request for identifiers, which answers once every
-  // row is read.
+  // mode), the open's time and the first request for identifiers' in
+  // OpenMs and RestMs.
   double Server(bool Compressed, int Page, bool Backwards, double& OpenMs, double& RestMs) {
-    TKwCustomQuery q(nullptr);
-    q.Session = FServer.Session(Compressed ? 1 : 0);
-    q.ListMode = Page == 0;
-    if (Page > 0) q.SetPageSize(Page / 3);
-    auto start = std::chrono::steady_clock::now();
-    if (q.OpenQuery(TSqlText::Trusted(Backwards ? kSqlBackwards : kSql)) != 0) throw Exception("bench: open");
-    OpenMs = Since(start);
-    int64_t sum = q.Fields.GetIt(2)->GetAsInteger();
-    RestMs = 0;
-    if (!q.ListMode) {
-      for (int row = q.Capacity + 1;; row += q.Capacity) {
-        // The identifiers come as the idle fetcher asks for them.
-        if (row > q.RecCount && !q.AllReceived) {
-          auto asked = std::chrono::steady_clock::now();
-          q.QueryNextID(std::max(10 * q.Capacity, 30000));
-          if (RestMs == 0) RestMs = Since(asked);
-        }
-        if (row > q.RecCount) break;
-        q.GoNoEvent(row);
-        sum += q.Fields.GetIt(2)->GetAsInteger();
-      }
-    }
-    double ms = Since(start);
-    q.GoNoEvent(FRows);
-    if (q.RecCount != FRows || q.Fields.GetIt(2)->GetAsInteger() != (Backwards ? 1 : FRows) || sum <= 0)
-      throw Exception("bench: server read wrong");
-    q.Close();
-    return ms;
+    return bench::PageThrough(FServer.Session(Compressed ? 1 : 0), Backwards ? kSqlBackwards : kSql, Page, FRows,
+                              Backwards ? 1 : FRows, &OpenMs, &RestMs);
   }
 
 private:
