@@ -1,6 +1,7 @@
 #include "TavVcl/server/KwSckt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "platform/data/MySqlThread.h"
 #include "platform/os/Sockets.h"
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -38,6 +40,21 @@ constexpr int kAnswerSpinMicros = 50;
 // How long a connection's thread looks for the next request before it
 // sleeps on the socket.
 constexpr int kRequestSpinMicros = 30;
+// Threads of the process that answer a request or look for data without
+// sleeping. A reader looks only while they are fewer than the processors
+// it may run on: with more connections at work than processors, a thread
+// that spins takes the processor of one that would answer it.
+std::atomic<int> gBusyThreads{0};
+struct TBusyThread {
+  TBusyThread() { gBusyThreads.fetch_add(1, std::memory_order_relaxed); }
+  ~TBusyThread() { gBusyThreads.fetch_sub(1, std::memory_order_relaxed); }
+  TBusyThread(const TBusyThread&) = delete;
+  TBusyThread& operator=(const TBusyThread&) = delete;
+};
+bool MaySpin() {
+  static const int processors = GetProcessorCount();
+  return gBusyThreads.load(std::memory_order_relaxed) < processors;
+}
 // Largest answer buffer a connection's thread keeps for the next answer.
 constexpr size_t kKeptAnswer = 1u << 20;
 // Pending connections the kernel keeps while the accepting thread catches
@@ -131,7 +148,8 @@ bool TKwFrameReader::Read(int Socket, void* Buffer, size_t Size, const std::func
       char* into = direct ? p : FData.data();
       const size_t room = direct ? Size : FData.size();
       auto st = Sockets::rsTimeout;
-      if (SpinMicros > 0) {
+      if (SpinMicros > 0 && MaySpin()) {
+        const TBusyThread spinning;
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros);
         do
           st = Sockets::Recv(Socket, into, room, 0, got);
@@ -835,7 +853,10 @@ void TKwServerThread::Execute() {
       FLastActivity = Now();
     }
     if (FPendingWork && !FPendingWork->MayWait(request)) FinishPendingWork();
-    Answer(request);
+    {
+      const TBusyThread answering;
+      Answer(request);
+    }
     giveBack(request);
     FIdleSince = std::chrono::steady_clock::now();
   }
