@@ -2,6 +2,8 @@
 // bitmaps (Qt offscreen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -82,6 +84,31 @@ TEST(GuiCanvas, PolylineLeavesLastPointAndPolygonFills) {
   c.Polygon({{10, 18}, {18, 18}, {14, 10}});
   EXPECT_EQ(c.Pixel(14, 16), clGreen);
   EXPECT_EQ(c.Pixel(11, 11), clWhite);
+}
+
+// Level and upright segments in every direction: the first point drawn,
+// the last left out, each pixel once (XOR twice restores them), as the
+// pixel-by-pixel walk of a slanted segment does.
+TEST(GuiCanvas, SegmentsInEveryDirectionDrawTheirPixelsOnce) {
+  const std::vector<std::pair<TPoint, TPoint>> segments = {
+      {{2, 3}, {9, 3}}, {{9, 5}, {2, 5}}, {{4, 7}, {4, 14}}, {{6, 14}, {6, 7}}, {{10, 7}, {17, 14}}};
+  for (auto [a, b] : segments) {
+    auto bOwn = MakeBitmap(20, 20);
+    TCanvas& c = bOwn->Canvas();
+    c.Pen().Color = clBlack;
+    c.MoveTo(a.X, a.Y);
+    c.LineTo(b.X, b.Y);
+    const int n = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+    const int dx = (b.X > a.X) - (b.X < a.X), dy = (b.Y > a.Y) - (b.Y < a.Y);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(c.Pixel(a.X + i * dx, a.Y + i * dy), clBlack) << a.X << "," << a.Y << " " << i;
+    EXPECT_EQ(c.Pixel(b.X, b.Y), clWhite) << a.X << "," << a.Y;
+    EXPECT_EQ(CountColor(*bOwn, Rect(0, 0, 20, 20), clBlack), n) << a.X << "," << a.Y;
+    c.Pen().Mode = pmXor;
+    c.Pen().Color = clWhite;
+    c.Polyline({a, b, {b.X, 0}, {0, 0}});
+    c.Polyline({a, b, {b.X, 0}, {0, 0}});
+    EXPECT_EQ(CountColor(*bOwn, Rect(0, 0, 20, 20), clBlack), n) << a.X << "," << a.Y;
+  }
 }
 
 TEST(GuiCanvas, BlockCopiesAndNearestPixelStretch) {

@@ -432,17 +432,20 @@ TPoint TCanvas::TextExtent(const std::string& text) const {
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
-  TPoint ext = TextExtent(text);
-  if (FTextAlign & TA_CENTER & ~TA_RIGHT) x -= ext.X / 2;
-  else if (FTextAlign & TA_RIGHT) x -= ext.X;
   EnsureQtApplication();
   QFont font = ToQFont(FFont);
   QFontMetrics fm(font);
+  const bool centred = FTextAlign & TA_CENTER & ~TA_RIGHT, right = FTextAlign & TA_RIGHT;
+  const bool filled = FBrush.Style != bsClear && FBrush.Color != clNone;
+  // Measuring shapes the text as drawing it does: its width only where it
+  // places the text or fills behind it. Its height is the font's.
+  const TPoint ext{centred || right || filled ? TextExtent(text).X : 0, fm.height()};
+  if (centred) x -= ext.X / 2;
+  else if (right) x -= ext.X;
   if ((FTextAlign & TA_BASELINE) == TA_BASELINE) y -= fm.ascent();
   else if (FTextAlign & TA_BOTTOM) y -= ext.Y;
   WithPainter(*this, FOrigin, FImpl->Clip, [&](QPainter& p) {
-    if (FBrush.Style != bsClear && FBrush.Color != clNone)
-      p.fillRect(QRect(x, y, ext.X, ext.Y), ToQColor(FBrush.Color));
+    if (filled) p.fillRect(QRect(x, y, ext.X, ext.Y), ToQColor(FBrush.Color));
     if (IsSymbolFont(FFont.Name())) {
       DrawSymbolText(p, FFont, x, y, ext.Y, text);
       return;
@@ -685,11 +688,23 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
     WithPainter(*this, FOrigin, FImpl->Clip, [&](QPainter& p) {
       ApplyPenMode(p, FPen.Mode);
       if (FPen.Width <= 1 && FPen.Style == psSolid) {
-        // Exact pixels, each drawn once (so XOR lines stay reversible).
+        // Exact pixels, each drawn once (so XOR lines stay reversible): a
+        // level or upright segment as a rectangle one pixel thick, the
+        // others pixel by pixel.
         QPolygon pixels;
-        for (size_t i = 1; i < points.size(); ++i) pixels << LinePixels(points[i - 1], points[i]);
-        p.setPen(pen);
-        p.drawPoints(pixels);
+        for (size_t i = 1; i < points.size(); ++i) {
+          const TPoint a = points[i - 1], b = points[i];
+          if (a.Y == b.Y && a.X != b.X)
+            p.fillRect(a.X < b.X ? QRect(a.X, a.Y, b.X - a.X, 1) : QRect(b.X + 1, a.Y, a.X - b.X, 1), pen.color());
+          else if (a.X == b.X && a.Y != b.Y)
+            p.fillRect(a.Y < b.Y ? QRect(a.X, a.Y, 1, b.Y - a.Y) : QRect(a.X, b.Y + 1, 1, a.Y - b.Y), pen.color());
+          else
+            pixels << LinePixels(a, b);
+        }
+        if (!pixels.isEmpty()) {
+          p.setPen(pen);
+          p.drawPoints(pixels);
+        }
       } else {
         QPolygon poly;
         for (TPoint pt : points) poly << QPoint(pt.X, pt.Y);
