@@ -36,9 +36,11 @@ case "$cmd" in
     mkdir -p "$data"
     data="$(cd "$data" && pwd)"
     printf '%s\n' "$data" >"$dir/datadir"
+    # The server runs as whoever starts it (a plain user or root).
+    user="$(id -un)"
     if [ ! -d "$data/mysql" ]; then
       mariadb-install-db --no-defaults --datadir="$data" --auth-root-authentication-method=normal \
-        --skip-test-db --user=root >"$dir/install.log" 2>&1
+        --skip-test-db --user="$user" >"$dir/install.log" 2>&1
     fi
     # A port found free can be taken by another process before the server
     # binds it: then the server stops at once and another port is tried.
@@ -52,7 +54,7 @@ case "$cmd" in
       fi
       : >"$dir/error.log"
       mariadbd --no-defaults --datadir="$data" --port="$port" --bind-address=127.0.0.1 \
-        --socket="$dir/s.sock" --pid-file="$dir/server.pid" --user=root --lower-case-table-names=1 \
+        --socket="$dir/s.sock" --tmpdir="$dir" --pid-file="$dir/server.pid" --user="$user" --lower-case-table-names=1 \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
         --innodb-buffer-pool-size=64M --max-connections=2000 --skip-log-bin --log-error="$dir/error.log" >/dev/null 2>&1 &
       pid=$!

@@ -1,5 +1,7 @@
 // Entry point of every test program: Qt runs offscreen, and the per-user
-// folders (runtime, configuration) are private to the run, in the test root.
+// folders (runtime, configuration, temporary files) are private to the run,
+// in the test root, and go with it: what the code under test leaves in the
+// temporary folder (listings, print files) does not pile up in /tmp.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -21,8 +23,10 @@ int main(int argc, char** argv) {
     fs::create_directories(home + "/runtime");
     fs::permissions(home + "/runtime", fs::perms::owner_all);
     fs::create_directories(home + "/config");
+    fs::create_directories(home + "/tmp");
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
     if (!getenv("TAV_KEEP_XDG_CONFIG")) setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
   }
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();

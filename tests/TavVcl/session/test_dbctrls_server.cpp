@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -210,7 +211,7 @@ protected:
   }
   static std::string ScreenshotDir() {
     const char* d = std::getenv("TAV_SHEET_DIR");
-    return d && *d ? d : "/tmp";
+    return d && *d ? d : std::filesystem::temp_directory_path().string();
   }
 
   TKwTblManager Manager;
