@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -406,6 +407,20 @@ struct TControlAccess {
 
 void EndMouseTracking(TControl* Control) {
   if (Control && gLive.count(Control)) TControlAccess::EndTracking(Control);
+}
+
+void TakeMouseForModal() {
+  TControl* held = gCapture;
+  if (!held) return;
+  TWinControl* window = held->IsWindowed() ? static_cast<TWinControl*>(held) : held->Parent();
+  if (window) window->Perform(WM_CANCELMODE);
+  EndMouseTracking(held);
+  ReleaseCapture();
+}
+
+int ExecDialog(QDialog& Dialog) {
+  TakeMouseForModal();
+  return Dialog.exec();
 }
 
 // ---- enumerations for streaming ----------------------------------------------
