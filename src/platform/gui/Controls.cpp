@@ -1507,8 +1507,11 @@ void TWinControl::CreateHandle() {
   BoundsChanged(false);
   // A new window lies on top: the siblings kept above go over it again.
   if (Parent() && !KeepAbove()) RaiseKeptAbove(Parent(), Parent()->FControls);
+  bool made = false;
   for (TWinControl* c : FTabList)
-    if (c->Visible() && !c->HandleAllocated()) c->CreateHandle();
+    if (c->Visible() && !c->HandleAllocated()) c->CreateHandle(), made = true;
+  // Made in the tab order, the windows lie in the order of the controls.
+  if (made) RestackWindows(FControls), RaiseKeptAbove(this, FControls);
   FImpl->Widget->setVisible(FVisible);
 }
 
@@ -1585,7 +1588,13 @@ void TWinControl::UpdateShowing() {
     return;
   }
   FImpl->Widget->setVisible(FVisible);
-  for (TWinControl* c : FTabList) c->UpdateShowing();
+  bool made = false;
+  for (TWinControl* c : FTabList) {
+    const bool had = c->HandleAllocated();
+    c->UpdateShowing();
+    made = made || (!had && c->HandleAllocated());
+  }
+  if (made) RestackWindows(FControls), RaiseKeptAbove(this, FControls);
   for (TWinControl* f : EmbeddedForms(this)) f->UpdateShowing();
 }
 
