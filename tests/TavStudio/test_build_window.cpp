@@ -339,10 +339,23 @@ TEST_F(BuildWindowHost, ADictionaryOfEachKindBuildsWithTheStudiosCommandAndItsPr
   code.FieldType = ftChar;
   code.Size = 20;
   add(dcTable, "TBLsonde", {"", "", "SON_", "", EncodeColumns({&id, &code}), "", "", "", ""});
-  add(dcForm, "FRMsonde", {"TFRMsonde", "", "", "object FRMsonde: TFRMsonde\r\n  Caption = 'Sonde'\r\nend\r\n"});
+  // The form holds a control of each kind the form wizard and the field drop put on a new form.
+  add(dcForm, "FRMsonde",
+      {"TFRMsonde", "", "",
+       "object FRMsonde: TFRMsonde\r\n  Caption = 'Sonde'\r\n"
+       "  object DNV1: TKwDbNav\r\n  end\r\n  object DPS1: TKwDbPosition\r\n  end\r\n"
+       "  object STB1: TKwStatusBar\r\n  end\r\n  object DBR1: TKwDbBrowse\r\n  end\r\n"
+       "  object DBM1: TKwDbMemo\r\n  end\r\n  object LAB1: TKwLabel\r\n    Caption = 'Code :'\r\n  end\r\n"
+       "end\r\n",
+       "", "",
+       "DNV1: TKwDbNav;\r\nDPS1: TKwDbPosition;\r\nSTB1: TKwStatusBar;\r\nDBR1: TKwDbBrowse;\r\n"
+       "DBM1: TKwDbMemo;\r\nLAB1: TKwLabel;\r\n#\r\n"});
   add(dcBrowse, "BROsonde", {"TBROsonde", "", "", "object BROsonde: TBROsonde\r\n  Caption = 'Liste'\r\nend\r\n"});
   add(dcAction, "ACTsonde", {"", "", "Sonde", "{\r\n\tOpenForm(\"FRMsonde\", \"\");\r\n}", "", "X", "X"});
-  add(dcMenu, "MNUsonde", {"", "Fichier~\r\n\tSonde~ACTsonde"});
+  TKwDicoObject* menu = add(dcMenu, "MNUsonde", {"", "Fichier~\r\n\tSonde~ACTsonde"});
+  // The application's main menu: the program's main window shows it as its menu bar.
+  Dico->GetCurrentApp()->SetString(8, menu->Key());
+  ASSERT_EQ(Dico->GetCurrentApp()->Write(), 0);
   TKwCodObject* unit = Code("CODsonde", "UNI00000");
   Proc(unit->Publics(), "Sonde", "", "int Sonde(int A)", {"{", "\treturn A + 1;", "}"});
   Store(unit);
@@ -350,7 +363,13 @@ TEST_F(BuildWindowHost, ADictionaryOfEachKindBuildsWithTheStudiosCommandAndItsPr
   Proc(main->Publics(), "InitApplication2", "", "void InitApplication2(TForm* Sender)",
        {"{", "\tKwActManager->ActionByName(\"ACTsonde\")->Execute();",
         "\tstd::cout << \"FORM \" << (FRMsonde && FRMsonde->Showing() ? FRMsonde->Caption() : std::string(\"none\")) << std::endl;",
-        "\tstd::cout << \"SONDE \" << Sonde(41) << std::endl;", "\tApplication->Terminate();", "}"});
+        "\tstd::cout << \"SONDE \" << Sonde(41) << std::endl;",
+        "\tif (Main->Menu()) for (TMenuItem* i : ShownItems(Main->Menu()->Items())) {",
+        "\t\tstd::cout << \"MENU \" << i->Caption();",
+        "\t\tfor (TMenuItem* j : ShownItems(i)) std::cout << \" > \" << j->Caption();",
+        "\t\tstd::cout << std::endl;",
+        "\t}",
+        "\tApplication->Terminate();", "}"});
   Store(main);
 
   const std::string src = std::string(TAV_SOURCE_DIR) + "/src";
@@ -385,6 +404,7 @@ TEST_F(BuildWindowHost, ADictionaryOfEachKindBuildsWithTheStudiosCommandAndItsPr
   EXPECT_EQ(run.ExitCode(), 0) << run.StdOut() << run.StdErr();
   EXPECT_TRUE(ContainsStr(run.StdOut(), "FORM Sonde\n")) << run.StdOut() << run.StdErr();
   EXPECT_TRUE(ContainsStr(run.StdOut(), "SONDE 42\n")) << run.StdOut();
+  EXPECT_TRUE(ContainsStr(run.StdOut(), "MENU Fichier > Sonde\n")) << run.StdOut();
 }
 
 // A real build: the builder generates the project's units and compiles

@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwDbMemo.h"
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/DesignOverlay.h"
+#include "platform/gui/Streaming.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -451,7 +452,15 @@ TEST_F(ColumnDrop, EachColumnKindGivesItsControl) {
     EXPECT_EQ(made->Width() % 8, 0);
     EXPECT_EQ(made->Hint(), c.Column->Hint);
     EXPECT_EQ(Names(D->Selection), made->Name());
-    if (auto* own = dynamic_cast<TKwCustomControl*>(made)) EXPECT_EQ(own->DesignInfo().Text, "~");
+    if (auto* own = dynamic_cast<TKwCustomControl*>(made)) {
+      EXPECT_EQ(own->DesignInfo().Text, "~");
+      // The caption is stored with the form, for the program built from it.
+      ASSERT_FALSE(own->DefaultCaption().empty());
+      std::string quoted = own->DefaultCaption();
+      for (size_t at = quoted.find('\''); at != std::string::npos; at = quoted.find('\'', at + 2)) quoted.insert(at, 1, '\'');
+      EXPECT_NE(WriteComponentToText(made).find("DefaultCaption = '" + quoted + "'"), std::string::npos)
+          << WriteComponentToText(made);
+    }
   }
   // Bound to the form's data set of its table: the main one for "~", a
   // detail by its source name.

@@ -306,6 +306,28 @@ TEST_F(ControlsLayout, BringToFrontChangesHitOrder) {
   EXPECT_EQ(Root->ControlAtPos({40, 40}, true), a);
 }
 
+// Windows made as their parent shows lie in the order of the controls (the
+// later one above), whatever their tab order.
+TEST_F(ControlsLayout, ChildWindowsStackInControlOrderWhateverTheTabOrder) {
+  struct TColourBox : TCustomControl {
+    using TCustomControl::TCustomControl;
+    TColor Fill = clRed;
+    void Paint() override {
+      Canvas().Brush().Color = Fill;
+      Canvas().FillRect(ClientRect());
+    }
+  };
+  Child<TColourBox>(Root.get(), 0, 0, 150, 50);
+  auto* above = Child<TColourBox>(Root.get(), 50, 0, 150, 50);
+  above->Fill = clBlue;
+  above->SetTabOrder(0);  // first in the tab order, last in the window order
+  Root->Show();
+  Application->ProcessMessages();
+  TBitmap shot;
+  PaintTo(Root.get(), shot);
+  EXPECT_EQ(ColorToRGB(shot.Canvas().Pixel(100, 25)), ColorToRGB(clBlue));
+}
+
 TEST_F(ControlsLayout, ScrollByMovesChildrenWithoutRealigning) {
   TControl* a = Child(Root.get(), 10, 10, 50, 50);
   TControl* g = Child<TPaintedShape>(Root.get(), 100, 10, 50, 50);

@@ -1,10 +1,12 @@
 // The layer's message and input boxes answering input given as a user
-// would, the time-out of a self-closing box, and the hook table.
+// would, the time-out of a self-closing box, the hook table, and the mouse
+// that a box opened by a press takes from the control pressed.
 #include <gtest/gtest.h>
 
 #include <errno.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,5 +224,83 @@ TEST(Dialogs, FileDialogsAreInFrench) {
     }
     EXPECT_NE(std::find(plain.begin(), plain.end(), "Annuler"), plain.end());
     EXPECT_NE(std::find(plain.begin(), plain.end(), save ? "Enregistrer" : "Ouvrir"), plain.end());
+  }
+}
+
+namespace {
+
+// A control that counts its clicks and opens a box on a press.
+class TPressBox : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  std::function<void()> OnPress;
+  int Clicks = 0;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+    TCustomControl::MouseDown(b, s, x, y);
+    if (OnPress) OnPress();
+  }
+  void Click() override {
+    ++Clicks;
+    TCustomControl::Click();
+  }
+};
+
+}  // namespace
+
+// A box opened by a press takes the mouse from the control pressed: the
+// release the box swallowed leaves nothing held, and the next click goes
+// to the control under the mouse.
+TEST(Dialogs, ABoxOpenedByAPressLeavesTheNextClickToTheControlClicked) {
+  Application->Initialize();
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  } cases[] = {
+      {"message box",
+       [] {
+         WhenModal([] { PressDialogButton("Oui"); });
+         ShowMessageBox(Question());
+       }},
+      {"input query",
+       [] {
+         std::string value;
+         WhenModal([] { PressDialogButton("OK"); });
+         ShowInputQuery("Saisie", "Nom :", value);
+       }},
+      {"pop-up menu",
+       [] {
+         TPopupMenu menu(nullptr);
+         auto* item = new TMenuItem(&menu);
+         item->SetCaption("Copier");
+         menu.Items()->Add(item);
+         WhenModal([] { SimulatePopupKey(VK_ESCAPE); });
+         menu.Popup(120, 120);
+       }},
+      {"file dialog",
+       [] {
+         WhenModal([] { PressDialogButton("Annuler"); });
+         TOpenDialog d(nullptr);
+         d.Execute();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWinControl form(nullptr);
+    form.SetBounds(100, 100, 300, 200);
+    auto* opener = new TPressBox(&form);
+    opener->SetParent(&form);
+    opener->SetBounds(10, 10, 80, 30);
+    auto* other = new TPressBox(&form);
+    other->SetParent(&form);
+    other->SetBounds(150, 10, 80, 30);
+    form.Show();
+    opener->OnPress = c.open;
+    // The press opens the box; its release went to the box.
+    SimulateMouseDown(opener, mbLeft, 5, 5);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    SimulateClick(other, 5, 5);
+    EXPECT_EQ(other->Clicks, 1);
+    EXPECT_EQ(opener->Clicks, 0);
+    ReleaseCapture();
   }
 }

@@ -30,8 +30,8 @@ namespace {
 // registers for form descriptions (the component fields' classes).
 const char* const kFormUses =
     ", KwBaseForm, KwSplash, KwRtNames, Resources, KwButtons, KwCheckBox, KwComboBox, KwEdit, "
-    "KwEnhText, KwListBox, KwNav, KwPageControl, KwPanels, KwScrollBox, KwSearchEdit, KwSynEdit, KwXpressCtrl, "
-    "KwTable, KwDbCtrls";
+    "KwEnhText, KwGrid, KwLabel, KwListBox, KwNav, KwPageControl, KwPanels, KwScrollBox, KwSearchEdit, KwSynEdit, "
+    "KwXpressCtrl, KwTable, KwDbBrowse, KwDbCtrls, KwDbMemo, KwDbNav";
 
 std::vector<std::string> TextLines(const std::string& Text) { return hvbuilder::SplitLines(Text); }
 

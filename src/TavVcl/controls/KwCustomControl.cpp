@@ -246,6 +246,9 @@ void TKwCustomControl::Loaded() {
   if (!ComponentState().Contains(csDesigning) && FDesignInfo.Version >= 101 && FCaptionLabel) {
     if (Parent() && FCaptionLabel->Parent() != Parent()) FCaptionLabel->SetParent(Parent());
     FCaptionLabel->SetBoundsRect(FDesignInfo.LabelRect);
+    // Shown as designed: the rules that would show it do not run while the
+    // captions are not realigned.
+    FCaptionLabel->SetVisible(FDesignInfo.LabelVisible && Visible());
   } else {
     UpdateCaptionPos(true);
   }

@@ -37,6 +37,7 @@ int DecimalsOf(TKwField* F) { return F->Info && F->Info->DataSize > 0 ? F->Info-
 // ---- TKwDbEdit ----------------------------------------------------------------
 
 TAV_DEFINE_COMPONENT(TKwDbEdit, TKwCustomEdit, m) {
+  m.String("DefaultCaption", &TKwCustomControl::DefaultCaption, &TKwCustomControl::SetDefaultCaption);
   m.String("DataField", &TKwDbEdit::DataField, &TKwDbEdit::SetDataField);
   m.Component("DataSource", TKwTable::StaticClass(), &TKwDbEdit::DataSource, &TKwDbEdit::SetDataSource);
   m.String("RtFormat", &TKwDbEdit::RtFormat, &TKwDbEdit::SetRtFormat);
@@ -293,6 +294,7 @@ void TKwDbEdit::KeyPress(char32_t& Key) {
 // ---- TKwDbCheckBox ------------------------------------------------------------
 
 TAV_DEFINE_COMPONENT(TKwDbCheckBox, TKwCustomRadioButton, m) {
+  m.String("DefaultCaption", &TKwCustomControl::DefaultCaption, &TKwCustomControl::SetDefaultCaption);
   m.String("DataField", &TKwDbCheckBox::DataField, &TKwDbCheckBox::SetDataField);
   m.Component("DataSource", TKwTable::StaticClass(), &TKwDbCheckBox::DataSource, &TKwDbCheckBox::SetDataSource);
 }

@@ -41,6 +41,7 @@ std::string Column(const std::string& Line, int N) {
 }  // namespace
 
 TAV_DEFINE_COMPONENT(TKwDbEnum, TKwCustomComboBox, m) {
+  m.String("DefaultCaption", &TKwCustomControl::DefaultCaption, &TKwCustomControl::SetDefaultCaption);
   m.String("DataField", &TKwDbEnum::DataField, &TKwDbEnum::SetDataField);
   m.Component("DataSource", TKwTable::StaticClass(), &TKwDbEnum::DataSource, &TKwDbEnum::SetDataSource);
   m.Integer("EditIndex", &TKwDbEnum::EditIndex, &TKwDbEnum::SetEditIndex).Default(1);

@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 
 TAV_DEFINE_COMPONENT(TKwDbXpressCtrl, TKwXpressCtrl, m) {
+  m.String("DefaultCaption", &TKwCustomControl::DefaultCaption, &TKwCustomControl::SetDefaultCaption);
   m.String("DataField", &TKwDbXpressCtrl::DataField, &TKwDbXpressCtrl::SetDataField);
   m.Component("DataSource", TKwTable::StaticClass(), &TKwDbXpressCtrl::DataSource, &TKwDbXpressCtrl::SetDataSource);
 }

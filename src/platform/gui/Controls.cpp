@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -406,6 +407,20 @@ struct TControlAccess {
 
 void EndMouseTracking(TControl* Control) {
   if (Control && gLive.count(Control)) TControlAccess::EndTracking(Control);
+}
+
+void TakeMouseForModal() {
+  TControl* held = gCapture;
+  if (!held) return;
+  TWinControl* window = held->IsWindowed() ? static_cast<TWinControl*>(held) : held->Parent();
+  if (window) window->Perform(WM_CANCELMODE);
+  EndMouseTracking(held);
+  ReleaseCapture();
+}
+
+int ExecDialog(QDialog& Dialog) {
+  TakeMouseForModal();
+  return Dialog.exec();
 }
 
 // ---- enumerations for streaming ----------------------------------------------
@@ -1492,8 +1507,11 @@ void TWinControl::CreateHandle() {
   BoundsChanged(false);
   // A new window lies on top: the siblings kept above go over it again.
   if (Parent() && !KeepAbove()) RaiseKeptAbove(Parent(), Parent()->FControls);
+  bool made = false;
   for (TWinControl* c : FTabList)
-    if (c->Visible() && !c->HandleAllocated()) c->CreateHandle();
+    if (c->Visible() && !c->HandleAllocated()) c->CreateHandle(), made = true;
+  // Made in the tab order, the windows lie in the order of the controls.
+  if (made) RestackWindows(FControls), RaiseKeptAbove(this, FControls);
   FImpl->Widget->setVisible(FVisible);
 }
 
@@ -1570,7 +1588,13 @@ void TWinControl::UpdateShowing() {
     return;
   }
   FImpl->Widget->setVisible(FVisible);
-  for (TWinControl* c : FTabList) c->UpdateShowing();
+  bool made = false;
+  for (TWinControl* c : FTabList) {
+    const bool had = c->HandleAllocated();
+    c->UpdateShowing();
+    made = made || (!had && c->HandleAllocated());
+  }
+  if (made) RestackWindows(FControls), RaiseKeptAbove(this, FControls);
   for (TWinControl* f : EmbeddedForms(this)) f->UpdateShowing();
 }
 

@@ -67,6 +67,14 @@ void NoteInputState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons, T
 // The control forgets a press whose release it will not see (a drag loop
 // took it): no click follows, its left button counts as up.
 void EndMouseTracking(TControl* Control);
+// A modal window (a form's or a dialog's loop, a pop-up menu) takes the
+// mouse: the control holding it, often pressed to open the window, lets it
+// go and forgets the press, so that the next press after the window closes
+// belongs to the control under the mouse and no click follows on the holder.
+void TakeMouseForModal();
+// Runs a dialog's modal loop after TakeMouseForModal.
+class QDialog;
+int ExecDialog(QDialog& Dialog);
 
 // Layer use: tells a form's designer hook of a component the form gains or
 // loses (TForm::Notification). The insertion of a component still being

@@ -111,7 +111,7 @@ int ShowMessageBox(const TMessageBoxRequest& Request) {
     closer.start(static_cast<int>(Request.CloseAfterMs));
   }
   if (defaultButton >= 0) pushes[defaultButton]->setFocus();
-  int r = box.exec();
+  int r = ExecDialog(box);
   return r > 0 ? r - 1 : Request.CancelButton;
 }
 
@@ -139,7 +139,7 @@ bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   edit->setFocus();
-  if (box.exec() != QDialog::Accepted) return false;
+  if (ExecDialog(box) != QDialog::Accepted) return false;
   Value = edit->text().toStdString();
   return true;
 }
@@ -204,7 +204,7 @@ bool ShowQueryFilter(const TQueryFilterRequest& Request, std::string& Value, std
   } else {
     edit->setFocus();
   }
-  int r = box.exec();
+  int r = ExecDialog(box);
   if (r != 1 && r != 2) return false;
   Value = edit->text().toStdString();
   Mode = r == 1 ? "SEEK" : "FILTER";
@@ -294,7 +294,7 @@ bool ShowSelectFromMatrice(const TGraphic* Graphic, int& Column, int& Row) {
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   view->setFocus();
-  if (box.exec() != QDialog::Accepted) return false;
+  if (ExecDialog(box) != QDialog::Accepted) return false;
   Column = view->Column();
   Row = view->Row();
   return true;
@@ -341,7 +341,7 @@ bool TColorDialog::Execute() {
   Application->Initialize();
   QColorDialog d(ToQColor(FColor));
   d.setOption(QColorDialog::DontUseNativeDialog);
-  if (d.exec() != QDialog::Accepted) return false;
+  if (ExecDialog(d) != QDialog::Accepted) return false;
   QColor c = d.currentColor();
   FColor = static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
   return true;
@@ -379,7 +379,7 @@ bool TOpenDialog::Run(bool Save) {
   if (!DefaultExt.empty()) d.setDefaultSuffix(Q(DefaultExt));
   if (!InitialDir.empty()) d.setDirectory(Q(InitialDir));
   if (!FileName.empty()) d.selectFile(Q(FileName));
-  if (d.exec() != QDialog::Accepted) return false;
+  if (ExecDialog(d) != QDialog::Accepted) return false;
   Files.clear();
   for (const QString& f : d.selectedFiles()) Files.push_back(f.toStdString());
   if (Files.empty()) return false;
@@ -398,7 +398,7 @@ bool TFontDialog::Execute() {
   Application->Initialize();
   QFontDialog d(ToQFont(FFont));
   d.setOption(QFontDialog::DontUseNativeDialog);
-  if (d.exec() != QDialog::Accepted) return false;
+  if (ExecDialog(d) != QDialog::Accepted) return false;
   QFont f = d.currentFont();
   FFont.SetName(f.family().toStdString());
   if (f.pointSize() > 0) FFont.SetSize(f.pointSize());
@@ -418,7 +418,7 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
   d.setFileMode(QFileDialog::Directory);
   d.setOption(QFileDialog::ShowDirsOnly);
   d.setDirectory(Q(Directory.empty() ? Root : Directory));
-  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+  if (ExecDialog(d) != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
   Directory = d.selectedFiles().front().toStdString();
   return true;
 }

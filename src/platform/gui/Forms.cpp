@@ -980,15 +980,7 @@ TModalResult TForm::ShowModal() {
     TForm* F;
     ~TPop() { std::erase(gModalForms, F); }
   } pop{this};
-  // A control holding the mouse (often the press that opens this window)
-  // lets it go: the next press inside this window belongs to this window,
-  // and no click follows on the holder.
-  if (TControl* held = GetCaptureControl()) {
-    TWinControl* window = held->IsWindowed() ? static_cast<TWinControl*>(held) : held->Parent();
-    if (window) window->Perform(WM_CANCELMODE);
-    EndMouseTracking(held);
-    ReleaseCapture();
-  }
+  TakeMouseForModal();
   // The window stays above the one it was opened from, which takes no input
   // until it closes.
   HandleNeeded();

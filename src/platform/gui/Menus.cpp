@@ -661,6 +661,7 @@ bool SendPopupMouse(int index, QEvent::Type type) {
 TMenuItem* TPopupMenu::Popup(int X, int Y) {
   Application->Initialize();
   if (OnPopup) OnPopup(this);
+  TakeMouseForModal();
   TPopupWindow window(this, Items(), nullptr);
   TMenuItem* chosen = window.Exec(QPoint(X, Y), FAlignment);
   if (chosen) chosen->Click();

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GraphicsQt.h"
 #include "platform/os/Files.h"
@@ -412,7 +413,7 @@ bool ShowPrinterSetup(TPrinter& Printer) {
   Printer.Configure();
   QPrinter* p = Printer.FImpl->Target();
   QPrintDialog dialog(p);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (ExecDialog(dialog) != QDialog::Accepted) return false;
   if (Printer.FFileName.empty()) {
     const auto names = Printer.Printers();
     const auto at = std::find(names.begin(), names.end(), p->printerName().toStdString());
@@ -444,5 +445,5 @@ void ShowPrintPreview(const std::string& Caption, const std::function<void(TPrin
     doc.EndDoc();
     doc.FImpl->External = nullptr;
   });
-  dialog.exec();
+  ExecDialog(dialog);
 }

@@ -453,8 +453,17 @@ TEST_F(LoadBoard, ThePhaseViewAndThePopupOfTheExtendedMode) {
   b->DbPl1ItemPopupPrepare(nullptr, b->ItemPopUpMenu_Y2(), bar);
   EXPECT_FALSE(b->ManualConstraintItem()->Enabled());
   EXPECT_TRUE(Replans.empty());
-  // The planned-time edit: a re-plan from the operation's earliest row only when the edit raised its flag.
-  b->ModiftempsplanifY2Click(nullptr);
+  // The planned-time edit, chosen in the menu that a right click on the bar opens: a re-plan from the
+  // operation's earliest row only when the edit raised its flag.
+  const TRect at = b->DbPl1->ItemRect(*bar);
+  bool shown = false;
+  WhenModal([&] {
+    shown = PopupMenuShowing();
+    SimulatePopupClick(1);  // "Modifier le temps planifié"
+  });
+  SimulateClick(b->DbPl1, (at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2, mbRight);
+  Application->ProcessMessages();
+  EXPECT_TRUE(shown);
   EXPECT_EQ(Opened.back(), Format("FRMofltps_Y2|Filter=OFL_ID=%d;Modal=true;From=Planning;PST_ID=%d;AppelF4=X",
                                   {Op1, Presse}));
   EXPECT_TRUE(Replans.empty());

@@ -257,6 +257,19 @@ TEST_F(KwCustomControl, DesignedCaptionPlaceRoundTripsThroughTheFormDescription)
   EXPECT_FALSE(c->DesignInfo().Flag1);
   EXPECT_EQ(c->CaptionLabel()->BoundsRect(), designed);
   EXPECT_EQ(c->CaptionLabel()->Parent(), loaded.get());
+  // Shown as designed, also while the captions are not realigned (as in a
+  // generated program); a caption hidden in the designer stays hidden.
+  EXPECT_TRUE(c->CaptionLabel()->Visible());
+  std::string hidden = moved;
+  const size_t list = hidden.find("DesignInfo"), end = hidden.find(')', list);
+  const size_t flag = hidden.rfind("True", end);
+  ASSERT_TRUE(flag != std::string::npos && flag > list) << hidden;
+  hidden.replace(flag, 4, "False");
+  std::unique_ptr<TForm> unlabelled(TForm::CreateNew(nullptr));
+  ReadComponentFromText(unlabelled.get(), hidden);
+  auto* u = dynamic_cast<TModeCtl*>(unlabelled->FindComponent("Ctl1"));
+  ASSERT_TRUE(u);
+  EXPECT_FALSE(u->CaptionLabel()->Visible());
 
   // Without the version-101 part the caption is placed by the rules.
   RealignControlsLocked = 0;
