@@ -143,6 +143,23 @@ const std::vector<TStep>& Steps() {
          "TBLligcomde O ON O.CDL_ID = OFA_CDL_IDOF JOIN TBLligof ON OFL_ID = OFA_OFL_ID LEFT JOIN TBLligcomde L ON "
          "L.CDL_ID = OFA_CDL_IDLCT LEFT JOIN TBLcollaborat ON COL_ID = OFA_COL_ID",
          "OF1002/10/30/01:30/32/1001"}}},
+      // 7. The launched OF's production received into stock through its
+      // draft entry: a bulk article, so on no lot; its receipt movement, the
+      // quantity received on the OF and its launch line, the OF ended.
+      {"reception",
+       "O",
+       {"box: Confirmez-vous la validation du brouillard ?", "état: 8", kEnd},
+       {{"SELECT COALESCE(LOC_CODE, '-'), COALESCE(LOT_NUM, '-'), STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID "
+         "= STK_ART_ID LEFT JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE "
+         "ART_CODE = 'PLQ-USI'",
+         "-/-/30"},
+        {"SELECT COUNT(*) FROM TBLlot JOIN TBLarticle ON ART_ID = LOT_ART_ID WHERE ART_CODE = 'PLQ-USI'", "0"},
+        {"SELECT SCM_CODE, MVL_QTCOM, MVS_QTCOM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
+         "TBLstkmove ON MVS_MVL_ID = MVL_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE ART_CODE = 'PLQ-USI'",
+         "SOF_REC/30/30"},
+        {"SELECT CDL_SCM_ID, CDL_QTLIV FROM TBLligcomde WHERE CDL_CODE = 'OF1002' AND CDL_SCM_ID IN (29, 32) ORDER BY "
+         "CDL_SCM_ID",
+         "29/30 | 32/30"}}},
   };
   return steps;
 }
