@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -261,6 +262,13 @@ protected:
                         "/MaskCalcStock:DIS",
                         "/MaskMaskDestock:DIS"};
     client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
+    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
+    // pictures of their screens there.
+    const char* shots = std::getenv("TAV_STORY_SHOTS");
+    const char* display = std::getenv("DISPLAY");
+    if (shots && *shots && display && *display)
+      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
+                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
     client.CaptureOutput = client.CaptureError = true;
     client.NullInput = true;
     client.Start();

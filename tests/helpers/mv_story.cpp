@@ -271,6 +271,7 @@ void OFReceipt() {
   WhenShown("FRMbrouillard", [](TForm* F) {
     Type(F, "LIL_QTLIV", "30", true);
     Key(VK_F10);
+    Snapshot("7d-reception");
     Click(F, "BTNvalid");
   });
   Click(f, "BTNrcpt");
@@ -286,6 +287,7 @@ void Consumption() {
   TForm* f = OpenOF("OF1002");
   WhenShown("FRMbrouillard", [](TForm* F) {
     Click(F, "BTNaffa");
+    Snapshot("7c-consommation");
     Click(F, "BTNvalid");
   });
   Click(f, "BTNmanquant");
