@@ -342,6 +342,10 @@ const TSqlText kFirstDay[] = {
     "INSERT INTO TBLreggest (RGE_CODE, RGE_DESI, RGE_APPRO, RGE_DELAPP, RGE_LOC_IDEN, RGE_LOC_IDSO, RGE_SOC_ID, "
     "RGE_SIT_ID) SELECT 'ACH', 'Achat à la commande', 1, 5, RGE_LOC_IDEN, RGE_LOC_IDSO, RGE_SOC_ID, RGE_SIT_ID FROM "
     "TBLreggest WHERE RGE_CODE = 'STD'",
+    // Components are consumed at the launch ("LCT"); the launched OFs'
+    // are still due, for "Manquants".
+    "UPDATE TBLreggest SET RGE_CONSO = 1",
+    "UPDATE TBLligcomde SET CDL_CONSO = 1 WHERE CDL_SCM_ID = 30 AND CDL_CODE IN ('OF1001', 'OF1002')",
     "INSERT INTO TBLregfab (RFA_CODE, RFA_DESI, RFA_DELFAB, RFA_MSUIV, RFA_LOC_ID, RFA_SOC_ID, RFA_SIT_ID) VALUES "
     "('FAB', 'Fabrication à la commande', 5, 2, (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A'), " DEMO_SOC
     ", " DEMO_SIT ")",

@@ -110,18 +110,29 @@ inline bool RereviruMrpViewed(const char* Code) {
   return false;
 }
 
+// The codes whose movements count in an OF's real cost price
+// (SCM_PXREVIENT): the consumption of its components, on the shop floor
+// and at the sub-contractor.
+inline constexpr const char* kRereviruCostPriceCodes[] = {"SOF_CSTK", "SOF_ACS"};
+
+inline bool RereviruCostPriced(const char* Code) {
+  for (const char* C : kRereviruCostPriceCodes)
+    if (std::string_view(C) == Code) return true;
+  return false;
+}
+
 // The one INSERT that writes every code of kRereviruMovementCodes (MySQL).
 inline TSqlText RereviruMovementCodesInsert() {
   std::vector<TSqlText> rows;
   for (const TRereviruMovementCode& C : kRereviruMovementCodes)
     rows.push_back(
-        SqlFormat("(%d, %s, %s, %d, %s, %s, %s, %s, %s, %s, %s, %s)",
+        SqlFormat("(%d, %s, %s, %d, %s, %s, %s, %s, %s, %s, %s, %s, %s)",
                   {C.Id, C.Code, C.Caption, C.Direction, C.Return ? "X" : "", C.UpdatesStock ? "X" : "",
                    C.Prefix, C.Filter, C.ShopFloor ? "X" : "", C.Presence ? "X" : "",
-                   RereviruMrpViewed(C.Code) ? "X" : "", C.Manual ? "X" : ""},
+                   RereviruMrpViewed(C.Code) ? "X" : "", C.Manual ? "X" : "", RereviruCostPriced(C.Code) ? "X" : ""},
                   deMySql));
   return TSqlText(
              "INSERT INTO TBLsyscodmov (SCM_ID, SCM_CODE, SCM_DESI, SCM_SENS, SCM_RETOUR, SCM_MAJSTOCK, "
-             "SCM_MVTPFX, SCM_FILTRE, SCM_SAISAT, SCM_PRESENCE, SCM_VUECBN, SCM_MVTMAN) VALUES ") +
+             "SCM_MVTPFX, SCM_FILTRE, SCM_SAISAT, SCM_PRESENCE, SCM_VUECBN, SCM_MVTMAN, SCM_PXREVIENT) VALUES ") +
          SqlJoin(rows, ", ");
 }

@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -143,6 +144,61 @@ const std::vector<TStep>& Steps() {
          "TBLligcomde O ON O.CDL_ID = OFA_CDL_IDOF JOIN TBLligof ON OFL_ID = OFA_OFL_ID LEFT JOIN TBLligcomde L ON "
          "L.CDL_ID = OFA_CDL_IDLCT LEFT JOIN TBLcollaborat ON COL_ID = OFA_COL_ID",
          "OF1002/10/30/01:30/32/1001"}}},
+      // 7. The launched OF's components consumed ("Manquants"): the plates
+      // taken from their lot, valued at the price they came in at.
+      {"consommation",
+       "O",
+       {"box: Confirmez-vous la validation du brouillard ?", "consommé: 30", kEnd},
+       {{"SELECT SCM_CODE, MVL_QTCOM, LOT_NUM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
+         "MVL_SCM_ID LEFT JOIN TBLlot ON LOT_ID = MVL_LOT_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde "
+         "WHERE CDL_CODE = 'OF1002' AND CDL_SCM_ID = 29)",
+         "SOF_CSTK/30/L26-0413/7.8/234"},
+        {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM, STK_PRIX FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
+         "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200'",
+         "MAG-A/L26-0413/10/7.8"}}},
+      // 7. The launched OF's production received into stock through its
+      // draft entry: a bulk article, so on no lot; its receipt movement, the
+      // quantity received on the OF and its launch line, the OF ended.
+      {"reception",
+       "O",
+       {"box: Confirmez-vous la validation du brouillard ?", "état: 8", kEnd},
+       {{"SELECT COALESCE(LOC_CODE, '-'), COALESCE(LOT_NUM, '-'), STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID "
+         "= STK_ART_ID LEFT JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE "
+         "ART_CODE = 'PLQ-USI'",
+         "-/-/30"},
+        {"SELECT COUNT(*) FROM TBLlot JOIN TBLarticle ON ART_ID = LOT_ART_ID WHERE ART_CODE = 'PLQ-USI'", "0"},
+        {"SELECT SCM_CODE, MVL_QTCOM, MVS_QTCOM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
+         "TBLstkmove ON MVS_MVL_ID = MVL_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE ART_CODE = 'PLQ-USI'",
+         "SOF_REC/30/30"},
+        {"SELECT CDL_SCM_ID, CDL_QTLIV FROM TBLligcomde WHERE CDL_CODE = 'OF1002' AND CDL_SCM_ID IN (29, 32) ORDER BY "
+         "CDL_SCM_ID",
+         "29/30 | 32/30"}}},
+      // 7. The OF closed from the OF list: its state, its line and its
+      // consumed component line closed, its launch left as it is.
+      {"solde",
+       "O",
+       {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
+       {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF1002' ORDER BY CDL_ID",
+         "29/8 | 30/8 | 32/2"}}},
+      // 8. Stock: the machined plates in, the steel plates out of their
+      // lot. The OF's cost price from its screen, from what was really
+      // consumed (30 plates at 7.8) and booked (1.5 h at 65), by piece.
+      {"prix",
+       "-",
+       {"prix de revient: 11.05", "calcul: 11.05", kEnd},
+       {{"SELECT ART_CODE, COALESCE(LOT_NUM, '-'), STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID "
+         "LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE IN ('PLQ-USI', 'PLT-200') ORDER BY ART_CODE",
+         "PLQ-USI/-/30 | PLT-200/L26-0413/10"},
+        {"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
+         "'OF1002' AND PRT_TYPE = 1",
+         "30/11.05"},
+        {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID JOIN "
+         "TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = 'OF1002' AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
+         "0/7.8/0 | 4/3.25/1.5"},
+        // The received plates carry their real unit cost.
+        {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
+         "'SOF_REC'",
+         "30/11.05"}}},
   };
   return steps;
 }
@@ -206,6 +262,13 @@ protected:
                         "/MaskCalcStock:DIS",
                         "/MaskMaskDestock:DIS"};
     client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
+    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
+    // pictures of their screens there.
+    const char* shots = std::getenv("TAV_STORY_SHOTS");
+    const char* display = std::getenv("DISPLAY");
+    if (shots && *shots && display && *display)
+      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
+                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
     client.CaptureOutput = client.CaptureError = true;
     client.NullInput = true;
     client.Start();

@@ -264,17 +264,61 @@ void Progress() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 7c: the launched OF's production received ("Réception", its draft
+// Step 7d: the launched OF's production received ("Réception", its draft
 // entry: the quantity delivered, the line saved, "Validation").
 void OFReceipt() {
   TForm* f = OpenOF("OF1002");
   WhenShown("FRMbrouillard", [](TForm* F) {
     Type(F, "LIL_QTLIV", "30", true);
     Key(VK_F10);
+    Snapshot("7d-reception");
     Click(F, "BTNvalid");
   });
   Click(f, "BTNrcpt");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7c: the components of the launched OF consumed ("Manquants": the
+// consumption list of its first open launch, its stock assigned in its
+// draft entry, "Affectation", and validated).
+void Consumption() {
+  TForm* f = OpenOF("OF1002");
+  WhenShown("FRMbrouillard", [](TForm* F) {
+    Click(F, "BTNaffa");
+    Snapshot("7c-consommation");
+    Click(F, "BTNvalid");
+  });
+  Click(f, "BTNmanquant");
+  Say("consommé", Stored("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_CODE='OF1002' AND CDL_SCM_ID=30"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7e: the OF closed from the OF list, its row's menu "Solde OF".
+void Close() {
+  TForm* f = OpenFromRibbon("btnACToflist", "FRMoflist");
+  ChooseInRowMenu(f, "DBR1", "CDL_CODE", "OF1002", "Solde OF");
+  Snapshot("7e-solde");
+  Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='OF1002' AND CDL_SCM_ID=29"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 8: the OF's cost price from its screen ("Prix Revient": its
+// engaged and real cost prices computed, the real one shown), computed
+// again there ("Calcul").
+void CostPrice() {
+  TForm* f = OpenOF("OF1002");
+  WhenShown("FRMprixrev", [](TForm* F) {
+    Say("prix de revient", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
+    Click(F, "BTNprixrevient");
+    Say("calcul", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
+    Snapshot("8-prix-de-revient");
+    F->Close();
+  });
+  Click(f, "BTNprixrev");
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -285,5 +329,6 @@ int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
                     {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
-                    {"avancement", Progress}, {"reception", OFReceipt}});
+                    {"avancement", Progress}, {"reception", OFReceipt},
+                    {"consommation", Consumption}, {"solde", Close}, {"prix", CostPrice}});
 }

@@ -393,8 +393,12 @@ void PriceOFMovements(int64_t OfId, int64_t MetVal) {
   for (int row = 1; row <= count; ++row) {
     moves.Go(row);
     int64_t unit = IntOf(moves, "MVL_UNI_IDCO");
-    const double price = GP_CherchePrix("OF", IntOf(moves, "MVL_ART_ID"), 0, currency, IntOf(moves, "MVL_UNI_IDPX"),
-                                        0, MetVal, unit, 1, "");
+    // A movement priced when it was made (an issue at its stock's price)
+    // keeps that price and only gets its amount.
+    const double own = NumOf(moves, "MVL_PXNET");
+    const double price = own > 0 ? own
+                                 : GP_CherchePrix("OF", IntOf(moves, "MVL_ART_ID"), 0, currency,
+                                                  IntOf(moves, "MVL_UNI_IDPX"), 0, MetVal, unit, 1, "");
     const double qty = RoundQtyUnit(static_cast<int>(IntOf(moves, "MVL_UNI_IDCO")),
                                     static_cast<int>(IntOf(moves, "MVL_UNI_IDPX")), NumOf(moves, "MVL_QTCOM"));
     const double amount = RoundCurrency(static_cast<int>(currency), qty * price);

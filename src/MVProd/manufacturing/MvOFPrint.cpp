@@ -159,7 +159,8 @@ void CalcOFCostPrices(int64_t OfId) {
   }
   std::unique_ptr<TForm> screen(OpenForm(
       "FRMprixrev",
-      Format("Modal=True;Mode=OF;Filter=PRT_CDL_IDOF=%d;OfjID=%d;PrtType=%d", {OfId, OfId, ENUtypprt()->GetIntVal("REL")})));
+      Format("Modal=True;Visible=False;Mode=OF;Filter=PRT_CDL_IDOF=%d;OfjID=%d;PrtType=%d",
+             {OfId, OfId, ENUtypprt()->GetIntVal("REL")})));
   if (screen && !screen->Visible()) screen->ShowModal();
 }
 

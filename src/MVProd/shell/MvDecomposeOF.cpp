@@ -50,10 +50,6 @@ int64_t Int(TKwCustomQuery& Q, const char* Name) { return FieldInt(Q, Name); }
 double Num(TKwCustomQuery& Q, const char* Name) { return Q.Field(Name)->GetAsDouble(); }
 void Set(TKwCustomQuery& Q, const char* Name, int64_t Value) { Q.Field(Name)->SetAsInt64(Value); }
 void SetNum(TKwCustomQuery& Q, const char* Name, double Value) { Q.Field(Name)->SetAsDouble(Value); }
-void PostOrAbort(TKwCustomQuery& Q) {
-  Q.Post();
-  if (Q.State != dsBrowse) Abort();  // refused: the server's message was shown
-}
 // A row left in insert or edit by a failure is dropped, not posted when its
 // query closes.
 struct TDropPending {

@@ -39,10 +39,6 @@ TKwRtEnuItem* ENUmetdestock();
 
 namespace {
 
-void PostOrAbort(TKwCustomQuery& Q) {
-  Q.Post();
-  if (Q.State != dsBrowse) Abort();  // refused: the server's message was shown
-}
 // A row left in insert or edit by a failure is dropped, not posted when its
 // query closes.
 struct TDropPending {

@@ -177,6 +177,11 @@ void RenumberRows(std::string_view Table, std::string_view Column, const TSqlTex
 
 int64_t FieldInt(TKwCustomQuery& Q, const char* Name) { return StrToInt64Def(Trim(Q.Field(Name)->GetAsString()), 0); }
 
+void PostOrAbort(TKwCustomQuery& Q) {
+  Q.Post();
+  if (Q.State != dsBrowse) Abort();
+}
+
 void RenumberField(TKwCustomQuery& Table, std::string_view Column, int64_t Limit) {
   const std::string column(Column);
   TKwField* field = Table.Field(column);

@@ -85,6 +85,10 @@ class TKwCustomQuery;
 // The whole number in field Name of Q's current record; 0 when blank or
 // not a number.
 int64_t FieldInt(TKwCustomQuery& Q, const char* Name);
+// Posts Q's pending row; a refused post (the server's message already
+// shown) raises the silent abort, so that the caller's transaction drops
+// what it wrote before.
+void PostOrAbort(TKwCustomQuery& Q);
 // Keeps Column of Table's current record (company, site, rights-group ids)
 // within 1..Limit: a record at 0 or above Limit takes the first number the
 // table's rows leave free, in the database and in the record, and the table

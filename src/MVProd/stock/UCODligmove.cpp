@@ -15,6 +15,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
+TKwRtEnuItem* ENUmetval();
+
 TKwRtEnuItem* ENUmettracab();
 
 namespace ligmove {
@@ -66,18 +68,27 @@ int64_t MoveStock(TKwCustomQuery& L, int Direction, int64_t ChosenStkId) {
     stk = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_NOT_ID=%d ORDER BY STK_ID",
                      {art, IntOf(L, "MVL_NOT_ID")});
   const double delta = FloatOf(L, "MVL_QTCOM") * Direction;
+  // The stock carries the price it came in at, as the stock-movement row
+  // does: an issue from it is valued at that price.
+  const double price = FloatOf(L, "MVL_PXNET");
   if (stk == 0) {
     QueryExec(MSql(
         "INSERT INTO TBLstock (STK_MVL_ID, STK_ART_ID, STK_LOT_ID, STK_LOC_ID, STK_DATARR, STK_ETAT, STK_NOT_ID, "
         "STK_UNI_IDCO, STK_MDM_ID, STK_DOCU, STK_PDBRUT, STK_PDNET, STK_VOLUME, STK_COEFSTOCK, STK_QTCOM, "
-        "STK_SOC_ID, STK_SIT_ID, STK_SITMS) VALUES (%d, %d, %d, %d, %s, 1, %d, %d, %d, %s, 0, 0, 0, 1, %g, %d, %d, "
-        "%d)",
+        "STK_PRIX, STK_SOC_ID, STK_SIT_ID, STK_SITMS) VALUES (%d, %d, %d, %d, %s, 1, %d, %d, %d, %s, 0, 0, 0, 1, "
+        "%g, %g, %d, %d, %d)",
         {IntOf(L, "MVL_ID"), art, lot, loc, SqlDate(Date(), ftDate, SessionEngine), IntOf(L, "MVL_NOT_ID"),
-         IntOf(L, "MVL_UNI_IDCO"), IntOf(L, "MVL_MDM_ID"), TextOf(L, "MVL_CODE"), delta, IntOf(L, "MVL_SOC_ID"),
-         IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
+         IntOf(L, "MVL_UNI_IDCO"), IntOf(L, "MVL_MDM_ID"), TextOf(L, "MVL_CODE"), delta, price,
+         IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
     stk = LastInsertID;
+  } else if (Direction == 1 && price > 0 &&
+             QueryInt64("SELECT ART_METVAL FROM TBLarticle WHERE ART_ID=%d", {art}) == stockrows::EnuVal(ENUmetval(), "PMP")) {
+    // A relative update: a concurrent validation of the same line is not
+    // lost; a receipt averages the price of an article valued at PMP.
+    QueryExec(MSql("UPDATE TBLstock SET STK_PRIX=CASE WHEN ABS(STK_QTCOM+%0:g)<1E-9 THEN STK_PRIX ELSE "
+                   "(STK_PRIX*STK_QTCOM+%1:g*%0:g)/(STK_QTCOM+%0:g) END, STK_QTCOM=STK_QTCOM+%0:g WHERE STK_ID=%2:d",
+                   {delta, price, stk}));
   } else {
-    // A relative update: a concurrent validation of the same line is not lost.
     QueryExec(MSql("UPDATE TBLstock SET STK_QTCOM=STK_QTCOM+%g WHERE STK_ID=%d", {delta, stk}));
   }
   // Only the line this movement emptied, and only when no open list's

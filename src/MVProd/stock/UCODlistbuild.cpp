@@ -184,7 +184,7 @@ void StockLineOfCopiedMovement(TKwCustomQuery& T, const TListHeader& H, int64_t 
     token = IntOf(T, "STT_STK_JETON");
     if (token == 0) token = NewStockToken();
     PutInt(stk, "STK_JETON", token);
-    stk.Post();
+    PostOrAbort(stk);
     stkId = static_cast<int64_t>(stk.LastPostID);
   } else {
     stkId = IntOf(stk, "STK_ID");
@@ -236,7 +236,7 @@ void TempStockFromMovement(TKwCustomQuery& Lil, const TListHeader& H) {
     PutInt(temp, "STT_MDM_ID", num(8));
     PutInt(temp, "STT_SENS", H.Direction);
     StockLineOfCopiedMovement(temp, H, num(11));
-    temp.Post();
+    PostOrAbort(temp);
   }
 }
 
@@ -261,7 +261,7 @@ void TempStockOfSubcontractReturn(TKwCustomQuery& Lil, TKwCustomQuery& Doc, cons
                         "STK_TIE_IDOR", "STK_ART_IDCOLI"})
     PutInt(stk, c, 0);
   PutFloat(stk, "STK_PRIX", 0);
-  stk.Post();
+  PostOrAbort(stk);
   const int64_t stkId = static_cast<int64_t>(stk.LastPostID);
 
   TKwCustomQuery lines(nullptr);
@@ -293,7 +293,7 @@ void TempStockOfSubcontractReturn(TKwCustomQuery& Lil, TKwCustomQuery& Doc, cons
     PutText(temp, "STT_DOCU", "");
     for (const char* c : {"STT_NOT_ID", "STT_MVS_ID", "STT_LOT_ID", "STT_ART_IDCOLI"}) PutInt(temp, c, 0);
     for (const char* c : {"STT_POIDS", "STT_PRIX", "STT_QTCOM", "STT_QTOLD"}) PutFloat(temp, c, 0);
-    temp.Post();
+    PostOrAbort(temp);
   }
 }
 
@@ -346,7 +346,7 @@ bool BuildPrepListLines(int64_t ListId) {
   if (h.NegativeLinks) {
     head.Edit();
     PutInt(head, "LIT_SCM_ID", ScmCode("SOF_REC"));
-    head.Post();
+    PostOrAbort(head);
   }
   const int64_t refLocation =
       StrToInt64Def(QueryValue("SELECT CDL_LOC_ID FROM TBLligcomde WHERE CDL_ID=%d", {h.CdlId1}), 0);
@@ -456,7 +456,7 @@ bool BuildPrepListLines(int64_t ListId) {
       location = IntOf(doc, "CDL_LOC_IDEN");
     PutInt(lil, "LIL_LOC_ID", location);
     if (h.Origin == ScmCode("SOF_REC") && rejectedToo) CopyCol(lil, "LIL_QTREB", doc, "CDL_QTTMP");
-    lil.Post();
+    PostOrAbort(lil);
     const int64_t lilId = static_cast<int64_t>(lil.LastPostID);
     lil.OpenQuery(BSql("SELECT * FROM TBLliglistpre WHERE LIL_ID=%d", {lilId}));
     const int64_t lilTracking = IntOf(lil, "LIL_TRACAB");
@@ -475,7 +475,7 @@ bool BuildPrepListLines(int64_t ListId) {
             AutoPickLineStock(0, -1, true, lil, lil, 0, 0, FloatOf(lil, "LIL_QTCOM"), lilTracking, picked);
         lil.Edit();
         PutFloat(lil, "LIL_QTLIV", taken);
-        lil.Post();
+        PostOrAbort(lil);
       }
       if (((h.Direction == 1 && lilTracking != 0) || (h.Direction == -1 && lilTracking == vrac)) &&
           (!picked || coProduct)) {
@@ -488,18 +488,19 @@ bool BuildPrepListLines(int64_t ListId) {
         if (h.Direction == 1 && h.Code == ScmCode("STA_REC"))
           PutInt(t, "STT_LOT_ID", IntOf(lil, "LIL_LOT_ID"));
         if (h.Origin == ScmCode("SOF_REC")) {
-          if (HasProvisionalLotNumber(LotNumber(IntOf(t, "STT_LOT_ID"))))
+          // Only a lot-tracked article is received on a lot.
+          if ((lilTracking & lotBit) != 0 && HasProvisionalLotNumber(LotNumber(IntOf(t, "STT_LOT_ID"))))
             PutInt(t, "STT_LOT_ID",
                    CreateLotWithNumber(IntOf(t, "STT_ART_ID"), h.CdlId, IntOf(t, "STT_NOT_ID"), "", "",
                                        lotType, ""));
           if (lil.State == dsBrowse) lil.Edit();
           PutInt(lil, "LIL_LOT_ID", IntOf(t, "STT_LOT_ID"));
-          lil.Post();
+          PostOrAbort(lil);
         }
-        t.Post();
+        PostOrAbort(t);
       }
     }
-    if (lil.State != dsBrowse) lil.Post();
+    if (lil.State != dsBrowse) PostOrAbort(lil);
   }
   if (isRec && h.Called > 0) result = false;
   if (h.Code == ScmCode("SOF_CSTK") && h.Origin == ScmCode("SOF_TET")) result = true;
@@ -620,7 +621,7 @@ TKwCustomQuery& CreateMoveLineFromOrderLine(int64_t CdlId, TKwCustomQuery* Order
       PutText(m, "MVL_TYPLIG", "D");
     }
   }
-  m.Post();
+  PostOrAbort(m);
   return m;
 }
 
@@ -661,7 +662,7 @@ TKwCustomQuery& CreateStkMoveFromTemp(std::unique_ptr<TKwCustomQuery>& StockDeta
   }
   PutFloat(s, "MVS_QTCOM", FloatOf(s, "MVS_QTCOM") + Qty);
   if (FloatOf(t, "STT_POIDS") != 0) CopyCol(s, "MVS_POIDS", t, "STT_POIDS");
-  s.Post();
+  PostOrAbort(s);
   return s;
 }
 
@@ -712,7 +713,7 @@ TKwCustomQuery& CreateMoveHeader(int64_t OrderHeaderId, int64_t ParentMoveId, TK
       }
     }
   }
-  m.Post();
+  PostOrAbort(m);
   return m;
 }
 
@@ -755,7 +756,7 @@ TKwCustomQuery* CreateStockLineFromTemp(TKwCustomQuery* StockLines, TKwCustomQue
       RoundQtyUnit(static_cast<int>(IntOf(OrderLine, "CDL_UNI_IDCO")), stockUnit, FloatOf(t, "STT_QTCOM")));
   PutFloat(s, "STK_COEFSTOCK",
            GetUnitConvFactor(stockUnit, static_cast<int>(IntOf(Article, "ART_UNI_IDV"))).Factor);
-  if (DoPost) s.Post();
+  if (DoPost) PostOrAbort(s);
   return own ? nullptr : StockLines;
 }
 

@@ -128,14 +128,23 @@ int64_t NewLot(const std::string& Number, const std::string& RefTie, const std::
   lot.Field("LOT_DATCRE")->SetAsDate(Date());
   lot.Field("LOT_CDL_ID")->SetAsInt64(CdlId);
   lot.Field("LOT_NOT_ID")->SetAsInt64(NotId);
-  lot.Field("LOT_NUM")->SetAsString(
-      Numbered
-          ? MakeLotNumber(static_cast<int32_t>(ArtId), static_cast<int32_t>(CdlId), &lot, LotType, ChildLots)
-          : Number);
+  const std::string number =
+      Numbered ? MakeLotNumber(static_cast<int32_t>(ArtId), static_cast<int32_t>(CdlId), &lot, LotType, ChildLots)
+               : Number;
+  // The formula gives no number to an article not tracked by that kind:
+  // a lot without a number would stand for no stock of it.
+  if (Trim(number).empty()) {
+    lot.Cancel();
+    MsgAbort(Format("Numéro de %s impossible : l'article %s n'est pas suivi %s",
+                    {std::string((LotType & LOT_TYPE_NSER) != 0 ? "série" : "lot"),
+                     QueryValue("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", {ArtId}),
+                     std::string((LotType & LOT_TYPE_NSER) != 0 ? "par N° de série" : "par lot")}));
+  }
+  lot.Field("LOT_NUM")->SetAsString(number);
   lot.Field("LOT_REFTIE")->SetAsString(RefTie);
   lot.Field("LOT_DOCU")->SetAsString(Docu);
   lot.Field("LOT_TYPE")->SetAsInt64(LotType);
-  lot.Post();
+  PostOrAbort(lot);
   transaction.Commit();
   return static_cast<int64_t>(lot.LastPostID);
 }

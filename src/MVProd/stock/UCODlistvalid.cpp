@@ -112,7 +112,7 @@ void TRun::PostLine() {
   EnsureEdit(m);
   PutInt(m, "MVL_CDL_IDENV", CdlId2);
   RecalcAmounts(m, this);
-  m.Post();
+  PostOrAbort(m);
 }
 
 // The order line of a list line, with the columns the movement lines copy
@@ -221,7 +221,7 @@ void EntryLine(TRun& R, TKwCustomQuery& Lil) {
     weight += FloatOf(temps, "STT_POIDS");
     EnsureEdit(m);
     PutFloat(m, "MVL_POIDS", weight);
-    m.Post();
+    PostOrAbort(m);
     const int64_t lot = IntOf(temps, "STT_LOT_ID");
     if (R.Is("STA_REC") && lot != 0)
       QueryExec(VSql("UPDATE TBLligcomde SET CDL_LOT_ID=%d WHERE CDL_ID=%d", {lot, IntOf(Lil, "LIL_CDL_ID")}));
@@ -240,7 +240,7 @@ void EntryLine(TRun& R, TKwCustomQuery& Lil) {
       int64_t stockId;
       if (merged == 0) {
         CreateStockLineFromTemp(&stock, temps, Lil, m, detail, order, article, false);
-        stock.Post();
+        PostOrAbort(stock);
         stockId = IntOf(stock, "STK_ID");
         if (stockId == 0) stockId = static_cast<int64_t>(stock.LastPostID);
       } else {
@@ -258,7 +258,7 @@ void EntryLine(TRun& R, TKwCustomQuery& Lil) {
       }
       EnsureEdit(detail);
       PutInt(detail, "MVS_STK_ID", stockId);
-      detail.Post();
+      PostOrAbort(detail);
     }
     if (R.Is("SOF_REC")) SetLotExpiryFromList(R.LitId, artId, lot, IntOf(temps, "STT_LOT_IDSER"));
     const int64_t serial = IntOf(temps, "STT_LOT_IDSER"), level = IntOf(temps, "STT_NIVCOLI");
@@ -293,7 +293,7 @@ void SubcontractReturnComponents(TRun& R, TKwCustomQuery& Lil) {
     PutInt(m, "MVL_ART_ID", art);
     m.Field("MVL_DESI")->SetAsString(QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {art}));
     PutInt(m, "MVL_CDL_IDENV", R.CdlId2);
-    m.Post();
+    PostOrAbort(m);
     TKwCustomQuery article(nullptr);
     article.OpenQuery(
         VSql("SELECT ART_ID, ART_UNI_IDV, ART_UNI_IDM, ART_METVAL FROM TBLarticle WHERE ART_ID=%d", {art}));
@@ -305,7 +305,7 @@ void SubcontractReturnComponents(TRun& R, TKwCustomQuery& Lil) {
                    {art, IntOf(Lil, "LIL_NOT_ID"), IntOf(temps, "STT_LOC_ID")});
     if (found == 0) {
       CreateStockLineFromTemp(&stock, temps, Lil, m, detail, order, article, false);
-      stock.Post();
+      PostOrAbort(stock);
     } else {
       const double added = RoundQtyUnit(static_cast<int>(IntOf(temps, "STT_UNI_ID")),
                                         static_cast<int>(IntOf(article, "ART_UNI_IDM")), qty);
@@ -527,7 +527,7 @@ std::string RevalidatePrepList(TRun& R) {
       const double reserved =
           q < 0 ? std::max(0.0, std::min(remaining - q, -q)) : -std::max(0.0, std::min(remaining, q));
       PutFloat(m, "MVL_QTRES", reserved);
-      m.Post();
+      PostOrAbort(m);
       std::unique_ptr<TKwCustomQuery> details = std::make_unique<TKwCustomQuery>(nullptr);
       details->OpenQuery(VSql("SELECT * FROM TBLstkmove WHERE MVS_ID=%d", {IntOf(temps, "STT_MVS_ID")}));
       CreateStkMoveFromTemp(details, temps, nullptr, m, true, diff, 0);

@@ -471,6 +471,12 @@ TEST_F(OFCostPrices, ComponentsAndMovementsArePricedByTheValuationMethod) {
   };
   EXPECT_EQ(move(unpriced), "4 4 3 3 12 12");
   EXPECT_EQ(Short(Cells("SELECT MVL_HTEUR FROM TBLligmove WHERE MVL_ID=%d", {priced})[0]), "6");
+  // An issue valued at its stock's price when it was made, without an
+  // amount, keeps its price and gets the amount of it.
+  const int64_t issued = Move(of, art, "SOF_RES", 3, -1, 0);
+  Sql("UPDATE TBLligmove SET MVL_PRIX=7.5, MVL_PXNET=7.5 WHERE MVL_ID=%d", {issued});
+  PriceOFMovements(of, fixedPrice);
+  EXPECT_EQ(move(issued), "7.5 7.5 3 3 22.5 22.5");
 }
 
 TEST_F(OFCostPrices, ACostingsCostPriceIsKeptOnItsHeadLine) {

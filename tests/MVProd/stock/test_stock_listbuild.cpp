@@ -227,6 +227,32 @@ TEST_F(StockListBuild, AnOfReceiptItsCoProductsInitialQuantitiesAndNewLots) {
   EXPECT_EQ(Count("TBLlot", "LOT_ID=" + rows[0][0]), 1);
 }
 
+// An OF receipt takes a lot for a lot-tracked article only: a bulk one is
+// received without a lot, as often as it comes; an OF line that asks for a
+// lot its article's formula cannot number is refused with nothing written.
+TEST_F(StockListBuild, AnOfReceiptTakesALotOnlyForALotTrackedArticle) {
+  const int64_t bulk = Article("B1", {.Tracking = 1});
+  const int64_t cdt = Order({.Code = "OF1", .Kind = 1});
+  const int64_t of = OfLine(cdt, bulk, 10);
+  Sql("UPDATE TBLligcomde SET CDL_TRACAB=1 WHERE CDL_ID=%d", {of});
+  const std::string lots = "SELECT LIL_LOT_ID, STT_LOT_ID FROM TBLliglistpre JOIN TBLstotemp ON STT_LIL_ID=LIL_ID "
+                           "WHERE LIL_LIT_ID=";
+  for (int receipt = 1; receipt <= 2; ++receipt) {
+    const int64_t rec = OfList("SOF_REC", "SOF_REC", of, 5);
+    BuildPrepListLines(rec);
+    EXPECT_EQ(Sel(lots + Id(rec)), (std::vector<std::vector<std::string>>{{"0", "0"}})) << receipt;
+  }
+  EXPECT_EQ(Count("TBLlot", "LOT_ART_ID=" + Id(bulk)), 0);
+
+  Sql("UPDATE TBLligcomde SET CDL_TRACAB=4 WHERE CDL_ID=%d", {of});
+  const int64_t refused = OfList("SOF_REC", "SOF_REC", of, 5);
+  EXPECT_THROW(BuildPrepListLines(refused), EAbort);
+  EXPECT_EQ(Warnings, (std::vector<std::string>{"Numéro de lot impossible : l'article B1 n'est pas suivi par lot"}));
+  EXPECT_EQ(Count("TBLliglistpre", "LIL_LIT_ID=" + Id(refused)), 0);
+  EXPECT_EQ(Count("TBLstotemp", "STT_LIT_ID=" + Id(refused)), 0);
+  EXPECT_EQ(Count("TBLlot", "LOT_ART_ID=" + Id(bulk)), 0);
+}
+
 TEST_F(StockListBuild, APickedLineGetsNoSecondTemporaryLine) {
   for (const int64_t method : {kAutoDestock, kManualDestock}) {
     const std::string code = method == kAutoDestock ? "B1" : "B2";

@@ -9,6 +9,7 @@
 #include "MVProd/shell/MvLotFormulas.h"
 #include "MVProd/stock/UCODlistpre.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -151,6 +152,12 @@ TEST_F(StockLists, LotsNumberedGivenOrByFormulaAndTheirExpiryFromTheList) {
                   {CreateLotWithNumber(art, 0, 0, "", "", LOT_TYPE_LOT, "")})
                 .at(0),
             numbered);
+
+  // A number the article already has is refused, and nothing is kept: no
+  // id of another lot comes back.
+  const int64_t before = Count("SELECT COUNT(*) FROM TBLlot", {});
+  EXPECT_THROW(CreateLot("L DATEPER(yymmdd)", "", "", LOT_TYPE_LOT, art, 0, 0), EAbort);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLlot", {}), before);
 
   // 30 days after the list's 5 February 2024 (a leap year): 6 March.
   const int64_t lit = PrepList("SOF_REC");

@@ -15,6 +15,8 @@
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
 
+TKwRtEnuItem* ENUmetval();
+
 namespace manual_tests {
 
 const int64_t kBulk = 1, kByLocation = 2, kByLot = 4, kBySerial = 8;
@@ -142,6 +144,36 @@ TEST_F(ManualMovement, ReceiptsAndIssuesMoveTheirStockLine) {
     // One stock-detail row, its quantity positive, on the line moved.
     EXPECT_EQ(Rows("SELECT MVS_STK_ID, MVS_QTCOM, MVS_PRIX FROM TBLstkmove WHERE MVS_MVL_ID=%d", {mvl}),
               std::to_string(stk) + "/" + Rows("SELECT %g", {c.Qty}) + "/2.5");
+  }
+}
+
+// A receipt's stock line carries the price it came in at (the line's 2.5):
+// a new line takes it, a line of an article valued at PMP averages it, one
+// valued otherwise keeps its own; an issue leaves the price alone.
+TEST_F(ManualMovement, AReceiptGivesItsStockLineItsPrice) {
+  const int64_t in = Code("MAN_E", 1), out = Code("MAN_S", -1);
+  const int64_t pmp = ENUmetval()->GetIntVal("PMP");
+  const struct TCase {
+    const char* Name;
+    int64_t Method;
+    bool In;
+    std::string Prices;
+  } cases[] = {
+      {"a new lot's line", 0, true, "1;2.5"},
+      {"PMP: 10 at 1 and 10 at 2.5", pmp, true, "1.75"},
+      {"another method", 0, true, "1"},
+      {"an issue", pmp, false, "1"},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int64_t art = StockedArticle("P" + std::to_string(++n), kByLot);
+    Sql("UPDATE TBLarticle SET ART_METVAL=%d WHERE ART_ID=%d", {c.Method, art});
+    const int64_t stk = StockLine(art, 10, 1, 2, 5);
+    Sql("UPDATE TBLstock SET STK_PRIX=1 WHERE STK_ID=%d", {stk});
+    const bool newLot = n == 1;
+    PostManualMovement(Line(c.In ? in : out, art, c.In ? 10 : 4, 2, newLot ? 6 : 5), c.In ? 0 : stk);
+    EXPECT_EQ(Rows("SELECT STK_PRIX FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID", {art}), c.Prices);
   }
 }
 

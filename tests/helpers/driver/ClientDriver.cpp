@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "MVProd/definitions/UMain_NAM.h"
@@ -31,6 +32,7 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Ribbon.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
@@ -266,25 +268,87 @@ void Choose(TForm* F, const std::string& Box, const std::string& Item) {
   Require(box->Text() == Item, Box + " affiche " + box->Text());
 }
 
-void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text) {
-  auto* browse = Find<TKwDbBrowse>(F, Browse);
-  ShowPageOf(browse);
-  const int column = browse->ColIndex(Field);
-  Require(column >= 0, Browse + " n'a pas de colonne " + Field);
+namespace {
+// The middle of the cell of field Field in the row of the browse that
+// shows Text there.
+TPoint RowShowing(TKwDbBrowse* Browse, const std::string& Field, const std::string& Text) {
+  ShowPageOf(Browse);
+  const int column = Browse->ColIndex(Field);
+  Require(column >= 0, Browse->Name() + " n'a pas de colonne " + Field);
   for (int row = 1; row < 40; ++row)
-    if (Trim(browse->ColValue(column, row)) == Text) {
-      const TRect r = browse->GetCellRect(column, row);
-      const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-      SimulateMouseMove(browse, x, y);
-      SimulateClick(browse, x, y);
-      Pump();
-      SimulateDblClick(browse, x, y);
-      Pump();
-      return;
+    if (Trim(Browse->ColValue(column, row)) == Text) {
+      const TRect r = Browse->GetCellRect(column, row);
+      return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     }
   std::string shown;
-  for (int row = 0; row < 6; ++row) shown += " [" + browse->ColValue(column, row) + "]";
-  Require(false, Browse + " ne montre pas " + Text + " :" + shown);
+  for (int row = 0; row < 6; ++row) shown += " [" + Browse->ColValue(column, row) + "]";
+  Require(false, Browse->Name() + " ne montre pas " + Text + " :" + shown);
+  return {};
+}
+
+// The position of the item of that caption among the items a menu text
+// ("1=Voir;+;6=Article;-;99=-;5=Solde OF") shows at its first level,
+// separators counted; -1 when it has none.
+int FirstLevelIndex(const std::string& Items, const std::string& Caption) {
+  int depth = 0, index = 0;
+  size_t start = 0;
+  while (start <= Items.size()) {
+    const size_t end = std::min(Items.find(';', start), Items.size());
+    const std::string item = Trim(Items.substr(start, end - start));
+    start = end + 1;
+    if (item.empty()) continue;
+    if (item == "+") {
+      ++depth;
+    } else if (item == "-" && depth > 0) {
+      --depth;
+    } else if (depth == 0) {
+      const size_t eq = item.find('=');
+      const std::string text = eq == std::string::npos ? item : item.substr(eq + 1);
+      if (text.substr(0, text.find('|')) == Caption) return index;
+      ++index;
+    }
+  }
+  return -1;
+}
+}  // namespace
+
+void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text) {
+  auto* browse = Find<TKwDbBrowse>(F, Browse);
+  const TPoint p = RowShowing(browse, Field, Text);
+  SimulateMouseMove(browse, p.X, p.Y);
+  SimulateClick(browse, p.X, p.Y);
+  Pump();
+  SimulateDblClick(browse, p.X, p.Y);
+  Pump();
+}
+
+void ChooseInRowMenu(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text,
+                     const std::string& Caption) {
+  auto* browse = Find<TKwDbBrowse>(F, Browse);
+  const TPoint p = RowShowing(browse, Field, Text);
+  SimulateMouseMove(browse, p.X, p.Y);
+  SimulateClick(browse, p.X, p.Y);
+  Pump();
+  // The menu the right button opens on that row, as the browse builds it.
+  std::string items = browse->MenuItems;
+  if (browse->OnPopup) browse->OnPopup(browse, items);
+  const int index = FirstLevelIndex(items, Caption);
+  Require(index >= 0, "le menu de " + Browse + " n'offre pas " + Caption);
+  bool chosen = false;
+  WhenModal([&chosen, index] { chosen = PopupMenuShowing() && SimulatePopupClick(index); });
+  SimulateMouseDown(browse, mbRight, p.X, p.Y);
+  SimulateMouseUp(browse, mbRight, p.X, p.Y);
+  Pump();
+  Require(chosen, "le menu de " + Browse + " ne s'ouvre pas");
+  ModalOutcome();
+}
+
+void Snapshot(const std::string& Name) {
+  const char* folder = std::getenv("TAV_STORY_SHOTS");
+  if (!folder || !*folder) return;
+  Pump();
+  const std::string command = "import -window root '" + std::string(folder) + "/" + Name + ".png'";
+  if (std::system(command.c_str()) != 0) Say("capture", "échec " + Name);
 }
 
 void CloseButton(TForm* F) {

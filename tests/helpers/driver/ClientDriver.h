@@ -70,6 +70,14 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
 // In a list screen: a double click on the row of its browse Browse whose
 // column of field Field shows Text.
 void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text);
+// In a list screen: the row of its browse Browse whose column of field
+// Field shows Text clicked, then its row menu opened with the right button
+// and the first-level item of that caption clicked.
+void ChooseInRowMenu(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text,
+                     const std::string& Caption);
+// The whole display saved as <Name>.png in the folder that the
+// environment's TAV_STORY_SHOTS names (nothing without it).
+void Snapshot(const std::string& Name);
 // The close button of a screen's title bar, pressed and released.
 void CloseButton(TForm* F);
 // The first value of a query of the client's session, "(aucune)" for none.
