@@ -384,6 +384,22 @@ const TSqlText kCommercial[] = {
     "INSERT INTO TIERS (TIRID, TIRCODE, TIRCIBLE1) VALUES (1, 'C0001', NULL), (2, 'F0001', NULL)",
 };
 
+// What the exchange reads of the stand-in once the link is on: the
+// articles' flags as the plant has them (a refresh keeps them), and one
+// open sales order of the series CC, 10 support assemblies due in three
+// weeks.
+const TSqlText kCommercialLink[] = {
+    "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
+    "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
+    "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
+    "INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC')",
+    "INSERT INTO PIECEVENTES (PCVID, PCVNUM, PICCODE, TIRID, PITCODE, PCVISSOLDE, NUMID, PCVDATEEFFET, PCVNUMEXT) "
+    "VALUES (1, 'CC26-0001', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande client C0001')",
+    "INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, PLVQTETRANSFO, "
+    "PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (1, 1, 'L', CURDATE() + INTERVAL 21 DAY, 104, 'Support assemblé', "
+    "10, 0, 1, 95, 950)",
+};
+
 #undef DEMO_SOC
 #undef DEMO_SIT
 #undef DEMO_UNIT
@@ -531,6 +547,44 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   }
 }
 
+namespace {
+
+// The stand-in, made once with its rows, on Db's server.
+void MakeCommercial(TKwDbBackend& Db, const std::string& SchemaFolder) {
+  const std::string Commercial = DemoCommercialDatabase;
+  if (!Db.DatabaseExists(Commercial)) Db.CreateDatabase(Commercial);
+  Db.UseDatabase(Commercial);
+  if (!Db.ListTables().empty()) return;
+  for (const std::string& S : SchemaStatements(SchemaFolder + "/commercial.mariadb.sql"))
+    Db.Execute(TSqlText::Trusted(S));
+  for (const TSqlText& Sql : kCommercial) Db.Execute(Sql);
+  // The columns and the stock view the desktop client's exchange reads.
+  for (const std::string& S : SchemaStatements(SchemaFolder + "/exchange.mariadb.sql"))
+    Db.Execute(TSqlText::Trusted(S));
+  for (const TSqlText& Sql : kCommercialLink) Db.Execute(Sql);
+}
+
+// The project's parameters with Name set to Value.
+void SetProjectParam(TKwParams& Params, const std::string& Name, const std::string& Value) {
+  std::erase_if(Params, [&](const auto& P) { return SameText(P.first, Name); });
+  Params.emplace_back(Name, Value);
+}
+
+}  // namespace
+
+std::string SetDemoCommercial(const std::string& ProjectsPath, const std::string& Project,
+                              const TDemoDatabase& Server, const std::string& SchemaFolder) {
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  std::unique_ptr<TKwDbBackend> Db = ConnectDemoServer(Server);
+  MakeCommercial(*Db, SchemaFolder);
+  Db->Disconnect();
+  TKwParams Params = Dico->ProjectParams();
+  SetProjectParam(Params, "MVDATABASENAME", DemoCommercialDatabase);
+  SetProjectParam(Params, "TAVVESK", "X");
+  Dico->SetProjectParams(Params);
+  return std::string("gestion commerciale : base ") + DemoCommercialDatabase + ", lien actif";
+}
+
 std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Project,
                        const TDemoDatabase& Server, const TDemoWeb& Web) {
   if (Server.Host.empty())
@@ -542,18 +596,7 @@ std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Proje
   const std::string Commercial = DemoCommercialDatabase;
 
   std::unique_ptr<TKwDbBackend> Db = ConnectDemoServer(Server);
-
-  // The stand-in, made once with its rows.
-  if (!Db->DatabaseExists(Commercial)) Db->CreateDatabase(Commercial);
-  Db->UseDatabase(Commercial);
-  if (Db->ListTables().empty()) {
-    for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/commercial.mariadb.sql"))
-      Db->Execute(TSqlText::Trusted(S));
-    for (const TSqlText& Sql : kCommercial) Db->Execute(Sql);
-    // The columns and the stock view the desktop client's exchange reads.
-    for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/exchange.mariadb.sql"))
-      Db->Execute(TSqlText::Trusted(S));
-  }
+  MakeCommercial(*Db, Web.SchemaFolder);
   // The web application's own tables beside the dictionary's.
   Db->UseDatabase(Production);
   const std::vector<std::string> Existing = Db->ListTables();

@@ -109,7 +109,8 @@ protected:
     TProcess admin;
     admin.Program = tavtest::TestBinDir() + "/TavRereviruAdmin";
     admin.Arguments = {"demo", Folder->File("demo"), "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd",
-                       "--port", std::to_string(Port), "--address", "127.0.0.1"};
+                       "--port", std::to_string(Port), "--address", "127.0.0.1", "--commercial-schema",
+                       std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema"};
     admin.Environment = {"XDG_CONFIG_HOME=" + Folder->File("config")};
     admin.CaptureOutput = admin.CaptureError = true;
     admin.NullInput = true;
@@ -145,8 +146,8 @@ protected:
   }
 
   // The client's lines for Scenario, its boxes answered by Answers, as the
-  // demo's administrator, with the stock states "scripts/run.sh client"
-  // gives it.
+  // demo's administrator, with the stock states and the link to the
+  // commercial product's stand-in that "scripts/run.sh client" gives it.
   static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
     TProcess client;
     client.Program = tavtest::TestBinDir() + "/mv_story";
@@ -157,7 +158,9 @@ protected:
                         "/User:admin",
                         "/PasswordFile:" + Folder->File("password"),
                         "/MaskCalcStock:DIS",
-                        "/MaskMaskDestock:DIS"};
+                        "/MaskMaskDestock:DIS",
+                        "/TAVVESK:X",
+                        "/MVDATABASENAME:mvgescom"};
     client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
     client.CaptureOutput = client.CaptureError = true;
     client.NullInput = true;

@@ -140,6 +140,15 @@ void Routing() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 4: the sales order of the commercial product, brought in by the
+// sales needs' "Actualiser".
+void SalesOrder() {
+  TForm* f = OpenFromRibbon("btnACTtetcmdvte", "FRMtetcmdvte");
+  Click(f, "BTNsyncmv");
+  Say("commandes", std::to_string(Find<TKwTable>(f, "TBLtetcomde")->GetReccount()));
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing}}); }
+int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"sales", SalesOrder}}); }
