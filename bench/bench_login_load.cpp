@@ -35,6 +35,7 @@
 #include "BenchSize.h"
 #include "BenchServer.h"
 #include "LoopbackPeer.h"
+#include "ProcessMemory.h"
 #include "TavVcl/server/KwLoginGate.h"
 #include "platform/os/SysInfo.h"
 
@@ -48,14 +49,7 @@ using tavtest::TLoopbackPeer;
 using TClock = std::chrono::steady_clock;
 
 // The process's resident memory now, in MB.
-double ResidentMb() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+double ResidentMb() { return static_cast<double>(tavtest::ResidentKb()) / 1024.0; }
 
 // The users of the project: 200, 10 in a small run.
 int gUsers = 200;

@@ -45,6 +45,7 @@
 #include "../tests/MVProd/business/BusinessTest.h"
 #include "../tests/MVProd/planning/MrpPlant.h"
 #include "BenchServer.h"
+#include "ProcessMemory.h"
 #include "MVProd/planning/MvFeasibility.h"
 #include "MVProd/planning/MvMrpNetting.h"
 #include "MVProd/planning/MvMrpRun.h"
@@ -70,14 +71,7 @@ long PeakKb() {
   return u.ru_maxrss;
 }
 
-long ResidentKb() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using tavtest::ResidentKb;
 
 bool gLoopback = false;
 

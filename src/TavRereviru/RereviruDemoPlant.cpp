@@ -359,6 +359,8 @@ const TSqlText kFirstDay[] = {
     "UPDATE TBLposte SET PST_TYPCHG = 1, PST_POP_ID = (SELECT POP_ID FROM TBLpoleprod WHERE POP_CODE = CASE WHEN PST_CODE IN ('SCIE', 'CN01') "
     "THEN 'USI' ELSE 'MON' END), PST_FTH_ID = (SELECT FTH_ID FROM TBLfamtaux WHERE FTH_CODE = CASE WHEN PST_CODE IN "
     "('SCIE', 'CN01') THEN 'USI' ELSE 'MON' END)",
+    // The nomenclatures in use: an OF launches only on an active one.
+    "UPDATE TBLtetnomenc SET NOT_ETAT = 1",
 };
 
 // The stand-in of the commercial product: the demo's articles under the

@@ -21,6 +21,7 @@
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/kit/IWSession.h"
 #include "MVProd_QRT/server/ServerController.h"
+#include "ProcessMemory.h"
 
 namespace webtest {
 
@@ -57,12 +58,7 @@ inline void WriteFile(const std::string& Name, const std::string& Text) {
 
 // The resident memory of the process, and its peak since the last
 // ResetPeakMemory, in MB.
-inline long ResidentMb() {
-  std::ifstream Statm("/proc/self/statm");
-  long Size = 0, Resident = 0;
-  Statm >> Size >> Resident;
-  return Resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
-}
+inline long ResidentMb() { return tavtest::ResidentKb() / 1024; }
 inline long PeakMemoryMb() {
   std::ifstream Status("/proc/self/status");
   std::string Line;

@@ -96,6 +96,53 @@ const std::vector<TStep>& Steps() {
          "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
          "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
+      // 5. The net requirements of the demo's open orders, their purchase
+      // and manufacturing proposals generated: OFs and a purchase order.
+      {"besoins",
+       // The subcontracted plating has no supplier: it stays a proposal.
+       "OO",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 6",
+        "box: Fournisseur non renseigné", "box: Documents générés : Commandes d'achat (1) : ACH0000001", kEnd},
+       {{"SELECT T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_ETAT FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = "
+         "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE "
+         "CDT_CODE = 'ACH0000001' AND ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6') ORDER BY ART_CODE, CDL_QTCOM",
+         "F0001/ECR-M6/80/2 | F0001/ECR-M6/200/2 | F0001/PLT-200/30/2 | F0001/PLT-200/50/2 | F0001/VIS-M6/200/2"},
+        {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
+         "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
+         "ZINGAGE"}}},
+      // 6. The demo's OF in preparation launched: its launch line, its
+      // state, its component lines.
+      {"lancement",
+       "O",
+       {"à lancer: 20.0000", "état: 2", kEnd},
+       {{"SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2"},
+        {"SELECT CDL_SCM_ID, ART_CODE, CDL_QTCOM, CDL_ETAT FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
+         "WHERE CDL_CODE = 'OF1003' ORDER BY CDL_SCM_ID, ART_CODE",
+         "29/ASM-001/20/2 | 30/ECR-M6/80/2 | 30/PLT-200/20/2 | 30/VIS-M6/80/2 | 32/ASM-001/20/2"}}},
+      // 7. Plates received on a lot by a manual movement, production booked
+      // on the launched OF's first operation (the time as the field reads
+      // it, hours:minutes).
+      {"entree",
+       "O",
+       {"mouvement: 40", kEnd},
+       {{"SELECT SCM_CODE, MVL_QTCOM, MVL_PXNET, LOC_CODE, LOT_NUM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
+         "MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID LEFT JOIN TBLlocalisat ON LOC_ID = MVL_LOC_ID LEFT JOIN "
+         "TBLlot ON LOT_ID = MVL_LOT_ID WHERE ART_CODE = 'PLT-200' AND SCM_CODE = 'MVT_REC'",
+         "MVT_REC/40/7.8/MAG-A/L26-0413"},
+        {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
+         "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200' "
+         "ORDER BY LOC_CODE, LOT_NUM",
+         "MAG-A/L26-0413/40"},
+        {"SELECT MVS_QTCOM FROM TBLstkmove JOIN TBLligmove ON MVL_ID = MVS_MVL_ID JOIN TBLsyscodmov ON SCM_ID = "
+         "MVL_SCM_ID WHERE SCM_CODE = 'MVT_REC'",
+         "40"}}},
+      {"avancement",
+       "O",
+       {"OF: Platine usinée 200 mm", "opération: Débit", "saisie: enregistrée", kEnd},
+       {{"SELECT O.CDL_CODE, OFL_OPER, OFA_QTCOM, OFA_TPEDIT, L.CDL_SCM_ID, COL_CODE FROM TBLsaisieof JOIN "
+         "TBLligcomde O ON O.CDL_ID = OFA_CDL_IDOF JOIN TBLligof ON OFL_ID = OFA_OFL_ID LEFT JOIN TBLligcomde L ON "
+         "L.CDL_ID = OFA_CDL_IDLCT LEFT JOIN TBLcollaborat ON COL_ID = OFA_COL_ID",
+         "OF1002/10/30/01:30/32/1001"}}},
   };
   return steps;
 }

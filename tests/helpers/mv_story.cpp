@@ -7,7 +7,9 @@
 #include <string>
 
 #include "ClientDriver.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwNav.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -149,6 +151,147 @@ void SalesOrder() {
   ClickRibbon("btnACTquit");
 }
 
+// The field of the current row of that table of F, as its screen shows it.
+std::string Shown(TForm* F, const std::string& Table, const std::string& Field) {
+  return Find<TKwTable>(F, Table)->Field(Field)->GetAsString();
+}
+
+// The check box of F bound to Field ticked, by a click when it is not.
+void Tick(TForm* F, const std::string& Box, const std::string& Table, const std::string& Field) {
+  if (Shown(F, Table, Field) != "X") Click(F, Box);
+  Require(Shown(F, Table, Field) == "X", Box + " ne se coche pas");
+}
+
+// Step 5: the net requirements calculated ("Démarrer"), then their
+// purchase and manufacturing proposals listed, each selected by a double
+// click on its row, and generated.
+void Requirements() {
+  WhenShown("FRMcbn", [](TForm* F) {
+    Click(F, "BTNstart");
+    Say("calcul", Find<TControl>(F, "LABprogress")->Caption());
+    Say("dernier calcul", F->Caption().find("<Inconnu>") == std::string::npos ? "daté" : "inconnu");
+    F->Close();
+  });
+  ClickRibbon("btnACTcbn");
+  Require(PumpUntil([] { return FindScreen("FRMcbn") == nullptr; }), "le calcul des besoins reste ouvert");
+  TForm* f = OpenFromRibbon("btnACTvalidcbn", "FRMvalidcbn");
+  Tick(f, "DBCpar_cbnach", "TBLparam", "PAR_CBNACH");
+  Tick(f, "DBCpar_cbnof", "TBLparam", "PAR_CBNOF");
+  Click(f, "BTNapply");
+  auto* proposals = Find<TKwTable>(f, "TBLligcomde");
+  auto* grid = Find<TKwDbBrowse>(f, "DBR1");
+  const int count = proposals->GetReccount();
+  Say("propositions", std::to_string(count));
+  for (int row = 1; row <= count; ++row) {
+    SimulateDblClick(grid, grid->Width() / 2, grid->RowHeight * row + grid->RowHeight / 2);
+    Pump();
+  }
+  Click(f, "BTNvalid");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Types Text over what the edit of that name shows, as a user who
+// selected it all.
+void TypeInto(TForm* F, const std::string& Edit, const std::string& Text) {
+  auto* e = Find<TKwEdit>(F, Edit);
+  Require(e->CanFocus(), Edit + " inaccessible");
+  e->SetFocus();
+  Pump();
+  e->SelectAll();
+  SimulateText(Text);
+  Pump();
+}
+
+// The OF screen from the ribbon, on that OF (its list searched for the
+// code, as the screen's search does).
+TForm* OpenOF(const std::string& Code) {
+  TForm* f = OpenFromRibbon("btnACTof", "FRMof");
+  Require(Find<TKwTable>(f, "TBLligcomde")->Seek("CDL_CODE=%s", {Code}), "OF " + Code + " absent");
+  Pump();
+  return f;
+}
+
+// Step 6: the OF in preparation launched from its screen ("Lancement"),
+// for its whole quantity.
+void Launch() {
+  TForm* f = OpenOF("OF1003");
+  WhenShown("FRMlanceof", [](TForm* F) {
+    Say("à lancer", Find<TKwEdit>(F, "EDIqt")->Text());
+    TypeInto(F, "EDIqt", "20");
+    Click(F, "BTN1");
+  });
+  Click(f, "BTNlct");
+  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// A new record of that table of F, by the "+" of the screen's navigator.
+TKwTable* NewRecord(TForm* F, const std::string& Table) {
+  auto* table = Find<TKwTable>(F, Table);
+  ClickNav(F, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return table->Inserting(); }), "pas de nouvel enregistrement dans " + Table);
+  return table;
+}
+
+// Step 7a: plates received into the store by a manual movement
+// ("Mouvements manuels" of the ribbon's "Stock" group), on a lot.
+void StockReceipt() {
+  TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
+  TKwTable* lines = NewRecord(f, "TBLligmove");
+  Type(f, "MVL_SCM_ID", "MVT_REC", true);
+  Type(f, "MVL_ART_ID", "PLT-200", true);
+  Type(f, "MVL_QTCOM", "40", true);
+  Type(f, "MVL_PXNET", "7.8", true);
+  Type(f, "MVL_LOC_ID", "MAG-A", true);
+  Type(f, "MVL_LOT_ID", "L26-0413", true);
+  Key(VK_F10);
+  Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7b: production booked on the first operation of the launched OF
+// ("Avancement"): the production code, the operator, the OF, the
+// operation typed by its number, the quantity made and the time.
+void Progress() {
+  TForm* f = OpenFromRibbon("btnACTsaisieof", "FRMsaisieof");
+  TKwTable* entries = NewRecord(f, "TBLsaisieof");
+  Type(f, "OFA_SCM_ID", "ATE_FAB", true);
+  Type(f, "OFA_COL_ID", "1001", true);
+  Type(f, "OFA_CDL_IDOF", "OF1002", true);
+  Say("OF", Shown(f, "TBLligcomde", "CDL_DESI"));
+  Type(f, "OFA_OFL_ID", "10", true);
+  Say("opération", Shown(f, "TBLligof", "OFL_DESI"));
+  Type(f, "OFA_QTCOM", "30", true);
+  Type(f, "OFA_TPEDIT", "01:30", true);
+  Key(VK_F10);
+  Say("saisie", entries->Inserting() ? "en saisie" : "enregistrée");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7c: the launched OF's production received ("Réception", its draft
+// entry: the quantity delivered, the line saved, "Validation").
+void OFReceipt() {
+  TForm* f = OpenOF("OF1002");
+  WhenShown("FRMbrouillard", [](TForm* F) {
+    Type(F, "LIL_QTLIV", "30", true);
+    Key(VK_F10);
+    Click(F, "BTNvalid");
+  });
+  Click(f, "BTNrcpt");
+  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"sales", SalesOrder}}); }
+int main(int argc, char** argv) {
+  return RunClient(argc, argv,
+                   {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
+                    {"sales", SalesOrder}, {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
+                    {"avancement", Progress}, {"reception", OFReceipt}});
+}

@@ -44,10 +44,11 @@ void TFRMcbnrecap::Loaded() {
 
 void TFRMcbnrecap::FRMcbnrecapCreate(TObject*) {
   DBR1->SetColDef(
-      "#7~0~Ligne OK~50~RCB_OK~~~~~Article~120~RCB_ART_CODE~~~~~Libellé~220~RCB_ART_DESI1~~~~~Achat en attente~90~"
-      "RCB_QTACHCDE~~~~~Proposition d'achat~90~RCB_QTACHPRO~~~~~OF à réceptionner~90~RCB_QTFABOF~~~~~Proposition d'OF~90~"
-      "RCB_QTFABPRO~~~~~Réservation OF en cours~90~RCB_QTRESBESOF~~~~~Réservation proposition d'OF~90~RCB_QTRESBESPR~~~~~"
-      "Commande client~90~RCB_QTRESVTE~~~~~Stock mini~70~RCB_QTMIN~~~~~Quantité finale~80~RCB_QTFIN~~~~");
+      "#7~0~Ligne OK~50~RCB_OK~~~~~Article~120~RCB_ART_CODE~~~~~Libellé~220~RCB_ART_DESI1~~~~~"
+      "Achat en attente~110~RCB_QTACHCDE~~~~~Proposition d'achat~120~RCB_QTACHPRO~~~~~"
+      "OF à réceptionner~115~RCB_QTFABOF~~~~~Proposition d'OF~110~RCB_QTFABPRO~~~~~"
+      "Réservation OF en cours~145~RCB_QTRESBESOF~~~~~Réservation proposition d'OF~170~RCB_QTRESBESPR~~~~~"
+      "Commande client~110~RCB_QTRESVTE~~~~~Stock mini~70~RCB_QTMIN~~~~~Quantité finale~80~RCB_QTFIN~~~~");
   FOkColumn = DBR1->ColIndex("RCB_OK");
   FSearchExpr = BuildGridSearchExpr(*DBR1, *TBLcbnrecap);
   EDTsearch->SetHint(

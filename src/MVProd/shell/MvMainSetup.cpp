@@ -134,6 +134,9 @@ void SetUpMainWindow(TForm* MainWindow) {
   }
 
   if (KwNamManager) {
+    // The dictionary's integer format: whole numbers unless the parameters
+    // name another.
+    KwNamManager->RegisterVar("$INT$", "#########0");
     const TStrings& all = *PAR_GLOBAL;
     for (int i = 0; i < all.Count(); ++i)
       if (const std::string name = all.Names(i); name.find('$') != std::string::npos)

@@ -6,6 +6,9 @@
 // printer check.
 #include "MVProd/shell/MvPrintMenu.h"
 
+#include <utility>
+#include <vector>
+
 #include "MVProd/shell/MvDocPrint.h"
 #include "MVProd/shell/UFRMimp_f32.h"
 #include "TavVcl/controls/KwCtrls.h"
@@ -112,6 +115,9 @@ struct TReportRun {
   std::string Name;
   bool Package = false;
   TStringList Params;  // package kind: "[name]=value" lines
+  // Older kind: the variable file's lines (mode, line), written only once
+  // the report's variable file is locked, just before it runs.
+  std::vector<std::pair<std::string, std::string>> VarLines;
   std::string Where;
   TForm* Screen = nullptr;
   TKwTable* ParamTable = nullptr;
@@ -123,7 +129,7 @@ struct TReportRun {
       const size_t comma = rest.find(',');
       Params.Add("[" + rest.substr(0, comma) + "]=" + (comma == std::string::npos ? "" : rest.substr(comma + 1)));
     } else {
-      LogTxt(ReportVarFile(Name), Mode, Line);
+      VarLines.emplace_back(Mode, Line);
     }
   }
 
@@ -266,6 +272,8 @@ std::string PrintReport(TKwTable* Params, const std::string& ReportName, const s
     return OpenReport(run.Name, list);
   }
   if (debug) MsgOk(run.Where);
+  TReportVarLock vars(run.Name);
+  for (const auto& [mode, line] : run.VarLines) LogTxt(vars.File(), mode, line);
   return OpenReport(run.Name, "WHERECLAUSE=%s~ORDERCLAUSE=%s~SQLTEXT=%s~MAILSUBJECT=%s~MailFaxList=%s",
                     {run.Where, "", "", subject, ""});
 }

@@ -306,7 +306,8 @@ void PrintLabels(int64_t EttId) {
   } else {
     // The older package reads them from the report's variable file in the
     // temporary folder, written for this user only.
-    const std::string file = ReportVarFile(report);
+    TReportVarLock vars(report);
+    const std::string& file = vars.File();
     const int error = WritePrivateFile(file, Format("var=vETT_ID,%d\r\n", {EttId}));
     if (error != 0) throw EFCreateError(Format("Impossible d'écrire %s", {file}));
     answer = OpenReport(report, "");

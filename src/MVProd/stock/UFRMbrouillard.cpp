@@ -585,7 +585,8 @@ void TFRMbrouillard::PrintList() {
   if (TBLliglistpre->IsEmpty()) return;
   // The report reads its variable from its own file, this user's.
   const std::string report = "RPTlistprepa.rpt";
-  const std::string file = ReportVarFile(report);
+  TReportVarLock vars(report);
+  const std::string& file = vars.File();
   if (WritePrivateFile(file, Format("var=vLIL_LIT_ID,%d\r\n", {IntOf(*TBLliglistpre, "LIL_LIT_ID")})) != 0)
     MsgAbort(Format("Impossible d'écrire %s", {file}));
   OpenReport(report, "");

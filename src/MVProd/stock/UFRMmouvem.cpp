@@ -176,7 +176,8 @@ void TFRMmouvem::PrintDeliveryNote() {
   // The older package reads its variables from the report's own file,
   // written for this user only.
   const std::string report = "RPTvtebl.rpt";
-  const std::string file = ReportVarFile(report);
+  TReportVarLock vars(report);
+  const std::string& file = vars.File();
   if (WritePrivateFile(file, Format("var=vMVT_ID,%d\r\n", {id})) != 0)
     MsgAbort(Format("Impossible d'écrire %s", {file}));
   OpenReport(report, "WhereClause=" + DeliveryNoteWhere(TextOf(*TBLtetmove, "MVT_CODE"), SessionEngine).Str());

@@ -102,7 +102,16 @@ void WriteBlob(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   TBlobRequest rq = ReadBlobRequest(Rq, true);
   auto store = StoreOf(T, rq.Handle, rq.Column);
   const std::string bytes = rq.Content.value_or(std::string());
-  A.WriteInt64(Guarded(T, [&] { return store->Write(bytes); }));
+  const uint32_t id = Guarded(T, [&] { return store->Write(bytes); });
+  // Written in a held transaction: no row keeps it once that is rolled back.
+  AfterRollback(T, [store, id, name = rq.Column] {
+    try {
+      store->Free(id);
+    } catch (const std::exception& e) {
+      KwServerLog('W', "Blob", name + " : " + e.what());
+    }
+  });
+  A.WriteInt64(id);
 }
 
 void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {

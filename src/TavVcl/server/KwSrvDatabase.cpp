@@ -27,6 +27,7 @@ struct THeldTransaction {
   std::chrono::steady_clock::time_point LastUse;
   bool Used = false;  // the database was asked for since the idle check's last look
   std::vector<std::function<void()>> OnCommit;
+  std::vector<std::function<void()>> OnRollback;
 };
 
 class TDatabaseData : public TServerConnectionData {
@@ -68,6 +69,9 @@ void RollBackHeld(TDatabaseData& D) {
     D.Db->SetHeld(false);
   }
   D.Held.OnCommit.clear();
+  std::vector<std::function<void()>> actions = std::move(D.Held.OnRollback);
+  D.Held.OnRollback.clear();
+  for (auto& action : actions) action();
 }
 
 // The client's transaction is over.
@@ -343,4 +347,9 @@ void AfterCommit(TServerThread& Thread, std::function<void()> Action) {
   if (!d || d->Held.Depth == 0) return Action();
   // An aborted transaction's writes are gone: what follows them goes too.
   if (d->Held.Aborted.empty()) d->Held.OnCommit.push_back(std::move(Action));
+}
+
+void AfterRollback(TServerThread& Thread, std::function<void()> Action) {
+  TDatabaseData* d = DataOf(Thread);
+  if (d && d->Held.Depth > 0 && d->Held.Aborted.empty()) d->Held.OnRollback.push_back(std::move(Action));
 }

@@ -72,3 +72,7 @@ void RequireTransactional(const TKwDbBackend& Db, const TSqlText& Statement);
 // without a held transaction, else at its outermost commit; never when it
 // is rolled back. Action must not raise.
 void AfterCommit(TServerThread& Thread, std::function<void()> Action);
+// Runs Action when the transaction the connection holds is rolled back (by
+// the client, by the server, or at the connection's end); dropped at its
+// commit; nothing without a held transaction. Action must not raise.
+void AfterRollback(TServerThread& Thread, std::function<void()> Action);

@@ -271,6 +271,22 @@ TQueryData& QueryData(TServerThread& T) {
   return *d;
 }
 
+// Rows read inside the held transaction may show its writes: once it is
+// rolled back, the pages of the connection's queries read them again (rows
+// without an identifier cannot be, and stay).
+void ForgetRowsOnRollback(TServerThread& T) {
+  AfterRollback(T, [&T] {
+    auto* d = dynamic_cast<TQueryData*>(T.Data(kQueryDataName));
+    if (!d) return;
+    std::lock_guard<std::mutex> g(d->Lock);
+    for (auto& [handle, q] : d->Queries) {
+      if (q->Rest || q->NoIdColumn) continue;
+      q->Rows.Reset(0);
+      q->RowsOfId.Clear();
+    }
+  });
+}
+
 TQuery& RequireQuery(TServerThread& T, int Handle) {
   TQueryData& d = QueryData(T);
   std::lock_guard<std::mutex> g(d.Lock);
@@ -436,6 +452,7 @@ void Read(TServerThread& T, TKwDbBackend& Db, TQuery& Q, const TKwSelectParts& P
     throw EKwRefused(KW_DB_ERROR, e.Message());
   }
   Describe(T, Q, columns);
+  if (Db.Held()) ForgetRowsOnRollback(T);
 }
 
 // The identifier column of the rows read, and their columns unless

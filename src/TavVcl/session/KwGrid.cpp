@@ -18,7 +18,9 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtTables.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<void(TKwGrid* Grid, char Action)> GridColDefProc;
@@ -102,6 +104,9 @@ void TKwGrid::SetColDef(const std::string& Value) {
     }
   }
   Cols = std::move(parsed);
+  // A shown date column holds its whole text.
+  for (int i = 0; i < ColCount(); ++i)
+    if (Cols[i].Width > 0) Cols[i].Width = std::max(Cols[i].Width, MinDateColWidth(i));
   FixedCols = fixed;
   FColDef = Value;
   SearchCol = -1;
@@ -161,15 +166,37 @@ void TKwGrid::SetColVisible(int I, bool Value) {
   Repaint();
 }
 
+namespace {
+
+// The dictionary's description of a column; false when its table or the
+// column is unknown.
+bool ColumnInfo(const TColDef& Col, TKwRtFieldInfo& Info) {
+  const size_t bar = Col.FieldName.find('_');
+  TKwRtTblItem* item =
+      bar == std::string::npos || !KwTblManager ? nullptr : KwTblManager->TableByPrefix(Col.FieldName.substr(0, bar + 1));
+  if (!item) return false;
+  KwRtGetFieldInfo(item, Col.FieldName, Info);
+  return Info.FieldType != ftUnknown;
+}
+
+}  // namespace
+
+int TKwGrid::MinDateColWidth(int I) {
+  const TColDef& col = Cols.at(I);
+  TKwRtFieldInfo info;
+  if (!ColumnInfo(col, info) || info.FieldType != ftDate) return 0;
+  const std::string format =
+      col.DisplayFormat.empty() ? DateFormatSettings().ShortDateFormat : ResolvePicture(col.DisplayFormat);
+  std::string text = FormatDateTime(format, EncodeDate(2026, 12, 28));
+  for (char& ch : text)
+    if (ch >= '1' && ch <= '9') ch = '0';
+  return DefaultCanvas()->TextWidth(text) + 8;
+}
+
 int TKwGrid::GetDefaultColWidth(int I) {
   const TColDef& col = Cols.at(I);
-  const size_t bar = col.FieldName.find('_');
-  TKwRtTblItem* item =
-      bar == std::string::npos || !KwTblManager ? nullptr : KwTblManager->TableByPrefix(col.FieldName.substr(0, bar + 1));
-  if (!item) return 100;
   TKwRtFieldInfo info;
-  KwRtGetFieldInfo(item, col.FieldName, info);
-  if (info.FieldType == ftUnknown) return 100;
+  if (!ColumnInfo(col, info)) return 100;
   TCanvas& c = *DefaultCanvas();
   auto zeros = [&c](int n) { return c.TextWidth(std::string(n, '0')); };
   int sample = 0;

@@ -85,6 +85,9 @@ public:
   // From the field's information and type (100 when unknown), at least the
   // caption's width, plus 4.
   int GetDefaultColWidth(int I);
+  // The width of a date column's widest text in its format (0 for any other
+  // column); SetColDef widens a shown date column to it.
+  int MinDateColWidth(int I);
 
   // ---- rows --------------------------------------------------------------
   int RowCount() const { return FRowCount; }

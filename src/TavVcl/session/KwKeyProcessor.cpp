@@ -67,6 +67,8 @@ void TKwKeyProcessor::EditingChanging() {
       DisableKeys(true);
       return;
     }
+    // A reserved key is kept: the record's other fields take input.
+    if (!LockedKey.empty() && Table->State != dsEdit) return;
     if (!KeyLink) KeyLink = FindKeyLink();
     if (KeyLink) DisableCtrls(true);
   } else if (Table->State == dsEdit && IsKeyLink(KeyLink)) {

@@ -19,6 +19,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/os/Files.h"
+#include "platform/os/NamedLocks.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -28,8 +29,11 @@ std::function<void(const std::string&, const TStrings&, const TReportFieldRef*, 
 std::function<void(TStrings&)> BeforePrintProc;
 std::function<void(TStrings&)> AfterPrintProc;
 
+#include <set>
+
 namespace {
 bool ReportRunning = false;
+std::set<std::string> HeldVarLocks;  // the lock names this process holds
 
 // Name without its extension (the part from the last "." of the file name).
 std::string WithoutExt(const std::string& Name) {
@@ -72,6 +76,31 @@ std::string ReportVarFile(const std::string& ReportName) {
   if (slash != std::string::npos) name = Trim(name.substr(slash + 1));
   if (name.find('.') == std::string::npos) name += ".tmp";
   return GetWindowsTemp(true) + WithoutExt(name) + ".rpt";
+}
+
+std::string ReportVarLockName(const std::string& ReportName) {
+  const std::string file = ReportVarFile(ReportName);
+  return "TavReportVars-" + LowerCase(file.substr(file.find_last_of('/') + 1));
+}
+
+TReportVarLock::TReportVarLock(const std::string& ReportName)
+    : FFile(ReportVarFile(ReportName)), FName(ReportVarLockName(ReportName)), FMutex(nullptr) {
+  // Another handle in this process would wait for itself.
+  if (!HeldVarLocks.insert(FName).second) throw Exception(Td("Une impression est déjà en cours."));
+  try {
+    auto mutex = std::make_unique<TNamedMutex>(FName);
+    mutex->Acquire();
+    FMutex = mutex.release();
+  } catch (...) {
+    HeldVarLocks.erase(FName);
+    throw;
+  }
+}
+
+TReportVarLock::~TReportVarLock() {
+  FMutex->Release();
+  delete FMutex;
+  HeldVarLocks.erase(FName);
 }
 
 std::string OpenReport(const std::string& ReportName, const std::string& Params) {

@@ -36,6 +36,27 @@ std::string FindFastReport(TKwDictionary* Dico, const std::string& Name);
 std::string FindLauncherReport(const std::string& Name);
 // The variable file that an old-kind report's preparation writes.
 std::string ReportVarFile(const std::string& ReportName);
+// The named mutex of the user's processes that guards that file.
+std::string ReportVarLockName(const std::string& ReportName);
+class TNamedMutex;
+// Held from the writing of an old-kind report's variable file until the
+// report has read it (past its OpenReport): the file's path is fixed per
+// user, so a second print of that report by the user, in another process,
+// waits for the first. In the process holding it, a second lock raises
+// "Une impression est déjà en cours.".
+class TReportVarLock {
+public:
+  explicit TReportVarLock(const std::string& ReportName);
+  ~TReportVarLock();
+  TReportVarLock(const TReportVarLock&) = delete;
+  TReportVarLock& operator=(const TReportVarLock&) = delete;
+  const std::string& File() const { return FFile; }
+
+private:
+  std::string FFile;
+  std::string FName;
+  TNamedMutex* FMutex;
+};
 
 // The report field a report function is asked about: its value text and
 // whether it is a blob. Handed by reference, never as an address in text.

@@ -296,6 +296,34 @@ TEST_F(QualityRefScreens, TheRecordHeadersLookupsOfferActiveRoutingsOpenOfsContr
   delete f;
 }
 
+// A new record takes its number alone; once the number is reserved the
+// number is kept and the other fields take input.
+TEST_F(QualityRefScreens, ANewRecordsOtherFieldsTakeInputOnceItsNumberIsReserved) {
+  auto* f = dynamic_cast<TFRMctreltet*>(OpenForm("FRMctreltet", ""));
+  ASSERT_TRUE(f);
+  f->Show();
+  auto edit = [&](const char* Field) -> TKwDbEdit* {
+    for (int i = 0; i < f->ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TKwDbEdit*>(f->Components(i)); e && e->DataField() == Field) return e;
+    ADD_FAILURE() << Field;
+    return nullptr;
+  };
+  TKwDbEdit *number = edit("CRT_NUMRC"), *lot = edit("CRT_QTLOT");
+  ASSERT_TRUE(number && lot);
+  TKwTable& h = *f->TBLctreltet;
+  h.Insert();
+  EXPECT_TRUE(number->Enabled());
+  EXPECT_FALSE(lot->Enabled());
+  h.Field("CRT_NUMRC")->SetAsString("R-77");
+  EXPECT_THROW(h.Post(), EAbort);  // reserves the number
+  EXPECT_FALSE(number->Enabled());
+  EXPECT_TRUE(lot->Enabled());
+  h.Field("CRT_QTLOT")->SetAsDouble(12);
+  EXPECT_TRUE(lot->Enabled());
+  h.Cancel();
+  delete f;
+}
+
 TEST_F(QualityRefScreens, TheRecordScreenMeasuresPieceByPieceAndJudgesTheRecord) {
   const int64_t cgt = Row("INSERT INTO TBLctgamtet (CGT_CODE, CGT_STATUT, CGT_ECHANT, CGT_QTLOT) VALUES ('GC1', 1, 1, 4)", {});
   const int64_t cto = Row("INSERT INTO TBLcttypop (CTO_DESI1, CTO_TYPE) VALUES ('Diamètre', 2)", {});

@@ -37,6 +37,7 @@
 #include "platform/os/NamedLocks.h"
 #include "platform/os/SysInfo.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -106,6 +107,14 @@ TEST_F(MainSetup, FillsTheHooksFontsVariablesSeparatorVersionAndMutex) {
   EXPECT_EQ(calls, std::vector<std::string>({"print"}));
   EXPECT_EQ(KwNamManager->Vars().Values("$SITE"), "3");
   EXPECT_EQ(KwNamManager->Vars().IndexOfName("SITE"), -1);
+  // The integer format holds whole numbers, unless a parameter names another.
+  EXPECT_EQ(FormatFloat(ResolvePicture("$INT$"), 12.4), "12");
+  PAR_S.PutItem("$INT$", "##0.0");
+  SetUpMainWindow(nullptr);
+  EXPECT_EQ(KwNamManager->Vars().Values("$INT$"), "##0.0");
+  PAR_GLOBAL->Delete(PAR_GLOBAL->IndexOfName("$INT$"));
+  SetUpMainWindow(nullptr);
+  EXPECT_EQ(KwNamManager->Vars().Values("$INT$"), "#########0");
   EXPECT_EQ(SqlStatementSeparator, "\x01");
   const TFileVersion v = GetApplicationVersion();
   EXPECT_EQ(LocalVersion, VersionNumber(v.Major, v.Minor, v.Release, v.Build));

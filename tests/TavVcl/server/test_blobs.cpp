@@ -304,6 +304,43 @@ TEST_F(BlobServerTest, ADeleteFreesTheLocksAndContentsOfTheRowsItReallyDeletedOn
   EXPECT_EQ(content(refs["b"]), std::to_string(KW_BLOB_NOTFOUND));
 }
 
+// A post rolled back with its transaction leaves neither its content nor
+// the rows its transaction showed to the handle's pages.
+TEST_F(BlobServerTest, ARollbackDropsItsContentsAndTheRowsReadInIt) {
+  StartWithDocuments();
+  auto c = LoggedIn("mmartin");
+  const char* const select = "SELECT DOC_ID, DOC_NAME, DOC_NOTE FROM TBLdoc";
+  TOpen o = Open(*c, select, 30);
+  ASSERT_NE(o.Handle, 0);
+  c->PrepareMessage(CS_STARTTRANSACTION);
+  ASSERT_EQ(c->SendMessage(), 0);
+  int64_t id = 0;
+  ASSERT_EQ(WriteBlob(*c, o.Handle, "DOC_NOTE", "", "brouillon", &id), 0);
+  const std::string ref = BlobReference('T', false, static_cast<uint32_t>(id));
+  uint64_t row = 0;
+  int n = 0;
+  ASSERT_EQ(Post(*c, o.Handle, "INSERT INTO TBLdoc SET DOC_NAME='a'", true, 0,
+                 "UPDATE TBLdoc SET DOC_NOTE='" + ref + "' WHERE DOC_ID=%d", "", &row, &n),
+            0);
+  TOpen inside = Open(*c, select, 30, 0, false, o.Handle);
+  ASSERT_EQ(inside.Rows.size(), 1u);
+  ASSERT_EQ(Data(*c, inside, {row}, true).size(), 1u);
+  c->PrepareMessage(CS_ROLLBACKTRANSACTION);
+  ASSERT_EQ(c->SendMessage(), 0);
+
+  std::string got;
+  EXPECT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", ref, &got), KW_BLOB_NOTFOUND);
+  EXPECT_TRUE(Data(*c, inside, {row}, true).empty());
+  // A committed one keeps both.
+  c->PrepareMessage(CS_STARTTRANSACTION);
+  ASSERT_EQ(c->SendMessage(), 0);
+  ASSERT_EQ(WriteBlob(*c, o.Handle, "DOC_NOTE", "", "final", &id), 0);
+  c->PrepareMessage(CS_COMMITTRANSACTION);
+  ASSERT_EQ(c->SendMessage(), 0);
+  ASSERT_EQ(ReadBlob(*c, o.Handle, "DOC_NOTE", BlobReference('T', false, static_cast<uint32_t>(id)), &got), 0);
+  EXPECT_EQ(got, "final");
+}
+
 // The attack: a plain user names in 250-252 and 211 a column that is no
 // blob column of the handle's table, to have the server create a file of
 // that name (Blobs/TBLDOC/ANYNAME.blc) or read or pack one.

@@ -135,6 +135,8 @@ public:
       Info.FieldType = ftDouble;
     } else if (BareName == "ETAT") {
       Info.FieldType = ftEnum;
+    } else if (BareName == "DATE") {
+      Info.FieldType = ftDate;
     }
   }
 };
@@ -367,6 +369,24 @@ TEST_F(KwGridTest, ColumnsUnderTheMouseAndDefaultWidths) {
   EXPECT_EQ(Grid->Cols[2].Width, 2);
   Grid->SetColVisible(2, true);
   EXPECT_EQ(Grid->Cols[2].Width, Grid->GetDefaultColWidth(2));
+  KwTblManager->Delete(KwTblManager->IndexOf("GRD_"));
+}
+
+// A shown date column is widened to its whole text in its format; a wider,
+// hidden or other column keeps its width.
+TEST_F(KwGridTest, DateColumnsHoldTheirWholeText) {
+  auto* item = new TGrdItem(Form.get());
+  KwRtCreateRegistries();
+  KwTblManager->RegisterItem("Tbl0GRD0", "TBLgrd", "GRD_", item);
+  TCanvas& c = *DefaultCanvas();
+  const int full = c.TextWidth("00/00/0000") + 8, shortYear = c.TextWidth("00/00/00") + 8;
+  Grid->SetColDef("#7~0~Date~40~GRD_DATE~~~~~Court~20~GRD_DATE~~dd/mm/yy~~~Large~300~GRD_DATE~~~~~"
+                  "Caché~0~GRD_DATE~~~~~Qté~20~GRD_QTE~~~~");
+  EXPECT_EQ(Grid->Cols[0].Width, full);
+  EXPECT_EQ(Grid->Cols[1].Width, shortYear);
+  EXPECT_EQ(Grid->Cols[2].Width, 300);
+  EXPECT_EQ(Grid->Cols[3].Width, 0);
+  EXPECT_EQ(Grid->Cols[4].Width, 20);
   KwTblManager->Delete(KwTblManager->IndexOf("GRD_"));
 }
 

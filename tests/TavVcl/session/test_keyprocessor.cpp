@@ -334,6 +334,11 @@ TEST_F(KeyProcessor, PostDuringInsertReservesTheKeyThenPostsNormally) {
   EXPECT_EQ(Enabled(), "0111011");  // the reserved key cannot be changed
   EXPECT_EQ(Nav->EditModes, 1);
   EXPECT_EQ(T.State, dsInsert);
+  // Another editing notice of the insert keeps the reserved key and the
+  // other fields open.
+  Enter(dsInsert);
+  EXPECT_FALSE(KP().KeyEntry);
+  EXPECT_EQ(Enabled(), "0111011");
   // The cancel gives the key back.
   Peer.Clear();
   T.Cancel();

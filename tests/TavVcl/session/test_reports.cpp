@@ -7,6 +7,7 @@
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtReports.h"
 #include "platform/os/Files.h"
+#include "platform/os/NamedLocks.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -113,6 +114,31 @@ TEST_F(Reports, PackageWithoutTheInterfaceIsAskedOnce) {
   EXPECT_NO_THROW(LoadTavReport2());
   EXPECT_EQ(TavReport2, nullptr);
   EXPECT_EQ(OpenReport("RPFof01", ""), "");
+}
+
+TEST_F(Reports, VariableFileLockedUntilTheReportHasReadIt) {
+  const std::string name = ReportVarLockName("RPTvtebl.rpt");
+  EXPECT_EQ(name, ReportVarLockName("RPTVTEBL"));
+  EXPECT_NE(name, ReportVarLockName("RPTlistprepa.rpt"));
+  bool heldDuringPrint = false;
+  BeforePrintHook = [&](const std::string&, std::string&) { heldDuringPrint = TNamedMutex::IsOwned(name); };
+  {
+    TReportVarLock vars("RPTvtebl.rpt");
+    EXPECT_EQ(vars.File(), ReportVarFile("RPTvtebl.rpt"));
+    // Another handle, as another process of the user has: it waits.
+    TNamedMutex other(name);
+    EXPECT_FALSE(other.Acquire(50));
+    // This process asking again is refused rather than waiting for itself.
+    EXPECT_THROW(TReportVarLock again("RPTvtebl"), Exception);
+    TReportVarLock another("RPTlistprepa.rpt");  // another report's file is free
+    EXPECT_EQ(OpenReport("RPTvtebl.rpt", ""), "1:RPTvtebl|~Project=MVPROD~User=U0001");
+    EXPECT_TRUE(heldDuringPrint);
+  }
+  EXPECT_FALSE(TNamedMutex::IsOwned(name));
+  TNamedMutex other(name);
+  EXPECT_TRUE(other.Acquire(0));
+  other.Release();
+  TReportVarLock again("RPTvtebl.rpt");  // free again in this process too
 }
 
 TEST(ReportPlugin, LoadedByAbsolutePathBesideTheRuntime) {

@@ -48,13 +48,15 @@ struct TModalGestures {
   std::string Form;
   std::function<void(TForm*)> Gestures;
   bool Ran = false;
+  // The gestures under way: the clicks they make report nothing yet.
+  bool Running = false;
   std::string Failed;
   std::unique_ptr<TTimer> Timer;
 };
 std::unique_ptr<TModalGestures> Modal;
 // After a gesture that may have opened the armed screen: what failed there.
 void ModalOutcome() {
-  if (!Modal || !Modal->Ran) return;
+  if (!Modal || !Modal->Ran || Modal->Running) return;
   const std::string failed = Modal->Failed;
   Modal.reset();
   if (!failed.empty()) throw TStepFailed{failed};
@@ -120,6 +122,7 @@ void ClickRibbon(const std::string& Name) {
   Pump();
   SimulateClick(button, button->Width() / 2, button->Height() / 2);
   Pump();
+  ModalOutcome();
 }
 
 TForm* OpenFromRibbon(const std::string& Button, const std::string& Form) {
@@ -157,11 +160,20 @@ void Click(TControl* C) {
 
 void Click(TForm* F, const std::string& Name) { Click(Find<TControl>(F, Name)); }
 
+// C and the controls that hold it shown, or shown once their page is.
+bool Reachable(TControl* C) {
+  for (TControl* c = C; c; c = c->Parent()) {
+    if (!c->Visible()) return false;
+    if (auto* page = dynamic_cast<TTabSheet*>(c); page && !page->TabVisible()) return false;
+  }
+  return true;
+}
+
 void ClickNav(TForm* F, const std::string& Nav, int Style) {
   auto* nav = Find<TControl>(F, Nav);
   ShowPageOf(nav);
   std::function<TKwNavBut*(TControl*)> search = [&](TControl* C) -> TKwNavBut* {
-    if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && b->Visible()) return b;
+    if (auto* b = dynamic_cast<TKwNavBut*>(C); b && b->Style() == Style && Reachable(b)) return b;
     if (auto* w = dynamic_cast<TWinControl*>(C))
       for (int i = 0; i < w->ControlCount(); ++i)
         if (TKwNavBut* b = search(w->Controls(i))) return b;
@@ -176,8 +188,8 @@ TKwDbEdit* EditOf(TForm* F, const std::string& Field) {
   TKwDbEdit* found = nullptr;
   for (int i = 0; F && i < F->ComponentCount(); ++i)
     if (auto* e = dynamic_cast<TKwDbEdit*>(F->Components(i)); e && e->DataField() == Field) {
-      // A form may bind a field twice: the edit the user sees.
-      if (e->Visible()) return e;
+      // A form may bind a field twice: the edit the user can reach.
+      if (Reachable(e)) return e;
       if (!found) found = e;
     }
   return found;
@@ -225,6 +237,7 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
       if (Screen->Forms(i)->Visible() && StartsText(Modal->Form, Screen->Forms(i)->Name())) f = Screen->Forms(i);
     if (!f) return;
     Modal->Ran = true;
+    Modal->Running = true;
     Modal->Timer->SetEnabled(false);
     try {
       Modal->Gestures(f);
@@ -232,6 +245,7 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
       Modal->Failed = f->Name() + " : " + e.Why;
       f->SetModalResult(mrCancel);
     }
+    Modal->Running = false;
   };
   Modal->Timer->SetEnabled(true);
 }
