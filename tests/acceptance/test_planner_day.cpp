@@ -96,6 +96,16 @@ const std::vector<TStep>& Steps() {
          "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
          "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
+      // 4. The sales order of the commercial product's stand-in brought in
+      // by the sales needs' refresh ("Actualiser"): 10 support assemblies
+      // due in three weeks.
+      {"sales",
+       "O",
+       {"box: Actualisation terminée", "commandes: 1", kEnd},
+       {{"SELECT CDT_CODE, CDT_TYPCDE, T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, DATEDIFF(CDL_DATNEG, CURDATE()) FROM "
+         "TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID LEFT JOIN "
+         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE = 'CC26-0001'",
+         "CC26-0001/2/C0001/ASM-001/10/27/21"}}},
       // 5. The net requirements of the demo's open orders, their purchase
       // and manufacturing proposals generated: OFs and a purchase order.
       {"besoins",
@@ -132,7 +142,9 @@ const std::vector<TStep>& Steps() {
         {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
          "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200' "
          "ORDER BY LOC_CODE, LOT_NUM",
-         "MAG-A/L26-0413/40"},
+         // The commercial product's stock by lot, as the net-requirements
+         // run brought it in, and the 40 received on L26-0413.
+         "ATELIER/L26-0412/5 | MAG-A/L26-0412/30 | MAG-A/L26-0413/65"},
         {"SELECT MVS_QTCOM FROM TBLstkmove JOIN TBLligmove ON MVL_ID = MVS_MVL_ID JOIN TBLsyscodmov ON SCM_ID = "
          "MVL_SCM_ID WHERE SCM_CODE = 'MVT_REC'",
          "40"}}},
