@@ -12,7 +12,7 @@
 // database's rows after it (a statement and its rows as ThroughTheHost
 // gives them). The steps run in order on one host; a failed step ends the
 // story. To add a step, write its scenario in tests/helpers/mv_story.cpp
-// and append its row.
+// and append its row; a row may first restart the host on the same folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,6 +35,8 @@ struct TStep {
   std::vector<std::string> Saw;
   // Each statement with its rows.
   std::vector<std::pair<std::string, std::string>> Rows;
+  // The host stopped and started again on the same demo folder first.
+  bool Restart = false;
 };
 
 // The client stops once a step ran.
@@ -155,6 +157,30 @@ const std::vector<TStep>& Steps() {
          "TBLligcomde O ON O.CDL_ID = OFA_CDL_IDOF JOIN TBLligof ON OFL_ID = OFA_OFL_ID LEFT JOIN TBLligcomde L ON "
          "L.CDL_ID = OFA_CDL_IDLCT LEFT JOIN TBLcollaborat ON COL_ID = OFA_COL_ID",
          "OF1002/10/30/01:30/32/1001"}}},
+      // 9. After a restart of the host (and a new client), what the steps
+      // made is there, on the screens and in the database.
+      {"redemarrage",
+       "-",
+       {"MP-ACIER: Rond acier 40 mm", "PF-BRIDE: Bride usinée", "nomenclature: Nomenclature de la bride",
+        "gamme: Gamme de la bride",
+        "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "mouvement: 40", kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_STOCK FROM TBLarticle WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY "
+         "ART_CODE",
+         "MP-ACIER/1/X | PF-BRIDE/2/X"},
+        {"SELECT COUNT(*) FROM TBLlignomenc JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID JOIN TBLarticle ON ART_ID = "
+         "NOT_ART_ID WHERE ART_CODE = 'PF-BRIDE'",
+         "2"},
+        {"SELECT COUNT(*) FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = "
+         "GAL_GAT_ID JOIN TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE'",
+         "4"},
+        {"SELECT CDT_CODE, CDL_QTCOM FROM TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID WHERE CDT_CODE IN "
+         "('CC26-0001', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
+         "ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | CC26-0001/10"},
+        {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
+        {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
+         "100"},
+        {"SELECT COUNT(*) FROM TBLsaisieof", "1"}},
+       true},
   };
   return steps;
 }
@@ -251,6 +277,11 @@ int PlannerDay::Port = 0;
 TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
   for (const TStep& step : Steps()) {
     SCOPED_TRACE(step.Scenario);
+    if (step.Restart) {
+      StopHost();
+      StartHost();
+      ASSERT_FALSE(HasFatalFailure());
+    }
     EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
     for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
     // Each step builds on the ones before.

@@ -287,11 +287,55 @@ void OFReceipt() {
   ClickRibbon("btnACTquit");
 }
 
+// The screen of that ribbon button on the record of Table where Condition
+// holds (the screen's own search).
+TForm* OpenOn(const char* Button, const char* Screen, const char* Table, const std::string& Condition) {
+  TForm* f = OpenFromRibbon(Button, Screen);
+  Require(Find<TKwTable>(f, Table)->Seek(TSqlText::Trusted(Condition)), std::string(Screen) + " : " + Condition +
+                                                                            " absent");
+  Pump();
+  return f;
+}
+
+// Step 9: after a restart of the host, what the earlier steps made, as the
+// screens show it: the articles, the finished article's nomenclature and
+// routing, the sales order brought in, the purchase order generated, the
+// launched OF, the manual movement.
+void AfterRestart() {
+  const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  for (const char* code : {"MP-ACIER", "PF-BRIDE"}) {
+    Require(Find<TKwTable>(f, "TBLarticle")->Seek("ART_CODE=%s", {code}), std::string(code) + " absent");
+    Pump();
+    Say(code, Shown(f, "TBLarticle", "ART_DESI1"));
+  }
+  CloseButton(f);
+  f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + bride);
+  Say("nomenclature", Shown(f, "TBLtetnomenc", "NOT_DESI"));
+  CloseButton(f);
+  f = OpenOn("btnACTtetgamme", "FRMtetgamme", "TBLtetgamme", "GAT_ART_ID=" + bride);
+  Say("gamme", Shown(f, "TBLtetgamme", "GAT_DESI"));
+  CloseButton(f);
+  f = OpenOn("btnACTtetcmdvte", "FRMtetcmdvte", "TBLtetcomde", "CDT_CODE='CC26-0001'");
+  Say("commande", Shown(f, "TBLtetcomde", "CDT_CODE") + " " + Shown(f, "TBLtetcomde", "CDT_TIE_CODECDE"));
+  CloseButton(f);
+  f = OpenOn("btnACTtetcmdach", "FRMtetcmdach", "TBLtetcomde", "CDT_CODE='ACH0000001'");
+  Say("achat", Shown(f, "TBLtetcomde", "CDT_CODE") + " " + Shown(f, "TBLtetcomde", "CDT_TIE_CODECDE"));
+  CloseButton(f);
+  f = OpenOF("OF1003");
+  Say("OF1003", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  f = OpenOn("btnACTligmove", "FRMligmove", "TBLligmove", "MVL_QTCOM=40");
+  Say("mouvement", Shown(f, "TBLligmove", "MVL_QTCOM"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
                     {"sales", SalesOrder}, {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
-                    {"avancement", Progress}, {"reception", OFReceipt}});
+                    {"avancement", Progress}, {"reception", OFReceipt}, {"redemarrage", AfterRestart}});
 }
