@@ -390,13 +390,19 @@ const TSqlText kCommercial[] = {
 // What the exchange reads of the stand-in once the link is on: the
 // articles' flags as the plant has them (a refresh keeps them), the demo's
 // logins as users of establishment 1 (the demo company, whose sales orders
-// the refresh brings in), and one open sales order of the series CC_ of
+// the refresh brings in), its fiscal years, and one open sales order of the series CC_ of
 // that establishment, 10 support assemblies due in three weeks.
 const TSqlText kCommercialLink[] = {
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
     "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
     "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
+    // The fiscal years the OF receipts and stock drafts are dated in: the
+    // current one from the 1st of January to the end of next year, the
+    // previous year closed provisionally.
+    "INSERT INTO EXERCICES (EXEID, EXEDATEDEB, EXEDATEFIN, EXEETAT) VALUES "
+    "(1, MAKEDATE(YEAR(CURDATE()), 1), MAKEDATE(YEAR(CURDATE()) + 2, 1) - INTERVAL 1 DAY, 'EC'), "
+    "(2, MAKEDATE(YEAR(CURDATE()) - 1, 1), MAKEDATE(YEAR(CURDATE()), 1) - INTERVAL 1 DAY, 'CP')",
     "INSERT INTO UTILISATEURS (USRID, USRLOGIN, USRNOM, USRPRENOM, SOCID) VALUES "
     "(1, 'ADMIN', 'ADMINISTRATEUR', 'Alice', '1'), (2, 'DEMO', 'DEMONSTRATION', 'Dominique', '1')",
     // The series the plant's company parameter CBN_SOUCHV names ("CC_").
