@@ -390,8 +390,10 @@ const TSqlText kCommercial[] = {
 // What the exchange reads of the stand-in once the link is on: the
 // articles' flags as the plant has them (a refresh keeps them), the demo's
 // logins as users of establishment 1 (the demo company, whose sales orders
-// the refresh brings in), its fiscal years, and one open sales order of the series CC_ of
-// that establishment, 10 support assemblies due in three weeks.
+// the refresh brings in), its fiscal years, and the open sales orders of
+// the series CC_ of that establishment: the plant's own CV26-0087 (a
+// refresh replaces the plant's sales lines by the partner's), and a new
+// one, 10 support assemblies due in three weeks.
 const TSqlText kCommercialLink[] = {
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
@@ -408,10 +410,12 @@ const TSqlText kCommercialLink[] = {
     // The series the plant's company parameter CBN_SOUCHV names ("CC_").
     "INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC_')",
     "INSERT INTO PIECEVENTES (PCVID, PCVNUM, PICCODE, TIRID, PITCODE, PCVISSOLDE, NUMID, PCVDATEEFFET, PCVNUMEXT, "
-    "SOCID) VALUES (1, 'CC26-0001', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande client C0001', 1)",
+    "SOCID) VALUES (1, 'CC26-0001', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande client C0001', 1), "
+    "(2, 'CV26-0087', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande 4512', 1)",
     "INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, PLVQTETRANSFO, "
     "PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (1, 1, 'L', CURDATE() + INTERVAL 21 DAY, 104, 'Support assemblé', "
-    "10, 0, 1, 95, 950)",
+    "10, 0, 1, 95, 950), (2, 2, 'L', CURDATE() + INTERVAL 14 DAY, 104, 'Support assemblé', 50, 0, 1, 42.5, 2125), "
+    "(3, 2, 'L', CURDATE() + INTERVAL 21 DAY, 105, 'Platine usinée 200 mm', 20, 0, 2, 18, 360)",
 };
 
 #undef DEMO_SOC

@@ -98,16 +98,21 @@ const std::vector<TStep>& Steps() {
          "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
          "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
-      // 4. The sales order of the commercial product's stand-in brought in
-      // by the sales needs' refresh ("Actualiser"): 10 support assemblies
-      // due in three weeks.
+      // 4. The sales orders of the commercial product's stand-in brought in
+      // by the sales needs' refresh ("Actualiser"): a new one of 10 support
+      // assemblies due in three weeks, and the plant's own.
       {"sales",
        "O",
-       {"box: Actualisation terminée", "commandes: 1", kEnd},
+       {"box: Actualisation terminée", "commandes: 2", kEnd},
        {{"SELECT CDT_CODE, CDT_TYPCDE, T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, DATEDIFF(CDL_DATNEG, CURDATE()) FROM "
          "TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID LEFT JOIN "
          "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE = 'CC26-0001'",
-         "CC26-0001/2/C0001/ASM-001/10/27/21"}}},
+         "CC26-0001/2/C0001/ASM-001/10/27/21"},
+        // The plant's own order, now the commercial product's, still linked
+        // to the OF made for it.
+        {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
+         "WHERE CDL_CODE = 'CV26-0087' ORDER BY ART_CODE",
+         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/"}}},
       // 5. The net requirements of the demo's open orders, their purchase
       // and manufacturing proposals generated: OFs and a purchase order.
       {"besoins",
