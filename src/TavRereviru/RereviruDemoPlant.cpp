@@ -388,16 +388,20 @@ const TSqlText kCommercial[] = {
 };
 
 // What the exchange reads of the stand-in once the link is on: the
-// articles' flags as the plant has them (a refresh keeps them), the demo's
-// logins as users of establishment 1 (the demo company, whose sales orders
-// the refresh brings in), its fiscal years, and the open sales orders of
-// the series CC_ of that establishment: the plant's own CV26-0087 (a
-// refresh replaces the plant's sales lines by the partner's), and a new
-// one, 10 support assemblies due in three weeks.
+// articles' flags and the third parties as the plant has them (a refresh
+// keeps them), the demo's logins as users of establishment 1 (the demo
+// company, whose sales orders the refresh brings in), its fiscal years,
+// and the open sales orders of the series CC_ of that establishment: the
+// plant's own CV26-0087 (a refresh replaces the plant's sales lines by the
+// partner's), and a new one, 10 support assemblies due in three weeks.
 const TSqlText kCommercialLink[] = {
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
     "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
+    // The customer and the supplier as the plant names them: a refresh
+    // takes their names, kinds and activity from here.
+    "UPDATE TIERS SET TIRSOCIETE = CASE TIRCODE WHEN 'C0001' THEN 'Mécanique Dupuis' ELSE 'Aciers du Rhône' END, "
+    "TIRTYPE = CASE TIRCODE WHEN 'C0001' THEN 'C' ELSE 'F' END, TIRISACTIF = 'O', SOCID = 1",
     "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
     // The fiscal years the OF receipts and stock drafts are dated in: the
     // current one from the 1st of January to the end of next year, the

@@ -112,7 +112,10 @@ const std::vector<TStep>& Steps() {
         // to the OF made for it.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
          "WHERE CDL_CODE = 'CV26-0087' ORDER BY ART_CODE",
-         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/"}}},
+         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/"},
+        // The customer and the supplier keep their names and kinds.
+        {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ACTIF FROM TBLtiers ORDER BY TIE_CODE",
+         "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}}},
       // 5. The net requirements of the demo's open orders, their purchase
       // and manufacturing proposals generated: OFs and a purchase order.
       {"besoins",
