@@ -88,13 +88,16 @@ if [ "$mode" = "web" ]; then
   fi
 fi
 # The demo: its settings, project, database and tables, and for the web its
-# side of the database (CONNEXION and MVDATABASENAME of the settings).
+# side of the database (CONNEXION and MVDATABASENAME of the settings);
+# otherwise the commercial-management stand-in alone, its link on for the
+# desktop client (an open sales order to bring in with "Actualiser").
 if [ "$mode" = "web" ]; then
   "$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" \
     --address "$address" "${dbargs[@]}" </dev/null
   echo "Base de données : serveur MariaDB sur 127.0.0.1:$dbport (données dans $data), partagé par TavRereviru et MVProd_QRT"
 else
-  "$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address"
+  "$build/bin/TavRereviruAdmin" demo "$demo" --project "$root/projects/MVProd" --port "$port" --address "$address" \
+    --commercial-schema "$root/src/MVProd_QRT/schema"
   echo "Base de données : serveur MariaDB privé de TavRereviru (données dans $data)"
 fi
 echo "Dossier de démonstration : $demo (journal : $demo/logs)"
@@ -158,9 +161,10 @@ if [ "$mode" = "client" ]; then
     "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" "$(cat "$client/installation.key")" >"$client/TavClient.ini")
   chmod 600 "$client/TavClient.ini"
   # The stock states that count as stock and that consumptions take:
-  # available stock (without them every stock total is 0).
+  # available stock (without them every stock total is 0). The link to the
+  # commercial-management stand-in is on.
   run_on_host "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" \
-    /MaskCalcStock:DIS /MaskMaskDestock:DIS
+    /MaskCalcStock:DIS /MaskMaskDestock:DIS /TAVVESK:X /MVDATABASENAME:mvgescom
 fi
 
 if [ "$mode" = "studio" ]; then

@@ -116,7 +116,8 @@ struct TDemoRows {
 // In the order the links need: a row names only rows made before it.
 const std::vector<TDemoRows>& DemoRows() {
   static const std::vector<TDemoRows> Rows = {
-      {"TBLsociete", {{{{"CODE", "DEMO"}, {"DESI", "Mécanique de démonstration"}}}}},
+      // The company is establishment 1 of the commercial product's stand-in.
+      {"TBLsociete", {{{{"CODE", "DEMO"}, {"DESI", "Mécanique de démonstration"}, {"MSOCID", "1"}}}}},
       {"TBLsite", {{{{"CODE", "LYON"}, {"DESI", "Usine de Lyon"}, {"SOC_ID", "DEMO"}}}}},
       // The collaborators of the demo's logins (admin and the client's demo
       // user), administrators working at the Lyon site.

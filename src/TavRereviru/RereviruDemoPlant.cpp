@@ -67,9 +67,10 @@ const TSqlText kPlant[] = {
     "UPDATE TBLarticle SET ART_TRACAB = 4 WHERE ART_CODE = 'PLT-200'",
     "UPDATE TBLarticle SET ART_MARTID = CASE ART_CODE WHEN 'VIS-M6' THEN 101 WHEN 'ECR-M6' THEN 102 "
     "WHEN 'PLT-200' THEN 103 WHEN 'ASM-001' THEN 104 WHEN 'PLQ-USI' THEN 105 ELSE ART_MARTID END",
-    "INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_DATCRE, LOT_SOC_ID, LOT_SIT_ID) VALUES "
-    "('L26-0412', " DEMO_ART("PLT-200") ", " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT "), "
-    "('L26-0413', " DEMO_ART("PLT-200") ", " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT ")",
+    // Lots (type 1; serial numbers are 2), as the partner's stock finds them.
+    "INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE, LOT_DATCRE, LOT_SOC_ID, LOT_SIT_ID) VALUES "
+    "('L26-0412', " DEMO_ART("PLT-200") ", 1, " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT "), "
+    "('L26-0413', " DEMO_ART("PLT-200") ", 1, " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT ")",
     // Routings and nomenclatures.
     "INSERT INTO TBLtetgamme (GAT_ID, GAT_ART_ID, GAT_DESI, GAT_SOC_ID, GAT_SIT_ID) VALUES "
     "(1, " DEMO_ART("ASM-001") ", 'Gamme du support assemblé', " DEMO_SOC ", " DEMO_SIT "), "
@@ -158,9 +159,9 @@ const TSqlText kPlant[] = {
     "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, CDL_DESI, CDL_QTCOM, "
     "CDL_ETAT, CDL_TIE_ID, CDL_TRACAB, CDL_TYPEART, CDL_UNI_IDCO, CDL_PXNET, CDL_DATCRE, CDL_DATNEG, CDL_SOC_ID, "
     "CDL_SIT_ID) VALUES "
-    "(" DEMO_CDT("CV26-0087") ", 'CV26-0087', 1, 1, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, "
+    "(" DEMO_CDT("CV26-0087") ", 'CV26-0087', 27, 1, " DEMO_ART("ASM-001") ", 'Support assemblé', 50, 2, "
     DEMO_TIE("C0001") ", 1, 1, " DEMO_UNIT ", 42.5, " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT "), "
-    "(" DEMO_CDT("CV26-0087") ", 'CV26-0087', 1, 2, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 20, 2, "
+    "(" DEMO_CDT("CV26-0087") ", 'CV26-0087', 27, 2, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 20, 2, "
     DEMO_TIE("C0001") ", 1, 1, " DEMO_UNIT ", 18, " DEMO_TODAY ", " DEMO_IN(21) ", " DEMO_SOC ", " DEMO_SIT "), "
     "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 40, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 100, 2, "
     DEMO_TIE("F0001") ", 4, 1, " DEMO_UNIT ", 7.8, " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT "), "
@@ -390,6 +391,41 @@ const TSqlText kCommercial[] = {
     "INSERT INTO TIERS (TIRID, TIRCODE, TIRCIBLE1) VALUES (1, 'C0001', NULL), (2, 'F0001', NULL)",
 };
 
+// What the exchange reads of the stand-in once the link is on: the
+// articles' flags and the third parties as the plant has them (a refresh
+// keeps them), the demo's logins as users of establishment 1 (the demo
+// company, whose sales orders the refresh brings in), its fiscal years,
+// and the open sales orders of the series CC_ of that establishment: the
+// plant's own CV26-0087 (a refresh replaces the plant's sales lines by the
+// partner's), and a new one, 10 support assemblies due in three weeks.
+const TSqlText kCommercialLink[] = {
+    "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
+    "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
+    "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
+    // The customer and the supplier as the plant names them: a refresh
+    // takes their names, kinds and activity from here.
+    "UPDATE TIERS SET TIRSOCIETE = CASE TIRCODE WHEN 'C0001' THEN 'Mécanique Dupuis' ELSE 'Aciers du Rhône' END, "
+    "TIRTYPE = CASE TIRCODE WHEN 'C0001' THEN 'C' ELSE 'F' END, TIRISACTIF = 'O', SOCID = 1",
+    "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
+    // The fiscal years the OF receipts and stock drafts are dated in: the
+    // current one from the 1st of January to the end of next year, the
+    // previous year closed provisionally.
+    "INSERT INTO EXERCICES (EXEID, EXEDATEDEB, EXEDATEFIN, EXEETAT) VALUES "
+    "(1, MAKEDATE(YEAR(CURDATE()), 1), MAKEDATE(YEAR(CURDATE()) + 2, 1) - INTERVAL 1 DAY, 'EC'), "
+    "(2, MAKEDATE(YEAR(CURDATE()) - 1, 1), MAKEDATE(YEAR(CURDATE()), 1) - INTERVAL 1 DAY, 'CP')",
+    "INSERT INTO UTILISATEURS (USRID, USRLOGIN, USRNOM, USRPRENOM, SOCID) VALUES "
+    "(1, 'ADMIN', 'ADMINISTRATEUR', 'Alice', '1'), (2, 'DEMO', 'DEMONSTRATION', 'Dominique', '1')",
+    // The series the plant's company parameter CBN_SOUCHV names ("CC_").
+    "INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC_')",
+    "INSERT INTO PIECEVENTES (PCVID, PCVNUM, PICCODE, TIRID, PITCODE, PCVISSOLDE, NUMID, PCVDATEEFFET, PCVNUMEXT, "
+    "SOCID) VALUES (1, 'CC26-0001', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande client C0001', 1), "
+    "(2, 'CV26-0087', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande 4512', 1)",
+    "INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, PLVQTETRANSFO, "
+    "PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (1, 1, 'L', CURDATE() + INTERVAL 21 DAY, 104, 'Support assemblé', "
+    "10, 0, 1, 95, 950), (2, 2, 'L', CURDATE() + INTERVAL 14 DAY, 104, 'Support assemblé', 50, 0, 1, 42.5, 2125), "
+    "(3, 2, 'L', CURDATE() + INTERVAL 21 DAY, 105, 'Platine usinée 200 mm', 20, 0, 2, 18, 360)",
+};
+
 #undef DEMO_SOC
 #undef DEMO_SIT
 #undef DEMO_UNIT
@@ -537,6 +573,44 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   }
 }
 
+namespace {
+
+// The stand-in, made once with its rows, on Db's server.
+void MakeCommercial(TKwDbBackend& Db, const std::string& SchemaFolder) {
+  const std::string Commercial = DemoCommercialDatabase;
+  if (!Db.DatabaseExists(Commercial)) Db.CreateDatabase(Commercial);
+  Db.UseDatabase(Commercial);
+  if (!Db.ListTables().empty()) return;
+  for (const std::string& S : SchemaStatements(SchemaFolder + "/commercial.mariadb.sql"))
+    Db.Execute(TSqlText::Trusted(S));
+  for (const TSqlText& Sql : kCommercial) Db.Execute(Sql);
+  // The columns and the stock view the desktop client's exchange reads.
+  for (const std::string& S : SchemaStatements(SchemaFolder + "/exchange.mariadb.sql"))
+    Db.Execute(TSqlText::Trusted(S));
+  for (const TSqlText& Sql : kCommercialLink) Db.Execute(Sql);
+}
+
+// The project's parameters with Name set to Value.
+void SetProjectParam(TKwParams& Params, const std::string& Name, const std::string& Value) {
+  std::erase_if(Params, [&](const auto& P) { return SameText(P.first, Name); });
+  Params.emplace_back(Name, Value);
+}
+
+}  // namespace
+
+std::string SetDemoCommercial(const std::string& ProjectsPath, const std::string& Project,
+                              const TDemoDatabase& Server, const std::string& SchemaFolder) {
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  std::unique_ptr<TKwDbBackend> Db = ConnectDemoServer(Server);
+  MakeCommercial(*Db, SchemaFolder);
+  Db->Disconnect();
+  TKwParams Params = Dico->ProjectParams();
+  SetProjectParam(Params, "MVDATABASENAME", DemoCommercialDatabase);
+  SetProjectParam(Params, "TAVVESK", "X");
+  Dico->SetProjectParams(Params);
+  return std::string("gestion commerciale : base ") + DemoCommercialDatabase + ", lien actif";
+}
+
 std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Project,
                        const TDemoDatabase& Server, const TDemoWeb& Web) {
   if (Server.Host.empty())
@@ -548,18 +622,7 @@ std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Proje
   const std::string Commercial = DemoCommercialDatabase;
 
   std::unique_ptr<TKwDbBackend> Db = ConnectDemoServer(Server);
-
-  // The stand-in, made once with its rows.
-  if (!Db->DatabaseExists(Commercial)) Db->CreateDatabase(Commercial);
-  Db->UseDatabase(Commercial);
-  if (Db->ListTables().empty()) {
-    for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/commercial.mariadb.sql"))
-      Db->Execute(TSqlText::Trusted(S));
-    for (const TSqlText& Sql : kCommercial) Db->Execute(Sql);
-    // The columns and the stock view the desktop client's exchange reads.
-    for (const std::string& S : SchemaStatements(Web.SchemaFolder + "/exchange.mariadb.sql"))
-      Db->Execute(TSqlText::Trusted(S));
-  }
+  MakeCommercial(*Db, Web.SchemaFolder);
   // The web application's own tables beside the dictionary's.
   Db->UseDatabase(Production);
   const std::vector<std::string> Existing = Db->ListTables();

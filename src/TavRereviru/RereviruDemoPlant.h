@@ -54,5 +54,13 @@ struct TDemoWeb {
 // with the product stays off). Answers the line that says what the web
 // application uses. Raises ERereviruSettings for a project whose database
 // is not on a server, and the database's errors.
+// On the server of the project's database: the stand-in
+// DemoCommercialDatabase as SetDemoWeb makes it (SchemaFolder as
+// TDemoWeb's), and the project's parameters that name it for the desktop
+// client and turn its link on (MVDATABASENAME, TAVVESK). Answers the line
+// that says so.
+std::string SetDemoCommercial(const std::string& ProjectsPath, const std::string& Project,
+                              const TDemoDatabase& Server, const std::string& SchemaFolder);
+
 std::string SetDemoWeb(const std::string& ProjectsPath, const std::string& Project,
                        const TDemoDatabase& Server, const TDemoWeb& Web);

@@ -9,8 +9,9 @@
 // code compares the identifiers that the client puts in PAR_I under each
 // code at login, never the codes, so the identifiers here are free, save
 // those that the demo plant's shop floor books under (SOF_TET 29, SOF_RES
-// 30, SOF_LCT 32, ATE_FAB 125, ATE_PRE 161) and its costing (CHF_TET 900,
-// CHF_SUM 901). The host writes these rows
+// 30, SOF_LCT 32, ATE_FAB 125, ATE_PRE 161), its costing (CHF_TET 900,
+// CHF_SUM 901) and the sales-order lines (VTE_CDE 27), the number the
+// exchange writes on the lines it imports from the commercial product. The host writes these rows
 // into a database it creates; the business tests load the same rows.
 #pragma once
 
@@ -37,7 +38,7 @@ struct TRereviruMovementCode {
 
 inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     // Sales.
-    {1, "VTE_CDE", "Commande de vente", -1, false, false, ""},
+    {27, "VTE_CDE", "Commande de vente", -1, false, false, ""},
     {2, "VTE_ODP", "Offre de prix", -1, false, false, ""},
     {3, "VTE_OF", "Vente sur OF", -1, false, false, ""},
     {4, "VTE_RET", "Retour client", 1, true, true, "RV"},

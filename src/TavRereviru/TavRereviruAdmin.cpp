@@ -2,6 +2,7 @@
 //   demo <folder> --project <project folder> [--port N] [--address A]
 //        [--database-port N | --database-server HOST:PORT [--database-admin USER]
 //         [--database-admin-password-stdin]] [--web <web ini> --web-schema <schema folder>]
+//        [--commercial-schema <schema folder>]
 //       settings file of the demo folder (written on every run), and on the
 //       first run its project MVProd: the project folder's dictionary copied
 //       in, demo rows and the administrator "admin", whose generated
@@ -15,7 +16,9 @@
 //       application's side: the commercial-management stand-in database
 //       and the application's own tables (made from the schema folder's
 //       scripts), its account, and its settings' CONNEXION and
-//       MVDATABASENAME (password in the ini's .PWD sibling).
+//       MVDATABASENAME (password in the ini's .PWD sibling). Without --web,
+//       --commercial-schema makes the stand-in alone and turns the desktop
+//       client's link to it on.
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
@@ -46,6 +49,7 @@ int Usage() {
                "  TavRereviruAdmin demo <dossier> --project <dossier du projet> [--port N] [--address A]\n"
                "      [--database-port N | --database-server HOTE:PORT [--database-admin COMPTE]\n"
                "       [--database-admin-password-stdin]] [--web <MVProd_QRT.INI> --web-schema <dossier des schémas>]\n"
+               "      [--commercial-schema <dossier des schémas>]\n"
                "  TavRereviruAdmin adduser /I:<fichier.ini> <projet> <login> [--admin] [--nom TEXTE] [--password-stdin]\n"
                "  TavRereviruAdmin sealusers /I:<fichier.ini> <projet>\n";
   return 2;
@@ -110,6 +114,7 @@ int Demo(std::vector<std::string> Args) {
   TDemoWeb Web;
   Web.IniFile = TakeOption(Args, "--web", "");
   Web.SchemaFolder = TakeOption(Args, "--web-schema", "");
+  const std::string CommercialSchema = TakeOption(Args, "--commercial-schema", "");
   if (Args.size() != 1 || Web.IniFile.empty() != Web.SchemaFolder.empty() || (!Server.empty() && !DatabasePort.empty()))
     return Usage();
   if (!Web.IniFile.empty() && Server.empty() && DatabasePort.empty())
@@ -169,8 +174,12 @@ int Demo(std::vector<std::string> Args) {
   std::string Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
   const std::string WebLine = Web.IniFile.empty() ? std::string() : SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
-  // The partner database that the web side named: the accounts' rows there.
-  if (!WebLine.empty()) Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
+  // Without the web side, the stand-in alone, its link on for the client.
+  const std::string CommercialLine = !WebLine.empty() || CommercialSchema.empty()
+                                         ? std::string()
+                                         : SetDemoCommercial(REREVIRU_PRJPATH, Project, Db, CommercialSchema);
+  // The partner database that was named: the accounts' rows there.
+  if (!WebLine.empty() || !CommercialLine.empty()) Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   Own.reset();
   EndMySqlLibraries();
   if (!Accounts.empty() && (!Server.empty() || !WebLine.empty())) {
@@ -182,6 +191,7 @@ int Demo(std::vector<std::string> Args) {
               << std::endl;
   }
   if (!WebLine.empty()) std::cout << "MVProd_QRT : " << WebLine << "." << std::endl;
+  if (!CommercialLine.empty()) std::cout << "MVProd : " << CommercialLine << "." << std::endl;
   if (!First) return 0;
   std::string Password = GeneratePassword();
   AddProjectUser(REREVIRU_PRJPATH, Project, "admin", Password, true, "Administrateur");

@@ -12,7 +12,7 @@
 // database's rows after it (a statement and its rows as ThroughTheHost
 // gives them). The steps run in order on one host; a failed step ends the
 // story. To add a step, write its scenario in tests/helpers/mv_story.cpp
-// and append its row.
+// and append its row; a row may first restart the host on the same folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -36,6 +36,8 @@ struct TStep {
   std::vector<std::string> Saw;
   // Each statement with its rows.
   std::vector<std::pair<std::string, std::string>> Rows;
+  // The host stopped and started again on the same demo folder first.
+  bool Restart = false;
 };
 
 // The client stops once a step ran.
@@ -97,6 +99,24 @@ const std::vector<TStep>& Steps() {
          "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
          "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
+      // 4. The sales orders of the commercial product's stand-in brought in
+      // by the sales needs' refresh ("Actualiser"): a new one of 10 support
+      // assemblies due in three weeks, and the plant's own.
+      {"sales",
+       "O",
+       {"box: Actualisation terminée", "commandes: 2", kEnd},
+       {{"SELECT CDT_CODE, CDT_TYPCDE, T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, DATEDIFF(CDL_DATNEG, CURDATE()) FROM "
+         "TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID LEFT JOIN "
+         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE = 'CC26-0001'",
+         "CC26-0001/2/C0001/ASM-001/10/27/21"},
+        // The plant's own order, now the commercial product's, still linked
+        // to the OF made for it.
+        {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
+         "WHERE CDL_CODE = 'CV26-0087' ORDER BY ART_CODE",
+         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/"},
+        // The customer and the supplier keep their names and kinds.
+        {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ACTIF FROM TBLtiers ORDER BY TIE_CODE",
+         "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}}},
       // 5. The net requirements of the demo's open orders, their purchase
       // and manufacturing proposals generated: OFs and a purchase order.
       {"besoins",
@@ -133,7 +153,9 @@ const std::vector<TStep>& Steps() {
         {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
          "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200' "
          "ORDER BY LOC_CODE, LOT_NUM",
-         "MAG-A/L26-0413/40"},
+         // The commercial product's stock by lot, as the net-requirements
+         // run brought it in, and the 40 received on L26-0413.
+         "ATELIER/L26-0412/5 | MAG-A/L26-0412/30 | MAG-A/L26-0413/65"},
         {"SELECT MVS_QTCOM FROM TBLstkmove JOIN TBLligmove ON MVL_ID = MVS_MVL_ID JOIN TBLsyscodmov ON SCM_ID = "
          "MVL_SCM_ID WHERE SCM_CODE = 'MVT_REC'",
          "40"}}},
@@ -199,6 +221,30 @@ const std::vector<TStep>& Steps() {
         {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
          "'SOF_REC'",
          "30/11.05"}}},
+      // 9. After a restart of the host (and a new client), what the steps
+      // made is there, on the screens and in the database.
+      {"redemarrage",
+       "-",
+       {"MP-ACIER: Rond acier 40 mm", "PF-BRIDE: Bride usinée", "nomenclature: Nomenclature de la bride",
+        "gamme: Gamme de la bride",
+        "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "mouvement: 40", kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_STOCK FROM TBLarticle WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY "
+         "ART_CODE",
+         "MP-ACIER/1/X | PF-BRIDE/2/X"},
+        {"SELECT COUNT(*) FROM TBLlignomenc JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID JOIN TBLarticle ON ART_ID = "
+         "NOT_ART_ID WHERE ART_CODE = 'PF-BRIDE'",
+         "2"},
+        {"SELECT COUNT(*) FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = "
+         "GAL_GAT_ID JOIN TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE'",
+         "4"},
+        {"SELECT CDT_CODE, CDL_QTCOM FROM TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID WHERE CDT_CODE IN "
+         "('CC26-0001', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
+         "ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | CC26-0001/10"},
+        {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
+        {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
+         "100"},
+        {"SELECT COUNT(*) FROM TBLsaisieof", "1"}},
+       true},
   };
   return steps;
 }
@@ -212,7 +258,8 @@ protected:
     TProcess admin;
     admin.Program = tavtest::TestBinDir() + "/TavRereviruAdmin";
     admin.Arguments = {"demo", Folder->File("demo"), "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd",
-                       "--port", std::to_string(Port), "--address", "127.0.0.1"};
+                       "--port", std::to_string(Port), "--address", "127.0.0.1", "--commercial-schema",
+                       std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema"};
     admin.Environment = {"XDG_CONFIG_HOME=" + Folder->File("config")};
     admin.CaptureOutput = admin.CaptureError = true;
     admin.NullInput = true;
@@ -248,8 +295,8 @@ protected:
   }
 
   // The client's lines for Scenario, its boxes answered by Answers, as the
-  // demo's administrator, with the stock states "scripts/run.sh client"
-  // gives it.
+  // demo's administrator, with the stock states and the link to the
+  // commercial product's stand-in that "scripts/run.sh client" gives it.
   static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
     TProcess client;
     client.Program = tavtest::TestBinDir() + "/mv_story";
@@ -260,7 +307,9 @@ protected:
                         "/User:admin",
                         "/PasswordFile:" + Folder->File("password"),
                         "/MaskCalcStock:DIS",
-                        "/MaskMaskDestock:DIS"};
+                        "/MaskMaskDestock:DIS",
+                        "/TAVVESK:X",
+                        "/MVDATABASENAME:mvgescom"};
     client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
     // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
     // pictures of their screens there.
@@ -299,6 +348,11 @@ int PlannerDay::Port = 0;
 TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
   for (const TStep& step : Steps()) {
     SCOPED_TRACE(step.Scenario);
+    if (step.Restart) {
+      StopHost();
+      StartHost();
+      ASSERT_FALSE(HasFatalFailure());
+    }
     EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
     for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
     // Each step builds on the ones before.

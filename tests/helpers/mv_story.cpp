@@ -142,6 +142,14 @@ void Routing() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 4: the sales order of the commercial product, brought in by the
+// sales needs' "Actualiser".
+void SalesOrder() {
+  TForm* f = OpenFromRibbon("btnACTtetcmdvte", "FRMtetcmdvte");
+  Click(f, "BTNsyncmv");
+  Say("commandes", std::to_string(Find<TKwTable>(f, "TBLtetcomde")->GetReccount()));
+  ClickRibbon("btnACTquit");
+}
 
 // The field of the current row of that table of F, as its screen shows it.
 std::string Shown(TForm* F, const std::string& Table, const std::string& Field) {
@@ -323,12 +331,56 @@ void CostPrice() {
   ClickRibbon("btnACTquit");
 }
 
+// The screen of that ribbon button on the record of Table where Condition
+// holds (the screen's own search).
+TForm* OpenOn(const char* Button, const char* Screen, const char* Table, const std::string& Condition) {
+  TForm* f = OpenFromRibbon(Button, Screen);
+  Require(Find<TKwTable>(f, Table)->Seek(TSqlText::Trusted(Condition)), std::string(Screen) + " : " + Condition +
+                                                                            " absent");
+  Pump();
+  return f;
+}
+
+// Step 9: after a restart of the host, what the earlier steps made, as the
+// screens show it: the articles, the finished article's nomenclature and
+// routing, the sales order brought in, the purchase order generated, the
+// launched OF, the manual movement.
+void AfterRestart() {
+  const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  for (const char* code : {"MP-ACIER", "PF-BRIDE"}) {
+    Require(Find<TKwTable>(f, "TBLarticle")->Seek("ART_CODE=%s", {code}), std::string(code) + " absent");
+    Pump();
+    Say(code, Shown(f, "TBLarticle", "ART_DESI1"));
+  }
+  CloseButton(f);
+  f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + bride);
+  Say("nomenclature", Shown(f, "TBLtetnomenc", "NOT_DESI"));
+  CloseButton(f);
+  f = OpenOn("btnACTtetgamme", "FRMtetgamme", "TBLtetgamme", "GAT_ART_ID=" + bride);
+  Say("gamme", Shown(f, "TBLtetgamme", "GAT_DESI"));
+  CloseButton(f);
+  f = OpenOn("btnACTtetcmdvte", "FRMtetcmdvte", "TBLtetcomde", "CDT_CODE='CC26-0001'");
+  Say("commande", Shown(f, "TBLtetcomde", "CDT_CODE") + " " + Shown(f, "TBLtetcomde", "CDT_TIE_CODECDE"));
+  CloseButton(f);
+  f = OpenOn("btnACTtetcmdach", "FRMtetcmdach", "TBLtetcomde", "CDT_CODE='ACH0000001'");
+  Say("achat", Shown(f, "TBLtetcomde", "CDT_CODE") + " " + Shown(f, "TBLtetcomde", "CDT_TIE_CODECDE"));
+  CloseButton(f);
+  f = OpenOF("OF1003");
+  Say("OF1003", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  f = OpenOn("btnACTligmove", "FRMligmove", "TBLligmove", "MVL_QTCOM=40");
+  Say("mouvement", Shown(f, "TBLligmove", "MVL_QTCOM"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
-                    {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
-                    {"avancement", Progress}, {"reception", OFReceipt},
-                    {"consommation", Consumption}, {"solde", Close}, {"prix", CostPrice}});
+                    {"sales", SalesOrder}, {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
+                    {"avancement", Progress}, {"reception", OFReceipt}, {"consommation", Consumption},
+                    {"solde", Close}, {"prix", CostPrice}, {"redemarrage", AfterRestart}});
 }

@@ -3,6 +3,7 @@
 #include "MVProd/articles/MvArticleVariants.h"
 
 #include "MVProd/articles/MvRoutingLines.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -65,10 +66,12 @@ bool VariantShowsChoice(const std::string& From) { return PartOfText(From, "ART_
 std::unique_ptr<TVariantGrid> BuildVariantGrid(int64_t ArtIdOri, int64_t CdlIdOri, const std::string& From) {
   const int64_t partner = StrToInt64Def(QueryValue("SELECT ART_MARTID FROM TBLarticle WHERE ART_ID=%d", {ArtIdOri}), 0);
   // Axis 1: the columns. A parent without axis gives a row of nulls.
+  const TSqlText articles = PartnerTable("ARTICLES"), axes = PartnerTable("ARTDECLINAISONS"),
+                 values = PartnerTable("ARTDECLINAISONVALUES");
   auto cols = VariantRows(VariantSql("SELECT ARGID_1, COL.ARGINTITULE, VCOL.ARGVID, VCOL.ARGVINTITULE FROM TBLarticle LEFT JOIN "
-                       "ARTICLES ON ARTID=ART_MARTID LEFT JOIN ARTDECLINAISONS COL ON COL.ARGID=ARGID_1 LEFT JOIN "
-                       "ARTDECLINAISONVALUES VCOL ON VCOL.ARGID=ARGID_1 WHERE ART_ID=%d ORDER BY VCOL.ARGVORDRE",
-                       {ArtIdOri}));
+                       "%s ARTICLES ON ARTID=ART_MARTID LEFT JOIN %s COL ON COL.ARGID=ARGID_1 LEFT JOIN "
+                       "%s VCOL ON VCOL.ARGID=ARGID_1 WHERE ART_ID=%d ORDER BY VCOL.ARGVORDRE",
+                       {articles, axes, values, ArtIdOri}));
   std::vector<int> colRows;
   for (int r = 1; r <= cols->GetReccount(); ++r) {
     cols->Go(r);
@@ -77,11 +80,11 @@ std::unique_ptr<TVariantGrid> BuildVariantGrid(int64_t ArtIdOri, int64_t CdlIdOr
   if (colRows.empty()) MsgAbort("Pas de déclinaison 1 définie");
   auto pairs = VariantRows(VariantSql(
       "SELECT ARGID_2, LG1.ARGINTITULE, VLG1.ARGVID, VLG1.ARGVINTITULE, ARGID_3, LG2.ARGINTITULE, VLG2.ARGVID, "
-      "VLG2.ARGVINTITULE FROM TBLarticle LEFT JOIN ARTICLES ON ARTID=ART_MARTID LEFT JOIN ARTDECLINAISONS LG1 ON "
-      "LG1.ARGID=ARGID_2 LEFT JOIN ARTDECLINAISONVALUES VLG1 ON VLG1.ARGID=ARGID_2 LEFT JOIN ARTDECLINAISONS LG2 ON "
-      "LG2.ARGID=ARGID_3 LEFT JOIN ARTDECLINAISONVALUES VLG2 ON VLG2.ARGID=ARGID_3 WHERE ART_ID=%d ORDER BY "
+      "VLG2.ARGVINTITULE FROM TBLarticle LEFT JOIN %s ARTICLES ON ARTID=ART_MARTID LEFT JOIN %s LG1 ON "
+      "LG1.ARGID=ARGID_2 LEFT JOIN %s VLG1 ON VLG1.ARGID=ARGID_2 LEFT JOIN %s LG2 ON "
+      "LG2.ARGID=ARGID_3 LEFT JOIN %s VLG2 ON VLG2.ARGID=ARGID_3 WHERE ART_ID=%d ORDER BY "
       "VLG2.ARGVORDRE, VLG1.ARGVORDRE",
-      {ArtIdOri}));
+      {articles, axes, values, axes, values, ArtIdOri}));
   std::vector<int> pairRows;
   for (int r = 1; r <= pairs->GetReccount(); ++r) {
     pairs->Go(r);
@@ -136,9 +139,9 @@ std::unique_ptr<TVariantGrid> BuildVariantGrid(int64_t ArtIdOri, int64_t CdlIdOr
         grid->Text(labels - 1, row) = ColText(*pairs, 3);
       }
       cell.ArtId = QueryInt64(
-          "SELECT ART_ID FROM TBLarticle LEFT JOIN ARTICLES ON ARTID=ART_MARTID WHERE ARTID_DECLINAISON=%d AND "
+          "SELECT ART_ID FROM TBLarticle LEFT JOIN %s ARTICLES ON ARTID=ART_MARTID WHERE ARTID_DECLINAISON=%d AND "
           "ARGVID_1=%d AND ARGVID_2=%d AND ARGVID_3=%d",
-          {partner, cell.ArgvId1, cell.ArgvId2, cell.ArgvId3});
+          {articles, partner, cell.ArgvId1, cell.ArgvId2, cell.ArgvId3});
       if (cell.ArtId > 0) {
         cell.Exists = true;
         cell.OriginArticle = cell.ArtId == ArtIdOri;

@@ -368,8 +368,8 @@ void TFRMarticle::AfterScroll() {
   const int64_t partner = RecordId(*TBLarticle, "ART_MARTID");
   if (partner != 0 && MvLinkActive) {
     try {
-      EDTemplacement->SetText(QueryValue("SELECT ARDEMPLACEMENT FROM ARTDEPOT WHERE ARTID=%d and DEPID=%d",
-                                         {partner, static_cast<int64_t>(PAR_I["MVDEPID"])}));
+      EDTemplacement->SetText(QueryValue("SELECT ARDEMPLACEMENT FROM %s WHERE ARTID=%d and DEPID=%d",
+                                         {PartnerTable("ARTDEPOT"), partner, static_cast<int64_t>(PAR_I["MVDEPID"])}));
     } catch (const Exception&) {
       // Shown by the session; the scroll goes on.
     }

@@ -484,18 +484,18 @@ void TFRMtetgamme::HeaderScrolled() {
 void TFRMtetgamme::ShowVariantAxes() {
   std::vector<std::string> texts(6);
   if (MvLinkActive) {
+    const TSqlText articles = PartnerTable("ARTICLES"), axes = PartnerTable("ARTDECLINAISONS"),
+                   values = PartnerTable("ARTDECLINAISONVALUES");
     const std::unique_ptr<TKwQuery> q(QueryExec(SqlFormat(
         "SELECT TD1.ARGINTITULE, VD1.ARGVINTITULE, TD2.ARGINTITULE, VD2.ARGVINTITULE, TD3.ARGINTITULE, "
-        "VD3.ARGVINTITULE FROM TBLarticle LEFT JOIN ARTICLES AR1 ON AR1.ARTID=ART_MARTID LEFT JOIN ARTICLES "
-        "AR2 ON "
-        "AR2.ARTID=AR1.ARTID_DECLINAISON LEFT JOIN ARTDECLINAISONS TD1 ON "
-        "TD1.ARGID=COALESCE(AR2.ARGID_1,AR1.ARGID_1) "
-        "LEFT JOIN ARTDECLINAISONVALUES VD1 ON VD1.ARGVID=AR1.ARGVID_1 LEFT JOIN ARTDECLINAISONS TD2 ON "
-        "TD2.ARGID=COALESCE(AR2.ARGID_2,AR1.ARGID_2) LEFT JOIN ARTDECLINAISONVALUES VD2 ON "
-        "VD2.ARGVID=AR1.ARGVID_2 "
-        "LEFT JOIN ARTDECLINAISONS TD3 ON TD3.ARGID=COALESCE(AR2.ARGID_3,AR1.ARGID_3) LEFT JOIN "
-        "ARTDECLINAISONVALUES VD3 ON VD3.ARGVID=AR1.ARGVID_3 WHERE ART_ID=%d",
-        {GatNum(*TBLtetgamme, "GAT_ART_ID")}, SessionEngine)));
+        "VD3.ARGVINTITULE FROM TBLarticle LEFT JOIN %s AR1 ON AR1.ARTID=ART_MARTID LEFT JOIN %s AR2 ON "
+        "AR2.ARTID=AR1.ARTID_DECLINAISON LEFT JOIN %s TD1 ON TD1.ARGID=COALESCE(AR2.ARGID_1,AR1.ARGID_1) "
+        "LEFT JOIN %s VD1 ON VD1.ARGVID=AR1.ARGVID_1 LEFT JOIN %s TD2 ON "
+        "TD2.ARGID=COALESCE(AR2.ARGID_2,AR1.ARGID_2) LEFT JOIN %s VD2 ON VD2.ARGVID=AR1.ARGVID_2 "
+        "LEFT JOIN %s TD3 ON TD3.ARGID=COALESCE(AR2.ARGID_3,AR1.ARGID_3) LEFT JOIN %s VD3 ON "
+        "VD3.ARGVID=AR1.ARGVID_3 WHERE ART_ID=%d",
+        {articles, articles, axes, values, axes, values, axes, values, GatNum(*TBLtetgamme, "GAT_ART_ID")},
+        SessionEngine)));
     if (q && q->RowCount > 0)
       for (int i = 0; i < 6 && i < q->ColCount; ++i) texts[i] = q->GetValues(i, 0);
   }
@@ -590,10 +590,9 @@ void TFRMtetgamme::ShowPartnerUnit() {
   std::string unit;
   if (MvLinkActive)
     unit = QueryValue(
-        "SELECT ARUCODE FROM TBLarticle LEFT JOIN ARTICLES as ART on ART.ARTID = ART_MARTID LEFT JOIN "
-        "ARTUNITE as "
+        "SELECT ARUCODE FROM TBLarticle LEFT JOIN %s as ART on ART.ARTID = ART_MARTID LEFT JOIN %s as "
         "UNITE on UNITE.ARUID = ART.ARUIDSTOCK WHERE ART_ID = %d",
-        {GatNum(*TBLliggamme, "GAL_ART_IDST")});
+        {PartnerTable("ARTICLES"), PartnerTable("ARTUNITE"), GatNum(*TBLliggamme, "GAL_ART_IDST")});
   EDIgal_uni_codetr->SetText(unit);
 }
 

@@ -132,8 +132,8 @@ class TCostPriceRun {
     double weightUnit = 1;
     if (MvLinkActive) {
       weightUnit = QueryFloat(
-          "SELECT ARTUNITEPOIDS FROM ARTICLES LEFT JOIN TBLarticle ON ART_MARTID=ARTID WHERE ART_ID=%d",
-          {FArt});
+          "SELECT ARTUNITEPOIDS FROM %s ARTICLES LEFT JOIN TBLarticle ON ART_MARTID=ARTID WHERE ART_ID=%d",
+          {PartnerTable("ARTICLES"), FArt});
       if (weightUnit == 0) weightUnit = 1;
     }
     const double weight =
@@ -419,8 +419,8 @@ void CalcCostPriceBatch(const std::function<void(const std::string& Line)>& Prog
                 {prt}));
         for (int r = 0; r < w.Count(); ++r)
           if (w.Num(r, "PRT_POIDS") > 0)
-            QueryExec(Sql("UPDATE ARTICLES SET ARTPOIDS=%g WHERE ARTID=%d",
-                          {w.Num(r, "PRT_POIDS"), w.Int(r, "ART_MARTID")}));
+            QueryExec(Sql("UPDATE %s SET ARTPOIDS=%g WHERE ARTID=%d",
+                          {PartnerTable("ARTICLES"), w.Num(r, "PRT_POIDS"), w.Int(r, "ART_MARTID")}));
       }
       transaction.Commit();
       ++done;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MVProd/costing/MvFormulaSql.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvUtils.h"
@@ -545,9 +546,10 @@ namespace {
 
 // The column of Table named Column, as the schema spells it; empty when
 // the table has none.
-std::string SchemaColumn(const char* Table, const std::string& Column) {
+std::string SchemaColumn(const char* Table, const std::string& Column, const std::string& Database = {}) {
   const TKwSqlDialect& dialect = SqlDialect(SessionEngine);
-  auto q = QueryExec(dialect.ChoosableColumns(Table, SqlFormat(" AND COLUMN_NAME=%s", {Column}, SessionEngine)));
+  auto q = QueryExec(
+      dialect.ChoosableColumns(Database, Table, SqlFormat(" AND COLUMN_NAME=%s", {Column}, SessionEngine)));
   return q->GetValues(0, 0);
 }
 
@@ -566,14 +568,17 @@ std::string GetArticleField(const std::string& ArticleCode, const std::string& F
       return QueryValue("SELECT %s FROM TBLarticle LEFT JOIN TBLarticle_p ON ART_ID=ARZ_ART_ID WHERE ART_CODE=%s",
                         {SqlIdent(column), ArticleCode});
   } else if (!field.empty()) {
-    column = SchemaColumn("ARTICLES", field);
+    // The partner's article tables, in its own database when it has one.
+    column = SchemaColumn("ARTICLES", field, PartnerDatabase());
     if (!column.empty())
-      return QueryValue("SELECT %s FROM ARTICLES WHERE ARTCODE=%s", {SqlIdent("ARTICLES." + column), ArticleCode});
-    column = SchemaColumn("ARTICLES_P", field);
+      return QueryValue("SELECT %s FROM %s ARTICLES WHERE ARTCODE=%s",
+                        {SqlIdent("ARTICLES." + column), PartnerTable("ARTICLES"), ArticleCode});
+    column = SchemaColumn("ARTICLES_P", field, PartnerDatabase());
     if (!column.empty())
       return QueryValue(
-          "SELECT %s FROM ARTICLES_P LEFT JOIN ARTICLES ON ARTICLES_P.ARTID=ARTICLES.ARTID WHERE ARTICLES.ARTCODE=%s",
-          {SqlIdent("ARTICLES_P." + column), ArticleCode});
+          "SELECT %s FROM %s ARTICLES_P LEFT JOIN %s ARTICLES ON ARTICLES_P.ARTID=ARTICLES.ARTID WHERE "
+          "ARTICLES.ARTCODE=%s",
+          {SqlIdent("ARTICLES_P." + column), PartnerTable("ARTICLES_P"), PartnerTable("ARTICLES"), ArticleCode});
   }
   MsgAbort("Champ " + field + " inconnu dans table article!");
 }

@@ -58,7 +58,7 @@ TSqlText AsText(const TSqlText& Expr) { return SqlDialect(SessionEngine).CastTex
 // The weight of the material comes from the partner's article table, which
 // exists only while the partner link is on; off, the weight is 0.
 TSqlText PartnerWeightJoin() {
-  return MvLinkActive ? TSqlText(" LEFT JOIN ARTICLES ON ARTID=LJ1.ART_MARTID") : TSqlText();
+  return MvLinkActive ? Sql(" LEFT JOIN %s ARTICLES ON ARTID=LJ1.ART_MARTID", {PartnerTable("ARTICLES")}) : TSqlText();
 }
 TSqlText PartnerWeight(const char* Quantity) {
   return MvLinkActive ? Sql("SUM(%s*ARTICLES.ARTPOIDS)", {TSqlText::Trusted(Quantity)}) : TSqlText("0");

@@ -14,6 +14,7 @@
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/stock/UCODgp.h"
 #include "MVProd/costing/MvOFCostPrice.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvDocuments.h"
 #include "MVProd/shell/MvParams.h"
@@ -602,8 +603,9 @@ std::string ChooseRow(const TSqlText& Sql, const std::string& Titles, const std:
 
 void TFRMchiffrage::BTNcntClick(TObject*) {
   const std::string row =
-      ChooseRow("SELECT ADRCONTACTTYPE, ADRCONTACTNOM, ADRCONTACTPRENOM, ADRCONTACTFONCTION, ADRMAIL, ADRTEL, "
-                "ADRPORTABLE FROM V_LST_CONTACTS WHERE TIRID=" + SqlNumber(PartnerThirdParty()),
+      ChooseRow(Sql("SELECT ADRCONTACTTYPE, ADRCONTACTNOM, ADRCONTACTPRENOM, ADRCONTACTFONCTION, ADRMAIL, ADRTEL, "
+                    "ADRPORTABLE FROM %s WHERE TIRID=%d",
+                    {PartnerTable("V_LST_CONTACTS"), PartnerThirdParty()}),
                 "Genre~Nom~Prenom~Fonction~Mail~Téléphone~Tél. portable", "40~80~60~80~150~70~70",
                 "Sélection d'un contact");
   if (row.empty()) return;
@@ -615,9 +617,9 @@ void TFRMchiffrage::BTNcntClick(TObject*) {
 
 void TFRMchiffrage::BTNadrlvClick(TObject*) {
   const std::string row =
-      ChooseRow("SELECT ADRSOCIETE, ADRL1, ADRL2, ADRL3, ADRCODEPOSTAL, ADRVILLE, ADRPAYS FROM TIERS_LIVRAISON AS ADL "
-                "LEFT JOIN ADRESSES AS TIE ON TIE.ADRID=ADL.ADRID WHERE ADL.TIRID=" +
-                    SqlNumber(PartnerThirdParty()),
+      ChooseRow(Sql("SELECT ADRSOCIETE, ADRL1, ADRL2, ADRL3, ADRCODEPOSTAL, ADRVILLE, ADRPAYS FROM %s AS ADL "
+                    "LEFT JOIN %s AS TIE ON TIE.ADRID=ADL.ADRID WHERE ADL.TIRID=%d",
+                    {PartnerTable("TIERS_LIVRAISON"), PartnerTable("ADRESSES"), PartnerThirdParty()}),
                 "Société~Adresse 1~Adresse 2~Adresse 3~CP~Ville~Pays", "100~100~100~100~50~100~100",
                 "Sélection d'une adresse");
   if (row.empty() || !TBLadrliv || TBLadrliv->IsEmpty()) return;

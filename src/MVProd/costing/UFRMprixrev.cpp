@@ -377,7 +377,7 @@ void TFRMprixrev::BTNtrmvClick(TObject*) {
     const double weight = NumOf(*TBLtetpr, "PRT_POIDS");
     const int64_t partner = QueryInt64("SELECT ART_MARTID FROM TBLarticle WHERE ART_ID=%d", {art});
     if (weight > 0 && partner != 0)
-      QueryExec(Sql("UPDATE ARTICLES SET ARTPOIDS=%g WHERE ARTID=%d", {weight, partner}));
+      QueryExec(Sql("UPDATE %s SET ARTPOIDS=%g WHERE ARTID=%d", {PartnerTable("ARTICLES"), weight, partner}));
   }
 }
 

@@ -99,9 +99,9 @@ int64_t CreateOFFromSalesLine(int32_t ArticleId, int32_t PartnerLineId, int32_t 
   if (PartnerLineId > 0) {
     PutInt(line, "CDL_MIDORI", PartnerLineId);
     TRows p(
-        Sql("SELECT PIECEVENTES.PCVNUM, PIECEVENTELIGNES.AFFID FROM PIECEVENTELIGNES LEFT JOIN PIECEVENTES "
+        Sql("SELECT PIECEVENTES.PCVNUM, PIECEVENTELIGNES.AFFID FROM %s PIECEVENTELIGNES LEFT JOIN %s PIECEVENTES "
             "ON PIECEVENTES.PCVID=PIECEVENTELIGNES.PCVID WHERE PIECEVENTELIGNES.PLVID=%d",
-            {PartnerLineId}));
+            {PartnerTable("PIECEVENTELIGNES"), PartnerTable("PIECEVENTES"), PartnerLineId}));
     const std::string number = p.Count() > 0 ? Trim(p.Text(0, "PCVNUM")) : std::string();
     const std::string affair = p.Count() > 0 ? Trim(p.Text(0, "AFFID")) : std::string();
     PutText(line, "CDL_CODEORI", number.empty() ? "<Encours>" : number);

@@ -9,6 +9,7 @@
 
 #include "MVProd/manufacturing/MvOFModel.h"
 #include "MVProd/manufacturing/MvOFRows.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
@@ -65,17 +66,19 @@ std::string VariantLabel(int64_t PartnerArticle, int64_t Dimension) {
   if (PartnerArticle == 0 || Dimension <= 0) return std::string();
   const TSqlText dimCol = SqlIdent("ARGID_" + std::to_string(Dimension));
   const TSqlText valCol = SqlIdent("ARGVID_" + std::to_string(Dimension));
-  TRows a(Sql("SELECT A.%s AS VAL, A.ARTID_DECLINAISON AS MODEL FROM ARTICLES A WHERE A.ARTID=%d",
-              {valCol, PartnerArticle}));
+  const TSqlText articles = PartnerTable("ARTICLES");
+  TRows a(Sql("SELECT A.%s AS VAL, A.ARTID_DECLINAISON AS MODEL FROM %s A WHERE A.ARTID=%d",
+              {valCol, articles, PartnerArticle}));
   if (a.Count() == 0) return std::string();
   const int64_t model = a.Int(0, "MODEL");
   TRows d(
-      Sql("SELECT %s AS DIM FROM ARTICLES WHERE ARTID=%d", {dimCol, model != 0 ? model : PartnerArticle}));
+      Sql("SELECT %s AS DIM FROM %s WHERE ARTID=%d", {dimCol, articles, model != 0 ? model : PartnerArticle}));
   const int64_t dim = d.Count() > 0 ? d.Int(0, "DIM") : 0, val = a.Int(0, "VAL");
   if (dim == 0 || val == 0) return std::string();
-  const std::string title = QueryValue("SELECT ARGINTITULE FROM ARTDECLINAISONS WHERE ARGID=%d", {dim});
+  const std::string title =
+      QueryValue("SELECT ARGINTITULE FROM %s WHERE ARGID=%d", {PartnerTable("ARTDECLINAISONS"), dim});
   const std::string value =
-      QueryValue("SELECT ARGVINTITULE FROM ARTDECLINAISONVALUES WHERE ARGVID=%d", {val});
+      QueryValue("SELECT ARGVINTITULE FROM %s WHERE ARGVID=%d", {PartnerTable("ARTDECLINAISONVALUES"), val});
   if (title.empty() || value.empty()) return std::string();
   return title + " " + value;
 }

@@ -195,10 +195,10 @@ void CbnReadLevelLookups(const TCbnRunState& Run, const std::vector<std::pair<in
 double GetPartnerMinStock(int64_t Article, double Default) {
   if (!MvLinkActive) return Default;
   const double sum = QueryFloat(
-      "SELECT SUM(ARDSEUILMIN) FROM TBLarticle LEFT JOIN TBLlocalisat ON (LOC_SITMS & %d > 0) JOIN DEPOTS ON "
-      "DEPOTS.DEPID=LOC_MID AND DEPOTS.TIRID IS NULL LEFT JOIN ARTDEPOT ON ARTDEPOT.ARTID=ART_MARTID AND "
+      "SELECT SUM(ARDSEUILMIN) FROM TBLarticle LEFT JOIN TBLlocalisat ON (LOC_SITMS & %d > 0) JOIN %s DEPOTS ON "
+      "DEPOTS.DEPID=LOC_MID AND DEPOTS.TIRID IS NULL LEFT JOIN %s ARTDEPOT ON ARTDEPOT.ARTID=ART_MARTID AND "
       "ARTDEPOT.DEPID=DEPOTS.DEPID WHERE ART_ID=%d",
-      {PAR_I["GP_MASKMS"], Article});
+      {PAR_I["GP_MASKMS"], PartnerTable("DEPOTS"), PartnerTable("ARTDEPOT"), Article});
   return sum != 0 ? sum : Default;
 }
 

@@ -231,7 +231,7 @@ void MigrateV15() {
                    [&] {
                      if (MvLinkActive) {
                        RunSql(d.UpdateFrom(
-                           "TBLsociete", SqlFormat("TBLsociete LEFT JOIN TIERS ON TIRTYPE=%s", {"S"}, SessionEngine),
+                           "TBLsociete", SqlFormat("TBLsociete LEFT JOIN %s TIERS ON TIRTYPE=%s", {PartnerTable("TIERS"), "S"}, SessionEngine),
                            "SOC_MSOCID=TIRID, SOC_CODE=" + d.IfNull("TIRCODE", d.Literal("")) +
                                ", SOC_DESI=" + d.IfNull("TIRSOCIETE", d.Literal("")),
                            "SOC_ID=1 AND TIRID IS NOT NULL"));

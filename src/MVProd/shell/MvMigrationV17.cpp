@@ -105,8 +105,11 @@ void MigrateV17() {
                      }
                      RunSql(d.UpdateFrom(
                          "TBLarticle",
-                         "TBLarticle LEFT JOIN ARTICLES ON ARTICLES.ARTID=ART_MARTID LEFT JOIN ARTDEPOT ON "
-                         "ARTDEPOT.ARTID=ART_MARTID LEFT JOIN DEPOTS ON DEPOTS.DEPID=ARTDEPOT.DEPID",
+                         SqlFormat("TBLarticle LEFT JOIN %s ARTICLES ON ARTICLES.ARTID=ART_MARTID LEFT JOIN %s "
+                                   "ARTDEPOT ON ARTDEPOT.ARTID=ART_MARTID LEFT JOIN %s DEPOTS ON "
+                                   "DEPOTS.DEPID=ARTDEPOT.DEPID",
+                                   {PartnerTable("ARTICLES"), PartnerTable("ARTDEPOT"), PartnerTable("DEPOTS")},
+                                   SessionEngine),
                          "ART_SFAMILLE=" + d.IfNull("ARTICLES.ARTSOUSFAMILLE", d.Literal("")),
                          "DEPOTS.DEPISPRINCIPAL=" + d.Literal("O") + " AND ARTDEPOT.ARTID IS NOT NULL AND ART_TYPE<>" +
                              SqlNumber(ENUtyparticle()->GetIntVal("AFF"))));

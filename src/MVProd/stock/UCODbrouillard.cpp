@@ -241,7 +241,7 @@ std::string FiscalPeriodRefusal(TDateTime Date) {
   bool inside = false;
   try {
     for (const char* state : {"EC", "CP"}) {
-      auto year = QueryExec(DSql("SELECT EXEDATEDEB, EXEDATEFIN FROM EXERCICES WHERE EXEETAT=%s", {state}));
+      auto year = QueryExec(DSql("SELECT EXEDATEDEB, EXEDATEFIN FROM %s WHERE EXEETAT=%s", {PartnerTable("EXERCICES"), state}));
       const TDateTime first = year->RowCount ? PartnerDate(year->GetValues(0, 0)) : 0;
       const TDateTime last = year->RowCount ? PartnerDate(year->GetValues(1, 0)) : 0;
       if (first <= day && day <= last) inside = true;

@@ -60,10 +60,11 @@ TSqlText PartnerColumn(const std::string& Extra) {
 // The tariff price of the article's principal product for Quantity: the
 // smallest break below 1, else the largest break not above it.
 double TariffPrice(int64_t ArtId, double Quantity) {
-  const TSqlText base =
-      "SELECT PROTARIF.PTFPRIXREMISE/ARTUNITE.ARUCOEF*DEVISES.DEVCOURS FROM PRODUITS LEFT JOIN TBLarticle ON "
-      "ART_MARTID=PRODUITS.ARTID LEFT JOIN DEVISES ON DEVISES.DEVID=PRODUITS.DEVID LEFT JOIN PROTARIF on "
-      "PROTARIF.PROID=PRODUITS.PROID LEFT JOIN ARTUNITE on ARTUNITE.ARUID=PRODUITS.ARUIDACHAT";
+  const TSqlText base = SqlOf(
+      "SELECT PROTARIF.PTFPRIXREMISE/ARTUNITE.ARUCOEF*DEVISES.DEVCOURS FROM %s PRODUITS LEFT JOIN TBLarticle ON "
+      "ART_MARTID=PRODUITS.ARTID LEFT JOIN %s DEVISES ON DEVISES.DEVID=PRODUITS.DEVID LEFT JOIN %s PROTARIF on "
+      "PROTARIF.PROID=PRODUITS.PROID LEFT JOIN %s ARTUNITE on ARTUNITE.ARUID=PRODUITS.ARUIDACHAT",
+      {PartnerTable("PRODUITS"), PartnerTable("DEVISES"), PartnerTable("PROTARIF"), PartnerTable("ARTUNITE")});
   if (Quantity < 1)
     return Number(QueryValue(SqlOf("%s WHERE ART_ID=%d AND PRODUITS.PROISPRINCIPAL=%s ORDER BY PROTARIF.PTFQTE LIMIT 1",
                                  {base, ArtId, "O"})));
@@ -104,9 +105,10 @@ double GP_CherchePrix(const std::string& Context, int64_t ArtId, int64_t NotId, 
         "WHEN %s THEN COALESCE(ARTICLES.ARTLASTPR,0) WHEN %s THEN COALESCE(ARTICLES.ARTPMP,0) WHEN %s THEN "
         "COALESCE(ARTICLES.ARTPRMP,0) WHEN %s THEN COALESCE(ARTICLES.ARTCUMP,0) WHEN %s THEN "
         "COALESCE(ARTICLES.ARTCRUMP,0) ELSE 0 END)+COALESCE(FRAIS.FRAFRAISTOTAL,0) as ARTPREV%s FROM TBLarticle LEFT "
-        "JOIN ARTICLES ON ARTICLES.ARTID=ART_MARTID LEFT JOIN ARTICLES_P ON ARTICLES_P.ARTID=ART_MARTID LEFT JOIN "
-        "FRAIS ON FRAIS.FRAID=ARTICLES.FRAID WHERE ART_ID=%d",
-        {"P", "PR", "M", "MR", "C", "CR", extra, ArtId}));
+        "JOIN %s ARTICLES ON ARTICLES.ARTID=ART_MARTID LEFT JOIN %s ARTICLES_P ON ARTICLES_P.ARTID=ART_MARTID LEFT "
+        "JOIN %s FRAIS ON FRAIS.FRAID=ARTICLES.FRAID WHERE ART_ID=%d",
+        {"P", "PR", "M", "MR", "C", "CR", extra, PartnerTable("ARTICLES"), PartnerTable("ARTICLES_P"),
+         PartnerTable("FRAIS"), ArtId}));
   auto column = [&values](int Index) {
     return values && values->RowCount > 0 && Index < static_cast<int>(values->ColumnNames.size())
                ? Number(values->Column(Index, 0)->AsString())
@@ -141,11 +143,12 @@ double GP_CherchePrix(const std::string& Context, int64_t ArtId, int64_t NotId, 
     price *= RoundQtyUnit(static_cast<int>(UnitId), static_cast<int>(PriceUnit), 1);
   if (price == 0 && MvLinkActive)
     price = Number(QueryValue(
-        SqlOf("SELECT PROTARIF.PTFPRIXREMISE/ARTUNITE.ARUCOEF*DEVISES.DEVCOURS FROM TBLarticle LEFT JOIN PRODUITS on "
-            "PRODUITS.ARTID = ART_MARTID LEFT JOIN PROTARIF on PROTARIF.PROID = PRODUITS.PROID LEFT JOIN DEVISES ON "
-            "DEVISES.DEVID=PRODUITS.DEVID LEFT JOIN ARTUNITE on ARTUNITE.ARUID=PRODUITS.ARUIDACHAT WHERE "
+        SqlOf("SELECT PROTARIF.PTFPRIXREMISE/ARTUNITE.ARUCOEF*DEVISES.DEVCOURS FROM TBLarticle LEFT JOIN %s PRODUITS on "
+            "PRODUITS.ARTID = ART_MARTID LEFT JOIN %s PROTARIF on PROTARIF.PROID = PRODUITS.PROID LEFT JOIN %s DEVISES ON "
+            "DEVISES.DEVID=PRODUITS.DEVID LEFT JOIN %s ARTUNITE on ARTUNITE.ARUID=PRODUITS.ARUIDACHAT WHERE "
             "PROTARIF.PTFID=1 AND ART_TYPE <> %d AND PRODUITS.PROISPRINCIPAL=%s AND ART_ID=%d",
-            {ENUtyparticle()->GetIntVal("AFF"), "O", ArtId})));
+            {PartnerTable("PRODUITS"), PartnerTable("PROTARIF"), PartnerTable("DEVISES"), PartnerTable("ARTUNITE"),
+             ENUtyparticle()->GetIntVal("AFF"), "O", ArtId})));
   return price;
 }
 
@@ -154,9 +157,9 @@ double GP_CherchePoids(const std::string&, int64_t ArtId) {
   auto article = QueryExec("SELECT ART_ID, ART_CODE FROM TBLarticle WHERE ART_ID=%d", {ArtId});
   if (article->RowCount == 0) return 0;
   const double weight = Number(QueryValue(
-      "SELECT ARTICLES.ARTPOIDS*ARTICLES.ARTUNITEPOIDS FROM TBLarticle LEFT JOIN ARTICLES ON "
+      "SELECT ARTICLES.ARTPOIDS*ARTICLES.ARTUNITEPOIDS FROM TBLarticle LEFT JOIN %s ARTICLES ON "
       "ARTICLES.ARTID=ART_MARTID WHERE ART_ID=%d",
-      {ArtId}));
+      {PartnerTable("ARTICLES"), ArtId}));
   if (weight == 0 && PAR_B["DEBUG"])
     MsgOk(Format("GP_CherchePoids: Pas de poids pour l'article \"%s\" (ID=%d)",
                  {article->Column("ART_CODE", 0)->AsString(), ArtId}));

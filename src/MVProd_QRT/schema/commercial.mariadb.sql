@@ -374,6 +374,15 @@ CREATE TABLE AFFAIRES (
   AFFISACTIF VARCHAR(1) NULL
 );
 
+-- The partner's fiscal years: "EC" the current one, "CP" the one closed
+-- provisionally; stock postings are dated inside them.
+CREATE TABLE EXERCICES (
+  EXEID INT NOT NULL PRIMARY KEY,
+  EXEDATEDEB DATETIME NOT NULL,
+  EXEDATEFIN DATETIME NOT NULL,
+  EXEETAT VARCHAR(2) NOT NULL
+);
+
 -- The partner's list of establishments, a view of its own tables there.
 CREATE TABLE V_LST_ETABLISSEMENTS (
   SOCID INT NOT NULL PRIMARY KEY,

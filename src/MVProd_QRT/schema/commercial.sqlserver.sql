@@ -411,6 +411,16 @@ CREATE TABLE AFFAIRES (
 )
 GO
 
+-- The partner's fiscal years: "EC" the current one, "CP" the one closed
+-- provisionally; stock postings are dated inside them.
+CREATE TABLE EXERCICES (
+  EXEID INT NOT NULL PRIMARY KEY,
+  EXEDATEDEB DATETIME NOT NULL,
+  EXEDATEFIN DATETIME NOT NULL,
+  EXEETAT NVARCHAR(2) NOT NULL
+)
+GO
+
 -- The partner's list of establishments, a view of its own tables there.
 CREATE TABLE V_LST_ETABLISSEMENTS (
   SOCID INT NOT NULL PRIMARY KEY,
