@@ -71,25 +71,40 @@ const VarExpr kVarExprs[] = {
 };
 
 const char* const kVarNames[] = {"A", "B", "C", "D", "E"};
+const std::string kVarStrings[] = {"A", "B", "C", "D", "E"};
 
 // The values of round i: they change every time, the same for both.
 inline double VarValue(long i, int k) { return 1.5 + k + static_cast<double>(i & 7) * 0.25; }
 inline int32_t IntValue(long i, int k) { return 1 + k + static_cast<int32_t>(i & 7); }
 
+// Ours binds by name (RegisterVar), or writes the variables' records
+// (found once by name, as muparser is given its pointers once).
 struct OursVars {
   TKwXPress X;
   const VarExpr& E;
-  explicit OursVars(const VarExpr& e) : E(e) {
-    Bind(0);
+  bool ByRecord;
+  TKwVar* Records[5] = {};
+  OursVars(const VarExpr& e, bool byRecord) : E(e), ByRecord(byRecord) {
+    for (int k = 0; k < 5; k++) {
+      if (E.Integers)
+        X.RegisterVar(kVarStrings[k], IntValue(0, k));
+      else
+        X.RegisterVar(kVarStrings[k], VarValue(0, k));
+      Records[k] = X.Variables().FindVar(kVarNames[k]);
+    }
     X.SetExpression(e.Ours);
     X.Compile();
   }
   void Bind(long i) {
     for (int k = 0; k < 5; k++)
-      if (E.Integers)
-        X.RegisterVar(kVarNames[k], IntValue(i, k));
+      if (ByRecord && E.Integers)
+        Records[k]->VInteger = IntValue(i, k);
+      else if (ByRecord)
+        Records[k]->VExtended = VarValue(i, k);
+      else if (E.Integers)
+        X.RegisterVar(kVarStrings[k], IntValue(i, k));
       else
-        X.RegisterVar(kVarNames[k], VarValue(i, k));
+        X.RegisterVar(kVarStrings[k], VarValue(i, k));
   }
   double Run(long i) {
     Bind(i);
@@ -116,10 +131,10 @@ struct MuVars {
 };
 
 void BM_OursVars(benchmark::State& state) {
-  OursVars o(kVarExprs[state.range(0)]);
+  OursVars o(kVarExprs[state.range(0)], state.range(1) != 0);
   long i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(o.Run(i++));
-  state.SetLabel(o.E.Ours);
+  state.SetLabel(std::string(o.E.Ours) + (o.ByRecord ? " [records]" : " [RegisterVar]"));
 }
 
 void BM_MuParserVars(benchmark::State& state) {
@@ -129,17 +144,13 @@ void BM_MuParserVars(benchmark::State& state) {
   state.SetLabel(std::string(m.E.MuParser) + (state.range(1) ? " [optimizer]" : ""));
 }
 
-void OursVarArgs(benchmark::internal::Benchmark* b) {
-  for (int i = 0; i < static_cast<int>(std::size(kVarExprs)); i++) b->Arg(i);
-}
-
 void VarArgs(benchmark::internal::Benchmark* b) {
   for (int i = 0; i < static_cast<int>(std::size(kVarExprs)); i++) b->Args({i, 0})->Args({i, 1});
 }
 
 // Both give the same values on the same rounds, or the comparison is void.
-bool SameResults(const VarExpr& e) {
-  OursVars o(e);
+bool SameResults(const VarExpr& e, bool byRecord) {
+  OursVars o(e, byRecord);
   MuVars m(e, true);
   for (long i = 0; i < 64; i++) {
     const double a = o.Run(i), b = m.Run(i);
@@ -154,12 +165,14 @@ bool SameResults(const VarExpr& e) {
 int RunPairs(int rounds) {
   std::printf("%-58s %12s %12s\n", "variables renewed before each evaluation", "ours", "muparser");
   for (const VarExpr& e : kVarExprs) {
-    if (!SameResults(e)) return 1;
-    for (bool optimizer : {false, true}) {
-      OursVars o(e);
+    for (int mode = 0; mode < 4; mode++) {
+      const bool byRecord = mode >= 2, optimizer = mode % 2 != 0;
+      if (!SameResults(e, byRecord)) return 1;
+      OursVars o(e, byRecord);
       MuVars m(e, optimizer);
       double sink = 0;
-      bench::RunPair(std::string(e.Ours) + (optimizer ? " [mu optimizer]" : ""),
+      bench::RunPair(std::string(e.Ours) + (byRecord ? " [records]" : " [RegisterVar]") +
+                         (optimizer ? " [mu opt]" : ""),
                      [&](long n) { for (long i = 0; i < n; i++) sink += o.Run(i); },
                      [&](long n) { for (long i = 0; i < n; i++) sink += m.Run(i); }, rounds);
       benchmark::DoNotOptimize(sink);
@@ -181,7 +194,7 @@ void MuParserArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Ours)->Apply(OursArgs);
 BENCHMARK(BM_MuParser)->Apply(MuParserArgs);
-BENCHMARK(BM_OursVars)->Apply(OursVarArgs);
+BENCHMARK(BM_OursVars)->Apply(VarArgs);
 BENCHMARK(BM_MuParserVars)->Apply(VarArgs);
 
 int main(int argc, char** argv) {

@@ -1414,9 +1414,37 @@ TKwVar* TKwVarList::Add() {
   return FItems.back().get();
 }
 
+namespace {
+// FNV-1a of the name in upper case: names that differ only by case meet.
+uint64_t NameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
+void TKwVarList::Clear() {
+  FItems.clear();
+  FIndex.clear();
+  FIndexed = 0;
+  FGeneration++;
+}
+
 TKwVar* TKwVarList::FindVar(std::string_view name) const {
-  for (const auto& v : FItems)
-    if (SameText(v->Name, name)) return v.get();
+  // Records are indexed on the first search after they were added (their
+  // name is set by then).
+  // Two names of one hash keep the first; the other is found by the search
+  // of them all, as is a name changed in place.
+  for (; FIndexed < FItems.size(); FIndexed++) FIndex.emplace(NameHash(FItems[FIndexed]->Name), FIndexed);
+  const auto it = FIndex.find(NameHash(name));
+  if (it == FIndex.end()) return nullptr;
+  TKwVar* v = FItems[it->second].get();
+  if (SameText(v->Name, name)) return v;
+  for (const auto& item : FItems)
+    if (SameText(item->Name, name)) return item.get();
   return nullptr;
 }
 
@@ -1439,9 +1467,14 @@ std::string TKwCustomXPress::UToken() const { return UpperCase(SToken()); }
 TKwVar& TKwCustomXPress::ResetVar(const std::string& name, TKwType type) {
   TKwVar* v = FVariables.FindVar(name);
   if (!v) v = FVariables.Add();
-  *v = TKwVar{};
-  v->Name = name;
+  if (v->Name != name) v->Name = name;
   v->Type = type;
+  v->StrValue.clear();
+  v->VarValue = Variant();
+  v->VBoolean = false;
+  v->VInteger = 0;
+  v->VInt64 = 0;
+  v->VExtended = 0;
   return *v;
 }
 
@@ -1477,6 +1510,7 @@ PNode TKwCustomXPress::GetExternalVar() {
   const TKwVar* v = FVariables.FindVar(SToken());
   if (!v) return nullptr;
   PNode n = MakeNode(opImmediat, v->Type);
+  n->Var = v;
   n->Value.Type = v->Type;
   n->Value.VBoolean = v->VBoolean;
   n->Value.VInteger = v->VInteger;
@@ -1654,6 +1688,7 @@ PNode TKwCustomXPress::Factor() {
   }
   if (OToken() == opIdent) {
     const int index = FindBuiltIn(UToken());
+    if (index < 0) FSymbolsAsked++;
     NodePtr n(index >= 0 ? BuiltInCall(index) : GetExternalSym());
     if (!n) Error("identificateur incorrect : '%s'", {SToken()});
     NextToken();
@@ -1763,6 +1798,7 @@ void TKwCustomXPress::EmitNode(PNode node) {
       const TTokenValue& v = node->Value;
       const TKwType t = node->Type;
       GenOperator(opImmediat);
+      if (FBinding && node->Var) FBinding->push_back({FCode->Position() + 1, node->Var, t});
       if (t == FBooleanType) {
         GenChar('B');
         GenChar(v.VBoolean ? 1 : 0);
@@ -1821,7 +1857,283 @@ void TKwCustomXPress::EmitNode(PNode node) {
   }
 }
 
+// ---- typed form of a numeric expression --------------------------------------------
+
+// An expression of numbers alone also runs on a plain stack of 32-bit
+// integers, doubles and Booleans whose kinds the code fixes: it gives what
+// the machine gives, or gives up (an integer overflow, a division by zero,
+// a result that is not finite) and the machine runs the code instead.
+namespace kwtyped {
+
+enum TOp : uint8_t {
+  tPushI, tPushD, tPushB, tIntToDouble0, tIntToDouble1,
+  tAddI, tSubI, tMulI, tIDivI, tNegI,
+  tAddD, tSubD, tMulD, tDivD, tNegD,
+  tLtI, tGteI, tEqualI, tUnequalI, tLteI, tGtI,
+  tLtD, tGteD, tEqualD, tUnequalD, tLteD, tGtD,
+  tSelect, tMath, tEnd,
+};
+
+enum TKind : uint8_t { kInt, kDouble, kBool };
+
+struct TInstr {
+  TOp Op = tEnd;
+  int32_t I = 0;
+  double D = 0;
+  TMathFunc F = nullptr;
+};
+
+struct TProgram {
+  std::vector<TInstr> Code;
+  TKind Result = kInt;
+};
+
+constexpr size_t kMaxDepth = 32;
+
+// The typed form of the code, or false for code it does not cover. At[n]
+// receives the instruction of the immediate whose value starts at byte n.
+bool Translate(const uint8_t* code, int end, TProgram& prog, std::vector<int>& At) {
+  std::vector<TKind> kinds;
+  At.assign(static_cast<size_t>(end) + 1, -1);
+  const auto emit = [&](TOp op) -> TInstr& {
+    prog.Code.push_back(TInstr{op});
+    return prog.Code.back();
+  };
+  const auto numeric = [](TKind k) { return k == kInt || k == kDouble; };
+  // Both operands as doubles.
+  const auto doubles = [&] {
+    if (kinds[kinds.size() - 2] == kInt) emit(tIntToDouble1);
+    if (kinds.back() == kInt) emit(tIntToDouble0);
+  };
+  int ip = 0;
+  while (ip >= 0 && ip < end) {
+    const auto op = static_cast<TKwOperator>(code[ip++]);
+    if (op == opUndef) break;
+    const size_t n = kinds.size();
+    const bool two = n >= 2 && numeric(kinds[n - 1]) && numeric(kinds[n - 2]);
+    const bool ints = two && kinds[n - 1] == kInt && kinds[n - 2] == kInt;
+    switch (op) {
+      case opImmediat: {
+        if (ip >= end) return false;
+        const char letter = static_cast<char>(code[ip++]);
+        At[static_cast<size_t>(ip)] = static_cast<int>(prog.Code.size());
+        if (letter == 'I' && ip + 4 <= end) {
+          emit(tPushI).I = ReadAt<int32_t>(code + ip);
+          ip += 4;
+          kinds.push_back(kInt);
+        } else if (letter == 'E' && ip + 10 <= end) {
+          emit(tPushD).D = ReadExtended(code + ip);
+          ip += 10;
+          kinds.push_back(kDouble);
+        } else if (letter == 'B' && ip + 1 <= end) {
+          emit(tPushB).I = code[ip] != 0;
+          ip += 1;
+          kinds.push_back(kBool);
+        } else {
+          return false;
+        }
+        if (kinds.size() > kMaxDepth) return false;
+        break;
+      }
+      case opAdd: case opSub: case opMul: {
+        if (!two) return false;
+        if (ints) {
+          emit(op == opAdd ? tAddI : op == opSub ? tSubI : tMulI);
+        } else {
+          doubles();
+          emit(op == opAdd ? tAddD : op == opSub ? tSubD : tMulD);
+          kinds[n - 2] = kDouble;
+        }
+        kinds.pop_back();
+        break;
+      }
+      case opRDiv:
+        if (!two) return false;
+        doubles();
+        emit(tDivD);
+        kinds.pop_back();
+        kinds.back() = kDouble;
+        break;
+      case opIDiv:
+        if (!ints) return false;
+        emit(tIDivI);
+        kinds.pop_back();
+        break;
+      case opLt: case opGte: case opEqual: case opUnequal: case opLte: case opGt: {
+        if (!two) return false;
+        const int rel = op - opLt;
+        if (ints) {
+          emit(static_cast<TOp>(tLtI + rel));
+        } else {
+          doubles();
+          emit(static_cast<TOp>(tLtD + rel));
+        }
+        kinds.pop_back();
+        kinds.back() = kBool;
+        break;
+      }
+      case opNeg:
+        if (n < 1 || !numeric(kinds.back())) return false;
+        emit(kinds.back() == kInt ? tNegI : tNegD);
+        break;
+      case opFunction: {
+        if (ip >= end) return false;
+        const uint8_t fn = code[ip++];
+        if (fn == bfIif) {
+          // The two values of the same kind: the result's kind does not
+          // depend on the condition.
+          if (n < 3 || kinds[n - 3] != kBool || kinds[n - 2] != kinds[n - 1]) return false;
+          emit(tSelect);
+          kinds[n - 3] = kinds[n - 1];
+          kinds.resize(n - 2);
+        } else if (const TMathFunc f = MathFunc(fn); f && n >= 1 && numeric(kinds.back())) {
+          if (kinds.back() == kInt) emit(tIntToDouble0);
+          emit(tMath).F = f;
+          kinds.back() = kDouble;
+        } else {
+          return false;
+        }
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  if (kinds.size() != 1) return false;
+  prog.Result = kinds[0];
+  emit(tEnd);
+  return true;
+}
+
+union TCell {
+  int32_t I;
+  double D;
+  bool B;
+};
+
+// Runs the typed form; false when it gives up.
+bool Run(const TProgram& prog, Variant& result) {
+  static const void* const kLabels[] = {
+      &&lPushI, &&lPushD, &&lPushB, &&lIntToDouble0, &&lIntToDouble1,
+      &&lAddI, &&lSubI, &&lMulI, &&lIDivI, &&lNegI,
+      &&lAddD, &&lSubD, &&lMulD, &&lDivD, &&lNegD,
+      &&lLtI, &&lGteI, &&lEqualI, &&lUnequalI, &&lLteI, &&lGtI,
+      &&lLtD, &&lGteD, &&lEqualD, &&lUnequalD, &&lLteD, &&lGtD,
+      &&lSelect, &&lMath, &&lEnd,
+  };
+  static_assert(std::size(kLabels) == tEnd + 1);
+  TCell st[kMaxDepth];
+  int sp = -1;
+  const TInstr* p = prog.Code.data();
+#define TAV_TYPED_NEXT() goto* kLabels[(++p)->Op]
+#define TAV_TYPED_INT(label, builtin) \
+  label:                              \
+  if (builtin(st[sp - 1].I, st[sp].I, &st[sp - 1].I)) return false; \
+  sp--;                               \
+  TAV_TYPED_NEXT();
+#define TAV_TYPED_DOUBLE(label, op)   \
+  label:                              \
+  st[sp - 1].D op st[sp].D;           \
+  if (!std::isfinite(st[--sp].D)) return false; \
+  TAV_TYPED_NEXT();
+#define TAV_TYPED_COMPARE(label, field, cmp) \
+  label:                                     \
+  st[sp - 1].B = st[sp - 1].field cmp st[sp].field; \
+  sp--;                                      \
+  TAV_TYPED_NEXT();
+  goto* kLabels[p->Op];
+lPushI:
+  st[++sp].I = p->I;
+  TAV_TYPED_NEXT();
+lPushD:
+  st[++sp].D = p->D;
+  TAV_TYPED_NEXT();
+lPushB:
+  st[++sp].B = p->I != 0;
+  TAV_TYPED_NEXT();
+lIntToDouble0:
+  st[sp].D = st[sp].I;
+  TAV_TYPED_NEXT();
+lIntToDouble1:
+  st[sp - 1].D = st[sp - 1].I;
+  TAV_TYPED_NEXT();
+  TAV_TYPED_INT(lAddI, __builtin_add_overflow)
+  TAV_TYPED_INT(lSubI, __builtin_sub_overflow)
+  TAV_TYPED_INT(lMulI, __builtin_mul_overflow)
+lIDivI : {
+  const int32_t x = st[sp - 1].I, y = st[sp].I;
+  if (y == 0 || (x == INT32_MIN && y == -1)) return false;
+  st[--sp].I = x / y;
+  TAV_TYPED_NEXT();
+}
+lNegI:
+  if (st[sp].I == INT32_MIN) return false;
+  st[sp].I = -st[sp].I;
+  TAV_TYPED_NEXT();
+  TAV_TYPED_DOUBLE(lAddD, +=)
+  TAV_TYPED_DOUBLE(lSubD, -=)
+  TAV_TYPED_DOUBLE(lMulD, *=)
+lDivD:
+  if (st[sp].D == 0) return false;
+  st[sp - 1].D /= st[sp].D;
+  if (!std::isfinite(st[--sp].D)) return false;
+  TAV_TYPED_NEXT();
+lNegD:
+  st[sp].D = -st[sp].D;
+  TAV_TYPED_NEXT();
+  TAV_TYPED_COMPARE(lLtI, I, <)
+  TAV_TYPED_COMPARE(lGteI, I, >=)
+  TAV_TYPED_COMPARE(lEqualI, I, ==)
+  TAV_TYPED_COMPARE(lUnequalI, I, !=)
+  TAV_TYPED_COMPARE(lLteI, I, <=)
+  TAV_TYPED_COMPARE(lGtI, I, >)
+  TAV_TYPED_COMPARE(lLtD, D, <)
+  TAV_TYPED_COMPARE(lGteD, D, >=)
+  TAV_TYPED_COMPARE(lEqualD, D, ==)
+  TAV_TYPED_COMPARE(lUnequalD, D, !=)
+  TAV_TYPED_COMPARE(lLteD, D, <=)
+  TAV_TYPED_COMPARE(lGtD, D, >)
+lSelect:
+  st[sp - 2] = st[sp - 2].B ? st[sp - 1] : st[sp];
+  sp -= 2;
+  TAV_TYPED_NEXT();
+lMath : {
+  const double r = p->F(st[sp].D);
+  if (!std::isfinite(r)) return false;
+  st[sp].D = r;
+  TAV_TYPED_NEXT();
+}
+lEnd:
+  switch (prog.Result) {
+    case kInt: result = Variant(static_cast<int>(st[0].I)); break;
+    case kDouble: result = Variant(st[0].D); break;
+    case kBool: result = Variant(st[0].B); break;
+  }
+  return true;
+#undef TAV_TYPED_NEXT
+#undef TAV_TYPED_INT
+#undef TAV_TYPED_DOUBLE
+#undef TAV_TYPED_COMPARE
+}
+
+}  // namespace kwtyped
+
 // ---- expression object ----------------------------------------------------------------
+
+struct TKwXPress::TCompiled {
+  std::string Text;
+  uint64_t Generation = 0;
+  TKwType ResultType = nullptr;
+  // Compiling the same text again only writes the values: every symbol was
+  // a variable of a fixed-size kind and the code kept its first capacity.
+  bool Reusable = false;
+  bool Live = false;  // the machine holds this code
+  std::vector<TBoundVar> Bound;
+  std::vector<int> BoundInstr;  // instruction of the typed form of each, or -1
+  std::vector<uint8_t> Code;
+  bool Typed = false;
+  kwtyped::TProgram Program;
+};
 
 TAV_DEFINE_COMPONENT(TKwXPress, TKwCustomXPress, m) {}
 
@@ -1833,7 +2145,10 @@ TKwXPress::~TKwXPress() = default;
 
 PNode TKwXPress::GetExternalSym() {
   PNode n = GetExternalVar();
-  if (!n && OnResolve) OnResolve(this, *this, n);
+  if (n)
+    FSymbolsBound++;
+  else if (OnResolve)
+    OnResolve(this, *this, n);
   return n;
 }
 
@@ -1848,13 +2163,66 @@ void TKwXPress::Clear() {
   FValue = Variant();
   FResultType = nullptr;
   ClearCode();
+  if (FCompiledForm) FCompiledForm->Live = false;
+}
+
+void TKwXPress::DropCompiled() { FCompiledForm.reset(); }
+
+namespace {
+bool FixedSize(TKwType t) { return t == FBooleanType || t == FIntegerType || t == FInt64Type || t == FExtendedType; }
+}  // namespace
+
+bool TKwXPress::CompileAgain() {
+  TCompiled* c = FCompiledForm.get();
+  if (!c || !c->Reusable || !FValid || c->Generation != FVariables.Generation() || c->Text != FTokenizer->Text())
+    return false;
+  for (const TBoundVar& b : c->Bound)
+    if (b.Var->Type != b.Type) return false;
+  if (c->Live && FCompiled) {
+    // The machine holds the code still: only the values change.
+    FValue = Variant();
+  } else {
+    Clear();
+    AddCode(c->Code.data(), static_cast<int>(c->Code.size()));
+    FResultType = c->ResultType;
+    FCompiled = true;
+    c->Live = true;
+  }
+  uint8_t* const code = FCode->Start();
+  for (size_t i = 0; i < c->Bound.size(); i++) {
+    const TBoundVar& b = c->Bound[i];
+    uint8_t* at = code + b.CodeAt;
+    kwtyped::TInstr* instr = c->BoundInstr[i] >= 0 ? &c->Program.Code[static_cast<size_t>(c->BoundInstr[i])] : nullptr;
+    if (b.Type == FBooleanType) {
+      *at = b.Var->VBoolean ? 1 : 0;
+      if (instr) instr->I = *at;
+    } else if (b.Type == FIntegerType) {
+      std::memcpy(at, &b.Var->VInteger, 4);
+      if (instr) instr->I = b.Var->VInteger;
+    } else if (b.Type == FInt64Type) {
+      std::memcpy(at, &b.Var->VInt64, 8);
+    } else {
+      std::memcpy(at, &b.Var->VExtended, 10);
+      // What ReadExtended gives: the nearest double.
+      if (instr) instr->D = static_cast<double>(b.Var->VExtended);
+    }
+  }
+  return true;
 }
 
 void TKwXPress::Compile() {
+  if (CompileAgain()) return;
+  DropCompiled();
   Clear();
   if (!FValid) Error("erreur dans l'expression");
   FTokenizer->Rewind();
   if (Eof()) Error("Pas de code à executer");
+  auto c = std::make_unique<TCompiled>();
+  struct TRecording {
+    std::vector<TBoundVar>*& Binding;
+    ~TRecording() { Binding = nullptr; }
+  } recording{FBinding = &c->Bound};
+  FSymbolsAsked = FSymbolsBound = 0;
   NodePtr tree(SimpleExpr());
   if (!tree) Error("Pas de code à executer");
   BuildCode(tree.get());
@@ -1862,11 +2230,31 @@ void TKwXPress::Compile() {
   if (FCode->Start()[0] == 0) Error("Pas de code à executer");
   FResultType = tree->Type;
   FCompiled = true;
+
+  c->Text = FTokenizer->Text();
+  c->Generation = FVariables.Generation();
+  c->ResultType = FResultType;
+  c->Reusable = FSymbolsAsked == FSymbolsBound && FCode->Capacity() == 128 &&
+                std::all_of(c->Bound.begin(), c->Bound.end(), [](const TBoundVar& b) { return FixedSize(b.Type); });
+  c->Code.assign(FCode->Start(), FCode->Start() + FCode->Position());
+  std::vector<int> at;
+  c->Typed = kwtyped::Translate(FCode->Start(), FCode->Capacity(), c->Program, at);
+  for (const TBoundVar& b : c->Bound)
+    c->BoundInstr.push_back(c->Typed ? at[static_cast<size_t>(b.CodeAt)] : -1);
+  c->Live = true;
+  FCompiledForm = std::move(c);
 }
 
 void TKwXPress::Execute() {
   FValue = Variant();
   if (!FCompiled) Error("Pas de code à executer");
+  if (FCompiledForm && FCompiledForm->Live && FCompiledForm->Typed && kwtyped::Run(FCompiledForm->Program, FValue)) {
+    // The machine's stack as its own run leaves it.
+    if (!FVm->FArgs.empty()) FVm->FArgs.clear();
+    FVm->FSP = 0;
+    FVm->FStack[0] = FValue;
+    return;
+  }
   FVm->Execute();
   if (FVm->StackCount() > 0) FValue = FVm->StackEntry(0);
 }
@@ -1878,6 +2266,7 @@ int TKwXPress::GetCode(void* buffer) const {
 }
 
 void TKwXPress::SetCode(const void* buffer, int size) {
+  if (FCompiledForm) FCompiledForm->Live = false;
   FVm->AssignCode(buffer, size);
   FCompiled = true;
 }
