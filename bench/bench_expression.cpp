@@ -163,6 +163,29 @@ bool SameResults(const VarExpr& e, bool byRecord) {
 }
 
 int RunPairs(int rounds) {
+  std::printf("%-58s %12s %12s\n", "compiled once, evaluated", "ours", "muparser");
+  for (const Expr& e : kExprs) {
+    if (!e.MuParser) continue;
+    for (bool optimizer : {false, true}) {
+      TKwXPress x;
+      x.SetExpression(e.Ours);
+      x.Compile();
+      mu::Parser p;
+      p.EnableOptimizer(optimizer);
+      p.SetExpr(e.MuParser);
+      p.Eval();
+      double sink = 0;
+      bench::RunPair(std::string(e.Ours) + (optimizer ? " [mu opt]" : ""),
+                     [&](long n) {
+                       for (long i = 0; i < n; i++) {
+                         x.Execute();
+                         sink += x.Value().AsDouble();
+                       }
+                     },
+                     [&](long n) { for (long i = 0; i < n; i++) sink += p.Eval(); }, rounds);
+      benchmark::DoNotOptimize(sink);
+    }
+  }
   std::printf("%-58s %12s %12s\n", "variables renewed before each evaluation", "ours", "muparser");
   for (const VarExpr& e : kVarExprs) {
     for (int mode = 0; mode < 4; mode++) {

@@ -1892,7 +1892,7 @@ constexpr size_t kMaxDepth = 32;
 
 // The typed form of the code, or false for code it does not cover. At[n]
 // receives the instruction of the immediate whose value starts at byte n.
-bool Translate(const uint8_t* code, int end, TProgram& prog, std::vector<int>& At) {
+static bool Translate(const uint8_t* code, int end, TProgram& prog, std::vector<int>& At) {
   std::vector<TKind> kinds;
   At.assign(static_cast<size_t>(end) + 1, -1);
   const auto emit = [&](TOp op) -> TInstr& {
@@ -2012,7 +2012,7 @@ union TCell {
 };
 
 // Runs the typed form; false when it gives up.
-bool Run(const TProgram& prog, Variant& result) {
+static bool Run(const TProgram& prog, TCell& result) {
   static const void* const kLabels[] = {
       &&lPushI, &&lPushD, &&lPushB, &&lIntToDouble0, &&lIntToDouble1,
       &&lAddI, &&lSubI, &&lMulI, &&lIDivI, &&lNegI,
@@ -2104,11 +2104,7 @@ lMath : {
   TAV_TYPED_NEXT();
 }
 lEnd:
-  switch (prog.Result) {
-    case kInt: result = Variant(static_cast<int>(st[0].I)); break;
-    case kDouble: result = Variant(st[0].D); break;
-    case kBool: result = Variant(st[0].B); break;
-  }
+  result = st[0];
   return true;
 #undef TAV_TYPED_NEXT
 #undef TAV_TYPED_INT
@@ -2121,15 +2117,23 @@ lEnd:
 // ---- expression object ----------------------------------------------------------------
 
 struct TKwXPress::TCompiled {
+  // Where a variable's value goes: the code and the typed form.
+  struct TSlot {
+    const TKwVar* Var;
+    TKwType Type;
+    int32_t CodeAt;
+    TKwValueType Kind;
+    kwtyped::TInstr* Instr;  // nullptr without a typed form
+  };
   std::string Text;
+  uint64_t TextSerial = 0;  // the SetExpression that gave Text
   uint64_t Generation = 0;
   TKwType ResultType = nullptr;
   // Compiling the same text again only writes the values: every symbol was
   // a variable of a fixed-size kind and the code kept its first capacity.
   bool Reusable = false;
   bool Live = false;  // the machine holds this code
-  std::vector<TBoundVar> Bound;
-  std::vector<int> BoundInstr;  // instruction of the typed form of each, or -1
+  std::vector<TSlot> Slots;
   std::vector<uint8_t> Code;
   bool Typed = false;
   kwtyped::TProgram Program;
@@ -2155,6 +2159,7 @@ PNode TKwXPress::GetExternalSym() {
 void TKwXPress::SetExpression(const std::string& text) {
   FValid = false;
   Clear();
+  FTextSerial++;
   FTokenizer->SetText(text);
   FValid = true;
 }
@@ -2168,16 +2173,13 @@ void TKwXPress::Clear() {
 
 void TKwXPress::DropCompiled() { FCompiledForm.reset(); }
 
-namespace {
-bool FixedSize(TKwType t) { return t == FBooleanType || t == FIntegerType || t == FInt64Type || t == FExtendedType; }
-}  // namespace
-
 bool TKwXPress::CompileAgain() {
   TCompiled* c = FCompiledForm.get();
-  if (!c || !c->Reusable || !FValid || c->Generation != FVariables.Generation() || c->Text != FTokenizer->Text())
-    return false;
-  for (const TBoundVar& b : c->Bound)
-    if (b.Var->Type != b.Type) return false;
+  if (!c || !c->Reusable || !FValid || c->Generation != FVariables.Generation()) return false;
+  if (c->TextSerial != FTextSerial) {
+    if (c->Text != FTokenizer->Text()) return false;
+    c->TextSerial = FTextSerial;
+  }
   if (c->Live && FCompiled) {
     // The machine holds the code still: only the values change.
     FValue = Variant();
@@ -2189,22 +2191,28 @@ bool TKwXPress::CompileAgain() {
     c->Live = true;
   }
   uint8_t* const code = FCode->Start();
-  for (size_t i = 0; i < c->Bound.size(); i++) {
-    const TBoundVar& b = c->Bound[i];
-    uint8_t* at = code + b.CodeAt;
-    kwtyped::TInstr* instr = c->BoundInstr[i] >= 0 ? &c->Program.Code[static_cast<size_t>(c->BoundInstr[i])] : nullptr;
-    if (b.Type == FBooleanType) {
-      *at = b.Var->VBoolean ? 1 : 0;
-      if (instr) instr->I = *at;
-    } else if (b.Type == FIntegerType) {
-      std::memcpy(at, &b.Var->VInteger, 4);
-      if (instr) instr->I = b.Var->VInteger;
-    } else if (b.Type == FInt64Type) {
-      std::memcpy(at, &b.Var->VInt64, 8);
-    } else {
-      std::memcpy(at, &b.Var->VExtended, 10);
-      // What ReadExtended gives: the nearest double.
-      if (instr) instr->D = static_cast<double>(b.Var->VExtended);
+  for (const TCompiled::TSlot& slot : c->Slots) {
+    const TKwVar& v = *slot.Var;
+    // Another type: Compile starts afresh.
+    if (v.Type != slot.Type) return false;
+    uint8_t* at = code + slot.CodeAt;
+    switch (slot.Kind) {
+      case dtBoolean:
+        *at = v.VBoolean ? 1 : 0;
+        if (slot.Instr) slot.Instr->I = *at;
+        break;
+      case dtInteger:
+        std::memcpy(at, &v.VInteger, 4);
+        if (slot.Instr) slot.Instr->I = v.VInteger;
+        break;
+      case dtInt64:
+        std::memcpy(at, &v.VInt64, 8);
+        break;
+      default:
+        std::memcpy(at, &v.VExtended, 10);
+        // What ReadExtended gives: the nearest double.
+        if (slot.Instr) slot.Instr->D = static_cast<double>(v.VExtended);
+        break;
     }
   }
   return true;
@@ -2217,11 +2225,11 @@ void TKwXPress::Compile() {
   if (!FValid) Error("erreur dans l'expression");
   FTokenizer->Rewind();
   if (Eof()) Error("Pas de code à executer");
-  auto c = std::make_unique<TCompiled>();
+  std::vector<TBoundVar> bound;
   struct TRecording {
     std::vector<TBoundVar>*& Binding;
     ~TRecording() { Binding = nullptr; }
-  } recording{FBinding = &c->Bound};
+  } recording{FBinding = &bound};
   FSymbolsAsked = FSymbolsBound = 0;
   NodePtr tree(SimpleExpr());
   if (!tree) Error("Pas de code à executer");
@@ -2231,30 +2239,47 @@ void TKwXPress::Compile() {
   FResultType = tree->Type;
   FCompiled = true;
 
+  auto c = std::make_unique<TCompiled>();
   c->Text = FTokenizer->Text();
+  c->TextSerial = FTextSerial;
   c->Generation = FVariables.Generation();
   c->ResultType = FResultType;
-  c->Reusable = FSymbolsAsked == FSymbolsBound && FCode->Capacity() == 128 &&
-                std::all_of(c->Bound.begin(), c->Bound.end(), [](const TBoundVar& b) { return FixedSize(b.Type); });
   c->Code.assign(FCode->Start(), FCode->Start() + FCode->Position());
   std::vector<int> at;
   c->Typed = kwtyped::Translate(FCode->Start(), FCode->Capacity(), c->Program, at);
-  for (const TBoundVar& b : c->Bound)
-    c->BoundInstr.push_back(c->Typed ? at[static_cast<size_t>(b.CodeAt)] : -1);
+  c->Reusable = FSymbolsAsked == FSymbolsBound && FCode->Capacity() == 128;
+  for (const TBoundVar& b : bound) {
+    const int instr = c->Typed ? at[static_cast<size_t>(b.CodeAt)] : -1;
+    const bool fixed = b.Type == FBooleanType || b.Type == FIntegerType || b.Type == FInt64Type || b.Type == FExtendedType;
+    c->Reusable = c->Reusable && fixed;
+    c->Slots.push_back({b.Var, b.Type, b.CodeAt, fixed ? GetValueType(b.Type) : dtVariant,
+                        instr >= 0 ? &c->Program.Code[static_cast<size_t>(instr)] : nullptr});
+  }
   c->Live = true;
   FCompiledForm = std::move(c);
 }
 
 void TKwXPress::Execute() {
-  FValue = Variant();
-  if (!FCompiled) Error("Pas de code à executer");
-  if (FCompiledForm && FCompiledForm->Live && FCompiledForm->Typed && kwtyped::Run(FCompiledForm->Program, FValue)) {
-    // The machine's stack as its own run leaves it.
-    if (!FVm->FArgs.empty()) FVm->FArgs.clear();
-    FVm->FSP = 0;
-    FVm->FStack[0] = FValue;
-    return;
+  if (!FCompiled) {
+    FValue = Variant();
+    Error("Pas de code à executer");
   }
+  if (const TCompiled* c = FCompiledForm.get(); c && c->Live && c->Typed) {
+    kwtyped::TCell r;
+    if (kwtyped::Run(c->Program, r)) {
+      // The value, and the machine's stack as its own run leaves it.
+      Variant& entry = FVm->FStack[0];
+      switch (c->Program.Result) {
+        case kwtyped::kInt: SetEntry(FValue, static_cast<int>(r.I)); SetEntry(entry, static_cast<int>(r.I)); break;
+        case kwtyped::kDouble: SetEntry(FValue, r.D); SetEntry(entry, r.D); break;
+        case kwtyped::kBool: SetEntry(FValue, r.B); SetEntry(entry, r.B); break;
+      }
+      if (!FVm->FArgs.empty()) FVm->FArgs.clear();
+      FVm->FSP = 0;
+      return;
+    }
+  }
+  FValue = Variant();
   FVm->Execute();
   if (FVm->StackCount() > 0) FValue = FVm->StackEntry(0);
 }

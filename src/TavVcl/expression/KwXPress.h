@@ -499,5 +499,6 @@ private:
   Variant FValue;
   TKwVm* FVm;  // owned as a component
   std::unique_ptr<TCompiled> FCompiledForm;
+  uint64_t FTextSerial = 0;  // counts the calls of SetExpression
 };
 
