@@ -827,6 +827,15 @@ inline void SetEntry(Variant& entry, T value) noexcept {
     goto* kOps[op];                                \
   } while (0)
 
+// The variable whose slot the operand at ip names (IndexToVar in the loop);
+// valid until the next call out of the loop.
+#define TAV_VAR(ref)                                                          \
+  const int32_t ref##Slot = ReadAt<int32_t>(code + ip);                       \
+  if (ref##Slot < 0 || ref##Slot > end - 4) CodeError();                      \
+  const auto ref##Index = ReadAt<uint32_t>(code + ref##Slot);                 \
+  if (ref##Index >= FVars.size()) CodeError();                                \
+  Variant& ref = FVars[ref##Index]
+
 #define TAV_PUSH(value)                  \
   do {                                   \
     if (sp + 1 >= StackSize) Overflow(); \
@@ -842,9 +851,10 @@ inline void SetEntry(Variant& entry, T value) noexcept {
     sp = FSP;          \
   } while (0)
 
-// Two 32-bit integers, or a mixture with doubles (which the coercion makes
-// double arithmetic), are computed here; anything else, an integer overflow
-// or a double result that is not finite takes the generic path.
+// Two 32-bit integers (a 64-bit result when it leaves 32 bits), two 64-bit
+// integers, or a mixture of 32-bit integers and doubles (which the coercion
+// makes double arithmetic) are computed here; anything else, a 64-bit
+// overflow or a double result that is not finite takes the generic path.
 #define TAV_ARITH(label, builtin, dblop)                                                        \
   label : {                                                                                     \
     if (sp >= 1) {                                                                              \
@@ -856,6 +866,19 @@ inline void SetEntry(Variant& entry, T value) noexcept {
         if (!builtin(static_cast<int32_t>(a.IntRef()), static_cast<int32_t>(b.IntRef()), &r)) { \
           sp--;                                                                                 \
           SetEntry(a, r);                                                                       \
+          TAV_NEXT();                                                                           \
+        }                                                                                       \
+        /* Out of 32 bits: the 64-bit integer the variant operators give. */                   \
+        int64_t w;                                                                              \
+        builtin(a.IntRef(), b.IntRef(), &w);                                                    \
+        sp--;                                                                                   \
+        SetEntry(a, w);                                                                         \
+        TAV_NEXT();                                                                             \
+      } else if (ta == varInt64 && tb == varInt64) {                                           \
+        int64_t w;                                                                              \
+        if (!builtin(a.IntRef(), b.IntRef(), &w)) {                                             \
+          sp--;                                                                                 \
+          SetEntry(a, w);                                                                       \
           TAV_NEXT();                                                                           \
         }                                                                                       \
       } else if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger)) { \
@@ -942,15 +965,30 @@ lImm : {
   TAV_NEXT();
 }
 
-lLoadVar:
-  TAV_CALL(Push(IndexToVar(ReadAt<int32_t>(code + ip))));
+lLoadVar : {
+  TAV_VAR(v);
+  if (sp + 1 >= StackSize) Overflow();
+  Variant& top = stack[++sp];
+  switch (v.VarType()) {
+    case varInteger: SetEntry(top, static_cast<int32_t>(v.IntRef())); break;
+    case varInt64: SetEntry(top, static_cast<long long>(v.IntRef())); break;
+    case varDouble: SetEntry(top, v.DoubleRef()); break;
+    default: top = v;
+  }
   ip += 4;
   TAV_NEXT();
+}
 
 lAssign : {
-  Variant v;
-  TAV_CALL(v = Pop());
-  IndexToVar(ReadAt<int32_t>(code + ip)) = std::move(v);
+  if (sp < 0) throw EKwXPressError("pile de la machine virtuelle vide");
+  TAV_VAR(v);
+  Variant& top = stack[sp--];
+  switch (top.VarType()) {
+    case varInteger: SetEntry(v, static_cast<int32_t>(top.IntRef())); break;
+    case varInt64: SetEntry(v, static_cast<long long>(top.IntRef())); break;
+    case varDouble: SetEntry(v, top.DoubleRef()); break;
+    default: v = std::move(top);
+  }
   ip += 4;
   TAV_NEXT();
 }
@@ -961,8 +999,12 @@ lInitVar:
   return;
 
 lIncFor : {
-  Variant& v = IndexToVar(ReadAt<int32_t>(code + ip));
-  v = code[ip + 4] != 0 ? v + VByte(1) : v - VByte(1);
+  TAV_VAR(v);
+  const bool up = code[ip + 4] != 0;
+  if (v.VarType() == varInteger && v.IntRef() != (up ? INT32_MAX : INT32_MIN))
+    SetEntry(v, static_cast<int32_t>(v.IntRef() + (up ? 1 : -1)));
+  else
+    v = up ? v + VByte(1) : v - VByte(1);
   ip += 5;
   TAV_NEXT();
 }
@@ -972,6 +1014,10 @@ lJump:
   TAV_NEXT();
 
 lJumpF : {
+  if (sp >= 0 && stack[sp].VarType() == varBoolean) {
+    ip = stack[sp--].IntRef() == 0 ? ReadAt<int32_t>(code + ip) : ip + 4;
+    TAV_NEXT();
+  }
   Variant cond;
   TAV_CALL(cond = Pop());
   if (VToBool(VarNot(cond)))
@@ -1085,6 +1131,7 @@ lBinary:
 }
 
 #undef TAV_NEXT
+#undef TAV_VAR
 #undef TAV_CALL
 #undef TAV_PUSH
 #undef TAV_ARITH
