@@ -716,6 +716,13 @@ Variant& TKwVm::IndexToVar(int32_t offset) {
   return FVars[index];
 }
 
+Variant* TKwVm::VarAt(const uint8_t* code, int end, int operand) {
+  const auto slot = ReadAt<int32_t>(code + operand);
+  if (slot < 0 || slot > end - 4) return nullptr;
+  const auto index = ReadAt<uint32_t>(code + slot);
+  return index < FVars.size() ? &FVars[index] : nullptr;
+}
+
 void TKwVm::Binary(TKwOperator op) {
   if (FSP < 1) throw EKwXPressError("pile de la machine virtuelle vide");
   Variant& a = FStack[static_cast<size_t>(FSP - 1)];
@@ -967,6 +974,79 @@ lImm : {
 
 lLoadVar : {
   TAV_VAR(v);
+  // Two sequences of loops run at once when they cannot fail: "X <cmp> k"
+  // with its conditional jump, and "C := A <op> B" (B a variable or an
+  // integer literal). Their effect is the one of their instructions run one
+  // by one (their operands pushed and popped again).
+  if (sp + 2 < StackSize) {
+    const int after = ip + 4;
+    const TVarType ta = v.VarType();
+    if (ta == varInteger && after + 12 <= end && code[after] == opImmediat && code[after + 1] == 'I' &&
+        code[after + 6] >= opLt && code[after + 6] <= opGt && code[after + 7] == opJumpF) {
+      const int64_t x = v.IntRef();
+      const int64_t k = ReadAt<int32_t>(code + after + 2);
+      bool r = false;
+      switch (code[after + 6]) {
+        case opLt: r = x < k; break;
+        case opGte: r = x >= k; break;
+        case opEqual: r = x == k; break;
+        case opUnequal: r = x != k; break;
+        case opLte: r = x <= k; break;
+        default: r = x > k; break;
+      }
+      ip = r ? after + 12 : ReadAt<int32_t>(code + after + 8);
+      TAV_NEXT();
+    }
+    const Variant* b = nullptr;
+    Variant literal;
+    int opAt = 0;
+    if (after + 5 <= end && code[after] == opLoadVar) {
+      b = VarAt(code, end, after + 1);
+      opAt = after + 5;
+    } else if (after + 6 <= end && code[after] == opImmediat && code[after + 1] == 'I') {
+      literal = Variant(ReadAt<int32_t>(code + after + 2));
+      b = &literal;
+      opAt = after + 6;
+    }
+    if (b && opAt + 6 <= end && code[opAt + 1] == opAssign &&
+        (code[opAt] == opAdd || code[opAt] == opSub || code[opAt] == opMul)) {
+      if (Variant* c = VarAt(code, end, opAt + 2)) {
+        const auto o = static_cast<TKwOperator>(code[opAt]);
+        const TVarType tb = b->VarType();
+        const int64_t x = v.IntRef(), y = b->IntRef();
+        int64_t w = 0;
+        if (ta == varInteger && tb == varInteger) {
+          // Two 32-bit integers: a 64-bit result when it leaves 32 bits.
+          w = o == opAdd ? x + y : o == opSub ? x - y : x * y;
+          if (w >= INT32_MIN && w <= INT32_MAX)
+            SetEntry(*c, static_cast<int32_t>(w));
+          else
+            SetEntry(*c, w);
+          ip = opAt + 6;
+          TAV_NEXT();
+        }
+        if (ta == varInt64 && tb == varInt64 &&
+            !(o == opAdd   ? __builtin_add_overflow(x, y, &w)
+              : o == opSub ? __builtin_sub_overflow(x, y, &w)
+                           : __builtin_mul_overflow(x, y, &w))) {
+          SetEntry(*c, w);
+          ip = opAt + 6;
+          TAV_NEXT();
+        }
+        if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger) &&
+            (ta == varDouble || tb == varDouble)) {
+          const double dx = ta == varDouble ? v.DoubleRef() : static_cast<double>(x);
+          const double dy = tb == varDouble ? b->DoubleRef() : static_cast<double>(y);
+          const double r = o == opAdd ? dx + dy : o == opSub ? dx - dy : dx * dy;
+          if (std::isfinite(r)) {
+            SetEntry(*c, r);
+            ip = opAt + 6;
+            TAV_NEXT();
+          }
+        }
+      }
+    }
+  }
   if (sp + 1 >= StackSize) Overflow();
   Variant& top = stack[++sp];
   switch (v.VarType()) {
