@@ -210,20 +210,6 @@ TEST(FastPaths, CompiledValuesStayUntilTheNextCompile) {
   EXPECT_EQ(Show(x.Vm().StackEntry(0)), "3:12");
 }
 
-std::string ScriptValue(const std::string& text) {
-  TKwVm vm;
-  TKwXCode x;
-  x.SetVirtualMachine(&vm);
-  try {
-    x.SetCode(text);
-    x.Compile();
-    vm.Execute();
-    return vm.StackCount() == 1 ? Show(vm.StackEntry(0)) : "stack " + std::to_string(vm.StackCount());
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-}
-
 std::string Function(const std::string& decl, const std::string& body) {
   return "FUNCTION F: " + decl + "; BEGIN " + body + " END;";
 }
@@ -264,7 +250,7 @@ TEST(FastPaths, ScriptLoopsGiveTheirReferenceValues) {
       {Function(ints, "S := 2147483647; I := S; FOR I := 2147483646 TO 2147483647 DO S := I; Result := S;"),
        "3:2147483647"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ScriptValue(c.Text), c.Expected) << c.Text;
+  for (const auto& c : cases) EXPECT_EQ(exprtest::RunScript(c.Text), c.Expected) << c.Text;
 }
 
 }  // namespace fastpaths
