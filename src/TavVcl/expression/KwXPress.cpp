@@ -716,13 +716,6 @@ Variant& TKwVm::IndexToVar(int32_t offset) {
   return FVars[index];
 }
 
-Variant* TKwVm::VarAt(const uint8_t* code, int end, int operand) {
-  const auto slot = ReadAt<int32_t>(code + operand);
-  if (slot < 0 || slot > end - 4) return nullptr;
-  const auto index = ReadAt<uint32_t>(code + slot);
-  return index < FVars.size() ? &FVars[index] : nullptr;
-}
-
 void TKwVm::Binary(TKwOperator op) {
   if (FSP < 1) throw EKwXPressError("pile de la machine virtuelle vide");
   Variant& a = FStack[static_cast<size_t>(FSP - 1)];
@@ -815,6 +808,15 @@ TMathFunc MathFunc(uint8_t fn) {
     case bfSqrt: return [](double x) { return std::sqrt(x); };
     default: return nullptr;
   }
+}
+
+// The variable the slot named by the operand at that offset holds, or
+// nullptr where IndexToVar would raise.
+inline Variant* VarAt(std::vector<Variant>& vars, const uint8_t* code, int end, int operand) {
+  const auto slot = ReadAt<int32_t>(code + operand);
+  if (slot < 0 || slot > end - 4) return nullptr;
+  const auto index = ReadAt<uint32_t>(code + slot);
+  return index < vars.size() ? &vars[index] : nullptr;
 }
 
 // Replaces a stack entry by a plain value without the generic assignment.
@@ -997,23 +999,25 @@ lLoadVar : {
       ip = r ? after + 12 : ReadAt<int32_t>(code + after + 8);
       TAV_NEXT();
     }
-    const Variant* b = nullptr;
-    Variant literal;
+    const Variant* b = nullptr;  // nullptr with the literal
+    bool operand = false;
+    int32_t literal = 0;
     int opAt = 0;
     if (after + 5 <= end && code[after] == opLoadVar) {
-      b = VarAt(code, end, after + 1);
+      b = VarAt(FVars, code, end, after + 1);
+      operand = b != nullptr;
       opAt = after + 5;
     } else if (after + 6 <= end && code[after] == opImmediat && code[after + 1] == 'I') {
-      literal = Variant(ReadAt<int32_t>(code + after + 2));
-      b = &literal;
+      literal = ReadAt<int32_t>(code + after + 2);
+      operand = true;
       opAt = after + 6;
     }
-    if (b && opAt + 6 <= end && code[opAt + 1] == opAssign &&
+    if (operand && opAt + 6 <= end && code[opAt + 1] == opAssign &&
         (code[opAt] == opAdd || code[opAt] == opSub || code[opAt] == opMul)) {
-      if (Variant* c = VarAt(code, end, opAt + 2)) {
+      if (Variant* c = VarAt(FVars, code, end, opAt + 2)) {
         const auto o = static_cast<TKwOperator>(code[opAt]);
-        const TVarType tb = b->VarType();
-        const int64_t x = v.IntRef(), y = b->IntRef();
+        const TVarType tb = b ? b->VarType() : static_cast<TVarType>(varInteger);
+        const int64_t x = v.IntRef(), y = b ? b->IntRef() : literal;
         int64_t w = 0;
         if (ta == varInteger && tb == varInteger) {
           // Two 32-bit integers: a 64-bit result when it leaves 32 bits.
@@ -1086,6 +1090,8 @@ lIncFor : {
   else
     v = up ? v + VByte(1) : v - VByte(1);
   ip += 5;
+  // The jump back to the loop's test that follows, at once.
+  if (ip + 5 <= end && code[ip] == opJump) ip = ReadAt<int32_t>(code + ip + 1);
   TAV_NEXT();
 }
 

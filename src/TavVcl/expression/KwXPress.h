@@ -270,9 +270,6 @@ private:
   void InitVars(int ip);
   [[noreturn]] void CodeError() const;
   [[noreturn]] void Overflow() const;
-  // The variable the slot named by the operand at that offset holds, or
-  // nullptr where IndexToVar would raise.
-  Variant* VarAt(const uint8_t* code, int end, int operand);
   void Binary(TKwOperator op);
   void Divide(TKwOperator op);
   void CallBuiltIn(uint8_t code);
