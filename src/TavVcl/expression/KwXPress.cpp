@@ -1557,6 +1557,17 @@ uint64_t NameHash(std::string_view name) {
   }
   return h;
 }
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
 }  // namespace
 
 void TKwVarList::Clear() {
@@ -1566,16 +1577,35 @@ void TKwVarList::Clear() {
   FGeneration++;
 }
 
+void TKwVarList::IndexNew() const {
+  if ((FItems.size() + 1) * 2 > FIndex.size()) {
+    // Twice the records at least, a power of two: indexed again from the start.
+    size_t size = 64;
+    while (size < (FItems.size() + 1) * 2) size *= 2;
+    FIndex.assign(size, TIndexEntry{});
+    FIndexed = 0;
+  }
+  const size_t mask = FIndex.size() - 1;
+  for (; FIndexed < FItems.size(); FIndexed++) {
+    const uint64_t h = NameHash(FItems[FIndexed]->Name);
+    size_t at = h & mask;
+    while (FIndex[at].Index != 0 && FIndex[at].Hash != h) at = (at + 1) & mask;
+    if (FIndex[at].Index == 0) FIndex[at] = {h, static_cast<uint32_t>(FIndexed + 1)};
+  }
+}
+
 TKwVar* TKwVarList::FindVar(std::string_view name) const {
   // Records are indexed on the first search after they were added (their
-  // name is set by then).
-  // Two names of one hash keep the first; the other is found by the search
-  // of them all, as is a name changed in place.
-  for (; FIndexed < FItems.size(); FIndexed++) FIndex.emplace(NameHash(FItems[FIndexed]->Name), FIndexed);
-  const auto it = FIndex.find(NameHash(name));
-  if (it == FIndex.end()) return nullptr;
-  TKwVar* v = FItems[it->second].get();
-  if (SameText(v->Name, name)) return v;
+  // name is set by then). Two names of one hash keep the first; the other
+  // is found by the search of them all, as is a name changed in place.
+  if (FIndexed < FItems.size() || FIndex.empty()) IndexNew();
+  const uint64_t h = NameHash(name);
+  const size_t mask = FIndex.size() - 1;
+  size_t at = h & mask;
+  while (FIndex[at].Index != 0 && FIndex[at].Hash != h) at = (at + 1) & mask;
+  if (FIndex[at].Index == 0) return nullptr;
+  TKwVar* v = FItems[FIndex[at].Index - 1].get();
+  if (SameAsciiText(v->Name, name)) return v;
   for (const auto& item : FItems)
     if (SameText(item->Name, name)) return item.get();
   return nullptr;
@@ -1603,7 +1633,7 @@ TKwVar& TKwCustomXPress::ResetVar(const std::string& name, TKwType type) {
   if (v->Name != name) v->Name = name;
   v->Type = type;
   v->StrValue.clear();
-  v->VarValue = Variant();
+  if (v->VarValue.VarType() != varEmpty) v->VarValue = Variant();
   v->VBoolean = false;
   v->VInteger = 0;
   v->VInt64 = 0;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "TavVcl/foundation/KwList.h"
@@ -345,9 +344,17 @@ public:
   uint64_t Generation() const { return FGeneration; }
 
 private:
+  // Open addressing on the hash of the upper-case name: the first record
+  // of each hash, as its position + 1 (0: a free entry).
+  struct TIndexEntry {
+    uint64_t Hash = 0;
+    uint32_t Index = 0;
+  };
+  void IndexNew() const;
+
   std::vector<std::unique_ptr<TKwVar>> FItems;
-  mutable std::unordered_map<uint64_t, size_t> FIndex;  // first record of each name's hash
-  mutable size_t FIndexed = 0;                              // records in FIndex
+  mutable std::vector<TIndexEntry> FIndex;
+  mutable size_t FIndexed = 0;  // records in FIndex
   uint64_t FGeneration = 0;
 };
 
