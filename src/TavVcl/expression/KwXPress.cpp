@@ -810,6 +810,15 @@ TMathFunc MathFunc(uint8_t fn) {
   }
 }
 
+// The variable the slot named by the operand at that offset holds, or
+// nullptr where IndexToVar would raise.
+inline Variant* VarAt(std::vector<Variant>& vars, const uint8_t* code, int end, int operand) {
+  const auto slot = ReadAt<int32_t>(code + operand);
+  if (slot < 0 || slot > end - 4) return nullptr;
+  const auto index = ReadAt<uint32_t>(code + slot);
+  return index < vars.size() ? &vars[index] : nullptr;
+}
+
 // Replaces a stack entry by a plain value without the generic assignment.
 template <typename T>
 inline void SetEntry(Variant& entry, T value) noexcept {
@@ -827,6 +836,15 @@ inline void SetEntry(Variant& entry, T value) noexcept {
     goto* kOps[op];                                \
   } while (0)
 
+// The variable whose slot the operand at ip names (IndexToVar in the loop);
+// valid until the next call out of the loop.
+#define TAV_VAR(ref)                                                          \
+  const int32_t ref##Slot = ReadAt<int32_t>(code + ip);                       \
+  if (ref##Slot < 0 || ref##Slot > end - 4) CodeError();                      \
+  const auto ref##Index = ReadAt<uint32_t>(code + ref##Slot);                 \
+  if (ref##Index >= FVars.size()) CodeError();                                \
+  Variant& ref = FVars[ref##Index]
+
 #define TAV_PUSH(value)                  \
   do {                                   \
     if (sp + 1 >= StackSize) Overflow(); \
@@ -842,9 +860,10 @@ inline void SetEntry(Variant& entry, T value) noexcept {
     sp = FSP;          \
   } while (0)
 
-// Two 32-bit integers, or a mixture with doubles (which the coercion makes
-// double arithmetic), are computed here; anything else, an integer overflow
-// or a double result that is not finite takes the generic path.
+// Two 32-bit integers (a 64-bit result when it leaves 32 bits), two 64-bit
+// integers, or a mixture of 32-bit integers and doubles (which the coercion
+// makes double arithmetic) are computed here; anything else, a 64-bit
+// overflow or a double result that is not finite takes the generic path.
 #define TAV_ARITH(label, builtin, dblop)                                                        \
   label : {                                                                                     \
     if (sp >= 1) {                                                                              \
@@ -856,6 +875,19 @@ inline void SetEntry(Variant& entry, T value) noexcept {
         if (!builtin(static_cast<int32_t>(a.IntRef()), static_cast<int32_t>(b.IntRef()), &r)) { \
           sp--;                                                                                 \
           SetEntry(a, r);                                                                       \
+          TAV_NEXT();                                                                           \
+        }                                                                                       \
+        /* Out of 32 bits: the 64-bit integer the variant operators give. */                   \
+        int64_t w;                                                                              \
+        builtin(a.IntRef(), b.IntRef(), &w);                                                    \
+        sp--;                                                                                   \
+        SetEntry(a, w);                                                                         \
+        TAV_NEXT();                                                                             \
+      } else if (ta == varInt64 && tb == varInt64) {                                           \
+        int64_t w;                                                                              \
+        if (!builtin(a.IntRef(), b.IntRef(), &w)) {                                             \
+          sp--;                                                                                 \
+          SetEntry(a, w);                                                                       \
           TAV_NEXT();                                                                           \
         }                                                                                       \
       } else if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger)) { \
@@ -942,15 +974,105 @@ lImm : {
   TAV_NEXT();
 }
 
-lLoadVar:
-  TAV_CALL(Push(IndexToVar(ReadAt<int32_t>(code + ip))));
+lLoadVar : {
+  TAV_VAR(v);
+  // Two sequences of loops run at once when they cannot fail: "X <cmp> k"
+  // with its conditional jump, and "C := A <op> B" (B a variable or an
+  // integer literal). Their effect is the one of their instructions run one
+  // by one (their operands pushed and popped again).
+  if (sp + 2 < StackSize) {
+    const int after = ip + 4;
+    const TVarType ta = v.VarType();
+    if (ta == varInteger && after + 12 <= end && code[after] == opImmediat && code[after + 1] == 'I' &&
+        code[after + 6] >= opLt && code[after + 6] <= opGt && code[after + 7] == opJumpF) {
+      const int64_t x = v.IntRef();
+      const int64_t k = ReadAt<int32_t>(code + after + 2);
+      bool r = false;
+      switch (code[after + 6]) {
+        case opLt: r = x < k; break;
+        case opGte: r = x >= k; break;
+        case opEqual: r = x == k; break;
+        case opUnequal: r = x != k; break;
+        case opLte: r = x <= k; break;
+        default: r = x > k; break;
+      }
+      ip = r ? after + 12 : ReadAt<int32_t>(code + after + 8);
+      TAV_NEXT();
+    }
+    const Variant* b = nullptr;  // nullptr with the literal
+    bool operand = false;
+    int32_t literal = 0;
+    int opAt = 0;
+    if (after + 5 <= end && code[after] == opLoadVar) {
+      b = VarAt(FVars, code, end, after + 1);
+      operand = b != nullptr;
+      opAt = after + 5;
+    } else if (after + 6 <= end && code[after] == opImmediat && code[after + 1] == 'I') {
+      literal = ReadAt<int32_t>(code + after + 2);
+      operand = true;
+      opAt = after + 6;
+    }
+    if (operand && opAt + 6 <= end && code[opAt + 1] == opAssign &&
+        (code[opAt] == opAdd || code[opAt] == opSub || code[opAt] == opMul)) {
+      if (Variant* c = VarAt(FVars, code, end, opAt + 2)) {
+        const auto o = static_cast<TKwOperator>(code[opAt]);
+        const TVarType tb = b ? b->VarType() : static_cast<TVarType>(varInteger);
+        const int64_t x = v.IntRef(), y = b ? b->IntRef() : literal;
+        int64_t w = 0;
+        if (ta == varInteger && tb == varInteger) {
+          // Two 32-bit integers: a 64-bit result when it leaves 32 bits.
+          w = o == opAdd ? x + y : o == opSub ? x - y : x * y;
+          if (w >= INT32_MIN && w <= INT32_MAX)
+            SetEntry(*c, static_cast<int32_t>(w));
+          else
+            SetEntry(*c, w);
+          ip = opAt + 6;
+          TAV_NEXT();
+        }
+        if (ta == varInt64 && tb == varInt64 &&
+            !(o == opAdd   ? __builtin_add_overflow(x, y, &w)
+              : o == opSub ? __builtin_sub_overflow(x, y, &w)
+                           : __builtin_mul_overflow(x, y, &w))) {
+          SetEntry(*c, w);
+          ip = opAt + 6;
+          TAV_NEXT();
+        }
+        if ((ta == varDouble || ta == varInteger) && (tb == varDouble || tb == varInteger) &&
+            (ta == varDouble || tb == varDouble)) {
+          const double dx = ta == varDouble ? v.DoubleRef() : static_cast<double>(x);
+          const double dy = tb == varDouble ? b->DoubleRef() : static_cast<double>(y);
+          const double r = o == opAdd ? dx + dy : o == opSub ? dx - dy : dx * dy;
+          if (std::isfinite(r)) {
+            SetEntry(*c, r);
+            ip = opAt + 6;
+            TAV_NEXT();
+          }
+        }
+      }
+    }
+  }
+  if (sp + 1 >= StackSize) Overflow();
+  Variant& top = stack[++sp];
+  switch (v.VarType()) {
+    case varInteger: SetEntry(top, static_cast<int32_t>(v.IntRef())); break;
+    case varInt64: SetEntry(top, static_cast<long long>(v.IntRef())); break;
+    case varDouble: SetEntry(top, v.DoubleRef()); break;
+    default: top = v;
+  }
   ip += 4;
   TAV_NEXT();
+}
 
 lAssign : {
-  Variant v;
-  TAV_CALL(v = Pop());
-  IndexToVar(ReadAt<int32_t>(code + ip)) = std::move(v);
+  if (sp < 0) throw EKwXPressError("pile de la machine virtuelle vide");
+  TAV_VAR(v);
+  Variant& top = stack[sp--];
+  switch (top.VarType()) {
+    case varInteger: SetEntry(v, static_cast<int32_t>(top.IntRef())); break;
+    case varInt64: SetEntry(v, static_cast<long long>(top.IntRef())); break;
+    case varDouble: SetEntry(v, top.DoubleRef()); break;
+    default: v = std::move(top);
+  }
   ip += 4;
   TAV_NEXT();
 }
@@ -961,9 +1083,15 @@ lInitVar:
   return;
 
 lIncFor : {
-  Variant& v = IndexToVar(ReadAt<int32_t>(code + ip));
-  v = code[ip + 4] != 0 ? v + VByte(1) : v - VByte(1);
+  TAV_VAR(v);
+  const bool up = code[ip + 4] != 0;
+  if (v.VarType() == varInteger && v.IntRef() != (up ? INT32_MAX : INT32_MIN))
+    SetEntry(v, static_cast<int32_t>(v.IntRef() + (up ? 1 : -1)));
+  else
+    v = up ? v + VByte(1) : v - VByte(1);
   ip += 5;
+  // The jump back to the loop's test that follows, at once.
+  if (ip + 5 <= end && code[ip] == opJump) ip = ReadAt<int32_t>(code + ip + 1);
   TAV_NEXT();
 }
 
@@ -972,6 +1100,10 @@ lJump:
   TAV_NEXT();
 
 lJumpF : {
+  if (sp >= 0 && stack[sp].VarType() == varBoolean) {
+    ip = stack[sp--].IntRef() == 0 ? ReadAt<int32_t>(code + ip) : ip + 4;
+    TAV_NEXT();
+  }
   Variant cond;
   TAV_CALL(cond = Pop());
   if (VToBool(VarNot(cond)))
@@ -1085,6 +1217,7 @@ lBinary:
 }
 
 #undef TAV_NEXT
+#undef TAV_VAR
 #undef TAV_CALL
 #undef TAV_PUSH
 #undef TAV_ARITH
@@ -1414,9 +1547,67 @@ TKwVar* TKwVarList::Add() {
   return FItems.back().get();
 }
 
+namespace {
+// FNV-1a of the name in upper case: names that differ only by case meet.
+uint64_t NameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void TKwVarList::Clear() {
+  FItems.clear();
+  FIndex.clear();
+  FIndexed = 0;
+  FGeneration++;
+}
+
+void TKwVarList::IndexNew() const {
+  if ((FItems.size() + 1) * 2 > FIndex.size()) {
+    // Twice the records at least, a power of two: indexed again from the start.
+    size_t size = 64;
+    while (size < (FItems.size() + 1) * 2) size *= 2;
+    FIndex.assign(size, TIndexEntry{});
+    FIndexed = 0;
+  }
+  const size_t mask = FIndex.size() - 1;
+  for (; FIndexed < FItems.size(); FIndexed++) {
+    const uint64_t h = NameHash(FItems[FIndexed]->Name);
+    size_t at = h & mask;
+    while (FIndex[at].Index != 0 && FIndex[at].Hash != h) at = (at + 1) & mask;
+    if (FIndex[at].Index == 0) FIndex[at] = {h, static_cast<uint32_t>(FIndexed + 1)};
+  }
+}
+
 TKwVar* TKwVarList::FindVar(std::string_view name) const {
-  for (const auto& v : FItems)
-    if (SameText(v->Name, name)) return v.get();
+  // Records are indexed on the first search after they were added (their
+  // name is set by then). Two names of one hash keep the first; the other
+  // is found by the search of them all, as is a name changed in place.
+  if (FIndexed < FItems.size() || FIndex.empty()) IndexNew();
+  const uint64_t h = NameHash(name);
+  const size_t mask = FIndex.size() - 1;
+  size_t at = h & mask;
+  while (FIndex[at].Index != 0 && FIndex[at].Hash != h) at = (at + 1) & mask;
+  if (FIndex[at].Index == 0) return nullptr;
+  TKwVar* v = FItems[FIndex[at].Index - 1].get();
+  if (SameAsciiText(v->Name, name)) return v;
+  for (const auto& item : FItems)
+    if (SameText(item->Name, name)) return item.get();
   return nullptr;
 }
 
@@ -1439,9 +1630,14 @@ std::string TKwCustomXPress::UToken() const { return UpperCase(SToken()); }
 TKwVar& TKwCustomXPress::ResetVar(const std::string& name, TKwType type) {
   TKwVar* v = FVariables.FindVar(name);
   if (!v) v = FVariables.Add();
-  *v = TKwVar{};
-  v->Name = name;
+  if (v->Name != name) v->Name = name;
   v->Type = type;
+  v->StrValue.clear();
+  if (v->VarValue.VarType() != varEmpty) v->VarValue = Variant();
+  v->VBoolean = false;
+  v->VInteger = 0;
+  v->VInt64 = 0;
+  v->VExtended = 0;
   return *v;
 }
 
@@ -1477,6 +1673,7 @@ PNode TKwCustomXPress::GetExternalVar() {
   const TKwVar* v = FVariables.FindVar(SToken());
   if (!v) return nullptr;
   PNode n = MakeNode(opImmediat, v->Type);
+  n->Var = v;
   n->Value.Type = v->Type;
   n->Value.VBoolean = v->VBoolean;
   n->Value.VInteger = v->VInteger;
@@ -1654,6 +1851,7 @@ PNode TKwCustomXPress::Factor() {
   }
   if (OToken() == opIdent) {
     const int index = FindBuiltIn(UToken());
+    if (index < 0) FSymbolsAsked++;
     NodePtr n(index >= 0 ? BuiltInCall(index) : GetExternalSym());
     if (!n) Error("identificateur incorrect : '%s'", {SToken()});
     NextToken();
@@ -1763,6 +1961,7 @@ void TKwCustomXPress::EmitNode(PNode node) {
       const TTokenValue& v = node->Value;
       const TKwType t = node->Type;
       GenOperator(opImmediat);
+      if (FBinding && node->Var) FBinding->push_back({FCode->Position() + 1, node->Var, t});
       if (t == FBooleanType) {
         GenChar('B');
         GenChar(v.VBoolean ? 1 : 0);
@@ -1821,7 +2020,287 @@ void TKwCustomXPress::EmitNode(PNode node) {
   }
 }
 
+// ---- typed form of a numeric expression --------------------------------------------
+
+// An expression of numbers alone also runs on a plain stack of 32-bit
+// integers, doubles and Booleans whose kinds the code fixes: it gives what
+// the machine gives, or gives up (an integer overflow, a division by zero,
+// a result that is not finite) and the machine runs the code instead.
+namespace kwtyped {
+
+enum TOp : uint8_t {
+  tPushI, tPushD, tPushB, tIntToDouble0, tIntToDouble1,
+  tAddI, tSubI, tMulI, tIDivI, tNegI,
+  tAddD, tSubD, tMulD, tDivD, tNegD,
+  tLtI, tGteI, tEqualI, tUnequalI, tLteI, tGtI,
+  tLtD, tGteD, tEqualD, tUnequalD, tLteD, tGtD,
+  tSelect, tMath, tEnd,
+};
+
+enum TKind : uint8_t { kInt, kDouble, kBool };
+
+struct TInstr {
+  TOp Op = tEnd;
+  int32_t I = 0;
+  double D = 0;
+  TMathFunc F = nullptr;
+};
+
+struct TProgram {
+  std::vector<TInstr> Code;
+  TKind Result = kInt;
+};
+
+constexpr size_t kMaxDepth = 32;
+
+// The typed form of the code, or false for code it does not cover. At[n]
+// receives the instruction of the immediate whose value starts at byte n.
+static bool Translate(const uint8_t* code, int end, TProgram& prog, std::vector<int>& At) {
+  std::vector<TKind> kinds;
+  At.assign(static_cast<size_t>(end) + 1, -1);
+  const auto emit = [&](TOp op) -> TInstr& {
+    prog.Code.push_back(TInstr{op});
+    return prog.Code.back();
+  };
+  const auto numeric = [](TKind k) { return k == kInt || k == kDouble; };
+  // Both operands as doubles.
+  const auto doubles = [&] {
+    if (kinds[kinds.size() - 2] == kInt) emit(tIntToDouble1);
+    if (kinds.back() == kInt) emit(tIntToDouble0);
+  };
+  int ip = 0;
+  while (ip >= 0 && ip < end) {
+    const auto op = static_cast<TKwOperator>(code[ip++]);
+    if (op == opUndef) break;
+    const size_t n = kinds.size();
+    const bool two = n >= 2 && numeric(kinds[n - 1]) && numeric(kinds[n - 2]);
+    const bool ints = two && kinds[n - 1] == kInt && kinds[n - 2] == kInt;
+    switch (op) {
+      case opImmediat: {
+        if (ip >= end) return false;
+        const char letter = static_cast<char>(code[ip++]);
+        At[static_cast<size_t>(ip)] = static_cast<int>(prog.Code.size());
+        if (letter == 'I' && ip + 4 <= end) {
+          emit(tPushI).I = ReadAt<int32_t>(code + ip);
+          ip += 4;
+          kinds.push_back(kInt);
+        } else if (letter == 'E' && ip + 10 <= end) {
+          emit(tPushD).D = ReadExtended(code + ip);
+          ip += 10;
+          kinds.push_back(kDouble);
+        } else if (letter == 'B' && ip + 1 <= end) {
+          emit(tPushB).I = code[ip] != 0;
+          ip += 1;
+          kinds.push_back(kBool);
+        } else {
+          return false;
+        }
+        if (kinds.size() > kMaxDepth) return false;
+        break;
+      }
+      case opAdd: case opSub: case opMul: {
+        if (!two) return false;
+        if (ints) {
+          emit(op == opAdd ? tAddI : op == opSub ? tSubI : tMulI);
+        } else {
+          doubles();
+          emit(op == opAdd ? tAddD : op == opSub ? tSubD : tMulD);
+          kinds[n - 2] = kDouble;
+        }
+        kinds.pop_back();
+        break;
+      }
+      case opRDiv:
+        if (!two) return false;
+        doubles();
+        emit(tDivD);
+        kinds.pop_back();
+        kinds.back() = kDouble;
+        break;
+      case opIDiv:
+        if (!ints) return false;
+        emit(tIDivI);
+        kinds.pop_back();
+        break;
+      case opLt: case opGte: case opEqual: case opUnequal: case opLte: case opGt: {
+        if (!two) return false;
+        const int rel = op - opLt;
+        if (ints) {
+          emit(static_cast<TOp>(tLtI + rel));
+        } else {
+          doubles();
+          emit(static_cast<TOp>(tLtD + rel));
+        }
+        kinds.pop_back();
+        kinds.back() = kBool;
+        break;
+      }
+      case opNeg:
+        if (n < 1 || !numeric(kinds.back())) return false;
+        emit(kinds.back() == kInt ? tNegI : tNegD);
+        break;
+      case opFunction: {
+        if (ip >= end) return false;
+        const uint8_t fn = code[ip++];
+        if (fn == bfIif) {
+          // The two values of the same kind: the result's kind does not
+          // depend on the condition.
+          if (n < 3 || kinds[n - 3] != kBool || kinds[n - 2] != kinds[n - 1]) return false;
+          emit(tSelect);
+          kinds[n - 3] = kinds[n - 1];
+          kinds.resize(n - 2);
+        } else if (const TMathFunc f = MathFunc(fn); f && n >= 1 && numeric(kinds.back())) {
+          if (kinds.back() == kInt) emit(tIntToDouble0);
+          emit(tMath).F = f;
+          kinds.back() = kDouble;
+        } else {
+          return false;
+        }
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  if (kinds.size() != 1) return false;
+  prog.Result = kinds[0];
+  emit(tEnd);
+  return true;
+}
+
+union TCell {
+  int32_t I;
+  double D;
+  bool B;
+};
+
+// Runs the typed form; false when it gives up.
+static bool Run(const TProgram& prog, TCell& result) {
+  static const void* const kLabels[] = {
+      &&lPushI, &&lPushD, &&lPushB, &&lIntToDouble0, &&lIntToDouble1,
+      &&lAddI, &&lSubI, &&lMulI, &&lIDivI, &&lNegI,
+      &&lAddD, &&lSubD, &&lMulD, &&lDivD, &&lNegD,
+      &&lLtI, &&lGteI, &&lEqualI, &&lUnequalI, &&lLteI, &&lGtI,
+      &&lLtD, &&lGteD, &&lEqualD, &&lUnequalD, &&lLteD, &&lGtD,
+      &&lSelect, &&lMath, &&lEnd,
+  };
+  static_assert(std::size(kLabels) == tEnd + 1);
+  TCell st[kMaxDepth];
+  int sp = -1;
+  const TInstr* p = prog.Code.data();
+#define TAV_TYPED_NEXT() goto* kLabels[(++p)->Op]
+#define TAV_TYPED_INT(label, builtin) \
+  label:                              \
+  if (builtin(st[sp - 1].I, st[sp].I, &st[sp - 1].I)) return false; \
+  sp--;                               \
+  TAV_TYPED_NEXT();
+#define TAV_TYPED_DOUBLE(label, op)   \
+  label:                              \
+  st[sp - 1].D op st[sp].D;           \
+  if (!std::isfinite(st[--sp].D)) return false; \
+  TAV_TYPED_NEXT();
+#define TAV_TYPED_COMPARE(label, field, cmp) \
+  label:                                     \
+  st[sp - 1].B = st[sp - 1].field cmp st[sp].field; \
+  sp--;                                      \
+  TAV_TYPED_NEXT();
+  goto* kLabels[p->Op];
+lPushI:
+  st[++sp].I = p->I;
+  TAV_TYPED_NEXT();
+lPushD:
+  st[++sp].D = p->D;
+  TAV_TYPED_NEXT();
+lPushB:
+  st[++sp].B = p->I != 0;
+  TAV_TYPED_NEXT();
+lIntToDouble0:
+  st[sp].D = st[sp].I;
+  TAV_TYPED_NEXT();
+lIntToDouble1:
+  st[sp - 1].D = st[sp - 1].I;
+  TAV_TYPED_NEXT();
+  TAV_TYPED_INT(lAddI, __builtin_add_overflow)
+  TAV_TYPED_INT(lSubI, __builtin_sub_overflow)
+  TAV_TYPED_INT(lMulI, __builtin_mul_overflow)
+lIDivI : {
+  const int32_t x = st[sp - 1].I, y = st[sp].I;
+  if (y == 0 || (x == INT32_MIN && y == -1)) return false;
+  st[--sp].I = x / y;
+  TAV_TYPED_NEXT();
+}
+lNegI:
+  if (st[sp].I == INT32_MIN) return false;
+  st[sp].I = -st[sp].I;
+  TAV_TYPED_NEXT();
+  TAV_TYPED_DOUBLE(lAddD, +=)
+  TAV_TYPED_DOUBLE(lSubD, -=)
+  TAV_TYPED_DOUBLE(lMulD, *=)
+lDivD:
+  if (st[sp].D == 0) return false;
+  st[sp - 1].D /= st[sp].D;
+  if (!std::isfinite(st[--sp].D)) return false;
+  TAV_TYPED_NEXT();
+lNegD:
+  st[sp].D = -st[sp].D;
+  TAV_TYPED_NEXT();
+  TAV_TYPED_COMPARE(lLtI, I, <)
+  TAV_TYPED_COMPARE(lGteI, I, >=)
+  TAV_TYPED_COMPARE(lEqualI, I, ==)
+  TAV_TYPED_COMPARE(lUnequalI, I, !=)
+  TAV_TYPED_COMPARE(lLteI, I, <=)
+  TAV_TYPED_COMPARE(lGtI, I, >)
+  TAV_TYPED_COMPARE(lLtD, D, <)
+  TAV_TYPED_COMPARE(lGteD, D, >=)
+  TAV_TYPED_COMPARE(lEqualD, D, ==)
+  TAV_TYPED_COMPARE(lUnequalD, D, !=)
+  TAV_TYPED_COMPARE(lLteD, D, <=)
+  TAV_TYPED_COMPARE(lGtD, D, >)
+lSelect:
+  st[sp - 2] = st[sp - 2].B ? st[sp - 1] : st[sp];
+  sp -= 2;
+  TAV_TYPED_NEXT();
+lMath : {
+  const double r = p->F(st[sp].D);
+  if (!std::isfinite(r)) return false;
+  st[sp].D = r;
+  TAV_TYPED_NEXT();
+}
+lEnd:
+  result = st[0];
+  return true;
+#undef TAV_TYPED_NEXT
+#undef TAV_TYPED_INT
+#undef TAV_TYPED_DOUBLE
+#undef TAV_TYPED_COMPARE
+}
+
+}  // namespace kwtyped
+
 // ---- expression object ----------------------------------------------------------------
+
+struct TKwXPress::TCompiled {
+  // Where a variable's value goes: the code and the typed form.
+  struct TSlot {
+    const TKwVar* Var;
+    TKwType Type;
+    int32_t CodeAt;
+    TKwValueType Kind;
+    kwtyped::TInstr* Instr;  // nullptr without a typed form
+  };
+  std::string Text;
+  uint64_t TextSerial = 0;  // the SetExpression that gave Text
+  uint64_t Generation = 0;
+  TKwType ResultType = nullptr;
+  // Compiling the same text again only writes the values: every symbol was
+  // a variable of a fixed-size kind and the code kept its first capacity.
+  bool Reusable = false;
+  bool Live = false;  // the machine holds this code
+  std::vector<TSlot> Slots;
+  std::vector<uint8_t> Code;
+  bool Typed = false;
+  kwtyped::TProgram Program;
+};
 
 TAV_DEFINE_COMPONENT(TKwXPress, TKwCustomXPress, m) {}
 
@@ -1833,13 +2312,17 @@ TKwXPress::~TKwXPress() = default;
 
 PNode TKwXPress::GetExternalSym() {
   PNode n = GetExternalVar();
-  if (!n && OnResolve) OnResolve(this, *this, n);
+  if (n)
+    FSymbolsBound++;
+  else if (OnResolve)
+    OnResolve(this, *this, n);
   return n;
 }
 
 void TKwXPress::SetExpression(const std::string& text) {
   FValid = false;
   Clear();
+  FTextSerial++;
   FTokenizer->SetText(text);
   FValid = true;
 }
@@ -1848,13 +2331,69 @@ void TKwXPress::Clear() {
   FValue = Variant();
   FResultType = nullptr;
   ClearCode();
+  if (FCompiledForm) FCompiledForm->Live = false;
+}
+
+void TKwXPress::DropCompiled() { FCompiledForm.reset(); }
+
+bool TKwXPress::CompileAgain() {
+  TCompiled* c = FCompiledForm.get();
+  if (!c || !c->Reusable || !FValid || c->Generation != FVariables.Generation()) return false;
+  if (c->TextSerial != FTextSerial) {
+    if (c->Text != FTokenizer->Text()) return false;
+    c->TextSerial = FTextSerial;
+  }
+  if (c->Live && FCompiled) {
+    // The machine holds the code still: only the values change.
+    FValue = Variant();
+  } else {
+    Clear();
+    AddCode(c->Code.data(), static_cast<int>(c->Code.size()));
+    FResultType = c->ResultType;
+    FCompiled = true;
+    c->Live = true;
+  }
+  uint8_t* const code = FCode->Start();
+  for (const TCompiled::TSlot& slot : c->Slots) {
+    const TKwVar& v = *slot.Var;
+    // Another type: Compile starts afresh.
+    if (v.Type != slot.Type) return false;
+    uint8_t* at = code + slot.CodeAt;
+    switch (slot.Kind) {
+      case dtBoolean:
+        *at = v.VBoolean ? 1 : 0;
+        if (slot.Instr) slot.Instr->I = *at;
+        break;
+      case dtInteger:
+        std::memcpy(at, &v.VInteger, 4);
+        if (slot.Instr) slot.Instr->I = v.VInteger;
+        break;
+      case dtInt64:
+        std::memcpy(at, &v.VInt64, 8);
+        break;
+      default:
+        std::memcpy(at, &v.VExtended, 10);
+        // What ReadExtended gives: the nearest double.
+        if (slot.Instr) slot.Instr->D = static_cast<double>(v.VExtended);
+        break;
+    }
+  }
+  return true;
 }
 
 void TKwXPress::Compile() {
+  if (CompileAgain()) return;
+  DropCompiled();
   Clear();
   if (!FValid) Error("erreur dans l'expression");
   FTokenizer->Rewind();
   if (Eof()) Error("Pas de code à executer");
+  std::vector<TBoundVar> bound;
+  struct TRecording {
+    std::vector<TBoundVar>*& Binding;
+    ~TRecording() { Binding = nullptr; }
+  } recording{FBinding = &bound};
+  FSymbolsAsked = FSymbolsBound = 0;
   NodePtr tree(SimpleExpr());
   if (!tree) Error("Pas de code à executer");
   BuildCode(tree.get());
@@ -1862,11 +2401,48 @@ void TKwXPress::Compile() {
   if (FCode->Start()[0] == 0) Error("Pas de code à executer");
   FResultType = tree->Type;
   FCompiled = true;
+
+  auto c = std::make_unique<TCompiled>();
+  c->Text = FTokenizer->Text();
+  c->TextSerial = FTextSerial;
+  c->Generation = FVariables.Generation();
+  c->ResultType = FResultType;
+  c->Code.assign(FCode->Start(), FCode->Start() + FCode->Position());
+  std::vector<int> at;
+  c->Typed = kwtyped::Translate(FCode->Start(), FCode->Capacity(), c->Program, at);
+  c->Reusable = FSymbolsAsked == FSymbolsBound && FCode->Capacity() == 128;
+  for (const TBoundVar& b : bound) {
+    const int instr = c->Typed ? at[static_cast<size_t>(b.CodeAt)] : -1;
+    const bool fixed = b.Type == FBooleanType || b.Type == FIntegerType || b.Type == FInt64Type || b.Type == FExtendedType;
+    c->Reusable = c->Reusable && fixed;
+    c->Slots.push_back({b.Var, b.Type, b.CodeAt, fixed ? GetValueType(b.Type) : dtVariant,
+                        instr >= 0 ? &c->Program.Code[static_cast<size_t>(instr)] : nullptr});
+  }
+  c->Live = true;
+  FCompiledForm = std::move(c);
 }
 
 void TKwXPress::Execute() {
+  if (!FCompiled) {
+    FValue = Variant();
+    Error("Pas de code à executer");
+  }
+  if (const TCompiled* c = FCompiledForm.get(); c && c->Live && c->Typed) {
+    kwtyped::TCell r;
+    if (kwtyped::Run(c->Program, r)) {
+      // The value, and the machine's stack as its own run leaves it.
+      Variant& entry = FVm->FStack[0];
+      switch (c->Program.Result) {
+        case kwtyped::kInt: SetEntry(FValue, static_cast<int>(r.I)); SetEntry(entry, static_cast<int>(r.I)); break;
+        case kwtyped::kDouble: SetEntry(FValue, r.D); SetEntry(entry, r.D); break;
+        case kwtyped::kBool: SetEntry(FValue, r.B); SetEntry(entry, r.B); break;
+      }
+      if (!FVm->FArgs.empty()) FVm->FArgs.clear();
+      FVm->FSP = 0;
+      return;
+    }
+  }
   FValue = Variant();
-  if (!FCompiled) Error("Pas de code à executer");
   FVm->Execute();
   if (FVm->StackCount() > 0) FValue = FVm->StackEntry(0);
 }
@@ -1878,6 +2454,7 @@ int TKwXPress::GetCode(void* buffer) const {
 }
 
 void TKwXPress::SetCode(const void* buffer, int size) {
+  if (FCompiledForm) FCompiledForm->Live = false;
   FVm->AssignCode(buffer, size);
   FCompiled = true;
 }

@@ -230,6 +230,7 @@ private:
 };
 
 class TKwVm;
+class TKwXPress;
 using TExternalFuncEvent = std::function<void(TObject* Sender, TKwVm& Vm, int32_t FunctionId)>;
 
 // Stack machine running the byte code of TCode.
@@ -263,6 +264,7 @@ public:
   TExternalFuncEvent OnExternalFunc;
 
 private:
+  friend class TKwXPress;  // leaves the result of its typed form on the stack
   void InternalExecute(int ip);
   void InitVars(int ip);
   [[noreturn]] void CodeError() const;
@@ -306,6 +308,7 @@ struct TNode {
   TKwType Type = nullptr;
   TTokenValue Value;
   int32_t CodePos = 0;
+  const struct TKwVar* Var = nullptr;  // the host variable an immediate holds the value of
 
   TNode() = default;
   TNode(const TNode&) = delete;
@@ -327,17 +330,32 @@ struct TKwVar {
   long double VExtended = 0;
 };
 
+// The records keep their place and their name once added; FindVar goes
+// through an index of the upper-case names.
 class TKwVarList {
 public:
-  void Clear() { FItems.clear(); }
+  void Clear();
   int Count() const { return static_cast<int>(FItems.size()); }
   TKwVar& Items(int i) const { return *FItems[static_cast<size_t>(i)]; }
   TKwVar* Add();
   // First record whose name matches without regard to case, or nullptr.
   TKwVar* FindVar(std::string_view name) const;
+  // Changes when Clear drops the records (pointers to them die).
+  uint64_t Generation() const { return FGeneration; }
 
 private:
+  // Open addressing on the hash of the upper-case name: the first record
+  // of each hash, as its position + 1 (0: a free entry).
+  struct TIndexEntry {
+    uint64_t Hash = 0;
+    uint32_t Index = 0;
+  };
+  void IndexNew() const;
+
   std::vector<std::unique_ptr<TKwVar>> FItems;
+  mutable std::vector<TIndexEntry> FIndex;
+  mutable size_t FIndexed = 0;  // records in FIndex
+  uint64_t FGeneration = 0;
 };
 
 // Compiler core shared by expressions and scripts.
@@ -411,6 +429,19 @@ protected:
   void RegisterDefaultVar();
   void SetCodeBuffer(TCode* code) { FCode = code; }
 
+  // Where the value of a host variable went in the code.
+  struct TBoundVar {
+    int32_t CodeAt;  // offset of the value, after the immediate's letter
+    const TKwVar* Var;
+    TKwType Type;
+  };
+  // Set while a compile records the variables it emits; FSymbolsAsked
+  // counts the external symbols the compile asked for, FSymbolsBound those
+  // that were host variables.
+  std::vector<TBoundVar>* FBinding = nullptr;
+  int FSymbolsAsked = 0;
+  int FSymbolsBound = 0;
+
   bool FValid = false;
   TKwTokenizer* FTokenizer;  // owned as a component
   TKwVarList FVariables;
@@ -465,8 +496,16 @@ public:
   TXpressResolveEvent OnResolve;
 
 private:
+  // The last compile, kept while only the values of its variables change:
+  // compiling the same text again writes them into its code.
+  struct TCompiled;
+  bool CompileAgain();
+  void DropCompiled();
+
   TKwType FResultType = nullptr;
   Variant FValue;
   TKwVm* FVm;  // owned as a component
+  std::unique_ptr<TCompiled> FCompiledForm;
+  uint64_t FTextSerial = 0;  // counts the calls of SetExpression
 };
 

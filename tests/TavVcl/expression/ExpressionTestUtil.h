@@ -5,7 +5,9 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "TavVcl/expression/KwXCode.h"
 #include "TavVcl/expression/KwXPress.h"
 
 namespace exprtest {
@@ -51,6 +53,22 @@ inline void ExpectResultTypes(std::initializer_list<TypeCase> cases) {
     x.SetExpression(c.Text);
     x.Compile();
     EXPECT_EQ(x.ResultType(), *c.Type) << c.Text;
+  }
+}
+
+// Compiles and runs a script; "<type>:<text>" of the value left on the
+// stack, "-" when none, or the message of the error.
+inline std::string RunScript(const std::string& text, const std::vector<Variant>& args = {}) {
+  TKwVm vm;
+  TKwXCode x;
+  x.SetVirtualMachine(&vm);
+  try {
+    x.SetCode(text);
+    x.Compile();
+    vm.Execute(args);
+    return vm.StackCount() == 1 ? Show(vm.StackEntry(0)) : vm.StackCount() == 0 ? "-" : "stack " + std::to_string(vm.StackCount());
+  } catch (const Exception& e) {
+    return e.Message();
   }
 }
 

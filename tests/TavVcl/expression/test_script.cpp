@@ -7,26 +7,11 @@
 #include "ExpressionTestUtil.h"
 #include "TavVcl/expression/KwXCode.h"
 
+using exprtest::RunScript;
 using exprtest::Show;
 using exprtest::TextCase;
 
 namespace {
-
-// Compiles and runs a script; "<type>:<text>" of the value left on the
-// stack, "-" when none, or the message of the error.
-std::string RunScript(const std::string& text, const std::vector<Variant>& args = {}) {
-  TKwVm vm;
-  TKwXCode x;
-  x.SetVirtualMachine(&vm);
-  try {
-    x.SetCode(text);
-    x.Compile();
-    vm.Execute(args);
-    return vm.StackCount() == 1 ? Show(vm.StackEntry(0)) : vm.StackCount() == 0 ? "-" : "stack " + std::to_string(vm.StackCount());
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-}
 
 void CheckScripts(std::initializer_list<TextCase> cases, const std::vector<Variant>& args = {}) {
   for (const TextCase& c : cases) EXPECT_EQ(RunScript(c.Text, args), c.Expected) << c.Text;
