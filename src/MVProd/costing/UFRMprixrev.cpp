@@ -12,7 +12,7 @@
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvParams.h"
-#include "MVProd/shell/MvRights.h"
+#include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -65,10 +65,8 @@ void SetLabelCaption(TComponent* Form, const char* Label, const std::string& Tex
 }
 
 // The launch right of the batch: the global recalculation needs it too.
-void CheckLaunchRight() {
-  TKwAction* action = KwActManager ? KwActManager->ActionByName("ACTprixrevn") : nullptr;
-  if (action && !ActionAllowed(*action)) MsgAbort("Calcul global non autorisé");
-}
+// The batch and the global recalculation are the launch screen's right.
+void CheckLaunchRight() { CheckActionRight("ACTprixrevn"); }
 
 }  // namespace
 

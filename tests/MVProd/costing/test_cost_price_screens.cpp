@@ -26,6 +26,8 @@ TKwRtEnuItem* ENUtypsegprx();
 namespace {
 
 using mvtest::S;
+using mvtest::TPlainUser;
+using mvtest::TRegisteredAction;
 
 class CostPriceScreens : public mvtest::CostingTest {
  protected:
@@ -223,6 +225,33 @@ TEST_F(CostPriceScreens, TheRefusals) {
   EXPECT_ANY_THROW(rates->TBLfampr->Delete());
   EXPECT_EQ(Boxes.back(), "Suppression refusée: élément utilisé");
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLfampr WHERE FPR_ID=" + S(rate)), 1);
+}
+
+// The batch and the global recalculation keep the launch screen's menu
+// right: a plain user whose group lacks it is refused, the action named by
+// its caption, and no cost price is made.
+TEST_F(CostPriceScreens, APlainUserWithoutTheMenuRightIsRefusedTheBatch) {
+  const int64_t art = Article("PIECE", {.Type = ENUtyparticle()->GetIntVal("FAB")});
+  Sql("UPDATE TBLarticle SET ART_SITMS=1, ART_ACTIF='O' WHERE ART_ID=%d", {art});
+  TRegisteredAction action("ACTprixrevn", "ActCA8E0");
+  auto* launch = Open<TFRMprixrevn>("FRMprixrevn", "");
+  ASSERT_NE(launch, nullptr) << ::testing::PrintToString(Boxes);
+  ASSERT_TRUE(launch->TBLparam->Edit());
+  launch->TBLparam->Field("PAR_ART_ID1")->SetAsInteger(static_cast<int32_t>(art));
+  launch->TBLparam->Post();
+  TPlainUser plain;
+  Boxes.clear();
+  EXPECT_ANY_THROW(launch->BTNcalcClick(nullptr));
+  EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTprixrevn (Auto)\" : accès non autorisé. Votre groupe "
+                                            "d'utilisateurs n'a pas ce droit ; demandez-le à l'administrateur du "
+                                            "dossier."});
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetpr WHERE PRT_ART_ID=" + S(art)), 0);
+  auto* sheet = Open<TFRMprixrev>("FRMprixrev", "Mode=ART;ArtID=" + S(art) + ";PrtType=" + S(Type("DEV")));
+  ASSERT_NE(sheet, nullptr) << ::testing::PrintToString(Boxes);
+  Boxes.clear();
+  EXPECT_ANY_THROW(sheet->RecalcAll());
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(Boxes[0].starts_with("\"ACTprixrevn (Auto)\" : accès non autorisé.")) << Boxes[0];
 }
 
 TEST_F(CostPriceScreens, FamilyRatesArePersonalisedForAnArticle) {
