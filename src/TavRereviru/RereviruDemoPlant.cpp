@@ -332,7 +332,7 @@ const TSqlText kPlant[] = {
 // What a planner's first day needs beside the plant: units the pickers
 // offer (stock units), the depots in use, a purchase management rule and a
 // manufacturing rule, the articles managed in stock, the work centres'
-// production poles and hourly rates.
+// production poles and hourly rates, the company's valuation method.
 const TSqlText kFirstDay[] = {
     "UPDATE TBLunite SET UNI_MACHVTE = 'S' WHERE UNI_CODE IN ('U', 'KG', 'M')",
     "UPDATE TBLlocalisat SET LOC_ACTIF = 'O' WHERE LOC_CODE IN ('MAG-A', 'ATELIER', 'EXPE')",
@@ -361,6 +361,11 @@ const TSqlText kFirstDay[] = {
     "('SCIE', 'CN01') THEN 'USI' ELSE 'MON' END)",
     // The nomenclatures in use: an OF launches only on an active one.
     "UPDATE TBLtetnomenc SET NOT_ETAT = 1",
+    // The company values at fixed prices (PF of ENUmetval), its bought
+    // articles at their purchase price: the other methods read the
+    // commercial product's prices, which the demo's client does not link.
+    "UPDATE TBLsociete SET SOC_METVAL = 8 WHERE SOC_CODE = 'DEMO'",
+    "UPDATE TBLarticle SET ART_PFIGE = ART_PACH WHERE ART_TYPE = 1",
 };
 
 // The stand-in of the commercial product: the demo's articles under the

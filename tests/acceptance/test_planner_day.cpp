@@ -96,6 +96,21 @@ const std::vector<TStep>& Steps() {
          "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
          "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
+      // 4. The cost prices of the articles from ASM-001 to PLT-200, the
+      // demo's and the two new ones, by the batch's screen: every active
+      // bought or made article of the range, its components valued at the
+      // demo's fixed prices (the support: a plate and four screws and
+      // nuts), the new finished article by its routing too; a bought
+      // article without nomenclature nor routing values nothing of its own.
+      {"prixrevient",
+       "-",
+       {"avancement: Terminé - (6/6)", kEnd},
+       {{"SELECT ART_CODE, ROUND(PRT_VALEUR, 2), PRT_TYPE FROM TBLtetpr JOIN TBLarticle ON ART_ID = PRT_ART_ID WHERE "
+         "ART_CODE IN ('ASM-001', 'PLQ-USI', 'PLT-200', 'VIS-M6') ORDER BY ART_CODE",
+         "ASM-001/15.48/2 | PLQ-USI/14.80/2 | PLT-200/0.00/2"},
+        {"SELECT ART_CODE, CASE WHEN PRT_VALEUR > 0 THEN 'valorisé' ELSE 'à zéro' END FROM TBLtetpr JOIN TBLarticle "
+         "ON ART_ID = PRT_ART_ID WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
+         "MP-ACIER/à zéro | PF-BRIDE/valorisé"}}},
       // 5. The net requirements of the demo's open orders, their purchase
       // and manufacturing proposals generated: OFs and a purchase order.
       {"besoins",

@@ -142,6 +142,21 @@ void Routing() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 4: the cost prices of the articles from ASM-001 to PLT-200 by the
+// batch's launch screen ("Prix de revient" of the technical bases): the
+// range typed in its two article lookups, "Calculer", its progress line.
+void CostPrices() {
+  WhenShown("FRMprixrevn", [](TForm* F) {
+    Type(F, "PAR_ART_ID1", "ASM-001", true);
+    Type(F, "PAR_ART_ID2", "PLT-200", true);
+    Click(F, "BTNcalc");
+    Say("avancement", Trim(Find<TKwEdit>(F, "EDI2")->Text()));
+    F->Close();
+  });
+  ClickRibbon("ligACTprixrevn");
+  Require(PumpUntil([] { return FindScreen("FRMprixrevn") == nullptr; }), "le calcul des prix de revient reste ouvert");
+  ClickRibbon("btnACTquit");
+}
 
 // The field of the current row of that table of F, as its screen shows it.
 std::string Shown(TForm* F, const std::string& Table, const std::string& Field) {
@@ -284,6 +299,6 @@ void OFReceipt() {
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
-                    {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
+                    {"prixrevient", CostPrices}, {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
                     {"avancement", Progress}, {"reception", OFReceipt}});
 }
