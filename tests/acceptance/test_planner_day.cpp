@@ -122,6 +122,9 @@ const std::vector<TStep>& Steps() {
          "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE "
          "CDT_CODE = 'ACH0000001' AND ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6') ORDER BY ART_CODE, CDL_QTCOM",
          "F0001/ECR-M6/80/2 | F0001/ECR-M6/200/2 | F0001/PLT-200/30/2 | F0001/PLT-200/50/2 | F0001/VIS-M6/200/2"},
+        // Its establishment: the session's company.
+        {"SELECT SOC_CODE FROM TBLtetcomde JOIN TBLsociete ON SOC_ID = CDT_SOC_ID WHERE CDT_CODE = 'ACH0000001'",
+         "DEMO"},
         {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
          "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
          "ZINGAGE"}}},
@@ -158,6 +161,15 @@ const std::vector<TStep>& Steps() {
          "TBLligcomde O ON O.CDL_ID = OFA_CDL_IDOF JOIN TBLligof ON OFL_ID = OFA_OFL_ID LEFT JOIN TBLligcomde L ON "
          "L.CDL_ID = OFA_CDL_IDLCT LEFT JOIN TBLcollaborat ON COL_ID = OFA_COL_ID",
          "OF1002/10/30/01:30/32/1001"}}},
+      // 9. A supplier whose code is typed over the counter's: its main
+      // address made in its own address book, the site's currency taken.
+      {"fournisseur",
+       "-",
+       {"fournisseur: FTAPE", kEnd},
+       {{"SELECT TIE_TYPE, MON_CODE, ADR_RANG, ADR_TYPADR, CASE WHEN ADR_TIE_ID = TIE_ID AND ADR_ADJ_ID = TIE_ADJ_ID "
+         "THEN 'sienne' ELSE 'autre' END FROM TBLtiers JOIN TBLmonnaie ON MON_ID = TIE_MON_ID JOIN TBLadresse ON "
+         "ADR_ID = TIE_ADR_ID WHERE TIE_CODE = 'FTAPE'",
+         "2/EUR/1/4/sienne"}}},
   };
   return steps;
 }

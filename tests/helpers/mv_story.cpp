@@ -294,11 +294,26 @@ void OFReceipt() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 9: a supplier whose code is typed over the counter's ("Fournisseurs"
+// of the purchases): the code, Enter, its name, F10.
+void Supplier() {
+  TForm* f = OpenFromRibbon("btnACTfournisseu", "FRMtiers_fo");
+  TKwTable* suppliers = NewRecord(f, "TBLtiers");
+  Type(f, "TIE_CODE", "FTAPE");
+  Key(VK_RETURN);
+  Type(f, "TIE_DESI", "Fournisseur tapé", true);
+  Key(VK_F10);
+  Say("fournisseur", suppliers->Inserting() ? "en saisie" : Shown(f, "TBLtiers", "TIE_CODE"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
                     {"prixrevient", CostPrices}, {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
-                    {"avancement", Progress}, {"reception", OFReceipt}});
+                    {"avancement", Progress}, {"reception", OFReceipt},
+                    {"fournisseur", Supplier}});
 }
