@@ -238,9 +238,10 @@ std::string QueuedTaskUser(const std::string& User) {
   return User;
 }
 
-// The values of a new or rewritten task row, in the order of kTaskColumns.
+// The columns that a new or rewritten task row is given.
 const char* const kTaskColumns[] = {"TSK_ACTION", "TSK_PARAM",  "TSK_DATDEB", "TSK_SUSPENDED",
                                     "TSK_AUTODELETE", "TSK_USERID", "TSK_PERIOD", "TSK_VALIDITY"};
+// Their values, in that order.
 std::vector<TSqlText> TaskValues(const std::string& Action, const std::string& Param, TDateTime Start,
                                  const std::string& Period, int Validity, const std::string& User, bool Suspended) {
   return {Lit(UpperCase(Action)), Lit(Param), Lit(Stamp(Start)), Bool(Suspended), Bool(true), Lit(User),
