@@ -108,7 +108,8 @@ void CostPriceBatchRange(std::string& From, std::string& To) {
   if (From.empty() && To.empty()) MsgAbort("Préciser au moins un article");
   if (From.empty()) From = To;
   if (To.empty()) To = From;
-  if (From > To) std::swap(From, To);
+  // In the order the batch's selection reads the codes.
+  if (ServerTextAfter(From, To)) std::swap(From, To);
 }
 
 TAV_DEFINE_COMPONENT(TFRMprixrev, TKwBaseForm, m) {

@@ -98,7 +98,7 @@ void TaskCalcCostPrices(int32_t TaskId) {
     if (first.empty()) first = lowest.empty() ? "0" : lowest;
     if (last.empty()) last = highest.empty() ? "\xC3\xBF" : highest;
   }
-  if (first > last) std::swap(first, last);
+  if (ServerTextAfter(first, last)) std::swap(first, last);
   auto flag = [&items](const char* Name) { return items.Get(Name) == "O"; };
   const auto& calc = ShellServices().CalcCostPriceBatch;
   if (!calc) return row.Refuse(NotInstalledText(calc));

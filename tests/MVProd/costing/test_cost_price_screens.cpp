@@ -6,6 +6,8 @@
 // while in use, the hourly-rate families.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "CostingTest.h"
 #include "MVProd/costing/UFRMfampr.h"
 #include "MVProd/costing/UFRMprixrev.h"
@@ -194,10 +196,14 @@ TEST_F(CostPriceScreens, TheRefusals) {
   from = "B";
   CostPriceBatchRange(from, to);
   EXPECT_EQ(from + "-" + to, "B-B");
-  from = "Z";
-  to = "A";
-  CostPriceBatchRange(from, to);
-  EXPECT_EQ(from + "-" + to, "A-Z");
+  // Reversed as the batch's selection orders codes: case and accents aside.
+  for (const auto& [first, last, range] : std::vector<std::tuple<const char*, const char*, const char*>>{
+           {"Z", "A", "A-Z"}, {"ÉCROU", "VIS", "ÉCROU-VIS"}, {"a100", "B200", "a100-B200"}, {"b2", "A1", "A1-b2"}}) {
+    from = first;
+    to = last;
+    CostPriceBatchRange(from, to);
+    EXPECT_EQ(from + "-" + to, range);
+  }
 
   // The launch screen refuses without article; its parameter row is made once.
   Close();
