@@ -333,7 +333,8 @@ const TSqlText kPlant[] = {
 // What a planner's first day needs beside the plant: units the pickers
 // offer (stock units), the depots in use, a purchase management rule and a
 // manufacturing rule, the articles managed in stock, the work centres'
-// production poles and hourly rates.
+// production poles and hourly rates, the company's valuation method and
+// the site's currency.
 const TSqlText kFirstDay[] = {
     "UPDATE TBLunite SET UNI_MACHVTE = 'S' WHERE UNI_CODE IN ('U', 'KG', 'M')",
     "UPDATE TBLlocalisat SET LOC_ACTIF = 'O' WHERE LOC_CODE IN ('MAG-A', 'ATELIER', 'EXPE')",
@@ -366,6 +367,16 @@ const TSqlText kFirstDay[] = {
     "('SCIE', 'CN01') THEN 'USI' ELSE 'MON' END)",
     // The nomenclatures in use: an OF launches only on an active one.
     "UPDATE TBLtetnomenc SET NOT_ETAT = 1",
+    // The company values at fixed prices (PF of ENUmetval), its bought
+    // articles at their purchase price: the other methods read the
+    // commercial product's prices, which the demo's client does not link.
+    "UPDATE TBLsociete SET SOC_METVAL = 8 WHERE SOC_CODE = 'DEMO'",
+    "UPDATE TBLarticle SET ART_PFIGE = ART_PACH WHERE ART_TYPE = 1",
+    // The site's currency, which a third party must have: the new ones
+    // take it, the demo's have it.
+    "INSERT INTO TBLmonnaie (MON_CODE, MON_DESI, MON_TAUX) VALUES ('EUR', 'Euro', 1)",
+    "UPDATE TBLsite SET SIT_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE SIT_CODE = 'LYON'",
+    "UPDATE TBLtiers SET TIE_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE TIE_MON_ID = 0",
 };
 
 // The stand-in of the commercial product: the demo's articles under the

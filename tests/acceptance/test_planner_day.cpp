@@ -117,6 +117,21 @@ const std::vector<TStep>& Steps() {
         // The customer and the supplier keep their names and kinds.
         {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ACTIF FROM TBLtiers ORDER BY TIE_CODE",
          "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}}},
+      // 4. The cost prices of the articles from ASM-001 to PLT-200, the
+      // demo's and the two new ones, by the batch's screen: every active
+      // bought or made article of the range, its components valued at the
+      // demo's fixed prices (the support: a plate and four screws and
+      // nuts), the new finished article by its routing too; a bought
+      // article without nomenclature nor routing values nothing of its own.
+      {"prixrevient",
+       "-",
+       {"avancement: Terminé - (6/6)", kEnd},
+       {{"SELECT ART_CODE, ROUND(PRT_VALEUR, 2), PRT_TYPE FROM TBLtetpr JOIN TBLarticle ON ART_ID = PRT_ART_ID WHERE "
+         "ART_CODE IN ('ASM-001', 'PLQ-USI', 'PLT-200', 'VIS-M6') ORDER BY ART_CODE",
+         "ASM-001/15.48/2 | PLQ-USI/14.80/2 | PLT-200/0.00/2"},
+        {"SELECT ART_CODE, CASE WHEN PRT_VALEUR > 0 THEN 'valorisé' ELSE 'à zéro' END FROM TBLtetpr JOIN TBLarticle "
+         "ON ART_ID = PRT_ART_ID WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
+         "MP-ACIER/à zéro | PF-BRIDE/valorisé"}}},
       // 5. The net requirements of the demo's open orders, their purchase
       // and manufacturing proposals generated: OFs and a purchase order.
       {"besoins",
@@ -128,6 +143,9 @@ const std::vector<TStep>& Steps() {
          "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE "
          "CDT_CODE = 'ACH0000001' AND ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6') ORDER BY ART_CODE, CDL_QTCOM",
          "F0001/ECR-M6/80/2 | F0001/ECR-M6/200/2 | F0001/PLT-200/30/2 | F0001/PLT-200/50/2 | F0001/VIS-M6/200/2"},
+        // Its establishment: the session's company.
+        {"SELECT SOC_CODE FROM TBLtetcomde JOIN TBLsociete ON SOC_ID = CDT_SOC_ID WHERE CDT_CODE = 'ACH0000001'",
+         "DEMO"},
         {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
          "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
          "ZINGAGE"}}},
@@ -221,6 +239,15 @@ const std::vector<TStep>& Steps() {
         {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
          "'SOF_REC'",
          "30/11.05"}}},
+      // A supplier whose code is typed over the counter's: its main
+      // address made in its own address book, the site's currency taken.
+      {"fournisseur",
+       "-",
+       {"fournisseur: FTAPE", kEnd},
+       {{"SELECT TIE_TYPE, MON_CODE, ADR_RANG, ADR_TYPADR, CASE WHEN ADR_TIE_ID = TIE_ID AND ADR_ADJ_ID = TIE_ADJ_ID "
+         "THEN 'sienne' ELSE 'autre' END FROM TBLtiers JOIN TBLmonnaie ON MON_ID = TIE_MON_ID JOIN TBLadresse ON "
+         "ADR_ID = TIE_ADR_ID WHERE TIE_CODE = 'FTAPE'",
+         "2/EUR/1/4/sienne"}}},
       // 9. After a restart of the host (and a new client), what the steps
       // made is there, on the screens and in the database.
       {"redemarrage",

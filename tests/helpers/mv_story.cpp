@@ -151,6 +151,22 @@ void SalesOrder() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 4: the cost prices of the articles from ASM-001 to PLT-200 by the
+// batch's launch screen ("Prix de revient" of the technical bases): the
+// range typed in its two article lookups, "Calculer", its progress line.
+void CostPrices() {
+  WhenShown("FRMprixrevn", [](TForm* F) {
+    Type(F, "PAR_ART_ID1", "ASM-001", true);
+    Type(F, "PAR_ART_ID2", "PLT-200", true);
+    Click(F, "BTNcalc");
+    Say("avancement", Trim(Find<TKwEdit>(F, "EDI2")->Text()));
+    F->Close();
+  });
+  ClickRibbon("ligACTprixrevn");
+  Require(PumpUntil([] { return FindScreen("FRMprixrevn") == nullptr; }), "le calcul des prix de revient reste ouvert");
+  ClickRibbon("btnACTquit");
+}
+
 // The field of the current row of that table of F, as its screen shows it.
 std::string Shown(TForm* F, const std::string& Table, const std::string& Field) {
   return Find<TKwTable>(F, Table)->Field(Field)->GetAsString();
@@ -375,12 +391,27 @@ void AfterRestart() {
   ClickRibbon("btnACTquit");
 }
 
+// A supplier whose code is typed over the counter's ("Fournisseurs"
+// of the purchases): the code, Enter, its name, F10.
+void Supplier() {
+  TForm* f = OpenFromRibbon("btnACTfournisseu", "FRMtiers_fo");
+  TKwTable* suppliers = NewRecord(f, "TBLtiers");
+  Type(f, "TIE_CODE", "FTAPE");
+  Key(VK_RETURN);
+  Type(f, "TIE_DESI", "Fournisseur tapé", true);
+  Key(VK_F10);
+  Say("fournisseur", suppliers->Inserting() ? "en saisie" : Shown(f, "TBLtiers", "TIE_CODE"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
-                    {"sales", SalesOrder}, {"besoins", Requirements}, {"lancement", Launch}, {"entree", StockReceipt},
-                    {"avancement", Progress}, {"reception", OFReceipt}, {"consommation", Consumption},
-                    {"solde", Close}, {"prix", CostPrice}, {"redemarrage", AfterRestart}});
+                    {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
+                    {"lancement", Launch}, {"entree", StockReceipt}, {"avancement", Progress},
+                    {"reception", OFReceipt}, {"consommation", Consumption}, {"solde", Close}, {"prix", CostPrice},
+                    {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
 }

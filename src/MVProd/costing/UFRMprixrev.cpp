@@ -12,7 +12,7 @@
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvParams.h"
-#include "MVProd/shell/MvRights.h"
+#include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
@@ -65,10 +65,8 @@ void SetLabelCaption(TComponent* Form, const char* Label, const std::string& Tex
 }
 
 // The launch right of the batch: the global recalculation needs it too.
-void CheckLaunchRight() {
-  TKwAction* action = KwActManager ? KwActManager->ActionByName("ACTprixrevn") : nullptr;
-  if (action && !ActionAllowed(*action)) MsgAbort("Calcul global non autorisé");
-}
+// The batch and the global recalculation are the launch screen's right.
+void CheckLaunchRight() { CheckActionRight("ACTprixrevn"); }
 
 }  // namespace
 
@@ -110,7 +108,8 @@ void CostPriceBatchRange(std::string& From, std::string& To) {
   if (From.empty() && To.empty()) MsgAbort("Préciser au moins un article");
   if (From.empty()) From = To;
   if (To.empty()) To = From;
-  if (From > To) std::swap(From, To);
+  // In the order the batch's selection reads the codes.
+  if (ServerTextAfter(From, To)) std::swap(From, To);
 }
 
 TAV_DEFINE_COMPONENT(TFRMprixrev, TKwBaseForm, m) {

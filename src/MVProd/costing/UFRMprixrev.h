@@ -35,7 +35,8 @@ struct TCostPriceLayout {
 TCostPriceLayout CostPriceLayout(int64_t OfjId, const std::string& PrtTypeCode, const std::string& Mode);
 
 // The batch's range: both codes empty refused with "Préciser au moins un
-// article"; one empty takes the other; reversed bounds swapped.
+// article"; one empty takes the other; bounds reversed in the server's
+// order of texts swapped.
 void CostPriceBatchRange(std::string& From, std::string& To);
 
 class TFRMprixrev : public TKwBaseForm {

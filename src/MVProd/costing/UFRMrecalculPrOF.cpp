@@ -3,6 +3,7 @@
 
 #include "MVProd/costing/MvOFRealCost.h"
 #include "MVProd/manufacturing/MvOFRows.h"
+#include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwRtForms.h"
@@ -52,6 +53,8 @@ void TFRMrecalculPrOF::FRMrecalculPrOFDataInit(TObject*) {
 }
 
 void TFRMrecalculPrOF::BTNrecalprofClick(TObject*) {
+  // The OF screen opens this one by name too: the menu action's right holds.
+  CheckActionRight("ACTrecalculprof");
   if (InEditModes(TBLparam->State)) TBLparam->Post();
   {
     TKwCursorScope hourglass(crHourGlass);

@@ -226,12 +226,13 @@ void EditOrderCaractDim(std::string_view Prefix, TKwCustomQuery& Header) {
     Header.Post();
   }
   OpenForm("FRMcaractdim", "Modal=True;Filter=CDM_ID=%d", {cdmId});
-  if (Prefix != "CDT" || !Scheduler) return;
+  if (Prefix != "CDT") return;
+  // Queued through the database when this client runs no scheduler: the
+  // user's task runner takes it.
   const TDateTime now = SchedulerClock ? SchedulerClock() : Now();
-  Scheduler->AddTask("CALCUL PIED",
-                     Format("CdtID=%d;SitID=%d;TypeCde=%d",
-                            {Key(Header, "CDT_ID"), PAR_I["GP_SITID"], Int(Header, "CDT_TYPCDE")}),
-                     now + 20.0 / 86400, "", 0, "", false);
+  QueueTask("CALCUL PIED",
+            Format("CdtID=%d;SitID=%d;TypeCde=%d", {Key(Header, "CDT_ID"), PAR_I["GP_SITID"], Int(Header, "CDT_TYPCDE")}),
+            now + 20.0 / 86400, "", 0, "", false);
 }
 
 void CalcOrderFooterTask(int64_t, int64_t, int64_t) {}

@@ -168,7 +168,7 @@ void TChangedOFs::Add(int64_t OfId) {
 }
 
 void QueueNonQualityTasks(const std::vector<int64_t>& OfIds) {
-  if (!Scheduler) return;
+  // Through the database when this client runs no scheduler.
   const TDateTime due = (SchedulerClock ? SchedulerClock() : Now()) + 3.0 / 86400;
-  for (int64_t of : OfIds) Scheduler->AddTask("NQ CHANGE", Format("CdlIDOF=%d", {of}), due, "", 0, "", false);
+  for (int64_t of : OfIds) QueueTask("NQ CHANGE", Format("CdlIDOF=%d", {of}), due, "", 0, "", false);
 }

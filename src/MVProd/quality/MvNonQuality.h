@@ -66,5 +66,5 @@ class TChangedOFs {
   std::vector<int64_t> FItems;
 };
 // Queues one "NQ CHANGE" task "CdlIDOF=%d" per OF, due three seconds from
-// now, in order; nothing without a scheduler.
+// now, in order (through the database when no scheduler runs here).
 void QueueNonQualityTasks(const std::vector<int64_t>& OfIds);

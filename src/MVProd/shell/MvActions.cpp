@@ -51,6 +51,11 @@ std::string RefusalMessage(const TKwAction& Action) {
                 {caption});
 }
 
+void CheckActionRight(const std::string& Name) {
+  TKwAction* action = KwActManager ? KwActManager->ActionByName(Name) : nullptr;
+  if (action && !ActionAllowed(*action)) MsgAbort(RefusalMessage(*action));
+}
+
 void ChangeMainMenu(const std::string& Code) {
   if (!KwMnuManager) return;
   KwMnuManager->ChangeMenu(KwRtFileNameToName(Code == "ADM" ? MNU_ADMIN_ID : MNU_MAIN_ID));

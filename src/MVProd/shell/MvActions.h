@@ -25,6 +25,10 @@ void ExecuteActionByName(const std::string& Name);
 // The refusal of an action the user's group may not run, named by its
 // caption.
 std::string RefusalMessage(const TKwAction& Action);
+// For work that a screen runs outside its action (a button, a screen
+// opened by name from another): aborts with RefusalMessage of the
+// registered action Name when the user's rights forbid it.
+void CheckActionRight(const std::string& Name);
 // "ADM" (exactly) selects the administration menu, anything else the main
 // menu, through the menu registry.
 void ChangeMainMenu(const std::string& Code);

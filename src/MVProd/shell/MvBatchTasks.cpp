@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvTaskRunner.h"
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwResultSet.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -87,10 +88,17 @@ void TaskCalcCostPrices(int32_t TaskId) {
   TMvTaskRow row(TaskId);
   const TMvTaskItems items = row.Items();
   std::string first = items.Get("ARTICLE1"), last = items.Get("ARTICLE2");
-  if (first.empty()) first = "0";
-  // The character of code 255, above every code.
-  if (last.empty()) last = "\xC3\xBF";
-  if (first > last) std::swap(first, last);
+  // An open bound reaches the first or the last article code as the
+  // database orders them: a fixed text would not (the character of code
+  // 255 sorts as "Y" in the server's collation, before the codes from "YA").
+  if (first.empty() || last.empty()) {
+    auto bounds = QueryExec("SELECT MIN(ART_CODE), MAX(ART_CODE) FROM TBLarticle", {});
+    const std::string lowest = bounds->RowCount ? Trim(bounds->GetValues(0, 0)) : std::string();
+    const std::string highest = bounds->RowCount ? Trim(bounds->GetValues(1, 0)) : std::string();
+    if (first.empty()) first = lowest.empty() ? "0" : lowest;
+    if (last.empty()) last = highest.empty() ? "\xC3\xBF" : highest;
+  }
+  if (ServerTextAfter(first, last)) std::swap(first, last);
   auto flag = [&items](const char* Name) { return items.Get(Name) == "O"; };
   const auto& calc = ShellServices().CalcCostPriceBatch;
   if (!calc) return row.Refuse(NotInstalledText(calc));

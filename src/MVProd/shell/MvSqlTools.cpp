@@ -93,6 +93,10 @@ std::string QueryListText(std::string_view Keys, std::string_view KeyColumn, std
   return text;
 }
 
+bool ServerTextAfter(const std::string& A, const std::string& B) {
+  return QueryInt("SELECT CASE WHEN %s > %s THEN 1 ELSE 0 END", {A, B}) == 1;
+}
+
 int32_t QueryCount(std::string_view Table, const TSqlText& Condition) {
   auto q = QueryExec("SELECT COUNT(*) FROM %s WHERE %s", {SqlIdent(Table), Condition});
   return StrToIntDef(Trim(q->GetValues(0, 0)), 0);

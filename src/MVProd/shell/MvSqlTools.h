@@ -34,6 +34,10 @@ std::string QueryList(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
 // or one text literal; names are checked identifiers.
 std::string QueryListText(std::string_view Keys, std::string_view KeyColumn, std::string_view Table,
                           std::string_view Column);
+// Whether text A sorts after text B as the server compares texts (its
+// collation: on MariaDB case and accents aside), the order in which a
+// range of codes selects rows.
+bool ServerTextAfter(const std::string& A, const std::string& B);
 // Rows of Table meeting Condition.
 int32_t QueryCount(std::string_view Table, const TSqlText& Condition);
 // Column of Table's row whose IdColumn is Id; empty when none.

@@ -214,18 +214,53 @@ void TScheduler::DeleteRow(int64_t ID) { FStore.Exec("DELETE FROM TBLtask" + ByI
 
 // Task rows are posted as the session posts a table's rows: user stamp,
 // creation and change dates and users, company and site.
-const TKwSystemColumns& TScheduler::SystemColumns() {
-  if (FSystemColumns) return *FSystemColumns;
+namespace {
+
+// The system columns Store's TBLtask has.
+std::unique_ptr<TKwSystemColumns> TaskSystemColumns(TKwTaskStore& Store) {
   auto c = std::make_unique<TKwSystemColumns>();
   c->Prefix = "TSK_";
   std::pair<const char*, std::string*> wanted[] = {
       {"USERSTAMP", &c->UserStamp}, {"SYSDC", &c->SysDc}, {"SYSDM", &c->SysDm}, {"SYSUC", &c->SysUc},
       {"SYSUM", &c->SysUm},         {"SOC_ID", &c->SocId}, {"SIT_ID", &c->SitId}, {"SITMS", &c->SitMs}};
-  for (const std::string& column : FStore.Columns("SELECT * FROM TBLtask WHERE TSK_ID=0"))
+  for (const std::string& column : Store.Columns("SELECT * FROM TBLtask WHERE TSK_ID=0"))
     for (auto& [suffix, name] : wanted)
       if (SameText(column, std::string("TSK_") + suffix)) *name = column;
   if (!SocSitRulesActive) c->SocId.clear(), c->SitId.clear(), c->SitMs.clear();
-  FSystemColumns = std::move(c);
+  return c;
+}
+
+// The user a task is queued for: the session's for an empty or "Local"
+// name, "SERVER" for "Server", else the name given.
+std::string QueuedTaskUser(const std::string& User) {
+  if (User.empty() || SameText(User, "Local")) return PAR_S["USER_ID"];
+  if (SameText(User, "Server")) return "SERVER";
+  return User;
+}
+
+// The columns that a new or rewritten task row is given.
+const char* const kTaskColumns[] = {"TSK_ACTION", "TSK_PARAM",  "TSK_DATDEB", "TSK_SUSPENDED",
+                                    "TSK_AUTODELETE", "TSK_USERID", "TSK_PERIOD", "TSK_VALIDITY"};
+// Their values, in that order.
+std::vector<TSqlText> TaskValues(const std::string& Action, const std::string& Param, TDateTime Start,
+                                 const std::string& Period, int Validity, const std::string& User, bool Suspended) {
+  return {Lit(UpperCase(Action)), Lit(Param), Lit(Stamp(Start)), Bool(Suspended), Bool(true), Lit(User),
+          Lit(Period), SqlNumber(std::max(0, Validity))};
+}
+
+// Inserts the row; its identifier.
+int32_t InsertTaskRow(TKwTaskStore& Store, const TKwSystemColumns& System, std::vector<TSqlText> Values) {
+  std::vector<TSqlText> names;
+  for (const char* n : kTaskColumns) names.push_back(SqlIdent(n));
+  AddSystemColumnValues(System, true, SessionEngine, names, Values);
+  return static_cast<int32_t>(
+      Store.Insert("INSERT INTO TBLtask (" + SqlJoin(names, ", ") + ") VALUES (" + SqlJoin(Values, ", ") + ")"));
+}
+
+}  // namespace
+
+const TKwSystemColumns& TScheduler::SystemColumns() {
+  if (!FSystemColumns) FSystemColumns = TaskSystemColumns(FStore);
   return *FSystemColumns;
 }
 
@@ -353,28 +388,17 @@ void TScheduler::DoOnTimer(TObject*) {
 int32_t TScheduler::AddTask(const std::string& Action, const std::string& Param, TDateTime Start,
                             const std::string& Period, int Validity, const std::string& User, bool Suspended,
                             int32_t ID) {
-  std::string user = User;
-  if (user.empty() || SameText(user, "Local"))
-    user = PAR_S["USER_ID"];
-  else if (SameText(user, "Server"))
-    user = "SERVER";
-  TSqlText action = Lit(UpperCase(Action)), param = Lit(Param), start = Lit(Stamp(Start)),
-           suspended = Bool(Suspended), autodelete = Bool(true), userId = Lit(user), period = Lit(Period),
-           validity = SqlNumber(std::max(0, Validity));
+  const std::string user = QueuedTaskUser(User);
+  std::vector<TSqlText> values = TaskValues(Action, Param, Start, Period, Validity, user, Suspended);
   int32_t id = ID;
   if (ID == 0) {
-    std::vector<TSqlText> names = {"TSK_ACTION",     "TSK_PARAM",  "TSK_DATDEB", "TSK_SUSPENDED",
-                                   "TSK_AUTODELETE", "TSK_USERID", "TSK_PERIOD", "TSK_VALIDITY"};
-    std::vector<TSqlText> values = {action, param, start, suspended, autodelete, userId, period, validity};
-    AddSystemColumnValues(SystemColumns(), true, SessionEngine, names, values);
-    id = static_cast<int32_t>(FStore.Insert("INSERT INTO TBLtask (" + SqlJoin(names, ", ") + ") VALUES (" +
-                                            SqlJoin(values, ", ") + ")"));
+    id = InsertTaskRow(FStore, SystemColumns(), std::move(values));
   } else {
     if (FStore.Select("SELECT TSK_ID FROM TBLtask" + ById(ID)).empty())
       throw EDatabaseError(Format("La tâche %d n'existe pas", {ID}));
-    UpdateRow(ID, "TSK_ACTION=" + action + ", TSK_PARAM=" + param + ", TSK_DATDEB=" + start +
-                      ", TSK_SUSPENDED=" + suspended + ", TSK_AUTODELETE=" + autodelete + ", TSK_USERID=" + userId +
-                      ", TSK_PERIOD=" + period + ", TSK_VALIDITY=" + validity);
+    std::vector<TSqlText> set;
+    for (size_t i = 0; i < values.size(); ++i) set.push_back(SqlIdent(kTaskColumns[i]) + "=" + values[i]);
+    UpdateRow(ID, SqlJoin(set, ", "));
   }
   if (!Suspended && SameText(user, PAR_S["USER_ID"]) && !(FNextDate != 0 && Start >= FNextDate)) FindNextTask();
   return id;
@@ -465,6 +489,21 @@ void TScheduler::RunSignalledTask() {
 
 // ---- installation ----------------------------------------------------------------
 
+namespace {
+TKwSessionTaskStore& SessionTaskStore() {
+  static TKwSessionTaskStore store;
+  return store;
+}
+}  // namespace
+
+int32_t QueueTask(const std::string& Action, const std::string& Param, TDateTime Start, const std::string& Period,
+                  int Validity, const std::string& User, bool Suspended) {
+  if (Scheduler) return Scheduler->AddTask(Action, Param, Start, Period, Validity, User, Suspended);
+  TKwTaskStore& store = SchedulerStore ? *SchedulerStore : SessionTaskStore();
+  return InsertTaskRow(store, *TaskSystemColumns(store),
+                       TaskValues(Action, Param, Start, Period, Validity, QueuedTaskUser(User), Suspended));
+}
+
 void SetSchedulerProc(TScheduleTimerProc Proc, const std::vector<std::string>& AllowedActions) {
   if (Scheduler) {
     TScheduler* old = Scheduler;
@@ -473,8 +512,7 @@ void SetSchedulerProc(TScheduleTimerProc Proc, const std::vector<std::string>& A
   }
   ScheduleTimerProc = nullptr;
   if (!Proc) return;
-  static TKwSessionTaskStore sessionStore;
-  auto scheduler = std::make_unique<TScheduler>(SchedulerStore ? *SchedulerStore : sessionStore,
+  auto scheduler = std::make_unique<TScheduler>(SchedulerStore ? *SchedulerStore : SessionTaskStore(),
                                                 std::set<std::string>(AllowedActions.begin(), AllowedActions.end()));
   ScheduleTimerProc = std::move(Proc);
   scheduler->FindNextTask();

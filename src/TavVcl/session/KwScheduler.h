@@ -139,6 +139,13 @@ extern std::function<TDateTime()> SchedulerClock;
 extern std::function<bool(const std::string& Name, std::string& Holder)> SchedulerLockString;
 extern std::function<bool(const std::string& Name, std::string& Holder)> SchedulerUnlockString;
 
+// Queues a task as TScheduler::AddTask does: through the process's
+// scheduler when there is one, otherwise as a new row of TBLtask on
+// SchedulerStore (the session's connection when not set), where the task
+// runner of that user finds it. The new row's identifier.
+int32_t QueueTask(const std::string& Action, const std::string& Param, TDateTime Start, const std::string& Period,
+                  int Validity, const std::string& User, bool Suspended);
+
 // Installs the task procedure with the actions it may run and (re)creates
 // the scheduler over SchedulerStore (the session when not set); nullptr
 // removes it.

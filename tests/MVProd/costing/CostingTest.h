@@ -26,7 +26,10 @@
 
 #include "../business/BusinessTest.h"
 #include "MVProd/costing/MvCostFormula.h"
+#include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwRtActions.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSystem.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/gui/Forms.h"
@@ -71,6 +74,50 @@ struct TAnswerDialog {
   bool Validate = true;
   std::map<std::string, std::string> Edits;  // "Edit1" -> text
   std::string Shot{};                        // a screenshot of the filled dialog
+};
+
+// A plain user of group 2 (no administrator, not the task user) while it
+// lives; the session's user keys are given back after.
+class TPlainUser {
+ public:
+  TPlainUser()
+      : FAdmin(PAR_B["USER_ADMIN"]), FMask(PAR_I["USER_MASK"]), FGroup(PAR_I["USER_GROUP"]), FTask(PAR_S["USER_TASK"]) {
+    PAR_B.PutItem("USER_ADMIN", false);
+    PAR_I.PutItem("USER_GROUP", 2);
+    PAR_I.PutItem("USER_MASK", 2);
+    PAR_S.PutItem("USER_TASK", "");
+  }
+  ~TPlainUser() {
+    PAR_B.PutItem("USER_ADMIN", FAdmin);
+    PAR_I.PutItem("USER_GROUP", FGroup);
+    PAR_I.PutItem("USER_MASK", FMask);
+    PAR_S.PutItem("USER_TASK", FTask);
+  }
+
+ private:
+  bool FAdmin;
+  int64_t FMask, FGroup;
+  std::string FTask;
+};
+
+// A menu action registered under Name while it lives, as the client's
+// generated action is (its caption and identifier), so that the screens'
+// rights find it.
+class TRegisteredAction {
+ public:
+  TRegisteredAction(const std::string& Name, const std::string& ID) {
+    if (!KwActManager) KwActManager = new TKwActManager(nullptr);
+    Action = new TKwAction(&FOwner);
+    Action->SetName(Name);
+    Action->SetCaption(Name + " (Auto)");
+    Action->ID = ID;
+    KwActManager->RegisterItem(Action);
+  }
+  ~TRegisteredAction() { delete Action; }
+  TKwAction* Action;
+
+ private:
+  TComponent FOwner{nullptr};
 };
 
 class CostingTest : public BusinessTest {

@@ -6,6 +6,8 @@
 // while in use, the hourly-rate families.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "CostingTest.h"
 #include "MVProd/costing/UFRMfampr.h"
 #include "MVProd/costing/UFRMprixrev.h"
@@ -26,6 +28,8 @@ TKwRtEnuItem* ENUtypsegprx();
 namespace {
 
 using mvtest::S;
+using mvtest::TPlainUser;
+using mvtest::TRegisteredAction;
 
 class CostPriceScreens : public mvtest::CostingTest {
  protected:
@@ -192,10 +196,14 @@ TEST_F(CostPriceScreens, TheRefusals) {
   from = "B";
   CostPriceBatchRange(from, to);
   EXPECT_EQ(from + "-" + to, "B-B");
-  from = "Z";
-  to = "A";
-  CostPriceBatchRange(from, to);
-  EXPECT_EQ(from + "-" + to, "A-Z");
+  // Reversed as the batch's selection orders codes: case and accents aside.
+  for (const auto& [first, last, range] : std::vector<std::tuple<const char*, const char*, const char*>>{
+           {"Z", "A", "A-Z"}, {"ÉCROU", "VIS", "ÉCROU-VIS"}, {"a100", "B200", "a100-B200"}, {"b2", "A1", "A1-b2"}}) {
+    from = first;
+    to = last;
+    CostPriceBatchRange(from, to);
+    EXPECT_EQ(from + "-" + to, range);
+  }
 
   // The launch screen refuses without article; its parameter row is made once.
   Close();
@@ -223,6 +231,33 @@ TEST_F(CostPriceScreens, TheRefusals) {
   EXPECT_ANY_THROW(rates->TBLfampr->Delete());
   EXPECT_EQ(Boxes.back(), "Suppression refusée: élément utilisé");
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLfampr WHERE FPR_ID=" + S(rate)), 1);
+}
+
+// The batch and the global recalculation keep the launch screen's menu
+// right: a plain user whose group lacks it is refused, the action named by
+// its caption, and no cost price is made.
+TEST_F(CostPriceScreens, APlainUserWithoutTheMenuRightIsRefusedTheBatch) {
+  const int64_t art = Article("PIECE", {.Type = ENUtyparticle()->GetIntVal("FAB")});
+  Sql("UPDATE TBLarticle SET ART_SITMS=1, ART_ACTIF='O' WHERE ART_ID=%d", {art});
+  TRegisteredAction action("ACTprixrevn", "ActCA8E0");
+  auto* launch = Open<TFRMprixrevn>("FRMprixrevn", "");
+  ASSERT_NE(launch, nullptr) << ::testing::PrintToString(Boxes);
+  ASSERT_TRUE(launch->TBLparam->Edit());
+  launch->TBLparam->Field("PAR_ART_ID1")->SetAsInteger(static_cast<int32_t>(art));
+  launch->TBLparam->Post();
+  TPlainUser plain;
+  Boxes.clear();
+  EXPECT_ANY_THROW(launch->BTNcalcClick(nullptr));
+  EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTprixrevn (Auto)\" : accès non autorisé. Votre groupe "
+                                            "d'utilisateurs n'a pas ce droit ; demandez-le à l'administrateur du "
+                                            "dossier."});
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetpr WHERE PRT_ART_ID=" + S(art)), 0);
+  auto* sheet = Open<TFRMprixrev>("FRMprixrev", "Mode=ART;ArtID=" + S(art) + ";PrtType=" + S(Type("DEV")));
+  ASSERT_NE(sheet, nullptr) << ::testing::PrintToString(Boxes);
+  Boxes.clear();
+  EXPECT_ANY_THROW(sheet->RecalcAll());
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(Boxes[0].starts_with("\"ACTprixrevn (Auto)\" : accès non autorisé.")) << Boxes[0];
 }
 
 TEST_F(CostPriceScreens, FamilyRatesArePersonalisedForAnArticle) {

@@ -177,5 +177,33 @@ TEST_F(OFRealCost, TheRecalculationScreenKeepsItsRangeAndRecalculates) {
   EXPECT_EQ(again->TBLparam->Field("PAR_CDL_IDOF1")->GetAsInteger(), Of);
 }
 
+// The screen is also opened by name from the OF screen: the recalculation
+// keeps the menu action's right. A plain user whose group lacks it is
+// refused, the action named by its caption, and nothing is recalculated.
+TEST_F(OFRealCost, APlainUserWithoutTheMenuRightIsRefusedTheRecalculation) {
+  Sql("UPDATE TBLligcomde SET CDL_RPXP='' WHERE CDL_ID=%d", {Of});
+  TRegisteredAction action("ACTrecalculprof", "ActF1171");
+  std::unique_ptr<TFRMrecalculPrOF> f(dynamic_cast<TFRMrecalculPrOF*>(OpenForm("FRMrecalculPrOF", "")));
+  ASSERT_NE(f, nullptr);
+  f->Show();
+  {
+    TPlainUser plain;
+    Boxes.clear();
+    EXPECT_ANY_THROW(f->BTNrecalprof->OnClick(f->BTNrecalprof));
+    EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTrecalculprof (Auto)\" : accès non autorisé. Votre groupe "
+                                              "d'utilisateurs n'a pas ce droit ; demandez-le à l'administrateur "
+                                              "du dossier."});
+    EXPECT_EQ(Priced(Own), "0/0") << "nothing recalculated";
+    // Once the group has the action's right, the same user recalculates.
+    const int64_t row = Row("INSERT INTO TBLtavrix (TAV_TBLVER) VALUES (1)", {});
+    SetBlobText(SqlFormat("SELECT TAV_ID, TAV_DRMENUS FROM TBLtavrix WHERE TAV_ID=%d", {row}, deMySql), "TAV_DRMENUS",
+                "ActF1171=00000002");
+    Boxes.clear();
+    f->BTNrecalprof->OnClick(f->BTNrecalprof);
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Recalcul terminé"});
+    EXPECT_EQ(Priced(Own), "2/10");
+  }
+}
+
 }  // namespace
 }  // namespace mvtest

@@ -290,6 +290,32 @@ TEST_F(OrderCaractDim, OrderHeaderGetsItsRecordAndQueuesTheFooterTask) {
   EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtask", {})[0], "2");
 }
 
+// A client without a scheduler (no SCHEDULER parameter, not the task user)
+// queues the row through the database; the runner's scheduler runs it.
+TEST_F(OrderCaractDim, WithoutASchedulerTheFooterTaskIsQueuedAndTheRunnerRunsIt) {
+  SetSchedulerProc(nullptr);
+  ASSERT_EQ(Scheduler, nullptr);
+  const int64_t cdt = Order({.Code = "CC0008", .Kind = 128});
+  auto header = Table("SELECT * FROM TBLtetcomde WHERE CDT_ID=%d", {cdt});
+  EditOrderCaractDim("CDT", *header);
+  EXPECT_EQ(Sel("SELECT TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_USERID, TSK_AUTODELETE, TSK_SUSPENDED FROM TBLtask"),
+            (tavtest::Rows{{"CALCUL PIED", "CdtID=" + std::to_string(cdt) + ";SitID=3;TypeCde=128",
+                            "20261218080520", "U0001", "X", ""}}));
+
+  std::vector<std::string> ran;
+  TMvTaskHandlerDouble footer("CALCUL PIED", [&](const TMvTaskCall& Call) {
+    const TMvOrderFooterArgs a = OrderFooterArgs(Call.Items);
+    ran.push_back(Format("%d/%d/%d", {a.CdtID, a.SitID, a.TypeCde}));
+  });
+  SchedulerClock = [] { return EncodeDateTime(2026, 12, 18, 8, 6, 0, 0); };
+  SetSchedulerProc(RunTask, TaskCodes());
+  ASSERT_NE(Scheduler, nullptr);
+  ASSERT_NE(Scheduler->FNextID, 0) << "the queued row is due";
+  Scheduler->DoOnTimer(nullptr);
+  EXPECT_EQ(ran, std::vector<std::string>{std::to_string(cdt) + "/3/128"});
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtask", {})[0], "0") << "run once, then deleted";
+}
+
 TEST_F(OrderCaractDim, OtherHeadersQueueNothing) {
   Sql("INSERT INTO TBLtetmove (MVT_CODE, MVT_SOC_ID, MVT_SIT_ID) VALUES (%s, 1, 1)", {"MV1"});
   auto movement = Table("SELECT * FROM TBLtetmove", {});

@@ -161,7 +161,12 @@ TEST_F(NonQuality, ChangedEntriesOfOneOfQueueOneTaskEachInOrder) {
   QueueNonQualityTasks(changed.Items());
   EXPECT_EQ(Sel("SELECT TSK_ACTION, TSK_PARAM, TSK_DATDEB FROM TBLtask ORDER BY TSK_ID"),
             (tavtest::Rows{{"NQ CHANGE", "CdlIDOF=12", "20261218080503"}, {"NQ CHANGE", "CdlIDOF=7", "20261218080503"}}));
+  // A client that runs no scheduler queues them through the database all the same.
   SetSchedulerProc(nullptr);
+  Exec("DELETE FROM TBLtask");
+  QueueNonQualityTasks({7});
+  EXPECT_EQ(Sel("SELECT TSK_ACTION, TSK_PARAM, TSK_DATDEB, TSK_USERID FROM TBLtask"),
+            (tavtest::Rows{{"NQ CHANGE", "CdlIDOF=7", "20261218080503", "U0001"}}));
   SchedulerClock = nullptr;
 }
 

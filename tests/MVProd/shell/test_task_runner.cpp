@@ -210,6 +210,21 @@ TEST_F(TaskRunner, EachCodeReachesItsHandlerWithItsArguments) {
   EXPECT_EQ(Calls, Strings{});
   EXPECT_EQ(State(id), "//X");
   MvLinkActive = link;
+  // Open bounds of the cost prices reach the first and the last article
+  // codes: "YA" and "ZINGAGE" sort after the character of code 255 in the
+  // server's collation, "-12" before "0".
+  Exec("INSERT INTO TBLarticle (ART_CODE, ART_DESI1) VALUES ('-12', 'a'), ('PLT-200', 'b'), ('YA', 'c'), "
+       "('ZINGAGE', 'd')");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLarticle WHERE ART_CODE >= '0' AND ART_CODE <= '\xC3\xBF'"), "1");
+  for (const auto& [param, call] : std::vector<std::pair<const char*, const char*>>{
+           {"", "prv -12 ZINGAGE 2 0000"}, {"ARTICLE1=P", "prv P ZINGAGE 2 0000"}, {"ARTICLE2=Q", "prv -12 Q 2 0000"}}) {
+    Calls.clear();
+    id = AddRow("PRXREV", param);
+    Tick(id);
+    EXPECT_EQ(Calls, Strings{call}) << param;
+    Exec("DELETE FROM TBLtask");
+  }
+  Exec("DELETE FROM TBLarticle");
   EXPECT_TRUE(Boxes.empty()) << Boxes[0];
   EXPECT_EQ(Terminations, 0);
 }
