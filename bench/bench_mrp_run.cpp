@@ -450,9 +450,9 @@ int main(int argc, char** argv) {
   try {
     return Bench(b, argc, argv);
   } catch (const std::exception& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "bench_mrp_run stopped: %s\n", e.what());
-    for (const std::string& box : b.Shown()) std::fprintf(stderr, "  %s\n", box.c_str());
+    // On stdout: the embedded server sends stderr to its own log.
+    std::printf("bench_mrp_run stopped: %s\n", e.what());
+    for (const std::string& box : b.Shown()) std::printf("  %s\n", box.c_str());
     return 2;
   }
 }
