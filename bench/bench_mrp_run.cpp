@@ -17,8 +17,10 @@
 //
 // Reported: time and its split (the database's answers to reads, to the
 // other statements, and the rest: client and server work), round trips
-// (the requests the client socket exchanged), statements (those the
-// database ran, divided by what one read costs it), rows written, the
+// (the requests the client socket exchanged), statements (each of a batch)
+// and the rows they changed, as the backend counts them on either server
+// (on the embedded one also its own counters: the statements it ran,
+// divided by what one read costs it, and the rows it wrote), the
 // peak resident memory and the resident memory after each run; the
 // proposals and needs written; one plain read of the rows the run reads;
 // and a digest of the lines written (count and quantity per movement code
@@ -83,6 +85,8 @@ class TMrpBench : public mvtest::BusinessTest {
     SetUp();
   }
   void Stop() { TearDown(); }
+  // The texts of the boxes the session showed.
+  const std::vector<std::string>& Shown() const { return Boxes; }
 
   // Rows sent a thousand at a time.
   struct TRows {
@@ -203,7 +207,8 @@ class TMrpBench : public mvtest::BusinessTest {
   }
 
   // A status counter of the embedded server; none on the loopback server
-  // (shared with other programs, its counters are not the run's).
+  // (shared with other programs, its counters are not the run's: there the
+  // backend's own counts stand, TMeasure::Answered and Changed).
   static long Status(const char* Name) {
     if (gLoopback) return 0;
     auto& server = tavtest::EmbeddedServer::Instance();
@@ -218,6 +223,9 @@ class TMrpBench : public mvtest::BusinessTest {
 struct TMeasure {
   double Ms = 0, ReadMs = 0, WriteMs = 0;
   long Trips = 0, Statements = 0, Written = 0, PeakGrowth = 0, Resident = 0;
+  // Counted by the backend on either server: the statements answered and
+  // the rows they changed.
+  long Answered = 0, Changed = 0;
 };
 
 long gCounting = 0, gPerRead = 1;
@@ -235,6 +243,8 @@ TMeasure Measure(const F& Run) {
   m.ReadMs = static_cast<double>(after.ReadNs - times.ReadNs) / 1e6;
   m.WriteMs = static_cast<double>(after.WriteNs - times.WriteNs) / 1e6;
   m.Trips = static_cast<long>(ClientExchangeCount() - trips);
+  m.Answered = static_cast<long>(after.Statements - times.Statements);
+  m.Changed = static_cast<long>(after.RowsChanged - times.RowsChanged);
   m.Resident = ResidentKb();
   m.Statements = (TMrpBench::Status("Questions") - q0 - gCounting) / gPerRead;
   m.Written = TMrpBench::RowsWritten() - written;
@@ -249,7 +259,7 @@ std::string Count(const std::string& Sql) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Bench(TMrpBench& b, int argc, char** argv) {
   // A small run (--small, TAV_BENCH_SIZE=small): the small plant, once.
   const bool small = bench::SmallRun(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 3;
@@ -261,7 +271,6 @@ int main(int argc, char** argv) {
   const auto shape = sizes.find(size);
   const bool plant = shape != sizes.end();
   const int scale = plant ? 0 : std::max(1, std::atoi(size.c_str()));
-  TMrpBench b;
   b.Start(gLoopback);
   if (plant) {
     mvtest::TMrpPlantShape s = shape->second;
@@ -290,8 +299,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i + 1 < steps.size(); ++i)
       std::printf("  step %s: %.0f ms\n", steps[i].first.c_str(),
                   std::chrono::duration<double, std::milli>(steps[i + 1].second - steps[i].second).count());
-    std::printf("run %d: %.0f ms (reads %.0f, writes %.0f, the rest %.0f), resident %ld KB, peak %ld KB\n", r + 1, f.Ms,
-                f.ReadMs, f.WriteMs, f.Ms - f.ReadMs - f.WriteMs, f.Resident, PeakKb());
+    std::printf("run %d: %.0f ms (reads %.0f, writes %.0f, the rest %.0f), %ld round trips, %ld statements, %ld rows "
+                "changed, resident %ld KB, peak %ld KB\n",
+                r + 1, f.Ms, f.ReadMs, f.WriteMs, f.Ms - f.ReadMs - f.WriteMs, f.Trips, f.Answered, f.Changed, f.Resident,
+                PeakKb());
     std::fflush(stdout);
     if (!plant) {
       const TMeasure l = Measure([&] { ComputeArticleLevels({}, ""); });
@@ -333,9 +344,11 @@ int main(int argc, char** argv) {
   std::printf("split (medians): reads %.0f ms, writes %.0f ms, the rest %.0f ms; peak resident %ld KB\n", rd.Median,
               wr.Median, f.Median - rd.Median - wr.Median, PeakKb());
   std::printf("full run: median %.0f ms (min %.0f, max %.0f); %ld round trips (%.2f per netted article + proposal), "
-              "%ld statements, %ld rows written, peak memory growth %ld KB\n",
+              "%ld statements answered, %ld rows changed, peak memory growth %ld KB\n",
               f.Median, f.Min, f.Max, first.Trips, first.Trips / static_cast<double>(netted + proposals),
-              first.Statements, first.Written, first.PeakGrowth);
+              first.Answered, first.Changed, first.PeakGrowth);
+  if (!gLoopback)
+    std::printf("embedded server's counters: %ld statements, %ld rows written\n", first.Statements, first.Written);
   std::printf("written: %ld proposals, %ld needs\n", proposals, needs);
   if (!plant) {
     std::printf("levels alone: median %.0f ms (min %.0f, max %.0f); %ld round trips, %ld statements, %ld rows written\n",
@@ -387,8 +400,16 @@ int main(int argc, char** argv) {
     for (const char* sql :
          {"SELECT TBLarticle.*, TBLreggest.*, TBLregfab.* FROM TBLarticle LEFT JOIN TBLreggest ON RGE_ID=ART_RGE_ID "
           "LEFT JOIN TBLregfab ON RFA_ID=ART_RFA_ID",
-          "SELECT * FROM TBLlignomenc", "SELECT * FROM TBLligcomde WHERE CDL_QTCOM>CDL_QTLIV", "SELECT * FROM TBLstock"})
+          "SELECT * FROM TBLlignomenc", "SELECT * FROM TBLstock"})
       QueryExec(TSqlText::Trusted(sql));
+    // The open lines by pages of the primary key: at period 0 a medium
+    // plant's lines (all their columns) pass the answer's size limit.
+    for (std::string from = "0";;) {
+      auto q = QueryExec(TSqlText::Trusted("SELECT * FROM TBLligcomde WHERE CDL_QTCOM>CDL_QTLIV AND CDL_ID>" + from +
+                                           " ORDER BY CDL_ID LIMIT 20000"));
+      if (q->RowCount < 20000) break;
+      from = q->Column("CDL_ID", q->RowCount - 1)->AsString();
+    }
     plain.push_back(Since(start));
   }
   const auto p = Stats(plain);
@@ -420,4 +441,18 @@ int main(int argc, char** argv) {
               firstFeas.Statements, rows, kNodes);
   b.Stop();
   return rows == kNodes ? 0 : 1;
+}
+
+// A statement refused ends the program with the messages the session
+// showed (the fixture keeps them), not with a bare abort.
+int main(int argc, char** argv) {
+  TMrpBench b;
+  try {
+    return Bench(b, argc, argv);
+  } catch (const std::exception& e) {
+    // On stdout: the embedded server sends stderr to its own log.
+    std::printf("bench_mrp_run stopped: %s\n", e.what());
+    for (const std::string& box : b.Shown()) std::printf("  %s\n", box.c_str());
+    return 2;
+  }
 }

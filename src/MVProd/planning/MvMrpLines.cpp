@@ -48,24 +48,68 @@ struct TSessionSite {
   int64_t Mask = PAR_I["GP_MASKSIT"];
 };
 
-// The VALUES row of one component need.
-TSqlText ComponentNeedRow(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
-                          const TCbnComponentNeed& Need, int64_t Pegging, int64_t Number, int Day,
-                          const TCbnProposalRequest& Request) {
+// The columns of a component need and of a proposal; a statement holding
+// both kinds lists the need's, then the proposal's own.
+const std::vector<std::string> kNeedColumns = {
+    "CDL_CDT_ID", "CDL_CBNIDP", "CDL_ART_ID",  "CDL_TRACAB", "CDL_CONSO",  "CDL_DESTOCK",  "CDL_NOT_ID",  "CDL_MDM_ID",
+    "CDL_CODE",   "CDL_QTCOM",  "CDL_ARRO",    "CDL_DESI",   "CDL_UNI_IDCO", "CDL_UNI_IDPX", "CDL_NOTBVAL", "CDL_TIE_ID",
+    "CDL_SCM_ID", "CDL_SOC_ID", "CDL_SIT_ID",  "CDL_SITMS",  "CDL_DATNEG", "CDL_DATSIM",   "CDL_DATCRE",  "CDL_ARM_ID",
+    "CDL_GAL_ID", "CDL_NOL_ID", "CDL_ETAT",    "CDL_QTSOL",  "CDL_ART_IDAFF", "CDL_CODEORI"};
+const std::vector<std::string> kProposalColumns = {
+    "CDL_CDT_ID", "CDL_CBNIDP", "CDL_CBNIDF", "CDL_ART_ID", "CDL_NOT_ID",   "CDL_MDM_ID",   "CDL_CODE",   "CDL_CODEORI",
+    "CDL_DESI",   "CDL_QTCOM",  "CDL_QTOLD",  "CDL_SCM_ID", "CDL_TIE_ID",   "CDL_SOC_ID",   "CDL_SIT_ID", "CDL_SITMS",
+    "CDL_PRIX",   "CDL_MON_ID", "CDL_UNI_IDPX", "CDL_UNI_IDCO", "CDL_DATNEG", "CDL_DATSIM", "CDL_DATCRE", "CDL_PRADEC",
+    "CDL_CDL_MID", "CDL_DELA",  "CDL_MIDORI", "CDL_FIC_ID", "CDL_ART_IDAFF", "CDL_GAT_ID",  "CDL_LOC_ID", "CDL_DATPTO"};
+
+const std::vector<std::string>& LineColumns() {
+  static const std::vector<std::string> columns = [] {
+    std::vector<std::string> all = kNeedColumns;
+    for (const std::string& c : kProposalColumns)
+      if (std::find(all.begin(), all.end(), c) == all.end()) all.push_back(c);
+    return all;
+  }();
+  return columns;
+}
+
+TSqlText ColumnList(const std::vector<std::string>& Columns) {
+  std::vector<TSqlText> names;
+  for (const std::string& c : Columns) names.push_back(SqlIdent(c));
+  return TSqlText::Trusted("(") + SqlJoin(names, ", ") + TSqlText::Trusted(")");
+}
+
+TSqlText Value(const TSqlArg& Arg) { return SqlFormat("%s", {Arg}, SessionEngine); }
+
+// Values of Columns as a row of LineColumns(): DEFAULT for the others.
+TSqlText LineRow(const std::vector<std::string>& Columns, const std::vector<TSqlText>& Values) {
+  std::vector<TSqlText> row;
+  for (const std::string& c : LineColumns()) {
+    const auto at = std::find(Columns.begin(), Columns.end(), c);
+    row.push_back(at == Columns.end() ? TSqlText::Trusted("DEFAULT") : Values[static_cast<size_t>(at - Columns.begin())]);
+  }
+  return TSqlText::Trusted("(") + SqlJoin(row, ", ") + TSqlText::Trusted(")");
+}
+
+TSqlText InsertLines(const std::vector<std::string>& Columns, const std::vector<TSqlText>& Rows) {
+  return TSqlText::Trusted("INSERT INTO TBLligcomde ") + ColumnList(Columns) + TSqlText::Trusted(" VALUES ") +
+         SqlJoin(Rows, ", ");
+}
+
+// The values of one component need, in the order of kNeedColumns.
+std::vector<TSqlText> ComponentNeedValues(const TCbnArticleState& Article, const TCbnRunState& Run,
+                                          const TCbnProposalContext& Context, const TCbnComponentNeed& Need,
+                                          int64_t Pegging, int64_t Number, int Day, const TCbnProposalRequest& Request) {
   const TDataFields& n = Need.Node;
   const TSessionSite site;
   const bool onStock = n.MetDestk == ENUmetdestk()->GetIntVal("S");
   const int64_t supplier = Context.ArticleType == ENUtyparticle()->GetIntVal("FAB") ? 0 : Article.Supplier;
-  const std::string date = Ymd(Day - Need.ExtraDays);
-  return SqlFormat(
-      "(%0:d, %1:d, %2:d, %3:d, %4:d, %5:d, %6:d, %7:d, %8:s, %9:s, %10:d, %11:s, %12:d, %12:d, %13:s, %14:d, %15:d, "
-      "%16:d, %17:d, %18:d, %19:s, %19:s, %20:s, %21:d, %22:d, %23:d, %24:d, %25:s, %26:d, %27:s)",
-      {Run.Header, Pegging, n.ArtId, n.Tracab, n.RgeConso, n.RgeDestock, n.NotIdIndi, MdimCopy(n.MdmId),
-       "BES" + ZG(Number, 7, '0'), Need.Quantity, n.Arro, CbnLineText(n.ArtDesi), n.UniId, n.NotBVal ? "X" : "",
-       supplier, PAR_I["CBN_BES"], site.Company, site.Site, site.Mask, date, Ymd(Run.Today), n.ArmId, n.GalId,
-       n.NolId, ENUetatligcd()->GetIntVal(onStock ? "FER" : "SOL"), onStock ? 0.0 : Need.Quantity,
-       Request.AffairArticle, Request.OriginCode},
-      SessionEngine);
+  const TSqlText date = Value(Ymd(Day - Need.ExtraDays));
+  return {Value(Run.Header), Value(Pegging), Value(n.ArtId), Value(n.Tracab), Value(n.RgeConso), Value(n.RgeDestock),
+          Value(n.NotIdIndi), Value(MdimCopy(n.MdmId)), Value("BES" + ZG(Number, 7, '0')), Value(Need.Quantity),
+          Value(n.Arro), Value(CbnLineText(n.ArtDesi)), Value(n.UniId), Value(n.UniId), Value(n.NotBVal ? "X" : ""),
+          Value(supplier), Value(PAR_I["CBN_BES"]), Value(site.Company), Value(site.Site), Value(site.Mask), date, date,
+          Value(Ymd(Run.Today)), Value(n.ArmId), Value(n.GalId), Value(n.NolId),
+          Value(ENUetatligcd()->GetIntVal(onStock ? "FER" : "SOL")), Value(onStock ? 0.0 : Need.Quantity),
+          Value(Request.AffairArticle), Value(Request.OriginCode)};
 }
 
 }  // namespace
@@ -88,7 +132,7 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
   const int lead = CbnArticleDelay(Run, Article.Article, Article.SupplierRecord, quantity);
   const int day = Request.NeedDay - Request.Offset;
   int64_t pegging = 0;
-  TSqlText batch;
+  std::vector<std::vector<TSqlText>> needRows;
   if (!Request.Covered && Article.Made) {
     std::vector<TCbnComponentNeed> needs;
     PlanProposalComponents(static_cast<int32_t>(Article.Nomenclature), 0, quantity, Context.Explosion, needs);
@@ -101,38 +145,46 @@ double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, 
           }
       pegging = CbnNumber(Run, "CBN");
       const int64_t first = CbnNumber(Run, "BES", static_cast<int64_t>(needs.size()));
-      std::vector<TSqlText> rows;
       for (size_t i = 0; i < needs.size(); ++i)
-        rows.push_back(ComponentNeedRow(Article, Run, Context, needs[i], pegging, first + static_cast<int64_t>(i),
-                                        day - lead, Request));
-      batch = TSqlText::Trusted(
-                  "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CBNIDP, CDL_ART_ID, CDL_TRACAB, CDL_CONSO, CDL_DESTOCK, "
-                  "CDL_NOT_ID, CDL_MDM_ID, CDL_CODE, CDL_QTCOM, CDL_ARRO, CDL_DESI, CDL_UNI_IDCO, CDL_UNI_IDPX, "
-                  "CDL_NOTBVAL, CDL_TIE_ID, CDL_SCM_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, CDL_DATNEG, CDL_DATSIM, "
-                  "CDL_DATCRE, CDL_ARM_ID, CDL_GAL_ID, CDL_NOL_ID, CDL_ETAT, CDL_QTSOL, CDL_ART_IDAFF, "
-                  "CDL_CODEORI) VALUES ") +
-              SqlJoin(rows, ", ") + TSqlText::Trusted("\x01\r\n");
+        needRows.push_back(ComponentNeedValues(Article, Run, Context, needs[i], pegging,
+                                               first + static_cast<int64_t>(i), day - lead, Request));
     }
   }
   const TSessionSite site;
   const bool manufacturing = Article.Kind == TCbnProposalKind::Manufacturing;
   const int64_t unitPrice = Article.PriceUnit != 0 ? Article.PriceUnit : Article.SalesUnit;
   const int64_t unitOrder = Article.OrderUnit != 0 ? Article.OrderUnit : Article.SalesUnit;
-  batch += SqlFormat(
-      "INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CBNIDP, CDL_CBNIDF, CDL_ART_ID, CDL_NOT_ID, CDL_MDM_ID, CDL_CODE, "
-      "CDL_CODEORI, CDL_DESI, CDL_QTCOM, CDL_QTOLD, CDL_SCM_ID, CDL_TIE_ID, CDL_SOC_ID, CDL_SIT_ID, CDL_SITMS, "
-      "CDL_PRIX, CDL_MON_ID, CDL_UNI_IDPX, CDL_UNI_IDCO, CDL_DATNEG, CDL_DATSIM, CDL_DATCRE, CDL_PRADEC, CDL_CDL_MID, "
-      "CDL_DELA, CDL_MIDORI, CDL_FIC_ID, CDL_ART_IDAFF, CDL_GAT_ID, CDL_LOC_ID) VALUES (%0:d, %1:d, %2:d, %3:d, %4:d, "
-      "%5:d, %6:s, %7:s, %8:s, %9:s, %9:s, %10:d, %11:d, %12:d, %13:d, %14:d, %15:s, %16:d, %17:d, %18:d, %19:s, "
-      "%19:s, %20:s, %21:s, %22:d, %23:d, %22:d, %24:d, %25:d, %26:d, %27:d)",
-      {Run.Header, Request.PeggingNumber, pegging, Article.Article, Article.Nomenclature, MdimCopy(Article.MdimRecord),
-       "PRO" + ZG(CbnNumber(Run, "PRO"), 7, '0'), Request.OriginCode, CbnLineText(Article.Designation), quantity,
-       Context.ProposalCode, manufacturing ? Request.ThirdParty : Article.Supplier, site.Company, site.Site, site.Mask,
-       Article.Price, Article.Currency, unitPrice, unitOrder, Ymd(day), Ymd(Run.Today), Request.Covered ? "X" : "",
-       Request.Link, lead, Article.Family, Request.AffairArticle, Context.Routing,
-       manufacturing ? Article.Location : 0},
-      SessionEngine);
-  CbnSendOrKeep(Run, batch);
+  const TSqlText qty = Value(quantity), needDay = Value(Ymd(day)), link = Value(Request.Link);
+  // The start the run's dating gives it (the lead time, else the
+  // article's own): that pass then rewrites only the lines it moves.
+  const int startDelay = lead != 0 ? lead : CbnArticleDelay(Run, Article.Article, 0, quantity);
+  const std::vector<TSqlText> proposal = {
+      Value(Run.Header), Value(Request.PeggingNumber), Value(pegging), Value(Article.Article),
+      Value(Article.Nomenclature), Value(MdimCopy(Article.MdimRecord)), Value("PRO" + ZG(CbnNumber(Run, "PRO"), 7, '0')),
+      Value(Request.OriginCode), Value(CbnLineText(Article.Designation)), qty, qty, Value(Context.ProposalCode),
+      Value(manufacturing ? Request.ThirdParty : Article.Supplier), Value(site.Company), Value(site.Site),
+      Value(site.Mask), Value(Article.Price), Value(Article.Currency), Value(unitPrice), Value(unitOrder), needDay,
+      needDay, Value(Ymd(Run.Today)), Value(Request.Covered ? "X" : ""), link, Value(lead), link,
+      Value(Article.Family), Value(Request.AffairArticle), Value(Context.Routing),
+      Value(manufacturing ? Article.Location : 0), Value(Ymd(day - startDelay))};
+  if (Run.Cache && SqlDialect(SessionEngine).InsertNumbersRowsInOrder()) {
+    // The rows of one INSERT take the identifiers one statement each would
+    // give them: the needs, then their proposal.
+    std::vector<TSqlText> rows;
+    for (const std::vector<TSqlText>& need : needRows) rows.push_back(LineRow(kNeedColumns, need));
+    rows.push_back(LineRow(kProposalColumns, proposal));
+    CbnKeepLines(Run, rows);
+  } else {
+    TSqlText batch;
+    if (!needRows.empty()) {
+      std::vector<TSqlText> rows;
+      for (const std::vector<TSqlText>& need : needRows)
+        rows.push_back(TSqlText::Trusted("(") + SqlJoin(need, ", ") + TSqlText::Trusted(")"));
+      batch = InsertLines(kNeedColumns, rows) + TSqlText::Trusted("\x01\r\n");
+    }
+    batch += InsertLines(kProposalColumns, {TSqlText::Trusted("(") + SqlJoin(proposal, ", ") + TSqlText::Trusted(")")});
+    CbnSendOrKeep(Run, batch);
+  }
   if (!Run.Cache || !Run.Cache->HoldProposals) CbnFlush(Run);
   return quantity;
 }
@@ -194,34 +246,51 @@ int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, do
                    : GetArticleDelay(Article, Record, Quantity);
 }
 
+namespace {
+
+void KeepStatement(TCbnRunCache& Cache, const TSqlText& Statement) {
+  if (!Cache.Pending.Empty()) Cache.Pending += TSqlText::Trusted("\x01\r\n");
+  Cache.Pending += Statement;
+}
+
+// The lines gathered go into the pending statements as one INSERT.
+void CloseLines(TCbnRunCache& Cache) {
+  if (Cache.LineRows.empty()) return;
+  KeepStatement(Cache, InsertLines(LineColumns(), Cache.LineRows));
+  Cache.LineRows.clear();
+}
+
+}  // namespace
+
 void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement) {
   if (!Run.Cache) {
     QueryExec(Statement);
     return;
   }
-  TSqlText& pending = Run.Cache->Pending;
-  if (!pending.Empty()) pending += TSqlText::Trusted("\x01\r\n");
-  pending += Statement;
+  CloseLines(*Run.Cache);
+  KeepStatement(*Run.Cache, Statement);
   if (++Run.Cache->PendingCount >= 200) CbnFlush(Run);
+}
+
+void CbnKeepLines(const TCbnRunState& Run, const std::vector<TSqlText>& Rows) {
+  TCbnRunCache& cache = *Run.Cache;
+  cache.LineRows.insert(cache.LineRows.end(), Rows.begin(), Rows.end());
+  if (cache.LineRows.size() >= 1000) CloseLines(cache);
+  if (++cache.PendingCount >= 200) CbnFlush(Run);
 }
 
 void CbnFlush(const TCbnRunState& Run) {
   if (!Run.Cache) return;
   TCbnRunCache& cache = *Run.Cache;
+  CloseLines(cache);
   if (!cache.Pegs.empty()) {
     // A line pegged again takes its last number, as successive updates would.
     std::map<int64_t, int64_t> pegs;
     for (const auto& [line, number] : cache.Pegs) pegs[line] = number;
-    TSqlText cases;
-    std::vector<TSqlText> ids;
-    for (const auto& [line, number] : pegs) {
-      cases += SqlFormat(" WHEN %d THEN %d", {line, number}, SessionEngine);
-      ids.push_back(SqlNumber(line));
-    }
+    std::vector<std::vector<TSqlText>> rows;
+    for (const auto& [line, number] : pegs) rows.push_back({SqlNumber(line), SqlNumber(number)});
     cache.Pegs.clear();
-    if (!cache.Pending.Empty()) cache.Pending += TSqlText::Trusted("\x01\r\n");
-    cache.Pending += TSqlText::Trusted("UPDATE TBLligcomde SET CDL_CBNIDF=CASE CDL_ID") + cases +
-                     TSqlText::Trusted(" END WHERE CDL_ID IN (") + SqlJoin(ids, ",") + TSqlText::Trusted(")");
+    KeepStatement(cache, SqlDialect(SessionEngine).UpdateRows("TBLligcomde", "CDL_ID", {"CDL_CBNIDF"}, rows));
   }
   if (cache.Pending.Empty()) return;
   const TSqlText batch = cache.Pending;

@@ -64,6 +64,9 @@ struct TCbnRunCache {
   // end of its netting, or when many are kept.
   TSqlText Pending;
   int PendingCount = 0;
+  // The rows of the proposals and needs gathered for one INSERT, which
+  // goes into Pending before the next statement kept.
+  std::vector<TSqlText> LineRows;
   bool HoldProposals = false;  // set while an article is netted
   // The pegging numbers of covered lines (line, number) not yet written:
   // one statement for all of them when the pending statements go.
@@ -91,6 +94,9 @@ int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, do
 
 // Sends Statement, or keeps it in Run's cache to go with the next batch.
 void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement);
+// Keeps rows of proposals and needs (rows of every column either writes)
+// to go as one INSERT with the rows kept before them.
+void CbnKeepLines(const TCbnRunState& Run, const std::vector<TSqlText>& Rows);
 // Sends what Run's cache keeps.
 void CbnFlush(const TCbnRunState& Run);
 

@@ -423,8 +423,8 @@ void EarliestStarts(const TCbnRunState& Run, const std::string& TraceFile, const
   TraceStep(TraceFile, "Calcul date au plus tôt");
   Show(Progress, "Calcul date au plus tôt");
   auto q = QueryExec(
-      "SELECT CDL_ID, CDL_DATNEG, CDL_ART_ID, CDL_QTCOM, CDL_DELA FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_SCM_ID "
-      "IN (%s) AND CDL_SCM_ID<>%d AND CDL_TYPAPPRO<>%d",
+      "SELECT CDL_ID, CDL_DATNEG, CDL_ART_ID, CDL_QTCOM, CDL_DELA, CDL_DATPTO FROM TBLligcomde WHERE CDL_CDT_ID=%d AND "
+      "CDL_SCM_ID IN (%s) AND CDL_SCM_ID<>%d AND CDL_TYPAPPRO<>%d",
       {Run.Header, IdList({"CBN_OF", "CBN_ACH", "CBN_STA", "CBN_STE"}), PAR_I["CBN_BES"],
        Enum(ENUtypappro(), "CTM")});
   // One statement per start date and lead time written, for all the lines
@@ -436,6 +436,8 @@ void EarliestStarts(const TCbnRunState& Run, const std::string& TraceFile, const
     if (delay == 0) delay = CbnArticleDelay(Run, integer("CDL_ART_ID"), 0, q->Column("CDL_QTCOM", r)->AsFloat());
     const int need = DayOfText(q->Column("CDL_DATNEG", r)->AsString());
     const std::string start = need != 0 ? CbnDayText(need - static_cast<int>(delay)) : std::string();
+    // A line written with its start and lead time already stays as it is.
+    if (integer("CDL_DELA") == delay && Trim(q->Column("CDL_DATPTO", r)->AsString()) == start) continue;
     groups[{start, delay}].push_back(SqlNumber(integer("CDL_ID")));
   }
   TSqlText batch;

@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -283,44 +284,37 @@ TSqlText FlagsClear(const TSqlText& Articles) {
 }
 
 // The results of the lines a pass took, written a few hundred lines a
-// statement: each column set by a CASE on the line's id.
+// statement: the lines' values joined by their ids.
 class TLineWrites {
  public:
   explicit TLineWrites(TStatementBatch& Batch) : FBatch(Batch) {}
   void Add(const TArticlePass& Pass) {
     for (size_t i = 0; i < Pass.Lines.size(); ++i) {
       const TFeasibilityResult& r = Pass.Results[i];
-      const TSqlText id = SqlNumber(Pass.Lines[i].Id);
-      const TSqlText when = TSqlText::Trusted(" WHEN ") + id + TSqlText::Trusted(" THEN ");
-      FIds.push_back(id);
-      FSimulated += when + FSql("%g", {r.Simulated});
-      FFeasible += when + FSql("%g", {r.Feasible});
-      FState += when + FSql("%d", {r.State});
-      FGroup += when + FSql("%d", {r.GroupId});
+      // A line met again takes its later values, as one statement each would.
+      if (!FIds.insert(Pass.Lines[i].Id).second) {
+        Flush();
+        FIds.insert(Pass.Lines[i].Id);
+      }
       // The cover's code is a literal: a document code never changes the statement.
-      FCover += when + FSql("%s", {r.Cover});
-      if (FIds.size() == 250) Flush();
+      FRows.push_back({SqlNumber(Pass.Lines[i].Id), FSql("%g", {r.Simulated}), FSql("%g", {r.Feasible}),
+                       FSql("%d", {r.State}), FSql("%d", {r.GroupId}), FSql("%s", {r.Cover})});
+      if (FRows.size() == 250) Flush();
     }
   }
   void Flush() {
-    if (FIds.empty()) return;
-    const auto cases = [](const char* Column, const TSqlText& Whens) {
-      return TSqlText::Trusted(Column) + TSqlText::Trusted("=CASE CDL_ID") + Whens + TSqlText::Trusted(" END");
-    };
-    FBatch.Add(TSqlText::Trusted("UPDATE TBLligcomde SET ") + cases("CDL_QTSIM", FSimulated) +
-               TSqlText::Trusted(", ") + cases("CDL_QTFAIS", FFeasible) + TSqlText::Trusted(", ") +
-               cases("CDL_BSFAIS", FState) +
-               FSql(", CDL_GFLAG=CDL_GFLAG | %d, ", {ENUflagtrt()->GetIntVal("EVO_STK")}) +
-               cases("CDL_CDL_IDGRP", FGroup) + TSqlText::Trusted(", ") + cases("CDL_CODERESS", FCover) +
-               TSqlText::Trusted(" WHERE CDL_ID IN (") + SqlJoin(FIds, ",") + TSqlText::Trusted(")"));
+    if (FRows.empty()) return;
+    FBatch.Add(SqlDialect(SessionEngine)
+                   .UpdateRows("TBLligcomde", "CDL_ID", {"CDL_QTSIM", "CDL_QTFAIS", "CDL_BSFAIS", "CDL_CDL_IDGRP", "CDL_CODERESS"},
+                               FRows, FSql("CDL_GFLAG=CDL_GFLAG | %d", {ENUflagtrt()->GetIntVal("EVO_STK")})));
+    FRows.clear();
     FIds.clear();
-    FSimulated = FFeasible = FState = FGroup = FCover = TSqlText();
   }
 
  private:
   TStatementBatch& FBatch;
-  std::vector<TSqlText> FIds;
-  TSqlText FSimulated, FFeasible, FState, FGroup, FCover;
+  std::vector<std::vector<TSqlText>> FRows;
+  std::set<int64_t> FIds;
 };
 
 }  // namespace

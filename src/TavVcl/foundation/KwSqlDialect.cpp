@@ -27,7 +27,8 @@ public:
                        .KeyColumn = "int(10) unsigned NOT NULL AUTO_INCREMENT",
                        .ScriptComment = "# ",
                        .DoubleQuotedTexts = "",
-                       .RecursiveUnionDistinct = true}) {}
+                       .RecursiveUnionDistinct = true,
+                       .InsertNumbersRowsInOrder = true}) {}
 
   // As the client library escapes: the apostrophe doubled; backslash,
   // double quote, NUL, CR, LF and Ctrl-Z with a backslash.
@@ -263,7 +264,8 @@ public:
                        .KeyColumn = "bigint NOT NULL",
                        .ScriptComment = "--",
                        .DoubleQuotedTexts = "SET QUOTED_IDENTIFIER OFF",
-                       .RecursiveUnionDistinct = false}) {}
+                       .RecursiveUnionDistinct = false,
+                       .InsertNumbersRowsInOrder = false}) {}
 
   // The apostrophe doubled; a NUL cannot enter a literal.
   std::string EscapeText(std::string_view Value) const override {
@@ -545,6 +547,27 @@ TSqlText TKwSqlDialect::CreateIndex(std::string_view Name, std::string_view Tabl
 }
 
 TSqlText TKwSqlDialect::UseDatabase(std::string_view Name) const { return "USE " + SqlIdent(Name); }
+
+TSqlText TKwSqlDialect::UpdateRows(std::string_view Table, std::string_view Key, const std::vector<std::string>& Columns,
+                                   const std::vector<std::vector<TSqlText>>& Rows, const TSqlText& Set) const {
+  // The first row names the derived table's columns (KW_K, KW_V1, ...).
+  std::vector<TSqlText> selects;
+  for (size_t r = 0; r < Rows.size(); ++r) {
+    std::vector<TSqlText> values;
+    for (size_t c = 0; c < Rows[r].size(); ++c)
+      values.push_back(r > 0 ? Rows[r][c]
+                             : Rows[r][c] + TSqlText::Trusted(c == 0 ? " AS KW_K" : " AS KW_V" + std::to_string(c)));
+    selects.push_back("SELECT " + SqlJoin(values, ", "));
+  }
+  std::vector<TSqlText> sets;
+  for (size_t c = 0; c < Columns.size(); ++c)
+    sets.push_back(SqlIdent(Columns[c]) + TSqlText::Trusted("=KW_V.KW_V" + std::to_string(c + 1)));
+  if (!Set.Empty()) sets.push_back(Set);
+  const TSqlText table = SqlIdent(Table);
+  return UpdateFrom(table,
+                    table + " JOIN (" + SqlJoin(selects, " UNION ALL ") + ") AS KW_V ON " + SqlIdent(Key) + "=KW_V.KW_K",
+                    SqlJoin(sets, ", "), TSqlText());
+}
 
 bool KnownSqlEngine(TKwDbEngine Engine) { return Engine < std::size(Dialects); }
 

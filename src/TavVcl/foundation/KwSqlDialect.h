@@ -120,6 +120,13 @@ public:
   // Where may be empty.
   virtual TSqlText UpdateFrom(const TSqlText& Target, const TSqlText& From, const TSqlText& Set,
                               const TSqlText& Where) const = 0;
+  // One UPDATE of Table giving each row whose Key is the first value of a
+  // row of Rows the row's other values, Columns in their order (and Set
+  // besides when not empty): the rows joined as a derived table of
+  // literals, one look-up per row. Table, Key and Columns plain
+  // identifiers; each row Columns.size() + 1 values; the keys distinct.
+  TSqlText UpdateRows(std::string_view Table, std::string_view Key, const std::vector<std::string>& Columns,
+                      const std::vector<std::vector<TSqlText>>& Rows, const TSqlText& Set = TSqlText()) const;
   // Table of another database of the same server, named as the engine
   // reaches it: "Database.Table" (MySQL), "Database.dbo.Table" (SQL
   // Server). Database must be a plain identifier (EConvertError).
@@ -135,6 +142,10 @@ public:
   // joined by UNION, which drops the rows already produced so that a cycle
   // in the data ends the recursion (MySQL); SQL Server takes UNION ALL only.
   bool RecursiveUnionDistinct() const { return F.RecursiveUnionDistinct; }
+  // True when one INSERT of many rows numbers the table's key in the order
+  // of its rows, as one INSERT per row would (MySQL's AUTO_INCREMENT); not
+  // taken for granted on SQL Server.
+  bool InsertNumbersRowsInOrder() const { return F.InsertNumbersRowsInOrder; }
   // Column of Table's rows meeting Where numbered 1, 2 ... in the order of
   // its own values; Key the table's key column.
   virtual TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,
@@ -279,6 +290,7 @@ protected:
     const char* ScriptComment;
     const char* DoubleQuotedTexts;
     bool RecursiveUnionDistinct;
+    bool InsertNumbersRowsInOrder;
   };
   explicit TKwSqlDialect(const TTraits& Traits) : F(Traits) {}
 

@@ -278,7 +278,7 @@ void TKwMySqlBackend::Disconnect() {
 
 namespace {
 
-std::atomic<uint64_t> GReadNs{0}, GWriteNs{0}, GReads{0}, GWrites{0};
+std::atomic<uint64_t> GReadNs{0}, GWriteNs{0}, GReads{0}, GWrites{0}, GStatements{0}, GRowsChanged{0};
 
 bool IsRead(std::string_view Sql) {
   size_t i = 0;
@@ -295,7 +295,9 @@ bool IsRead(std::string_view Sql) {
 // Adds the time since its start to the reads' or the writes' total.
 class TStatementClock {
 public:
-  explicit TStatementClock(std::string_view Sql) : FRead(IsRead(Sql)), FStart(std::chrono::steady_clock::now()) {}
+  explicit TStatementClock(std::string_view Sql) : FRead(IsRead(Sql)), FStart(std::chrono::steady_clock::now()) {
+    GStatements.fetch_add(1, std::memory_order_relaxed);
+  }
   ~TStatementClock() {
     const auto ns = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - FStart).count());
@@ -310,7 +312,9 @@ private:
 
 }  // namespace
 
-TMySqlStatementTimes MySqlStatementTimes() { return {GReadNs.load(), GWriteNs.load(), GReads.load(), GWrites.load()}; }
+TMySqlStatementTimes MySqlStatementTimes() {
+  return {GReadNs.load(), GWriteNs.load(), GReads.load(), GWrites.load(), GStatements.load(), GRowsChanged.load()};
+}
 
 void TKwMySqlBackend::Query(const std::string& Sql) {
   if (!FConn) {
@@ -351,6 +355,7 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
       Fail(Sql);
     } else {
       result.RowsAffected = static_cast<int64_t>(FApi->affected_rows(FConn));
+      if (result.RowsAffected > 0) GRowsChanged.fetch_add(static_cast<uint64_t>(result.RowsAffected), std::memory_order_relaxed);
       if (uint64_t id = FApi->insert_id(FConn)) result.LastInsertId = id;
     }
     if (!NextResult(Sql)) break;
@@ -361,6 +366,7 @@ TKwDbResult TKwMySqlBackend::Execute(const TSqlText& Statement) {
 bool TKwMySqlBackend::NextResult(const std::string& Sql) {
   int next = FApi->next_result(FConn);
   if (next > 0) Fail(Sql);
+  if (next == 0) GStatements.fetch_add(1, std::memory_order_relaxed);
   return next == 0;
 }
 

@@ -41,10 +41,13 @@ void EndMySqlLibraries();
 
 // The time the database took to run the statements this process sent it
 // (the engine's answer to each request, rows fetched later not counted),
-// reads (SELECT, WITH, SHOW) apart from the other statements.
+// reads (SELECT, WITH, SHOW) apart from the other statements; the
+// statements the server answered (each of a batch counted) and the rows
+// the writes among them changed, as the server reports them.
 struct TMySqlStatementTimes {
   uint64_t ReadNs = 0, WriteNs = 0;
   uint64_t Reads = 0, Writes = 0;
+  uint64_t Statements = 0, RowsChanged = 0;
 };
 TMySqlStatementTimes MySqlStatementTimes();
 

@@ -284,6 +284,42 @@ TEST_F(MrpRun, AWholeRunNetsEachLevelAndDatesTheProposalsStarts) {
   EXPECT_EQ(Count("TBLtetcomde", "CDT_REFCDE='CBN'"), 1);
 }
 
+// The proposals and needs of an article go as one INSERT: each line keeps
+// the identifier one statement per line gave it (a proposal's needs, then
+// the proposal), and each kind the defaults of the columns the other
+// writes.
+TEST_F(MrpRun, ProposalsAndNeedsWrittenTogetherKeepTheirOrderAndDefaults) {
+  const int64_t p = Admitted("P", true), c1 = Admitted("C1"), c2 = Admitted("C2");
+  const int64_t np = Header(p);
+  Line(np, 1, c1, 2);
+  Line(np, 2, c2, 3);
+  Default(p, np);
+  const int today = static_cast<int>(Date());
+  SalesLine(p, 5, today + 10);
+  SalesLine(p, 7, today + 20);
+  const TCbnSettings settings;
+  RunCbnCalc(&settings, {}, trace);
+  const auto rows = Sel(SqlFormat("SELECT CDL_ART_ID, CDL_QTCOM, CDL_CBNIDP, CDL_CBNIDF, CDL_DELA, CDL_QTOLD, CDL_QTSOL, "
+                                  "CDL_NOL_ID FROM TBLligcomde WHERE CDL_SCM_ID IN (%d, %d) ORDER BY CDL_ID",
+                                  {Scm("CBN_BES"), Scm("CBN_OF")}, SessionEngine)
+                            .Str());
+  ASSERT_EQ(rows.size(), 6u);
+  const std::vector<std::pair<int64_t, double>> expected = {{c1, 10}, {c2, 15}, {p, 5}, {c1, 14}, {c2, 21}, {p, 7}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i][0], std::to_string(expected[i].first));
+    EXPECT_DOUBLE_EQ(std::stod(rows[i][1]), expected[i].second);
+    const bool proposal = i % 3 == 2;
+    // A need carries its proposal's pegging number.
+    if (!proposal) EXPECT_EQ(rows[i][2], rows[i - i % 3 + 2][3]);
+    EXPECT_NE(rows[i - i % 3 + 2][3], "0");
+    if (!proposal) EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 4, rows[i].begin() + 6),
+                             (std::vector<std::string>{"0", "0"}));
+    if (proposal) EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 6, rows[i].end()),
+                            (std::vector<std::string>{"0", "0"}));
+  }
+}
+
 TEST_F(MrpRun, FromTheTaskWithoutSettingsOnlyTheTraceAndTheDateChange) {
   const int64_t before = Count("TBLligcomde", "1=1");
   PAR_S.PutItem("USER_DESI", "Jean Dupont");

@@ -228,6 +228,26 @@ TEST_F(SqlDialectDb, MySqlFormsRun) {
             (tavtest::Rows{{""}, {""}, {"40"}, {"-1"}, {"-1"}}));
 }
 
+// Rows updated by their key from a derived table of literals: each listed
+// row takes its own values (integers, decimals, texts of any length), the
+// others none.
+TEST_F(SqlDialectDb, UpdateRowsGivesEachRowItsValues) {
+  Exec("CREATE TABLE TBLr (R_ID INT AUTO_INCREMENT PRIMARY KEY, Q DOUBLE DEFAULT 0, S VARCHAR(20) DEFAULT '', F INT "
+       "DEFAULT 0)");
+  for (int i = 0; i < 4; ++i) Exec("INSERT INTO TBLr (F) VALUES (1)");
+  Exec(My.UpdateRows("TBLr", "R_ID", {"Q", "S"},
+                     {{SqlNumber(3), TSqlText("2"), My.Literal("")},
+                      {SqlNumber(1), TSqlText("0.25"), My.Literal("long'er")},
+                      {SqlNumber(4), TSqlText("1e+06"), My.Literal("x")}},
+                     TSqlText("F=F | 4"))
+           .Str());
+  EXPECT_EQ(Query("SELECT R_ID, Q, S, F FROM TBLr ORDER BY R_ID"),
+            (tavtest::Rows{{"1", "0.25", "long'er", "5"}, {"2", "0", "", "1"}, {"3", "2", "", "5"}, {"4", "1000000", "x", "5"}}));
+  EXPECT_EQ(Ms.UpdateRows("T", "K", {"A"}, {{SqlNumber(1), SqlNumber(2)}, {SqlNumber(3), SqlNumber(4)}}).Str(),
+            "UPDATE T SET A=KW_V.KW_V1 FROM T JOIN (SELECT 1 AS KW_K, 2 AS KW_V1 UNION ALL SELECT 3, 4) AS KW_V ON "
+            "K=KW_V.KW_K");
+}
+
 TEST_F(SqlDialectDb, DoubleQuotedTextsHoldAnyText) {
   for (const std::string& t : std::vector<std::string>{"a'b", "a''b", "a\"b\\", "\\'", std::string("x\0y\n", 4)}) {
     SCOPED_TRACE(t);
