@@ -205,6 +205,22 @@ void RecordCbnRunDate() {
   SetParamSoc("CBN_DATCALC", FormatDateTime("dd/mm/yy hh:nn", Now()) + " par " + PAR_S["USER_DESI"]);
 }
 
+// Lines of the previous run deleted by ranges of their identifiers: each
+// statement is answered within the client's wait however many lines the
+// previous run left (a plant's run leaves hundreds of thousands).
+constexpr int64_t kPurgeIdRange = 50000;
+
+void DeleteLinesByIdRanges(const TSqlText& Where) {
+  auto bounds = QueryExec(SqlFormat("SELECT MIN(CDL_ID), MAX(CDL_ID) FROM TBLligcomde WHERE %s", {Where}, SessionEngine));
+  if (!bounds || bounds->RowCount == 0) return;
+  const int64_t first = StrToInt64Def(Trim(bounds->GetValues(0, 0)), 0);
+  const int64_t last = StrToInt64Def(Trim(bounds->GetValues(1, 0)), 0);
+  if (first <= 0 || last < first) return;
+  for (int64_t from = first; from <= last; from += kPurgeIdRange)
+    QueryExec(SqlFormat("DELETE FROM TBLligcomde WHERE CDL_ID BETWEEN %d AND %d AND (%s)",
+                        {from, std::min(last, from + kPurgeIdRange - 1), Where}, SessionEngine));
+}
+
 void PurgeCbnProposals() {
   const TCbnLock lock;
   const int64_t mask = PAR_I["GP_MASKMS"];
@@ -215,15 +231,14 @@ void PurgeCbnProposals() {
     const int64_t id = StrToInt64Def(Trim(headers->GetValues(0, r)), 0);
     if (id != 0) ids.push_back(SqlNumber(id));
   }
-  // The headers' lines and the headers, in one batch.
+  // The headers' lines, then the headers.
   if (!ids.empty()) {
     const TSqlText list = SqlJoin(ids, ",");
-    QueryExec(SqlFormat("DELETE FROM TBLligcomde WHERE CDL_CDT_ID IN (%0:s)\x01\r\nDELETE FROM TBLtetcomde WHERE "
-                        "CDT_ID IN (%0:s)",
-                        {list}, SessionEngine));
+    DeleteLinesByIdRanges(SqlFormat("CDL_CDT_ID IN (%s)", {list}, SessionEngine));
+    QueryExec(SqlFormat("DELETE FROM TBLtetcomde WHERE CDT_ID IN (%s)", {list}, SessionEngine));
   }
-  QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID IN (%s) AND (((CDL_SITMS & %d)>0) OR (CDL_SITMS=0))",
-            {IdList({"CBN_ACH", "CBN_OF", "CBN_BES", "CBN_STK"}), mask});
+  DeleteLinesByIdRanges(SqlFormat("CDL_SCM_ID IN (%s) AND (((CDL_SITMS & %d)>0) OR (CDL_SITMS=0))",
+                                  {IdList({"CBN_ACH", "CBN_OF", "CBN_BES", "CBN_STK"}), mask}, SessionEngine));
 }
 
 // ---- levels -----------------------------------------------------------------

@@ -202,11 +202,24 @@ TEST_F(MrpRun, APurgeKeepsTheOtherSitesProposals) {
   const int64_t kept = line(theirs, "CBN_ACH", 2), keptSta = line(0, "ACH_CDE", 1);
   line(0, "CBN_STK", 0);
   line(0, "CBN_BES", 1);
+  // Lines whose identifiers lie further apart than one delete statement
+  // takes go all the same, a line of another code between them stays.
+  const auto lineAt = [&](int64_t Id, int64_t Cdt, const char* Code) {
+    Sql("INSERT INTO TBLligcomde (CDL_ID, CDL_CDT_ID, CDL_ART_ID, CDL_SCM_ID, CDL_SITMS, CDL_QTCOM) VALUES (%d, %d, "
+        "%d, %d, 1, 1)",
+        {Id, Cdt, a, Scm(Code)});
+  };
+  const int64_t between = keptSta + 70000;
+  lineAt(between, 0, "ACH_CDE");
+  lineAt(keptSta + 130000, 0, "CBN_OF");
+  lineAt(keptSta + 190000, mine, "VTE_CDE");
   PurgeCbnProposals();
   EXPECT_EQ(Count("TBLtetcomde", "CDT_ID=" + std::to_string(mine)), 0);
   EXPECT_EQ(Count("TBLtetcomde", "CDT_ID=" + std::to_string(theirs)), 1);
-  EXPECT_EQ(Count("TBLligcomde", "1=1"), 2);
-  EXPECT_EQ(Count("TBLligcomde", "CDL_ID IN (" + std::to_string(kept) + "," + std::to_string(keptSta) + ")"), 2);
+  EXPECT_EQ(Count("TBLligcomde", "1=1"), 3);
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ID IN (" + std::to_string(kept) + "," + std::to_string(keptSta) + "," +
+                                     std::to_string(between) + ")"),
+            3);
 }
 
 TEST_F(MrpRun, AWholeRunNetsEachLevelAndDatesTheProposalsStarts) {
