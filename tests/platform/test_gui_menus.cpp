@@ -338,11 +338,14 @@ TEST(ContextMenus, OpenOnRightClickMenuKeyAndShiftF10) {
     SCOPED_TRACE(c.name);
     clicks.clear();
     std::optional<TPoint> corner;
-    WhenModal([&] {
-      TRect r;
-      if (OpenPopupRect(r)) corner = TPoint{r.Left, r.Top};
-      SimulatePopupClick(0);
-    });
+    // Armed only where a menu opens: a step left waiting would answer the
+    // next test's modal loop with this one's references.
+    if (c.corner)
+      WhenModal([&] {
+        TRect r;
+        if (OpenPopupRect(r)) corner = TPoint{r.Left, r.Top};
+        SimulatePopupClick(0);
+      });
     c.input();
     Application->ProcessMessages();
     EXPECT_FALSE(PopupMenuShowing());
