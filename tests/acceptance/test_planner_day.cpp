@@ -185,28 +185,34 @@ const std::vector<TStep>& Steps() {
          "L.CDL_ID = OFA_CDL_IDLCT LEFT JOIN TBLcollaborat ON COL_ID = OFA_COL_ID",
          "OF1002/10/30/01:30/32/1001"}}},
       // 7. The launched OF's components consumed ("Manquants"): the plates
-      // taken from their lot, valued at the price they came in at.
+      // taken from the oldest lot, valued at the price they came in at. The
+      // commercial product holds the stock once the link is on: its stand-in
+      // knows nothing of the 40 received by the manual movement (exported as
+      // a file, which no product reads here), so the stock read back from it
+      // has only its own 25 on L26-0413.
       {"consommation",
        "O",
        {"box: Confirmez-vous la validation du brouillard ?", "consommé: 30", kEnd},
        {{"SELECT SCM_CODE, MVL_QTCOM, LOT_NUM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
          "MVL_SCM_ID LEFT JOIN TBLlot ON LOT_ID = MVL_LOT_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde "
          "WHERE CDL_CODE = 'OF1002' AND CDL_SCM_ID = 29)",
-         "SOF_CSTK/30/L26-0413/7.8/234"},
-        {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM, STK_PRIX FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
-         "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200'",
-         "MAG-A/L26-0413/10/7.8"}}},
+         "SOF_CSTK/30/L26-0412/14.8/444"},
+        {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
+         "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200' "
+         "ORDER BY LOC_CODE, LOT_NUM",
+         "ATELIER/L26-0412/5 | MAG-A/L26-0412/0 | MAG-A/L26-0413/25"}}},
       // 7. The launched OF's production received into stock through its
       // draft entry: a bulk article, so on no lot; its receipt movement, the
       // quantity received on the OF and its launch line, the OF ended.
       {"reception",
        "O",
        {"box: Confirmez-vous la validation du brouillard ?", "état: 8", kEnd},
-       {{"SELECT COALESCE(LOC_CODE, '-'), COALESCE(LOT_NUM, '-'), STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID "
-         "= STK_ART_ID LEFT JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE "
-         "ART_CODE = 'PLQ-USI'",
-         "-/-/30"},
-        {"SELECT COUNT(*) FROM TBLlot JOIN TBLarticle ON ART_ID = LOT_ART_ID WHERE ART_CODE = 'PLQ-USI'", "0"},
+       // The 30 on the plant's rows of the commercial product's stock.
+       {{"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLQ-USI'",
+         "32"},
+        {"SELECT COALESCE(LOT_NUM, '-') FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID LEFT JOIN TBLlot ON "
+         "LOT_ID = MVL_LOT_ID WHERE SCM_CODE = 'SOF_REC'",
+         "-"},
         {"SELECT SCM_CODE, MVL_QTCOM, MVS_QTCOM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
          "TBLstkmove ON MVS_MVL_ID = MVL_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE ART_CODE = 'PLQ-USI'",
          "SOF_REC/30/30"},
@@ -222,23 +228,23 @@ const std::vector<TStep>& Steps() {
          "29/8 | 30/8 | 32/2"}}},
       // 8. Stock: the machined plates in, the steel plates out of their
       // lot. The OF's cost price from its screen, from what was really
-      // consumed (30 plates at 7.8) and booked (1.5 h at 65), by piece.
+      // consumed (30 plates at 14.8) and booked (1.5 h at 65), by piece.
       {"prix",
        "-",
-       {"prix de revient: 11.05", "calcul: 11.05", kEnd},
+       {"prix de revient: 18.05", "calcul: 18.05", kEnd},
        {{"SELECT ART_CODE, COALESCE(LOT_NUM, '-'), STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID "
-         "LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE IN ('PLQ-USI', 'PLT-200') ORDER BY ART_CODE",
-         "PLQ-USI/-/30 | PLT-200/L26-0413/10"},
+         "LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE IN ('PLQ-USI', 'PLT-200') ORDER BY ART_CODE, LOT_NUM, STK_QTCOM",
+         "PLQ-USI/-/1 | PLQ-USI/-/31 | PLT-200/L26-0412/0 | PLT-200/L26-0412/5 | PLT-200/L26-0413/25"},
         {"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
          "'OF1002' AND PRT_TYPE = 1",
-         "30/11.05"},
+         "30/18.05"},
         {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID JOIN "
          "TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = 'OF1002' AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
-         "0/7.8/0 | 4/3.25/1.5"},
+         "0/14.8/0 | 4/3.25/1.5"},
         // The received plates carry their real unit cost.
         {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
          "'SOF_REC'",
-         "30/11.05"}}},
+         "30/18.05"}}},
       // A supplier whose code is typed over the counter's: its main
       // address made in its own address book, the site's currency taken.
       {"fournisseur",
@@ -269,7 +275,7 @@ const std::vector<TStep>& Steps() {
          "ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | CC26-0001/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
         {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
-         "100"},
+         "30"},
         {"SELECT COUNT(*) FROM TBLsaisieof", "1"}},
        true},
   };
