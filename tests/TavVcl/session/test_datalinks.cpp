@@ -253,8 +253,7 @@ TEST_F(TableLinks, NoLinkPointsAtAFreedFieldWhenTheTableClosesOrReopens) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(3);
   TKwTable t(nullptr);
-  t.SqlText = "SELECT * FROM TBLarticle";
-  t.SetActive(true);
+  ASSERT_EQ(t.OpenQuery("SELECT * FROM TBLarticle"), 0);
   auto a = Link(t, "A", "ART_CODE"), b = Link(t, "B", "ART_CODE");
   ASSERT_TRUE(a->Field && b->Field);
   std::vector<std::string> seen;
