@@ -927,8 +927,10 @@ void TForm::PlaceOnce() {
   if (FPlaced) return;
   FPlaced = true;
   TRect area = Screen->WorkAreaRect();
+  bool inFrame = false;
   if (FFormStyle == fsMDIChild)
     if (TForm* frame = FindMDIFrame()) {
+      inFrame = true;
       area = Rect(0, 0, frame->FMDIRect.Width(), frame->FMDIRect.Height());
       if (FPosition == poDefault) {
         int i = frame->MDIChildCount() % 8;
@@ -942,6 +944,14 @@ void TForm::PlaceOnce() {
   }
   if (FPosition != poDesigned && FPosition != poDefault)
     SetBounds(around.Left + (around.Width() - Width()) / 2, around.Top + (around.Height() - Height()) / 2, Width(), Height());
+  // A child window shows whole in the frame's area: moved back inside, and
+  // no larger than the area, so that its bottom and right edge (and the
+  // controls aligned there) are not cut by the frame.
+  if (inFrame && area.Width() > 0 && area.Height() > 0) {
+    const int w = std::min(Width(), area.Width()), h = std::min(Height(), area.Height());
+    const int x = std::clamp(Left(), 0, area.Width() - w), y = std::clamp(Top(), 0, area.Height() - h);
+    if (x != Left() || y != Top() || w != Width() || h != Height()) SetBounds(x, y, w, h);
+  }
 }
 
 void TForm::Show() {
