@@ -944,13 +944,13 @@ void TForm::PlaceOnce() {
   }
   if (FPosition != poDesigned && FPosition != poDefault)
     SetBounds(around.Left + (around.Width() - Width()) / 2, around.Top + (around.Height() - Height()) / 2, Width(), Height());
-  // A child window shows whole in the frame's area: moved back inside, and
-  // no larger than the area, so that its bottom and right edge (and the
-  // controls aligned there) are not cut by the frame.
-  if (inFrame && area.Width() > 0 && area.Height() > 0) {
-    const int w = std::min(Width(), area.Width()), h = std::min(Height(), area.Height());
-    const int x = std::clamp(Left(), 0, area.Width() - w), y = std::clamp(Top(), 0, area.Height() - h);
-    if (x != Left() || y != Top() || w != Width() || h != Height()) SetBounds(x, y, w, h);
+  // A child window placed beyond the frame's area comes back inside it, as
+  // far as its size allows, so that its bottom and right edge are not cut
+  // by the frame; its size stays what its screen was designed for.
+  if (inFrame) {
+    const int x = std::max(0, std::min(Left(), area.Width() - Width()));
+    const int y = std::max(0, std::min(Top(), area.Height() - Height()));
+    if (x != Left() || y != Top()) SetBounds(x, y, Width(), Height());
   }
 }
 
