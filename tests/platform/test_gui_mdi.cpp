@@ -82,6 +82,24 @@ class TPaintedFrame : public TForm {
   }
 };
 
+// A child placed beyond the area comes back inside as far as its size
+// allows; its size stays.
+TEST_F(TMdiFixture, AChildShowsWholeInTheArea) {
+  const TRect area = Frame->MDIClientRect();
+  const int w = area.Width(), h = area.Height();
+  struct TCase {
+    TRect Given, Shown;
+  } cases[] = {{Bounds(10, 20, 200, 150), Bounds(10, 20, 200, 150)},
+               {Bounds(10, h - 100, 200, 150), Bounds(10, h - 150, 200, 150)},
+               {Bounds(w - 50, 20, 200, 150), Bounds(w - 200, 20, 200, 150)},
+               {Bounds(30, 40, w + 100, h + 100), Bounds(0, 0, w + 100, h + 100)}};
+  for (const TCase& c : cases) {
+    TForm* f = NewChild(c.Given, "Fiche");
+    EXPECT_EQ(f->BoundsRect(), c.Shown);
+    delete f;
+  }
+}
+
 TEST(MdiFrame, PaintsTheAreaOfItsChildren) {
   TPaintedFrame frame;
   frame.SetFormStyle(fsMDIForm);

@@ -24,11 +24,16 @@ TComponent* OwnerOf(TWinControl& Parent) {
   return owner ? owner : &Parent;
 }
 
+// A caption longer than the label column widens its own label: the edit
+// after it moves right instead of covering it.
 TKwLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const std::string& Caption, int X, int Y) {
   auto* l = new TKwLabel(Owner);
   l->SetParent(Parent);
   l->SetCaption(Caption);
-  l->SetBounds(X, Y + 4, kLabelWidth - 4, 17);
+  l->SetAutoSize(true);
+  const int width = std::max(kLabelWidth - 4, l->Width());
+  l->SetAutoSize(false);
+  l->SetBounds(X, Y + 4, width, 17);
   return l;
 }
 
@@ -50,10 +55,10 @@ TAdminLayout BuildAdminLayout(TWinControl& Parent, TKwTable& Table, const std::v
   for (const TAdminEdit& e : Edits) {
     if (e.Row != row) x = kMargin, row = e.Row;
     const int y = kMargin + row * kRowHeight;
-    AddLabel(owner, l.Top, e.Caption, x, y);
+    const int labelWidth = AddLabel(owner, l.Top, e.Caption, x, y)->Width() + 4;
     TKwDbEdit* edit = e.Lookup.empty() ? new TKwDbEdit(owner) : new TKwDbLookup(owner);
     edit->SetParent(l.Top);
-    edit->SetBounds(x + kLabelWidth, y, e.Width, 21);
+    edit->SetBounds(x + labelWidth, y, e.Width, 21);
     edit->SetDataSource(&Table);
     edit->SetDataField(e.Field);
     if (auto* lookup = dynamic_cast<TKwDbLookup*>(edit)) {
@@ -61,7 +66,7 @@ TAdminLayout BuildAdminLayout(TWinControl& Parent, TKwTable& Table, const std::v
       lookup->SetLookupField(e.Lookup);
     }
     l.Edits.push_back(edit);
-    x += kLabelWidth + e.Width + 2 * kMargin;
+    x += labelWidth + e.Width + 2 * kMargin;
   }
   const int navY = kMargin + rows * kRowHeight;
   l.Nav = new TKwDbNav(owner);

@@ -134,9 +134,13 @@ void SetUpMainWindow(TForm* MainWindow) {
   }
 
   if (KwNamManager) {
-    // The dictionary's integer format: whole numbers unless the parameters
-    // name another.
+    // The dictionary's integer, quantity and price formats, unless the
+    // parameters name others: whole numbers; two decimals at least and as
+    // many as the columns keep (8 for quantities, 4 for prices), so that
+    // no stored digit is hidden and no zero pads an edit.
     KwNamManager->RegisterVar("$INT$", "#########0");
+    KwNamManager->RegisterVar("$QTE$", "#########0.00######");
+    KwNamManager->RegisterVar("$PRIX$", "#########0.00##");
     const TStrings& all = *PAR_GLOBAL;
     for (int i = 0; i < all.Count(); ++i)
       if (const std::string name = all.Names(i); name.find('$') != std::string::npos)

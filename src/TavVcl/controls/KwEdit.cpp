@@ -200,6 +200,7 @@ void TKwEditWrapper::DblClick() {
 void TKwEditWrapper::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB && !OwnerEdit->InplaceEditor()) {
     Key = 0;
+    if (!OwnerEdit->TabLeaving()) return;
     if (TForm* form = GetParentForm(this)) {
       Perform(CM_CANCELMODE, 0, 0);
       if (Shift.Contains(ssShift))

@@ -126,6 +126,8 @@ public:
   void ButtonDown(TObject* Sender) override;
   virtual void CalendarChanged(TDateTime) {}
   virtual void IsValidChar(char32_t& Key);
+  // Tab is about to move the focus on; false keeps it in the edit.
+  virtual bool TabLeaving() { return true; }
   // Checks a modified value, then asks OnValidate. A numeric edit without
   // a range (MinValue = MaxValue = 0) still asks OnValidate: answering at
   // once would let a value that the form's own check refuses be posted.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwSearchEdit.h"
 #include "TavVcl/foundation/KwMsg.h"
@@ -25,6 +26,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -239,8 +241,22 @@ void TKwDbBrowse::ActiveChange() {
   for (TColDef& c : Cols) c.Field = nullptr;
   SetRowCount(1);
   TKwTable* t = DataSource();
-  if (!t || t->State == dsInactive) UpdateScrollBars();
+  if (!t || t->State == dsInactive)
+    UpdateScrollBars();
+  else
+    WidenEnumColumns();
   UpdateEnabled();
+}
+
+// A shown column of coded values holds its widest caption, as a date
+// column holds its date.
+void TKwDbBrowse::WidenEnumColumns() {
+  TCanvas& canvas = *DefaultCanvas();
+  for (TColDef& c : Cols) {
+    auto* e = c.Width > 0 ? dynamic_cast<TKwEnumField*>(InternalFindField(c.FieldName)) : nullptr;
+    if (!e) continue;
+    for (int i = 0; i < e->EnumList->Count(); ++i) c.Width = std::max(c.Width, canvas.TextWidth(e->ItemText(i)) + 8);
+  }
 }
 
 void TKwDbBrowse::CountChange() {

@@ -80,6 +80,8 @@ public:
 
   // ---- the link's notifications
   void ActiveChange();
+  // Each shown column of coded values at least as wide as its widest caption.
+  void WidenEnumColumns();
   void CountChange();
   void DataChange();
   void EditingChange();

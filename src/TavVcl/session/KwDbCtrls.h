@@ -45,6 +45,9 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void DoExit() override;
+  // Tab in a key column during key entry reserves or seeks the key as Enter
+  // does; the focus moves on once key entry has ended.
+  bool TabLeaving() override;
 
   // The link's notifications.
   virtual void ActiveChange();

@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwTable.h"
 #include "TavVcl/session/KwTypedFields.h"
 #include "platform/gui/Menus.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 using kwdbctrls::AnyReadOnly;
@@ -210,6 +211,18 @@ void TKwDbEdit::DoExit() {
     ~Restore() { E->SetModified(M); }
   } restore{this, now};
   TKwCustomEdit::DoExit();
+}
+
+bool TKwDbEdit::TabLeaving() {
+  TKwTable* t = DataSource();
+  TKwField* f = Field();
+  if (FLookupKeys || !t || !f || !f->KeyPart || !t->KeyProcessor || !t->KeyProcessor->KeyEntry) return true;
+  try {
+    t->ExitAndPost();
+  } catch (const EAbort&) {
+    // The key processor always ends the post silently.
+  }
+  return !t->KeyProcessor->KeyEntry;
 }
 
 void TKwDbEdit::CalendarChanged(TDateTime Date) {

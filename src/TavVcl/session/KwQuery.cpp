@@ -1041,6 +1041,8 @@ int TKwCustomQuery::InternalClose(bool Send) {
   PageIds.Clear();
   FIds.assign(1, 0);
   IdColumn = -1;
+  // No link may point at a freed field, not even for the rebinding below.
+  UnbindFields();
   Fields.Clear();
   FieldCount = 0;
   UserStampField = SysDcField = SysDmField = SysUcField = SysUmField = nullptr;

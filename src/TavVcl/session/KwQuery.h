@@ -446,6 +446,8 @@ public:
   // ---- virtual work given by the table ------------------------------------
   virtual void AutoCalc(const TSqlText& SQL) {}
   virtual void BindFields() {}
+  // The links let go of the fields, which are about to be freed.
+  virtual void UnbindFields() {}
   // Info: the field of deDataChange, the link of deActiveChange, else nullptr.
   virtual void DataEvent(TDataEvent Event, void* Info) {}
   virtual bool HasDataLink() { return false; }

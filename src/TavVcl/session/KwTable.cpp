@@ -223,6 +223,19 @@ void TKwTable::BindFields() {
   }
 }
 
+// Every link first, then its owner's own copies (a browse's columns): a
+// paint that one link's notice lets run finds no field of another that is
+// about to go.
+void TKwTable::UnbindFields() {
+  for (int i = 0; i < Links.Count(); ++i) {
+    TKwDataLink* l = Links.Get(i);
+    if (l->Field && l->Field->DataLink == l) l->Field->DataLink = nullptr;
+    l->Field = nullptr;
+  }
+  for (int i = 0; i < Links.Count(); ++i)
+    if (TKwDataLink* l = Links.Get(i); l->OnFieldsRebound) l->OnFieldsRebound();
+}
+
 void TKwTable::LinkActiveChange(TKwDataLink* Link) {
   if (Link->OnActiveChange) Link->OnActiveChange(this);
   if (Link->OnCountChange) Link->OnCountChange(Link->Field);

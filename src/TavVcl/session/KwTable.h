@@ -82,6 +82,7 @@ public:
 
   void AutoCalc(const TSqlText& SQL) override;
   void BindFields() override;
+  void UnbindFields() override;
   void DataEvent(TDataEvent Event, void* Info) override;
   bool HasDataLink() override { return Links.Count() > 0; }
   void InvalidateGrids() override;

@@ -823,6 +823,17 @@ void TKwEnumField::AddEnumItem(const std::string& Text, int Bit) {
   EnumList->AddObject(Text, reinterpret_cast<TObject*>(static_cast<intptr_t>(Bit)));
 }
 
+std::string TKwEnumField::ItemText(int I) const {
+  // A column without its own choice shows the caption, the code when the
+  // item has none.
+  const std::string& item = EnumList->Get(I);
+  if (Trim(ColumnFormat).empty()) {
+    const std::string caption = ItemColumn(item, 2);
+    return caption.empty() ? ItemColumn(item, 1) : caption;
+  }
+  return ItemColumn(item, StrToIntDef(ColumnFormat, 0) + 1);
+}
+
 int TKwEnumField::ItemBit(int I) const { return static_cast<int>(reinterpret_cast<intptr_t>(EnumList->Objects(I))); }
 
 int TKwEnumField::GetMonoValue(int Slot) const {
@@ -839,16 +850,7 @@ int TKwEnumField::GetMonoValue(int Slot) const {
 
 std::string TKwEnumField::GetListIndex(int Slot) {
   const int i = GetMonoValue(Slot);
-  if (i >= 0) {
-    // A column without its own choice shows the caption, the code when the
-    // item has none.
-    const std::string& item = EnumList->Get(i);
-    if (Trim(ColumnFormat).empty()) {
-      const std::string caption = ItemColumn(item, 2);
-      return caption.empty() ? ItemColumn(item, 1) : caption;
-    }
-    return ItemColumn(item, StrToIntDef(ColumnFormat, 0) + 1);
-  }
+  if (i >= 0) return ItemText(i);
   Variant v;
   if (!GetValue(v, Slot)) return std::string();
   const std::string& fmt = FormatOf(*this);

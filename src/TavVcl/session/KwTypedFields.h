@@ -238,6 +238,8 @@ public:
   void AddEnumItem(const std::string& Text, int Bit);
   // The bit number of item I.
   int ItemBit(int I) const;
+  // The text a cell shows for item I.
+  std::string ItemText(int I) const;
   bool EnumSet(int N);
   // Power2 of the bit of the first value whose column Col begins with Text
   // (case ignored); 0 none. The answer is 64-bit: a value of bit 32 to 63

@@ -927,8 +927,10 @@ void TForm::PlaceOnce() {
   if (FPlaced) return;
   FPlaced = true;
   TRect area = Screen->WorkAreaRect();
+  bool inFrame = false;
   if (FFormStyle == fsMDIChild)
     if (TForm* frame = FindMDIFrame()) {
+      inFrame = true;
       area = Rect(0, 0, frame->FMDIRect.Width(), frame->FMDIRect.Height());
       if (FPosition == poDefault) {
         int i = frame->MDIChildCount() % 8;
@@ -942,6 +944,14 @@ void TForm::PlaceOnce() {
   }
   if (FPosition != poDesigned && FPosition != poDefault)
     SetBounds(around.Left + (around.Width() - Width()) / 2, around.Top + (around.Height() - Height()) / 2, Width(), Height());
+  // A child window placed beyond the frame's area comes back inside it, as
+  // far as its size allows, so that its bottom and right edge are not cut
+  // by the frame; its size stays what its screen was designed for.
+  if (inFrame) {
+    const int x = std::max(0, std::min(Left(), area.Width() - Width()));
+    const int y = std::max(0, std::min(Top(), area.Height() - Height()));
+    if (x != Left() || y != Top()) SetBounds(x, y, Width(), Height());
+  }
 }
 
 void TForm::Show() {

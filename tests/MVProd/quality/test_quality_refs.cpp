@@ -738,6 +738,21 @@ TEST_F(QualityRefScreens, TheRoutingScreenNumbersItsOperationsTakesTheTypesLabel
   EXPECT_EQ(Cells("SELECT CGL_DESI1 FROM TBLctgamlig WHERE CGL_NUMOP=10", {}), std::vector<std::string>{"Diamètre"});
   ASSERT_TRUE(f->LABinstrument);
   EXPECT_EQ(f->LABinstrument->Caption(), "Pied à coulisse");
+  // A caption wider than the label column pushes its edit right.
+  for (int i = 0; i < f->ComponentCount(); ++i) {
+    auto* label = dynamic_cast<TKwLabel*>(f->Components(i));
+    if (!label || label->Caption() != "Moyen de contrôle :") continue;
+    TKwDbEdit* edit = nullptr;
+    for (int j = 0; j < f->ComponentCount(); ++j)
+      if (auto* e = dynamic_cast<TKwDbEdit*>(f->Components(j)); e && e->DataField() == "CGL_ART_IDC") edit = e;
+    ASSERT_TRUE(edit);
+    TKwLabel text(nullptr);  // the caption's own width
+    text.SetParent(label->Parent());
+    text.SetAutoSize(true);
+    text.SetCaption(label->Caption());
+    EXPECT_GE(label->Width(), text.Width());
+    EXPECT_GE(edit->Left(), label->Left() + text.Width());
+  }
   // A posted change refreshes the list that opened the screen.
   ASSERT_TRUE(f->TBLctgamtet->Edit());
   f->TBLctgamtet->Field("CGT_DESI1")->SetAsString("Platine usinée");

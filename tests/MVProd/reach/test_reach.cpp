@@ -71,6 +71,8 @@ using TNames = std::set<std::string>;  // form names ("frmartlist"), lower case
 // form name and routine.
 const std::map<std::string, std::string> kRoutines = {
     {"frmarttab", "OpenArticleVariants("},
+    // The launch routine asks its quantity and lot through the dialog.
+    {"frmlanceof", " LaunchOF("},
 };
 
 // Screens whose callers the client lacks: the Parts give them no opener,
@@ -79,7 +81,6 @@ const std::map<std::string, std::string> kAwaitingCaller = {
     {"frmartcond", "article groupings' transfer list; no opener in the Parts"},
     {"frmartselgrp", "picker of a group member; its callers are not given"},
     {"frmimp_f3", "print chooser; no opener in the Parts"},
-    {"frmlanceof", "launch dialog of the OF launch routine, which launches without it"},
     {"frmselligbes", "requirements of an article; opened by name, no screen of the Parts opens it"},
     {"frmselopt", "option choice of a new OF"},
     {"frmselsocitem", "import from another company, from the article and third-party lists"},

@@ -107,8 +107,15 @@ TEST_F(MainSetup, FillsTheHooksFontsVariablesSeparatorVersionAndMutex) {
   EXPECT_EQ(calls, std::vector<std::string>({"print"}));
   EXPECT_EQ(KwNamManager->Vars().Values("$SITE"), "3");
   EXPECT_EQ(KwNamManager->Vars().IndexOfName("SITE"), -1);
-  // The integer format holds whole numbers, unless a parameter names another.
-  EXPECT_EQ(FormatFloat(ResolvePicture("$INT$"), 12.4), "12");
+  // The integer format holds whole numbers, quantities and prices two
+  // decimals and the digits they keep, unless a parameter names another.
+  struct TCase {
+    const char* Name;
+    double Value;
+    const char* Shown;
+  } cases[] = {{"$INT$", 12.4, "12"},          {"$QTE$", 30, "30.00"},      {"$QTE$", 0.00694, "0.00694"},
+               {"$QTE$", 2.12345678, "2.12345678"}, {"$PRIX$", 12.5, "12.50"}, {"$PRIX$", 1.23456, "1.2346"}};
+  for (const TCase& c : cases) EXPECT_EQ(FormatFloat(ResolvePicture(c.Name), c.Value), c.Shown) << c.Name << c.Value;
   PAR_S.PutItem("$INT$", "##0.0");
   SetUpMainWindow(nullptr);
   EXPECT_EQ(KwNamManager->Vars().Values("$INT$"), "##0.0");

@@ -246,6 +246,38 @@ TEST_F(TableLinks, LinksResetUpdateAndLeaveWithTheTable) {
   EXPECT_EQ(Log, (std::vector<std::string>{"A.Active", "A.Record"}));
 }
 
+// Closing or reopening frees the fields: by then no link points at one,
+// so the notice of one link (where a paint may run) never meets another's
+// freed field.
+TEST_F(TableLinks, NoLinkPointsAtAFreedFieldWhenTheTableClosesOrReopens) {
+  TQueryPeer peer(Fake);
+  peer.Ids = SequentialIds(3);
+  TKwTable t(nullptr);
+  ASSERT_EQ(t.OpenQuery("SELECT * FROM TBLarticle"), 0);
+  auto a = Link(t, "A", "ART_CODE"), b = Link(t, "B", "ART_CODE");
+  ASSERT_TRUE(a->Field && b->Field);
+  std::vector<std::string> seen;
+  const auto look = [&](const char* Who) {
+    return [&, Who] {
+      for (TKwField* f : {a->Field, b->Field})
+        if (f && t.Fields.IndexOf(f) < 0) seen.push_back(std::string(Who) + ": freed field");
+    };
+  };
+  a->OnFieldsRebound = look("A");
+  b->OnFieldsRebound = look("B");
+  for (int round = 0; round < 2; ++round) {
+    t.Refresh();
+    EXPECT_EQ(a->Field, t.Field("ART_CODE"));
+    EXPECT_EQ(t.Field("ART_CODE")->DataLink, b.get());
+  }
+  t.Close();
+  EXPECT_EQ(a->Field, nullptr);
+  EXPECT_EQ(b->Field, nullptr);
+  EXPECT_EQ(seen, std::vector<std::string>{});
+  a->SetDataSource(nullptr);
+  b->SetDataSource(nullptr);
+}
+
 TEST_F(TableLinks, ALinkBoundWhileTheFormLoadsHearsNothingUntilTheTableOpens) {
   TQueryPeer peer(Fake);
   peer.Ids = SequentialIds(5);

@@ -19,6 +19,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwDataLink.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
@@ -762,6 +763,18 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   EXPECT_EQ(T.State, dsBrowse);
   EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
   EXPECT_GT(told, 0);
+}
+
+// A list's column of coded values holds its widest caption.
+TEST_F(DbControlsOnServer, AnEnumerationColumnOfAListHoldsItsWidestCaption) {
+  auto* list = new TKwDbBrowse(Form);
+  list->SetParent(Form);
+  list->SetColDef("#7~0~État~20~CDE_ETAT~~~~~Note~20~CDE_NOTE~~~~");
+  list->SetDataSource(&T);
+  T.Refresh();
+  EXPECT_GE(list->Cols[0].Width, DefaultCanvas()->TextWidth("Brouillon") + 8);
+  EXPECT_EQ(list->Cols[1].Width, 20);
+  delete list;
 }
 
 TEST_F(DbControlsOnServer, AButtonEditShowsTheFormsTextAndAnAutoCalcTheServersResult) {

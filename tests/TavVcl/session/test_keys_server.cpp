@@ -2,7 +2,8 @@
 // process and the embedded MariaDB server: a code found in its stored case,
 // a hostile text that stays one value, the F4 filter of a key link, a key
 // reserved against a second client, the unique check and the lookup of a
-// key prefix in edit mode, and key entry through the form's navigator.
+// key prefix in edit mode, and key entry through the form's navigator and
+// through Tab in the key edit.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwDataLink.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
@@ -21,6 +23,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -221,6 +224,44 @@ TEST_F(KeyEntryOnServer, TheFormsNavigatorReservesTheKeyAndPostsTheRecord) {
   EXPECT_EQ(nav->Mode(), cmBrowse);
   EXPECT_EQ(KP().LockedKey, "");
   EXPECT_EQ(One("SELECT ART_LIB FROM TBLarticle WHERE ART_CODE='NAV1'"), "Par la barre");
+}
+
+// Tab in the key edit of a new record reserves the key as Enter does and
+// moves on to the next field; a refused key keeps the focus in the key.
+TEST_F(KeyEntryOnServer, TabInTheKeyEditReservesTheKeyAndMovesOn) {
+  auto edit = [&](const char* Field, int Top) {
+    auto* e = new TKwDbEdit(Form);
+    e->SetParent(Form);
+    e->SetBounds(10, Top, 150, 21);
+    e->SetDataField(Field);
+    e->SetDataSource(&T);
+    return e;
+  };
+  CodeLink.SetDataSource(nullptr);
+  LibLink.SetDataSource(nullptr);
+  TKwDbEdit *code = edit("ART_CODE", 10), *lib = edit("ART_LIB", 40);
+  Form->Show();
+  ASSERT_TRUE(T.Insert());
+  ASSERT_TRUE(KP().KeyEntry);
+  code->SetFocus();
+  ASSERT_TRUE(code->Focused());
+
+  SimulateText("AB200");
+  SimulateKey(VK_TAB);
+  EXPECT_EQ(Boxes, std::vector<std::string>{"La clé \"TBLarticle~AB200\" existe déjà !"});
+  EXPECT_TRUE(KP().KeyEntry);
+  EXPECT_TRUE(code->Focused());
+  EXPECT_FALSE(lib->Enabled());
+
+  code->SelectAll();
+  SimulateText("TAB1");
+  SimulateKey(VK_TAB);
+  EXPECT_FALSE(KP().KeyEntry);
+  EXPECT_EQ(KP().LockedKey, "TBLarticle~TAB1");
+  EXPECT_TRUE(lib->Enabled());
+  EXPECT_TRUE(lib->Focused());
+  EXPECT_EQ(T.State, dsInsert);
+  T.Cancel();
 }
 
 TEST_F(KeyEntryOnServer, EditModeFindsTheRecordOfATypedKeyPrefix) {
