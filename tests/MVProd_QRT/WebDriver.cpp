@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,13 +61,38 @@ TWebDriver::TWebDriver() {
   if (Out < 0) throw std::runtime_error("mkstemp");
   int In = open(Name.c_str(), O_RDONLY);
   unlink(Name.c_str());
+  // chromedriver runs under a keeper of its own, which ends it with the
+  // browsers it started (its process group: they stay in it, and outlive
+  // chromedriver otherwise) when the keeper is told to, when chromedriver
+  // ends, or when this program ends without telling it (a time-out's kill).
+  const pid_t Parent = getpid();
   FPid = fork();
   if (FPid == 0) {
-    int Null = open("/dev/null", O_WRONLY);
-    dup2(Out, 1);
-    dup2(Null, 2);
-    execlp("chromedriver", "chromedriver", "--port=0", "--allowed-ips=127.0.0.1", static_cast<char*>(nullptr));
-    _exit(127);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    sigset_t Wait;
+    sigemptyset(&Wait);
+    sigaddset(&Wait, SIGTERM);
+    sigaddset(&Wait, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &Wait, nullptr);
+    if (getppid() != Parent) _exit(0);
+    const pid_t Driver = fork();
+    if (Driver == 0) {
+      sigprocmask(SIG_UNBLOCK, &Wait, nullptr);
+      setpgid(0, 0);
+      int Null = open("/dev/null", O_WRONLY);
+      dup2(Out, 1);
+      dup2(Null, 2);
+      execlp("chromedriver", "chromedriver", "--port=0", "--allowed-ips=127.0.0.1", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (Driver > 0) {
+      setpgid(Driver, Driver);
+      int Signal = 0;
+      sigwait(&Wait, &Signal);
+      kill(-Driver, SIGKILL);
+      waitpid(Driver, nullptr, 0);
+    }
+    _exit(0);
   }
   close(Out);
   const std::string Started = "started successfully on port ";
