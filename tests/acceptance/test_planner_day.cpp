@@ -99,6 +99,8 @@ const std::vector<TStep>& Steps() {
          "GAL_ID = GAS_GAL_ID JOIN TBLposte ON PST_ID = GAL_PST_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID JOIN "
          "TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE' ORDER BY GAL_NUMOP, GAS_TYPOP",
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
+      // 3. The nomenclature given its routing from its header's lookup.
+      {"gammenomenc", "-", {"gamme: Gamme de la bride", kEnd}, {}},
       // 4. The sales orders of the commercial product's stand-in brought in
       // by the sales needs' refresh ("Actualiser"): a new one of 10 support
       // assemblies due in three weeks, and the plant's own.

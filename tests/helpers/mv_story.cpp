@@ -391,6 +391,22 @@ void AfterRestart() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 3b: the finished article's nomenclature given its routing, from
+// the "Gamme" lookup of its header (F4: the routings' list, the row of the
+// article picked), F10.
+void NomenclatureRouting() {
+  const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
+  TForm* f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + bride);
+  WhenShown("FRMtetgamme", [](TForm* list) { PickInList(list, "DBR1", "GAT_ART_CODE", "PF-BRIDE"); });
+  Type(f, "NOT_GAT_ID", "");
+  Key(VK_F4);
+  Key(VK_F10);
+  Say("gamme", Stored("SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID WHERE NOT_ART_ID = " +
+                      bride));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 // A supplier whose code is typed over the counter's ("Fournisseurs"
 // of the purchases): the code, Enter, its name, F10.
 void Supplier() {
@@ -409,7 +425,7 @@ void Supplier() {
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
-                   {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing},
+                   {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
                     {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
                     {"lancement", Launch}, {"entree", StockReceipt}, {"avancement", Progress},
                     {"reception", OFReceipt}, {"consommation", Consumption}, {"solde", Close}, {"prix", CostPrice},
