@@ -211,14 +211,18 @@ void RecordCbnRunDate() {
 constexpr int64_t kPurgeIdRange = 50000;
 
 void DeleteLinesByIdRanges(const TSqlText& Where) {
-  auto bounds = QueryExec(SqlFormat("SELECT MIN(CDL_ID), MAX(CDL_ID) FROM TBLligcomde WHERE %s", {Where}, SessionEngine));
-  if (!bounds || bounds->RowCount == 0) return;
-  const int64_t first = StrToInt64Def(Trim(bounds->GetValues(0, 0)), 0);
-  const int64_t last = StrToInt64Def(Trim(bounds->GetValues(1, 0)), 0);
-  if (first <= 0 || last < first) return;
-  for (int64_t from = first; from <= last; from += kPurgeIdRange)
+  // Each range starts at the first line left, so gaps in the identifiers
+  // cost no statement.
+  int64_t from = 0;
+  for (;;) {
+    auto next = QueryExec(
+        SqlFormat("SELECT MIN(CDL_ID) FROM TBLligcomde WHERE CDL_ID >= %d AND (%s)", {from, Where}, SessionEngine));
+    from = next && next->RowCount > 0 ? StrToInt64Def(Trim(next->GetValues(0, 0)), 0) : 0;
+    if (from <= 0) return;
     QueryExec(SqlFormat("DELETE FROM TBLligcomde WHERE CDL_ID BETWEEN %d AND %d AND (%s)",
-                        {from, std::min(last, from + kPurgeIdRange - 1), Where}, SessionEngine));
+                        {from, from + kPurgeIdRange - 1, Where}, SessionEngine));
+    from += kPurgeIdRange;
+  }
 }
 
 void PurgeCbnProposals() {
