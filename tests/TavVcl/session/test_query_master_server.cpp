@@ -125,6 +125,40 @@ TEST_F(MasterDetailOnServer, AMasterWithTwoDetailsFollowsItsRows) {
   EXPECT_TRUE(Shown.empty());
 }
 
+// A Seek moves the master as a scroll does: the detail shows the lines of
+// the row found, also when the master was opened on a seek of its own; a
+// hidden detail (no control of it shown) catches up once it is shown.
+TEST_F(MasterDetailOnServer, ADetailFollowsASeekOnItsMaster) {
+  TKwTable master(nullptr), lines(nullptr);
+  TKwDataLink link;
+  link.SetDataSource(&master);
+  master.SetName("Cde");
+  master.SqlText = "SELECT CDT_ID, CDT_CODE, CDT_NUM FROM TBLcommande ORDER BY CDT_NUM";
+  ASSERT_EQ(master.QueryExec(TSqlText::Trusted(master.SqlText), TSqlText::Trusted("CDT_CODE='B2'")), 0);
+  lines.SetName("Lig");
+  lines.SetMasterSource(&master);
+  lines.SetMasterExpr("SELECT CDL_ID, CDL_CDT_ID, CDL_QTE FROM TBLligne WHERE CDL_CDT_ID=CDT_ID ORDER BY CDL_QTE");
+  lines.SetActive(true);
+  EXPECT_EQ(Column(lines, "CDL_QTE"), "20");
+  const struct {
+    const char* Condition;
+    const char* Qtes;
+  } seeks[] = {{"CDT_CODE='A1'", "10,11"}, {"CDT_NUM=4", "40"}, {"CDT_NUM=4", "40"}, {"CDT_NUM=3", ""},
+               {"CDT_ID=2", "20"}};
+  for (const auto& s : seeks) {
+    ASSERT_TRUE(master.Seek(TSqlText::Trusted(s.Condition))) << s.Condition;
+    EXPECT_EQ(Column(lines, "CDL_QTE"), s.Qtes) << s.Condition;
+  }
+  // Hidden, the detail is left as it was; shown, it follows.
+  lines.AutoDetailUpdate = false;
+  ASSERT_TRUE(master.Seek(TSqlText::Trusted("CDT_CODE='A1'")));
+  EXPECT_EQ(Column(lines, "CDL_QTE"), "20");
+  lines.AutoDetailUpdate = true;
+  lines.MasterChanged(false, true);
+  EXPECT_EQ(Column(lines, "CDL_QTE"), "10,11");
+  EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(MasterDetailOnServer, ADetailWithSubSelectsFollowsItsMaster) {
   TKwTable master(nullptr), notes(nullptr);
   TKwDataLink link;
