@@ -261,7 +261,8 @@ const std::vector<TStep>& Steps() {
       {"redemarrage",
        "-",
        {"MP-ACIER: Rond acier 40 mm", "PF-BRIDE: Bride usinée", "nomenclature: Nomenclature de la bride",
-        "gamme: Gamme de la bride",
+        "ligne: MP-ACIER 2 U Rond acier 40 mm", "ligne: PLQ-USI 1 U Platine usinée 200 mm",
+        "gamme: Gamme de la bride", "opération: 10 Usinage", "opération: 20 Contrôle",
         "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "mouvement: 40", kEnd},
        {{"SELECT ART_CODE, ART_TYPE, ART_STOCK FROM TBLarticle WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY "
          "ART_CODE",

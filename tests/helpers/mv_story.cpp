@@ -12,6 +12,7 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -357,9 +358,18 @@ TForm* OpenOn(const char* Button, const char* Screen, const char* Table, const s
   return f;
 }
 
+// Text with its runs of blanks made one, trimmed (the columns of a tree
+// node or a cell).
+std::string Words(const std::string& Text) {
+  std::string out;
+  for (char c : Text)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  return Trim(out);
+}
+
 // Step 9: after a restart of the host, what the earlier steps made, as the
 // screens show it: the articles, the finished article's nomenclature and
-// routing, the sales order brought in, the purchase order generated, the
+// routing with their lines, the sales order brought in, the purchase order generated, the
 // launched OF, the manual movement.
 void AfterRestart() {
   const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
@@ -372,9 +382,21 @@ void AfterRestart() {
   CloseButton(f);
   f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + bride);
   Say("nomenclature", Shown(f, "TBLtetnomenc", "NOT_DESI"));
+  // Its lines: the tree of its page, looked at.
+  auto* tree = Find<TWinControl>(f, "PANtv");
+  Click(tree);
+  for (int i = 0; i < tree->ControlCount(); ++i)
+    if (auto* view = dynamic_cast<TTreeView*>(tree->Controls(i)))
+      for (TTreeNode* n = view->Items()->GetFirstNode(); n; n = n->GetNextSibling()) Say("ligne", Words(n->Text()));
   CloseButton(f);
   f = OpenOn("btnACTtetgamme", "FRMtetgamme", "TBLtetgamme", "GAT_ART_ID=" + bride);
   Say("gamme", Shown(f, "TBLtetgamme", "GAT_DESI"));
+  // Its operations: the browse of their page, looked at.
+  auto* operations = Find<TKwDbBrowse>(f, "DBR2");
+  Click(operations);
+  for (int row = 1; row <= Find<TKwTable>(f, "TBLliggamme")->GetReccount(); ++row)
+    Say("opération", Words(operations->ColValue(operations->ColIndex("GAL_NUMOP"), row) + " " +
+                           operations->ColValue(operations->ColIndex("GAL_DESI"), row)));
   CloseButton(f);
   f = OpenOn("btnACTtetcmdvte", "FRMtetcmdvte", "TBLtetcomde", "CDT_CODE='CC26-0001'");
   Say("commande", Shown(f, "TBLtetcomde", "CDT_CODE") + " " + Shown(f, "TBLtetcomde", "CDT_TIE_CODECDE"));

@@ -130,6 +130,14 @@ void CheckArticleBeforePost(TKwCustomQuery& Article) {
   } else if (level != 0) {
     Article.Field("ART_NIVCOLI")->SetAsInt64(0);
   }
+  if (FieldId(Article, "ART_CODEACTI") == 0 && ActivityOfType(type) != 0)
+    Article.Field("ART_CODEACTI")->SetAsInt64(ActivityOfType(type));
+}
+
+int64_t ActivityOfType(int64_t ArtType) {
+  if (ArtType == Type("ACH")) return Acti("A");
+  if (ArtType == Type("FAB")) return Acti("E");
+  return 0;
 }
 
 void SetArticleDefaults(TKwCustomQuery& Article, int64_t Mask, bool Copy) {
@@ -154,6 +162,9 @@ void SetArticleDefaults(TKwCustomQuery& Article, int64_t Mask, bool Copy) {
     const int64_t unit = static_cast<int64_t>(PAR_I["GP_SITIDUNI"]);
     Article.Field("ART_UNI_IDV")->SetAsInt64(unit);
     Article.Field("ART_UNI_IDM")->SetAsInt64(unit);
+    // The lists, lookups and the net requirements take active articles only.
+    Article.Field("ART_ACTIF")->SetAsString("O");
+    Article.Field("ART_CODEACTI")->SetAsInt64(ActivityOfType(Mask));
   }
   if (PAR_B["TAVVESK"]) Article.Field("ART_FIC_ID")->SetAsInt64(1);
 }

@@ -44,16 +44,21 @@ int64_t ArticleTypeMask(std::string_view Codes);
 
 // The checks before an article record is posted, in order; each failure
 // aborts with its message (MsgAbort), the record left as it is. Sets the
-// rule ids to 0 without stock management, ART_UNI_IDM from ART_UNI_IDV and
-// ART_NIVCOLI to 0 for every type but COL.
+// rule ids to 0 without stock management, ART_UNI_IDM from ART_UNI_IDV,
+// ART_NIVCOLI to 0 for every type but COL and an empty activity to its
+// type's.
 void CheckArticleBeforePost(TKwCustomQuery& Article);
 // Its first checks alone: the rules against stock management and the
 // valuation unit.
 void CheckArticleStockRules(TKwCustomQuery& Article);
 
-// The defaults of a new record (Copy false: taxes and the site's unit) or
-// of a copy (its own copies of the two multi-dimension records), with the
-// type Mask in both.
+// The activity an article of Type is given while it has none: "A" for a
+// bought article, "E" for a made one, 0 for the other kinds.
+int64_t ActivityOfType(int64_t Type);
+
+// The defaults of a new record (Copy false: taxes, the site's unit, active,
+// the activity of its type) or of a copy (its own copies of the two
+// multi-dimension records), with the type Mask in both.
 void SetArticleDefaults(TKwCustomQuery& Article, int64_t Mask, bool Copy);
 
 // The packaging lines of article ArtId's nomenclatures after its

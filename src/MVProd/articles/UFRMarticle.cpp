@@ -166,7 +166,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   if (kind.HideActivity) CBXacti->SetVisible(false);
   FCodeLists.Add(CBXtype, TBLarticle, "ART_TYPE", ENUtyparticle(),
                  kind.ModelsOnly ? std::vector<std::string>{"MOD"} : std::vector<std::string>{"ACH", "FAB", "OUT"},
-                 [this] { ColiState(); });
+                 [this] { TypeChosen(); });
   FCodeLists.Add(CBXacti, TBLarticle, "ART_CODEACTI", ENUcodeacti(), {"A", "V", "E", "Z"});
   // The rules are shared records edited in place: written at once.
   FCodeLists.AddShared(CBXdestock, TBLreggest, "RGE_DESTOCK", ENUmetdestk(), {"S", "N"}, "TBLreggest", "RGE_ID");
@@ -397,6 +397,20 @@ void TFRMarticle::DepotsState() {
 void TFRMarticle::StockPageState() {
   const bool stock = TBLarticle->Active && TBLarticle->GetReccount() > 0 && TBLarticle->Field("ART_STOCK")->GetAsBoolean();
   TABregles->SetEnabled(stock);
+}
+
+// On a new record the activity follows the chosen type while it holds a
+// type's default; one the user chose for himself stays.
+void TFRMarticle::TypeChosen() {
+  if (TBLarticle->Inserting()) {
+    const int64_t activity = RecordId(*TBLarticle, "ART_CODEACTI");
+    if (activity == 0 || activity == ActivityOfType(ArticleTypeMask("ACH")) ||
+        activity == ActivityOfType(ArticleTypeMask("FAB"))) {
+      TBLarticle->Field("ART_CODEACTI")->SetAsInt64(ActivityOfType(RecordId(*TBLarticle, "ART_TYPE")));
+      ShowCodes();
+    }
+  }
+  ColiState();
 }
 
 void TFRMarticle::ColiState() {

@@ -111,6 +111,7 @@ private:
   void RenewCaption();
   void LockStockFields(bool Lock);
   void StockPageState();
+  void TypeChosen();
   void ColiState();
   // PANdepots shown while ART_TRACAB is above VRAC.
   void DepotsState();

@@ -195,6 +195,45 @@ TEST_F(ArticleFile, ANewArticleAndACopyOfAManufacturedOneTakeTheirDefaults) {
   delete f;
 }
 
+// A new article is active and takes its type's activity, which follows the
+// type chosen on it until the user picks another; a saved article without
+// activity takes its type's.
+TEST_F(ArticleFile, ANewArticleIsActiveAndItsActivityFollowsItsType) {
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  TKwTable& t = *f->TBLarticle;
+  auto shown = [&] { return t.Field("ART_ACTIF")->GetAsString() + "/" + t.Field("ART_CODEACTI")->GetAsString() + "/" +
+                            std::to_string(f->CBXacti->ItemIndex()); };
+  t.Insert();
+  EXPECT_EQ(shown(), "O/1/0");
+  f->CBXtype->SetItemIndex(1);  // FAB
+  EXPECT_EQ(shown(), "O/16/2");
+  f->CBXtype->SetItemIndex(2);  // OUT: no activity of its own
+  EXPECT_EQ(shown(), "O/0/-1");
+  f->CBXtype->SetItemIndex(1);
+  EXPECT_EQ(shown(), "O/16/2");
+  f->CBXacti->SetItemIndex(1);  // V, the user's own
+  f->CBXtype->SetItemIndex(0);
+  EXPECT_EQ(shown(), "O/2/1");
+  f->CBXacti->SetItemIndex(2);  // E
+  f->CBXtype->SetItemIndex(1);
+  t.Field("ART_CODE")->SetAsString("NEUF");
+  t.Field("ART_STOCK")->SetAsString("X");
+  t.Field("ART_RGE_ID")->SetAsInt64(1);
+  t.Field("ART_RFA_ID")->SetAsInt64(1);
+  PostNew(t);
+  ASSERT_EQ(t.State, dsBrowse) << (Boxes.empty() ? "" : Boxes.back());
+  EXPECT_EQ(Sel("SELECT ART_TYPE, ART_ACTIF, ART_CODEACTI FROM TBLarticle WHERE ART_CODE='NEUF'"),
+            (tavtest::Rows{{"2", "O", "16"}}));
+  // Saved without activity: a made and a bought article take theirs, a
+  // tool none; an activity already there stays.
+  Exec("UPDATE TBLarticle SET ART_CODEACTI=4 WHERE ART_ID=5");
+  for (int id : {1, 2, 4, 5}) PostEdited(*f, id, [](TKwTable& A) { A.Field("ART_DESI1")->SetAsString("vu"); });
+  EXPECT_EQ(Sel("SELECT ART_ID, ART_CODEACTI FROM TBLarticle WHERE ART_ID IN (1, 2, 4, 5) ORDER BY ART_ID"),
+            (tavtest::Rows{{"1", "1"}, {"2", "16"}, {"4", "0"}, {"5", "4"}}));
+  delete f;
+}
+
 TEST_F(ArticleFile, EachCheckBeforePostIsRefusedWithItsMessageAndNothingWritten) {
   struct {
     const char* Name;

@@ -14,6 +14,8 @@ TEST(EntryTime, TheTypedTimeAsHoursAndAsShown) {
   } cases[] = {
       {"1:30", 1.5, "01:30"},
       {"1.30", 1.5, "01:30"},
+      // The dot parts hours from minutes as the colon does: not decimal hours.
+      {"1.5", 65 / 60.0, "01:05"},
       {"01:30", 1.5, "01:30"},
       {" 0130 ", 1.5, "01:30"},
       {"8h30", 8.5, "08:30"},

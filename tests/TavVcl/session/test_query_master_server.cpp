@@ -67,24 +67,31 @@ protected:
     if (Q.RecCount > 0) Q.Go(1);
     return r;
   }
+  // The orders' table, a control bound to it (a table tells its details
+  // only while one is), not opened yet.
+  static void Orders(TKwTable& Master, TKwDataLink& Link) {
+    Link.SetDataSource(&Master);
+    Master.SetName("Cde");
+    Master.SqlText = "SELECT CDT_ID, CDT_CODE, CDT_NUM FROM TBLcommande ORDER BY CDT_NUM";
+  }
+  static void Detail(TKwTable& D, TKwTable& Master, const char* Name, const char* Expr) {
+    D.SetName(Name);
+    D.SetMasterSource(&Master);
+    D.SetMasterExpr(Expr);
+  }
   std::vector<std::string> Shown;
   TDialogHooks Saved;
 };
 
 TEST_F(MasterDetailOnServer, AMasterWithTwoDetailsFollowsItsRows) {
   TKwTable master(nullptr), lines(nullptr), notes(nullptr);
-  TKwDataLink link;  // a table tells its details only while a control is bound to it
-  link.SetDataSource(&master);
-  master.SetName("Cde");
-  master.SqlText = "SELECT CDT_ID, CDT_CODE, CDT_NUM FROM TBLcommande ORDER BY CDT_NUM";
+  TKwDataLink link;
+  Orders(master, link);
   master.SetActive(true);
-  lines.SetName("Lig");
-  lines.SetMasterSource(&master);
-  lines.SetMasterExpr("SELECT CDL_ID, CDL_CDT_ID, CDL_QTE FROM TBLligne WHERE CDL_???_ID=CDT_ID ORDER BY CDL_QTE");
+  Detail(lines, master, "Lig",
+         "SELECT CDL_ID, CDL_CDT_ID, CDL_QTE FROM TBLligne WHERE CDL_???_ID=CDT_ID ORDER BY CDL_QTE");
   lines.SetActive(true);
-  notes.SetName("Not");
-  notes.SetMasterSource(&master);
-  notes.SetMasterExpr("SELECT NOT_ID, NOT_CODE, NOT_TXT FROM TBLnote WHERE NOT_CODE=CDT_CODE");
+  Detail(notes, master, "Not", "SELECT NOT_ID, NOT_CODE, NOT_TXT FROM TBLnote WHERE NOT_CODE=CDT_CODE");
   notes.SetOrderClause("NOT_TXT");
   notes.SetActive(true);
   ASSERT_TRUE(lines.Active);
@@ -125,18 +132,45 @@ TEST_F(MasterDetailOnServer, AMasterWithTwoDetailsFollowsItsRows) {
   EXPECT_TRUE(Shown.empty());
 }
 
+// A Seek moves the master as a scroll does: the detail shows the lines of
+// the row found, also when the master was opened on a seek of its own; a
+// hidden detail (no control of it shown) catches up once it is shown.
+TEST_F(MasterDetailOnServer, ADetailFollowsASeekOnItsMaster) {
+  TKwTable master(nullptr), lines(nullptr);
+  TKwDataLink link;
+  Orders(master, link);
+  ASSERT_EQ(master.QueryExec(TSqlText::Trusted(master.SqlText), TSqlText::Trusted("CDT_CODE='B2'")), 0);
+  Detail(lines, master, "Lig",
+         "SELECT CDL_ID, CDL_CDT_ID, CDL_QTE FROM TBLligne WHERE CDL_CDT_ID=CDT_ID ORDER BY CDL_QTE");
+  lines.SetActive(true);
+  EXPECT_EQ(Column(lines, "CDL_QTE"), "20");
+  const struct {
+    const char* Condition;
+    const char* Qtes;
+  } seeks[] = {{"CDT_CODE='A1'", "10,11"}, {"CDT_NUM=4", "40"}, {"CDT_NUM=4", "40"}, {"CDT_NUM=3", ""},
+               {"CDT_ID=2", "20"}};
+  for (const auto& s : seeks) {
+    ASSERT_TRUE(master.Seek(TSqlText::Trusted(s.Condition))) << s.Condition;
+    EXPECT_EQ(Column(lines, "CDL_QTE"), s.Qtes) << s.Condition;
+  }
+  // Hidden, the detail is left as it was; shown, it follows.
+  lines.AutoDetailUpdate = false;
+  ASSERT_TRUE(master.Seek(TSqlText::Trusted("CDT_CODE='A1'")));
+  EXPECT_EQ(Column(lines, "CDL_QTE"), "20");
+  lines.AutoDetailUpdate = true;
+  lines.MasterChanged(false, true);
+  EXPECT_EQ(Column(lines, "CDL_QTE"), "10,11");
+  EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(MasterDetailOnServer, ADetailWithSubSelectsFollowsItsMaster) {
   TKwTable master(nullptr), notes(nullptr);
   TKwDataLink link;
-  link.SetDataSource(&master);
-  master.SetName("Cde");
-  master.SqlText = "SELECT CDT_ID, CDT_CODE, CDT_NUM FROM TBLcommande ORDER BY CDT_NUM";
+  Orders(master, link);
   master.SetActive(true);
-  notes.SetName("Not");
-  notes.SetMasterSource(&master);
-  notes.SetMasterExpr(
-      "SELECT NOT_ID, NOT_TXT, (SELECT COUNT(*) FROM TBLligne WHERE CDL_QTE>10) AS NOT_NB FROM TBLnote WHERE "
-      "NOT_CODE=CDT_CODE AND NOT_TXT IN (SELECT N2.NOT_TXT FROM TBLnote N2 ORDER BY N2.NOT_TXT) ORDER BY NOT_TXT");
+  Detail(notes, master, "Not",
+         "SELECT NOT_ID, NOT_TXT, (SELECT COUNT(*) FROM TBLligne WHERE CDL_QTE>10) AS NOT_NB FROM TBLnote WHERE "
+         "NOT_CODE=CDT_CODE AND NOT_TXT IN (SELECT N2.NOT_TXT FROM TBLnote N2 ORDER BY N2.NOT_TXT) ORDER BY NOT_TXT");
   notes.SetActive(true);
   ASSERT_TRUE(notes.Active);
   master.Go(2);
