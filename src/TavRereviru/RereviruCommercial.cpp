@@ -85,9 +85,15 @@ TSqlText TextOrNull(const std::string& Text) { return Text.empty() ? TSqlText("N
 // The document's stock operations, checked whole before the first is
 // written (the caller's transaction undoes them on a database error).
 void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
-  if (D.Location.empty()) return;  // no depot: a price document, no stock moved
-  const std::string depot = FirstValue(Db, StandInSql("SELECT DEPID FROM DEPOTS WHERE DEPCODE = %s", {D.Location}));
-  if (depot.empty()) throw ECommercialDocument("Dépôt inconnu : " + D.Location);
+  // A document without a depot (an article kept in bulk) moves the main
+  // depot's stock.
+  const std::string depot =
+      D.Location.empty()
+          ? FirstValue(Db, "SELECT MIN(DEPID) FROM DEPOTS WHERE DEPISPRINCIPAL = 'O'")
+          : FirstValue(Db, StandInSql("SELECT MIN(DEPID) FROM DEPOTS WHERE DEPCODE = %s", {D.Location}));
+  if (depot.empty())
+    throw ECommercialDocument(D.Location.empty() ? std::string("Dépôt manquant, et pas de dépôt principal")
+                                                 : "Dépôt inconnu : " + D.Location);
   std::vector<std::string> articles;
   for (const TCommercialStockLine& L : D.Lines) {
     articles.push_back(FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));

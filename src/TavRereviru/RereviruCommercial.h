@@ -52,8 +52,8 @@ struct TCommercialQueueRun {
 
 // Applies the queue's pending rows (TRSETAT "I") of Db's current database,
 // the stand-in's, in their order: a stock document adds one stock
-// operation per line (its depot, lot and serial known to the stand-in,
-// the lot added when new), in one transaction with its row marked done; a
+// operation per line (in its depot, or the main one when it names none;
+// its lot and serial known to the stand-in, added when new), in one transaction with its row marked done; a
 // document refused changes no stock and keeps its row with the reason.
 // Raises the database's errors.
 TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db);

@@ -425,10 +425,11 @@ const TSqlText kCommercialLink[] = {
     "TIRTYPE = CASE TIRCODE WHEN 'C0001' THEN 'C' ELSE 'F' END, TIRISACTIF = 'O', SOCID = 1",
     "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
     // Its depots, the plant's locations of their numbers (LOC_MID) as the
-    // plant has them, shown in establishment 1: the automaton puts the
-    // stock the plant exports into them by their codes.
+    // plant has them, shown in establishment 1, the main store its main
+    // depot: the automaton puts the stock the plant exports into them by
+    // their codes (bulk articles, which name none, into the main one).
     "INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL, DEPINTITULE, DEPISACTIF) VALUES "
-    "(1, 'MAG-A', 'N', 'Magasin principal', 'O'), (2, 'ATELIER', 'N', 'Bord de ligne atelier', 'O'), "
+    "(1, 'MAG-A', 'O', 'Magasin principal', 'O'), (2, 'ATELIER', 'N', 'Bord de ligne atelier', 'O'), "
     "(3, 'EXPE', 'N', 'Quai d''expédition', 'O')",
     "INSERT INTO DEPOTS_ETABLISSEMENTS (DEPID, SOCID, DESISVISIBLE) VALUES (1, 1, 'O'), (2, 1, 'O'), (3, 1, 'O')",
     // The fiscal years the OF receipts and stock drafts are dated in: the

@@ -298,21 +298,25 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
   const int64_t l2 = Row("INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE) VALUES ('L2', %d, 1)", {Art["VIS"]});
   const int64_t in = std::stoll(Rows("SELECT SCM_ID FROM TBLsyscodmov WHERE SCM_CODE='MVT_REC'")[0][0]);
   const int64_t out = std::stoll(Rows("SELECT SCM_ID FROM TBLsyscodmov WHERE SCM_CODE='MVT_SOR'")[0][0]);
-  auto post = [&](int64_t Scm, double Qty, int64_t Loc, int64_t Lot, int64_t Chosen) {
+  auto post = [&](int64_t Scm, double Qty, int64_t Loc, int64_t Lot, int64_t Chosen, const char* Code = "VIS") {
     const int64_t mvl = Row("INSERT INTO TBLligmove (MVL_SCM_ID, MVL_ART_ID, MVL_QTCOM, MVL_LOC_ID, MVL_LOT_ID, "
                             "MVL_PXNET, MVL_CODE, MVL_DATCRE, MVL_SOC_ID, MVL_SIT_ID) VALUES (%d, %d, %g, %d, %d, 7.8, "
                             "%s, '20261228', 1, 1)",
-                            {Scm, Art["VIS"], Qty, Loc, Lot, "MVT" + std::to_string(static_cast<int>(Qty))});
+                            {Scm, Art[Code], Qty, Loc, Lot, "MVT" + std::to_string(static_cast<int>(Qty))});
     PostManualMovement(mvl, Chosen);
   };
   MvLinkActive = true;
   post(in, 40, Quai, l1, 0);
   post(in, 5, Bloc, l2, 0);
   post(out, 3, Quai, l1, std::stoll(Rows("SELECT STK_ID FROM TBLstock WHERE STK_LOT_ID=%d", {l1})[0][0]));
+  // A bulk article names no depot: the partner's main one takes it.
+  Sql("UPDATE TBLarticle SET ART_STOCK='X', ART_TRACAB=1 WHERE ART_ID=%d", {Art["RONDELLE"]});
+  post(in, 7, 0, 0, 0, "RONDELLE");
   EXPECT_EQ(PartnerRows("SELECT TRSENTITE, TRSETAT, TRSFILE FROM MVAUTOMATE ORDER BY TRSID"),
             (tavtest::Rows{{"299", "I", "E;STKINREEL;28/12/2026;;;;MVT40;;;QUAI;\r\nLA;VIS;40;;7.8;;;;0;L1;;;0;;;;;;"},
                            {"299", "I", "E;STKINREEL;28/12/2026;;;;MVT5;;;BLOC;\r\nLA;VIS;5;;7.8;;;;0;L2;;;0;;;;;;"},
-                           {"299", "I", "E;STKOUTREEL;28/12/2026;;;;MVT3;;QUAI;;\r\nLA;VIS;3;;7.8;;;;0;L1;;;0;;;;;;"}}));
+                           {"299", "I", "E;STKOUTREEL;28/12/2026;;;;MVT3;;QUAI;;\r\nLA;VIS;3;;7.8;;;;0;L1;;;0;;;;;;"},
+                           {"299", "I", "E;STKINREEL;28/12/2026;;;;MVT7;;;;\r\nLA;RONDELLE;7;;7.8;;;;0;;;;0;;;;;;"}}));
   // Documents it cannot read: a quantity that is not one after a good
   // line, an unknown depot, an unknown article.
   for (const char* text : {"E;STKINREEL;28/12/2026;;;;X1;;;QUAI;\r\nLA;VIS;4\r\nLA;VIS;dix",
@@ -326,10 +330,10 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
   settings.Database = PartnerDb();
   standIn->Connect(settings);
   const TCommercialQueueRun run = ApplyCommercialQueue(*standIn);
-  EXPECT_EQ(run.Applied, 3);
+  EXPECT_EQ(run.Applied, 4);
   EXPECT_EQ(run.Refused, 3);
   EXPECT_EQ(PartnerRows("SELECT TRSETAT, IFNULL(TRSMESSAGE, '') FROM MVAUTOMATE ORDER BY TRSID"),
-            (tavtest::Rows{{"T", ""}, {"T", ""}, {"T", ""}, {"E", "Quantité incorrecte : 'dix' (ligne 3)"},
+            (tavtest::Rows{{"T", ""}, {"T", ""}, {"T", ""}, {"T", ""}, {"E", "Quantité incorrecte : 'dix' (ligne 3)"},
                            {"E", "Dépôt inconnu : NULLEPART"}, {"E", "Article inconnu : INCONNU"}}));
   // The next run leaves them.
   EXPECT_EQ(ApplyCommercialQueue(*standIn).Applied, 0);
@@ -342,11 +346,13 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
                  {Art["VIS"]}),
             (tavtest::Rows{{std::to_string(Quai), "L1", "62"}, {std::to_string(Bloc), "L2", "5"}}));
   EXPECT_EQ(PartnerRows("SELECT ATLNUMLOT FROM ARTLOT ORDER BY ATLID"), (tavtest::Rows{{"L1"}, {"L2"}}));
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d", {Art["RONDELLE"]}),
+            (tavtest::Rows{{std::to_string(Quai), "7"}}));
 
   // With the link off nothing goes to the queue.
   MvLinkActive = false;
   post(in, 2, Quai, l1, 0);
-  EXPECT_EQ(PartnerRows("SELECT COUNT(*) FROM MVAUTOMATE"), (tavtest::Rows{{"6"}}));
+  EXPECT_EQ(PartnerRows("SELECT COUNT(*) FROM MVAUTOMATE"), (tavtest::Rows{{"7"}}));
 }
 
 TEST_F(PartnerStockImport, ListedArticlesAloneAreReplacedAndUnmappedOnesKeepTheirStock) {
