@@ -118,6 +118,69 @@ void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
   }
 }
 
+// A supplier order: its header's date (3), supplier (4), number (7) and
+// company (20); each line's reference (2), quantity (3) and date (9).
+TCommercialDocument ParseSupplierOrder(const std::vector<std::string>& Records,
+                                       const std::vector<std::string>& Head, TCommercialDocument& D) {
+  if (!DocField(Head, 3).empty() && !DocDate(DocField(Head, 3), D.Date))
+    throw ECommercialDocument("Date incorrecte : " + DocField(Head, 3));
+  D.Supplier = DocField(Head, 4);
+  if (D.Supplier.empty()) throw ECommercialDocument("Fournisseur manquant");
+  D.Number = DocField(Head, 7);
+  D.Company = DocField(Head, 20);
+  for (size_t i = 1; i < Records.size(); ++i) {
+    const std::vector<std::string> f = SplitDocument(Records[i], ';');
+    const std::string where = " (ligne " + std::to_string(i + 1) + ")";
+    if (f[0] != "LA") throw ECommercialDocument("Ligne de commande attendue (LA)" + where);
+    TCommercialStockLine L;
+    L.Article = DocField(f, 2);
+    if (L.Article.empty()) throw ECommercialDocument("Référence fournisseur manquante" + where);
+    if (!DocNumber(DocField(f, 3), L.Quantity) || L.Quantity < 0)
+      throw ECommercialDocument("Quantité incorrecte : '" + DocField(f, 3) + "'" + where);
+    if (!DocField(f, 9).empty() && !DocDate(DocField(f, 9), L.Date))
+      throw ECommercialDocument("Date incorrecte : " + DocField(f, 9) + where);
+    D.Lines.push_back(L);
+  }
+  return D;
+}
+
+TSqlText DateOrNull(const std::string& Iso) { return Iso.empty() ? TSqlText("NULL") : SqlLiteral(Iso, deMySql); }
+
+// The supplier order as an open purchase order, checked whole first.
+void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
+  const std::string supplier =
+      FirstValue(Db, StandInSql("SELECT MIN(TIRID) FROM TIERS WHERE TIRCODE = %s", {D.Supplier}));
+  if (supplier.empty()) throw ECommercialDocument("Fournisseur inconnu : " + D.Supplier);
+  std::string company;
+  if (!D.Company.empty()) {
+    company = FirstValue(Db, StandInSql("SELECT MIN(SOCID) FROM V_LST_ETABLISSEMENTS WHERE SOCCODE = %s", {D.Company}));
+    if (company.empty()) throw ECommercialDocument("Etablissement inconnu : " + D.Company);
+  }
+  std::vector<std::string> articles;
+  for (const TCommercialStockLine& L : D.Lines) {
+    articles.push_back(FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
+    if (articles.back().empty()) throw ECommercialDocument("Référence fournisseur inconnue : " + L.Article);
+  }
+  const int64_t order = NextStandInId(Db, "PIECEACHATS", "PCAID");
+  std::string number = D.Number;
+  if (number.empty()) {
+    number = std::to_string(order);
+    number = "CF" + std::string(number.size() < 7 ? 7 - number.size() : 0, '0') + number;
+  }
+  Db.Execute(StandInSql("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) "
+                        "VALUES (%d, %s, %s, %s, %s, 'C', 'N')",
+                        {order, number, TSqlText::Trusted(supplier), DateOrNull(D.Date),
+                         company.empty() ? TSqlText("NULL") : TSqlText::Trusted(company)}));
+  for (size_t i = 0; i < D.Lines.size(); ++i) {
+    const TCommercialStockLine& L = D.Lines[i];
+    Db.Execute(StandInSql("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, "
+                          "PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (%d, %d, %2:s, 'L', "
+                          "(SELECT ARTDESIGNATION FROM ARTICLES WHERE ARTID = %2:s), %g, %g, 0, 1, %s, %d)",
+                          {NextStandInId(Db, "PIECEACHATLIGNES", "PLAID"), order, TSqlText::Trusted(articles[i]),
+                           L.Quantity, L.Quantity, DateOrNull(L.Date), static_cast<int64_t>(i + 1)}));
+  }
+}
+
 }  // namespace
 
 TCommercialDocument ParseCommercialDocument(const std::string& Text) {
@@ -136,6 +199,8 @@ TCommercialDocument ParseCommercialDocument(const std::string& Text) {
   for (size_t i = 1; i < records.size(); ++i)
     if (SplitDocument(records[i], ';')[0] == "E")
       throw ECommercialDocument("Plusieurs entêtes dans un document (ligne " + std::to_string(i + 1) + ")");
+  D.Order = D.Kind == "CDEFOU";
+  if (D.Order) return ParseSupplierOrder(records, head, D);
   if (!D.Stock) return D;
   if (!DocField(head, 3).empty() && !DocDate(DocField(head, 3), D.Date))
     throw ECommercialDocument("Date incorrecte : " + DocField(head, 3));
@@ -168,6 +233,7 @@ TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db) {
     try {
       const TCommercialDocument D = ParseCommercialDocument(row[1]);
       if (D.Stock) ApplyStock(Db, D);
+      if (D.Order) ApplyOrder(Db, D);
       Db.Execute(StandInSql("UPDATE MVAUTOMATE SET TRSETAT = 'T', TRSMESSAGE = NULL WHERE TRSID = %d", {id}));
       Db.Commit();
       ++run.Applied;

@@ -20,12 +20,13 @@ class ECommercialDocument : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One article line of a stock document.
+// One article line of a stock document or a supplier order.
 struct TCommercialStockLine {
-  std::string Article;
-  double Quantity = 0;  // 0 or more; the document's kind gives the sign
+  std::string Article;  // a supplier order's: the supplier's reference
+  double Quantity = 0;  // 0 or more; a stock document's kind gives the sign
   double Price = 0;
   std::string Lot, Serial;
+  std::string Date;     // a supplier order's line: "YYYY-MM-DD" or empty
 };
 
 // A queue document as the automaton reads it.
@@ -33,16 +34,19 @@ struct TCommercialDocument {
   std::string Kind;      // field 2 of its "E" record
   bool Stock = false;    // STKINREEL or STKOUTREEL: it moves stock
   bool Into = false;     // STKINREEL
+  bool Order = false;    // CDEFOU: a supplier order
   std::string Date;      // "YYYY-MM-DD", empty when none
   std::string Location;  // the depot code it moves in or out of
+  std::string Supplier, Number, Company;  // a supplier order's
   std::vector<TCommercialStockLine> Lines;
 };
 
 // The document of a queue text (records separated by CR LF, fields by
-// ";"): one "E" record, then for a stock document its "LA" records.
-// Raises ECommercialDocument for a text that is not such a document: no
-// or several headers, an unknown kind, a stock line without article or
-// with a quantity, price or date that is not one.
+// ";"): one "E" record, then for a stock document or a supplier order its
+// "LA" records. Raises ECommercialDocument for a text that is not such a
+// document: no or several headers, an unknown kind, a line without
+// article (reference) or with a quantity, price or date that is not one,
+// a supplier order without supplier.
 TCommercialDocument ParseCommercialDocument(const std::string& Text);
 
 struct TCommercialQueueRun {
@@ -53,7 +57,10 @@ struct TCommercialQueueRun {
 // Applies the queue's pending rows (TRSETAT "I") of Db's current database,
 // the stand-in's, in their order: a stock document adds one stock
 // operation per line (in its depot, or the main one when it names none;
-// its lot and serial known to the stand-in, added when new), in one transaction with its row marked done; a
+// its lot and serial known to the stand-in, added when new); a supplier
+// order becomes an open purchase order of the supplier (its number, or
+// "CF" and the order's identifier; each reference the code of an article,
+// as the demo's supplier references are); in one transaction with its row marked done; a
 // document refused changes no stock and keeps its row with the reason.
 // Raises the database's errors.
 TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db);

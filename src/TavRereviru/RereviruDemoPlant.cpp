@@ -336,7 +336,8 @@ const TSqlText kPlant[] = {
 // production poles and hourly rates, the company's valuation method and
 // the site's currency.
 const TSqlText kFirstDay[] = {
-    "UPDATE TBLunite SET UNI_MACHVTE = 'S' WHERE UNI_CODE IN ('U', 'KG', 'M')",
+    // Their coefficient to the commercial product's units: 1.
+    "UPDATE TBLunite SET UNI_MACHVTE = 'S', UNI_COEFMV = 1 WHERE UNI_CODE IN ('U', 'KG', 'M')",
     "UPDATE TBLlocalisat SET LOC_ACTIF = 'O' WHERE LOC_CODE IN ('MAG-A', 'ATELIER', 'EXPE')",
     // Receipts go into the main store and consumptions take from it.
     "UPDATE TBLreggest SET RGE_ISDEFAUT = 'X', RGE_LOC_IDEN = (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = "
@@ -588,10 +589,11 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   for (const TSqlText& Sql : kFirstDay) Db.Execute(Sql);
   InsertDemoCalendar(Db);
   // The supplier's product records of the bought components (rank 1): the
-  // calculation's purchase proposals go to it.
-  Db.Execute("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_PRIX, TIA_UNI_IDCO, TIA_UNI_IDPX, "
-             "TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = 'F0001'), ART_ID, "
-             "1, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
+  // calculation's purchase proposals go to it; its references are the
+  // articles' codes (the commercial product's stand-in reads them so).
+  Db.Execute("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_REFTIE, TIA_PRIX, TIA_UNI_IDCO, "
+             "TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = "
+             "'F0001'), ART_ID, 1, ART_CODE, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
              "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.

@@ -24,9 +24,23 @@ TEST(CommercialDocument, StockDocumentsAndTheirLines) {
   EXPECT_TRUE(out.Stock && !out.Into);
   EXPECT_EQ(out.Date, "");
   EXPECT_EQ(out.Location, "MAG-A");
-  // The counters and the commercial documents move no stock.
-  for (const char* text : {"E;STKINFAB;28/12/2026;;;;OF1;;;MAG-A;DEMO\nLA;PLQ;30;;;;;28/12/2026", "E;CDEFOU;x\nLA;R;1"})
-    EXPECT_FALSE(ParseCommercialDocument(text).Stock) << text;
+  // The counters and the customers' documents move no stock.
+  for (const char* text : {"E;STKINFAB;28/12/2026;;;;OF1;;;MAG-A;DEMO\nLA;PLQ;30;;;;;28/12/2026", "E;CDECLI;x\nLA;R;1"})
+    EXPECT_FALSE(ParseCommercialDocument(text).Stock || ParseCommercialDocument(text).Order) << text;
+}
+
+TEST(CommercialDocument, ASupplierOrderAndItsLines) {
+  const TCommercialDocument o = ParseCommercialDocument(
+      "E;CDEFOU;28/12/2026;F0001;;;;;;;;;;;;;;;;DEMO\r\nLA;PLT-200;30;;;;;;02/01/2027\r\nLA;VIS-M6;200");
+  EXPECT_TRUE(o.Order && !o.Stock);
+  EXPECT_EQ(o.Supplier, "F0001");
+  EXPECT_EQ(o.Number, "");
+  EXPECT_EQ(o.Company, "DEMO");
+  ASSERT_EQ(o.Lines.size(), 2u);
+  EXPECT_EQ(o.Lines[0].Article, "PLT-200");
+  EXPECT_DOUBLE_EQ(o.Lines[0].Quantity, 30);
+  EXPECT_EQ(o.Lines[0].Date, "2027-01-02");
+  EXPECT_EQ(o.Lines[1].Date, "");
 }
 
 TEST(CommercialDocument, WhatIsNotADocumentIsRefusedWithItsReason) {
@@ -47,6 +61,10 @@ TEST(CommercialDocument, WhatIsNotADocumentIsRefusedWithItsReason) {
       {"E;STKINREEL;;;;;A;;;MAG-A\nLA;X;4 ", "Quantité incorrecte : '4 ' (ligne 2)"},
       {"E;STKINREEL;;;;;A;;;MAG-A\nLA;X;1e999", "Quantité incorrecte : '1e999' (ligne 2)"},
       {"E;STKINREEL;;;;;A;;;MAG-A\nLA;X;4;;7.8.1", "Prix incorrect : '7.8.1' (ligne 2)"},
+      {"E;CDEFOU;28/12/2026;;;;;;;;;;;;;;;;;DEMO\nLA;R;1", "Fournisseur manquant"},
+      {"E;CDEFOU;28/12/2026;F1\nLA;;1", "Référence fournisseur manquante (ligne 2)"},
+      {"E;CDEFOU;28/12/2026;F1\nLA;R;un", "Quantité incorrecte : 'un' (ligne 2)"},
+      {"E;CDEFOU;28/12/2026;F1\nLA;R;1;;;;;;20270102", "Date incorrecte : 20270102 (ligne 2)"},
   };
   for (const auto& c : cases) {
     try {

@@ -11,6 +11,7 @@
 
 #include "MVProd/exchange/MvPartnerExport.h"
 #include "MVProd/exchange/MvPartnerImport.h"
+#include "MVProd/exchange/MvPartnerLinks.h"
 #include "MVProd/stock/UCODligmove.h"
 #include "RereviruCommercial.h"
 #include "TavVcl/server/KwDbBackend.h"
@@ -353,6 +354,41 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
   MvLinkActive = false;
   post(in, 2, Quai, l1, 0);
   EXPECT_EQ(PartnerRows("SELECT COUNT(*) FROM MVAUTOMATE"), (tavtest::Rows{{"7"}}));
+}
+
+// A purchase order the plant sends becomes the stand-in's open order, so
+// that the purchase orders read back from it keep it (under the number it
+// gives).
+TEST_F(PartnerStockImport, APurchaseOrderSentToTheStandInComesBackWithItsPurchaseOrders) {
+  SetPartnerFunction("MV_Export", MvExport);
+  PAR_I.PutItem("GP_SITMS", 1);
+  const int64_t fou = ThirdParty("FOU9", {.Type = 2});
+  Sql("UPDATE TBLtiers SET TIE_MTIRID=900 WHERE TIE_ID=%d", {fou});
+  Partner("INSERT INTO TIERS (TIRID, TIRCODE) VALUES (900, 'FOU9')");
+  const int64_t unit = Row("INSERT INTO TBLunite (UNI_CODE, UNI_COEFMV) VALUES ('PCE', 1)", {});
+  const int64_t ref = Row("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_REFTIE) VALUES (%d, %d, 'VIS')",
+                          {fou, Art["VIS"]});
+  const int64_t cdt = Order({.Code = "ACH0000001", .Kind = 4, .Customer = fou});
+  const int64_t line = OrderLine(cdt, {.Article = Art["VIS"], .Movement = "ACH_CDE", .Ordered = 30, .ThirdParty = fou});
+  Sql("UPDATE TBLligcomde SET CDL_TIA_ID=%d, CDL_UNI_IDCO=%d, CDL_DATNEG='20270102', CDL_SITMS=1 WHERE CDL_ID=%d",
+      {ref, unit, line});
+  Sql("UPDATE TBLtetcomde SET CDT_DATCRE='20261228', CDT_SITMS=1 WHERE CDT_ID=%d", {cdt});
+  MvExportPurchaseOrder(cdt);
+  EXPECT_EQ(PartnerRows("SELECT TRSENTITE, TRSFILE FROM MVAUTOMATE"),
+            (tavtest::Rows{{"199", "E;CDEFOU;28/12/2026;FOU9;;;;;;;;;;;;;;;;\r\nLA;VIS;30;;;;;;02/01/2027"}}));
+
+  auto standIn = CreateDbBackend(deMySql);
+  TKwDbSettings settings;
+  settings.Database = PartnerDb();
+  standIn->Connect(settings);
+  EXPECT_EQ(ApplyCommercialQueue(*standIn).Applied, 1);
+  EXPECT_EQ(PartnerRows("SELECT PCANUM, TIRID, PITCODE, PCAISSOLDE, ARTID, PLAQTEUS, PLAQTETRANSFO, PLADATE FROM "
+                        "PIECEACHATS JOIN PIECEACHATLIGNES ON PIECEACHATLIGNES.PCAID = PIECEACHATS.PCAID"),
+            (tavtest::Rows{{"CF0000001", "900", "C", "N", "501", "30", "0", "2027-01-02 00:00:00"}}));
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Sel("SELECT CDT_CODE, ART_CODE, CDL_QTCOM, CDL_DATNEG, CDL_TIE_ID FROM TBLligcomde JOIN TBLtetcomde ON "
+                "CDT_ID=CDL_CDT_ID JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDT_TYPCDE=4"),
+            (tavtest::Rows{{"CF0000001", "VIS", "30", "20270102", std::to_string(fou)}}));
 }
 
 TEST_F(PartnerStockImport, ListedArticlesAloneAreReplacedAndUnmappedOnesKeepTheirStock) {
