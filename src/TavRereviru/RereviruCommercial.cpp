@@ -56,8 +56,9 @@ bool DocDate(const std::string& Text, std::string& Iso) {
   return true;
 }
 
-// The document kinds of the exports; only the stock entries and exits
-// move the stand-in's stock (it keeps no expected or reserved counters).
+// The document kinds of the exports; the stock entries and exits move the
+// stand-in's stock, a supplier order makes its purchase order, the others
+// change nothing (it keeps no expected or reserved counters).
 bool KnownDocumentKind(const std::string& Kind) {
   for (const char* k : {"STKINREEL", "STKOUTREEL", "STKINFAB", "STKOUTFAB", "STKINRES", "STKOUTRES", "CDEFOU",
                         "BONFOU", "DEVCLI", "CDECLI", "OFFRES"})
@@ -65,7 +66,9 @@ bool KnownDocumentKind(const std::string& Kind) {
   return false;
 }
 
-TSqlText StandInSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return SqlFormat(Fmt, Args, deMySql); }
+TSqlText StandInSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+  return SqlFormat(Fmt, Args, deMySql);
+}
 
 // The first column of the first row, empty when there is none.
 std::string FirstValue(TKwDbBackend& Db, const TSqlText& Query) {
@@ -74,13 +77,15 @@ std::string FirstValue(TKwDbBackend& Db, const TSqlText& Query) {
 }
 
 int64_t NextStandInId(TKwDbBackend& Db, const char* Table, const char* Column) {
-  return std::atoll(
-             FirstValue(Db, StandInSql("SELECT COALESCE(MAX(%s), 0) FROM %s FOR UPDATE", {SqlIdent(Column), SqlIdent(Table)}))
-                 .c_str()) +
+  return std::atoll(FirstValue(Db, StandInSql("SELECT COALESCE(MAX(%s), 0) FROM %s FOR UPDATE",
+                                              {SqlIdent(Column), SqlIdent(Table)}))
+                        .c_str()) +
          1;
 }
 
-TSqlText TextOrNull(const std::string& Text) { return Text.empty() ? TSqlText("NULL") : SqlLiteral(Text, deMySql); }
+TSqlText TextOrNull(const std::string& Text) {
+  return Text.empty() ? TSqlText("NULL") : SqlLiteral(Text, deMySql);
+}
 
 // The document's stock operations, checked whole before the first is
 // written (the caller's transaction undoes them on a database error).
@@ -96,25 +101,31 @@ void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
                                                  : "Dépôt inconnu : " + D.Location);
   std::vector<std::string> articles;
   for (const TCommercialStockLine& L : D.Lines) {
-    articles.push_back(FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
+    articles.push_back(
+        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
     if (articles.back().empty()) throw ECommercialDocument("Article inconnu : " + L.Article);
   }
   for (size_t i = 0; i < D.Lines.size(); ++i) {
     const TCommercialStockLine& L = D.Lines[i];
     const int64_t article = std::atoll(articles[i].c_str());
     if (!L.Lot.empty() &&
-        FirstValue(Db, StandInSql("SELECT 1 FROM ARTLOT WHERE ARTID = %d AND ATLNUMLOT = %s", {article, L.Lot})).empty())
+        FirstValue(Db,
+                   StandInSql("SELECT 1 FROM ARTLOT WHERE ARTID = %d AND ATLNUMLOT = %s", {article, L.Lot}))
+            .empty())
       Db.Execute(StandInSql("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (%d, %d, %s)",
-                     {NextStandInId(Db, "ARTLOT", "ATLID"), article, L.Lot}));
+                            {NextStandInId(Db, "ARTLOT", "ATLID"), article, L.Lot}));
     if (!L.Serial.empty() &&
-        FirstValue(Db, StandInSql("SELECT 1 FROM ARTSERIE WHERE ARTID = %d AND ATSNUMSERIE = %s", {article, L.Serial})).empty())
+        FirstValue(Db, StandInSql("SELECT 1 FROM ARTSERIE WHERE ARTID = %d AND ATSNUMSERIE = %s",
+                                  {article, L.Serial}))
+            .empty())
       Db.Execute(StandInSql("INSERT INTO ARTSERIE (ATSID, ATSNUMSERIE, ARTID) VALUES (%d, %s, %d)",
-                     {NextStandInId(Db, "ARTSERIE", "ATSID"), L.Serial, article}));
-    Db.Execute(StandInSql("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, "
-                   "OPEDATE) VALUES (%d, %d, %s, %s, %s, %g, %g, %s)",
-                   {NextStandInId(Db, "OPERATIONSTOCK", "OPEID"), article, TSqlText::Trusted(depot), TextOrNull(L.Lot),
-                    TextOrNull(L.Serial), D.Into ? L.Quantity : -L.Quantity, L.Price,
-                    D.Date.empty() ? TSqlText("NULL") : SqlLiteral(D.Date, deMySql)}));
+                            {NextStandInId(Db, "ARTSERIE", "ATSID"), L.Serial, article}));
+    Db.Execute(StandInSql(
+        "INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, "
+        "OPEDATE) VALUES (%d, %d, %s, %s, %s, %g, %g, %s)",
+        {NextStandInId(Db, "OPERATIONSTOCK", "OPEID"), article, TSqlText::Trusted(depot), TextOrNull(L.Lot),
+         TextOrNull(L.Serial), D.Into ? L.Quantity : -L.Quantity, L.Price,
+         D.Date.empty() ? TSqlText("NULL") : SqlLiteral(D.Date, deMySql)}));
   }
 }
 
@@ -144,7 +155,9 @@ TCommercialDocument ParseSupplierOrder(const std::vector<std::string>& Records,
   return D;
 }
 
-TSqlText DateOrNull(const std::string& Iso) { return Iso.empty() ? TSqlText("NULL") : SqlLiteral(Iso, deMySql); }
+TSqlText DateOrNull(const std::string& Iso) {
+  return Iso.empty() ? TSqlText("NULL") : SqlLiteral(Iso, deMySql);
+}
 
 // The supplier order as an open purchase order, checked whole first.
 void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
@@ -153,12 +166,14 @@ void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
   if (supplier.empty()) throw ECommercialDocument("Fournisseur inconnu : " + D.Supplier);
   std::string company;
   if (!D.Company.empty()) {
-    company = FirstValue(Db, StandInSql("SELECT MIN(SOCID) FROM V_LST_ETABLISSEMENTS WHERE SOCCODE = %s", {D.Company}));
+    company = FirstValue(
+        Db, StandInSql("SELECT MIN(SOCID) FROM V_LST_ETABLISSEMENTS WHERE SOCCODE = %s", {D.Company}));
     if (company.empty()) throw ECommercialDocument("Etablissement inconnu : " + D.Company);
   }
   std::vector<std::string> articles;
   for (const TCommercialStockLine& L : D.Lines) {
-    articles.push_back(FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
+    articles.push_back(
+        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
     if (articles.back().empty()) throw ECommercialDocument("Référence fournisseur inconnue : " + L.Article);
   }
   const int64_t order = NextStandInId(Db, "PIECEACHATS", "PCAID");
@@ -167,17 +182,19 @@ void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
     number = std::to_string(order);
     number = "CF" + std::string(number.size() < 7 ? 7 - number.size() : 0, '0') + number;
   }
-  Db.Execute(StandInSql("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) "
-                        "VALUES (%d, %s, %s, %s, %s, 'C', 'N')",
-                        {order, number, TSqlText::Trusted(supplier), DateOrNull(D.Date),
-                         company.empty() ? TSqlText("NULL") : TSqlText::Trusted(company)}));
+  Db.Execute(
+      StandInSql("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) "
+                 "VALUES (%d, %s, %s, %s, %s, 'C', 'N')",
+                 {order, number, TSqlText::Trusted(supplier), DateOrNull(D.Date),
+                  company.empty() ? TSqlText("NULL") : TSqlText::Trusted(company)}));
   for (size_t i = 0; i < D.Lines.size(); ++i) {
     const TCommercialStockLine& L = D.Lines[i];
-    Db.Execute(StandInSql("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, "
-                          "PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (%d, %d, %2:s, 'L', "
-                          "(SELECT ARTDESIGNATION FROM ARTICLES WHERE ARTID = %2:s), %g, %g, 0, 1, %s, %d)",
-                          {NextStandInId(Db, "PIECEACHATLIGNES", "PLAID"), order, TSqlText::Trusted(articles[i]),
-                           L.Quantity, L.Quantity, DateOrNull(L.Date), static_cast<int64_t>(i + 1)}));
+    Db.Execute(
+        StandInSql("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, "
+                   "PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (%d, %d, %2:s, 'L', "
+                   "(SELECT ARTDESIGNATION FROM ARTICLES WHERE ARTID = %2:s), %g, %g, 0, 1, %s, %d)",
+                   {NextStandInId(Db, "PIECEACHATLIGNES", "PLAID"), order, TSqlText::Trusted(articles[i]),
+                    L.Quantity, L.Quantity, DateOrNull(L.Date), static_cast<int64_t>(i + 1)}));
   }
 }
 
@@ -225,7 +242,8 @@ TCommercialDocument ParseCommercialDocument(const std::string& Text) {
 
 TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db) {
   TCommercialQueueRun run;
-  const TKwDbResult pending = Db.Execute("SELECT TRSID, TRSFILE FROM MVAUTOMATE WHERE TRSETAT = 'I' ORDER BY TRSID");
+  const TKwDbResult pending =
+      Db.Execute("SELECT TRSID, TRSFILE FROM MVAUTOMATE WHERE TRSETAT = 'I' ORDER BY TRSID");
   for (const std::vector<std::string>& row : pending.Rows) {
     const int64_t id = std::atoll(row[0].c_str());
     std::string refusal;
@@ -245,7 +263,8 @@ TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db) {
       Db.Rollback();
       throw;
     }
-    Db.Execute(StandInSql("UPDATE MVAUTOMATE SET TRSETAT = 'E', TRSMESSAGE = %s WHERE TRSID = %d", {refusal, id}));
+    Db.Execute(
+        StandInSql("UPDATE MVAUTOMATE SET TRSETAT = 'E', TRSMESSAGE = %s WHERE TRSID = %d", {refusal, id}));
     ++run.Refused;
   }
   return run;
@@ -258,7 +277,8 @@ struct TCommercialStandIns::TStandIn {
   std::string LastError;  // logged once until it changes
 };
 
-TCommercialStandIns::TCommercialStandIns(const std::string& ProjectsPath, const std::vector<std::string>& Projects) {
+TCommercialStandIns::TCommercialStandIns(const std::string& ProjectsPath,
+                                         const std::vector<std::string>& Projects) {
   for (const std::string& Project : Projects) {
     try {
       auto Dico = TKwServerDico::Open(ProjectsPath, Project);
@@ -273,7 +293,8 @@ TCommercialStandIns::TCommercialStandIns(const std::string& ProjectsPath, const 
       S->Settings = ProjectDatabaseSettings(*Dico, akRows);
       FStandIns.push_back(std::move(S));
     } catch (const std::exception& E) {
-      Logger()->Error("Rereviru", "Gestion commerciale de démonstration du projet " + Project + " : " + E.what());
+      Logger()->Error("Rereviru",
+                      "Gestion commerciale de démonstration du projet " + Project + " : " + E.what());
     }
   }
 }
@@ -289,7 +310,8 @@ void TCommercialStandIns::Run() {
       }
       const TCommercialQueueRun R = ApplyCommercialQueue(*S->Db);
       if (R.Refused > 0)
-        Logger()->Warning("Rereviru", "Gestion commerciale " + S->Partner + " : " + std::to_string(R.Refused) +
+        Logger()->Warning("Rereviru", "Gestion commerciale " + S->Partner + " : " +
+                                          std::to_string(R.Refused) +
                                           " document(s) refusé(s), motif dans MVAUTOMATE.TRSMESSAGE");
       S->LastError.clear();
     } catch (const std::exception& E) {

@@ -26,17 +26,17 @@ struct TCommercialStockLine {
   double Quantity = 0;  // 0 or more; a stock document's kind gives the sign
   double Price = 0;
   std::string Lot, Serial;
-  std::string Date;     // a supplier order's line: "YYYY-MM-DD" or empty
+  std::string Date;  // a supplier order's line: "YYYY-MM-DD" or empty
 };
 
 // A queue document as the automaton reads it.
 struct TCommercialDocument {
-  std::string Kind;      // field 2 of its "E" record
-  bool Stock = false;    // STKINREEL or STKOUTREEL: it moves stock
-  bool Into = false;     // STKINREEL
-  bool Order = false;    // CDEFOU: a supplier order
-  std::string Date;      // "YYYY-MM-DD", empty when none
-  std::string Location;  // the depot code it moves in or out of
+  std::string Kind;                       // field 2 of its "E" record
+  bool Stock = false;                     // STKINREEL or STKOUTREEL: it moves stock
+  bool Into = false;                      // STKINREEL
+  bool Order = false;                     // CDEFOU: a supplier order
+  std::string Date;                       // "YYYY-MM-DD", empty when none
+  std::string Location;                   // the depot code it moves in or out of
   std::string Supplier, Number, Company;  // a supplier order's
   std::vector<TCommercialStockLine> Lines;
 };

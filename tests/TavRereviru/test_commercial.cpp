@@ -20,12 +20,14 @@ TEST(CommercialDocument, StockDocumentsAndTheirLines) {
   EXPECT_DOUBLE_EQ(in.Lines[1].Quantity, 1.5);
   EXPECT_EQ(in.Lines[1].Serial, "S1");
   // An exit names its depot in field 9; without a date it has none.
-  const TCommercialDocument out = ParseCommercialDocument("E;STKOUTREEL;;;;;OF1002;;MAG-A;;DEMO\nLA;PLT-200;30");
+  const TCommercialDocument out =
+      ParseCommercialDocument("E;STKOUTREEL;;;;;OF1002;;MAG-A;;DEMO\nLA;PLT-200;30");
   EXPECT_TRUE(out.Stock && !out.Into);
   EXPECT_EQ(out.Date, "");
   EXPECT_EQ(out.Location, "MAG-A");
   // The counters and the customers' documents move no stock.
-  for (const char* text : {"E;STKINFAB;28/12/2026;;;;OF1;;;MAG-A;DEMO\nLA;PLQ;30;;;;;28/12/2026", "E;CDECLI;x\nLA;R;1"})
+  for (const char* text :
+       {"E;STKINFAB;28/12/2026;;;;OF1;;;MAG-A;DEMO\nLA;PLQ;30;;;;;28/12/2026", "E;CDECLI;x\nLA;R;1"})
     EXPECT_FALSE(ParseCommercialDocument(text).Stock || ParseCommercialDocument(text).Order) << text;
 }
 
@@ -51,7 +53,8 @@ TEST(CommercialDocument, WhatIsNotADocumentIsRefusedWithItsReason) {
       {"", "Document vide"},
       {"LA;PLT-200;4", "Le document ne commence pas par son entête (E)"},
       {"E;STKMAGIQUE;28/12/2026", "Type de document inconnu : STKMAGIQUE"},
-      {"E;STKINREEL;28/12/2026;;;;A;;;MAG-A\r\nLA;X;1\r\nE;STKINREEL", "Plusieurs entêtes dans un document (ligne 3)"},
+      {"E;STKINREEL;28/12/2026;;;;A;;;MAG-A\r\nLA;X;1\r\nE;STKINREEL",
+       "Plusieurs entêtes dans un document (ligne 3)"},
       {"E;STKINREEL;31/02/2026;;;;A;;;MAG-A\nLA;X;1", "Date incorrecte : 31/02/2026"},
       {"E;STKINREEL;2026-12-28;;;;A;;;MAG-A\nLA;X;1", "Date incorrecte : 2026-12-28"},
       {"E;STKINREEL;;;;;A;;;MAG-A\nNO;\"note\"", "Ligne de stock attendue (LA) (ligne 2)"},
