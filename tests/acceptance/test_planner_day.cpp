@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -188,10 +189,9 @@ const std::vector<TStep>& Steps() {
          "OF1002/10/30/01:30/32/1001"}}},
       // 7. The launched OF's components consumed ("Manquants"): the plates
       // taken from the oldest lot, valued at the price they came in at. The
-      // commercial product holds the stock once the link is on: its stand-in
-      // knows nothing of the 40 received by the manual movement (exported as
-      // a file, which no product reads here), so the stock read back from it
-      // has only its own 25 on L26-0413.
+      // commercial product holds the stock once the link is on: the manual
+      // movement's 40 went to its stand-in, so the stock read back from it
+      // keeps them on L26-0413 beside its own 25.
       {"consommation",
        "O",
        {"box: Confirmez-vous la validation du brouillard ?", "consommé: 30", kEnd},
@@ -202,7 +202,15 @@ const std::vector<TStep>& Steps() {
         {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
          "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200' "
          "ORDER BY LOC_CODE, LOT_NUM",
-         "ATELIER/L26-0412/5 | MAG-A/L26-0412/0 | MAG-A/L26-0413/25"}}},
+         "ATELIER/L26-0412/5 | MAG-A/L26-0412/0 | MAG-A/L26-0413/65"}}},
+      // 7. The steel plate's stock by lot on its article screen ("Evolution
+      // Stock"): the oldest lot emptied by the consumption, the manual
+      // movement's 40 beside the commercial product's 25 on L26-0413.
+      {"stocklot",
+       "-",
+       {"lignes: 3", "stock: MAG-A L26-0412 0.00", "stock: MAG-A L26-0413 65.00", "stock: ATELIER L26-0412 5.00",
+        kEnd},
+       {}},
       // 7. The launched OF's production received into stock through its
       // draft entry: a bulk article, so on no lot; its receipt movement, the
       // quantity received on the OF and its launch line, the OF ended.
@@ -236,7 +244,7 @@ const std::vector<TStep>& Steps() {
        {"prix de revient: 18.05", "calcul: 18.05", kEnd},
        {{"SELECT ART_CODE, COALESCE(LOT_NUM, '-'), STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID "
          "LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE IN ('PLQ-USI', 'PLT-200') ORDER BY ART_CODE, LOT_NUM, STK_QTCOM",
-         "PLQ-USI/-/1 | PLQ-USI/-/31 | PLT-200/L26-0412/0 | PLT-200/L26-0412/5 | PLT-200/L26-0413/25"},
+         "PLQ-USI/-/1 | PLQ-USI/-/31 | PLT-200/L26-0412/0 | PLT-200/L26-0412/5 | PLT-200/L26-0413/65"},
         {"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
          "'OF1002' AND PRT_TYPE = 1",
          "30/18.05"},
@@ -278,7 +286,7 @@ const std::vector<TStep>& Steps() {
          "ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | CC26-0001/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
         {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
-         "30"},
+         "70"},
         {"SELECT COUNT(*) FROM TBLsaisieof", "1"}},
        true},
   };
@@ -367,6 +375,17 @@ protected:
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     return lines;
   }
+  // No document left in the stand-in's queue (its host applies them about
+  // every half second), none refused.
+  static bool StandInSettled() {
+    for (int i = 0; i < 600; ++i) {
+      const std::string left = Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT <> 'T'");
+      if (left == "0") return true;
+      if (Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT = 'E'") != "0") return false;
+      usleep(100 * 1000);
+    }
+    return false;
+  }
   static std::string Rows(const std::string& Sql) {
     const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
     return r.empty() ? std::string("(pas de réponse)") : r[0];
@@ -389,6 +408,10 @@ TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
       StartHost();
       ASSERT_FALSE(HasFatalFailure());
     }
+    // The commercial product's stand-in has taken what the earlier steps
+    // exported, and refused nothing.
+    ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
+                                          "TRSETAT <> 'T'");
     EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
     for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
     // Each step builds on the ones before.

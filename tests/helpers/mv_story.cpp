@@ -321,6 +321,28 @@ void Consumption() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 7c': the steel plate's stock by lot on its article screen (the
+// stock lines of its page "Evolution Stock"): depot, lot and quantity of
+// each line the grid shows.
+void StockByLot() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  Require(Find<TKwTable>(f, "TBLarticle")->Seek("ART_CODE=%s", {"PLT-200"}), "PLT-200 absent");
+  Pump();
+  auto* grid = Find<TKwDbBrowse>(f, "DBRstock");
+  ShowPageOf(grid);
+  const int depot = grid->ColIndex("STK_LOC_CODE"), lot = grid->ColIndex("STK_LOT_NUM"),
+            quantity = grid->ColIndex("STK_QTCOM");
+  Require(depot >= 0 && lot >= 0 && quantity >= 0, "DBRstock sans colonnes dépôt, lot et quantité");
+  const int rows = Find<TKwTable>(f, "TBLstock")->GetReccount();
+  Say("lignes", std::to_string(rows));
+  for (int row = 1; row <= rows; ++row)
+    Say("stock", Trim(grid->ColValue(depot, row)) + " " + Trim(grid->ColValue(lot, row)) + " " +
+                     Trim(grid->ColValue(quantity, row)));
+  Snapshot("7c-stock-par-lot");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 // Step 7e: the OF closed from the OF list, its row's menu "Solde OF".
 void Close() {
   TForm* f = OpenFromRibbon("btnACToflist", "FRMoflist");
@@ -450,6 +472,6 @@ int main(int argc, char** argv) {
                    {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
                     {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
                     {"lancement", Launch}, {"entree", StockReceipt}, {"avancement", Progress},
-                    {"reception", OFReceipt}, {"consommation", Consumption}, {"solde", Close}, {"prix", CostPrice},
+                    {"reception", OFReceipt}, {"consommation", Consumption}, {"stocklot", StockByLot}, {"solde", Close}, {"prix", CostPrice},
                     {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
 }
