@@ -367,8 +367,9 @@ TEST_F(RoutingEditorScreen, ControlsByTypeLinkedNumberAndTheListKeepingANewRouti
 }
 
 // The time-line panel shows one set of the type's controls where the
-// others would stand: at the first showing, for each type and for a
-// routing without operations, no control covers another.
+// others would stand: at the first showing, for each type (on the whole
+// page too) and for a routing without operations, no control covers
+// another.
 TEST_F(RoutingEditorScreen, TheTimeLinePanelShowsOneSetOfControlsAtATime) {
   Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (903, 'NUE', 'Sans operation', 2)");
   Gat(2, 903, 0);
@@ -385,6 +386,7 @@ TEST_F(RoutingEditorScreen, TheTimeLinePanelShowsOneSetOfControlsAtATime) {
     f->TBLliggamme->Post();
     f->UpdateOperationControls();
     EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << type;
+    EXPECT_EQ(tavtest::LayoutFaults(*f), std::vector<std::string>{}) << "screen, type " << type;
   }
   ASSERT_TRUE(f->TBLtetgamme->Seek("GAT_ID=%d", {2}));
   ASSERT_TRUE(f->TBLliggamme->IsEmpty());
