@@ -71,18 +71,19 @@ const TSqlText kPlant[] = {
     "INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE, LOT_DATCRE, LOT_SOC_ID, LOT_SIT_ID) VALUES "
     "('L26-0412', " DEMO_ART("PLT-200") ", 1, " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT "), "
     "('L26-0413', " DEMO_ART("PLT-200") ", 1, " DEMO_TODAY ", " DEMO_SOC ", " DEMO_SIT ")",
-    // Routings and nomenclatures.
-    "INSERT INTO TBLtetgamme (GAT_ID, GAT_ART_ID, GAT_DESI, GAT_SOC_ID, GAT_SIT_ID) VALUES "
-    "(1, " DEMO_ART("ASM-001") ", 'Gamme du support assemblé', " DEMO_SOC ", " DEMO_SIT "), "
-    "(2, " DEMO_ART("PLQ-USI") ", 'Gamme de la platine usinée', " DEMO_SOC ", " DEMO_SIT ")",
+    // Routings (active, for one piece, of internal operations each starting
+    // when the one before ends) and nomenclatures.
+    "INSERT INTO TBLtetgamme (GAT_ID, GAT_ART_ID, GAT_DESI, GAT_ETAT, GAT_QTECO, GAT_SOC_ID, GAT_SIT_ID) VALUES "
+    "(1, " DEMO_ART("ASM-001") ", 'Gamme du support assemblé', 1, 1, " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, " DEMO_ART("PLQ-USI") ", 'Gamme de la platine usinée', 1, 1, " DEMO_SOC ", " DEMO_SIT ")",
     "INSERT INTO TBLliggamme (GAL_GAT_ID, GAL_RANG, GAL_NUMOP, GAL_CODE, GAL_DESI, GAL_PST_ID, GAL_UNI_IDTR, "
-    "GAL_COEF, GAL_SOC_ID, GAL_SIT_ID) VALUES "
-    "(1, 1, 10, '10', 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
-    "(1, 2, 20, '20', 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
-    "(1, 3, 30, '30', 'Montage', " DEMO_PST("MONT") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
-    "(1, 4, 40, '40', 'Contrôle final', " DEMO_PST("CTRL") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
-    "(2, 1, 10, '10', 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT "), "
-    "(2, 2, 20, '20', 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 1, " DEMO_SOC ", " DEMO_SIT ")",
+    "GAL_COEF, GAL_TYPE, GAL_CONTRAINTE, GAL_SOC_ID, GAL_SIT_ID) VALUES "
+    "(1, 1, 10, '10', 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 1, 1, 4, " DEMO_SOC ", " DEMO_SIT "), "
+    "(1, 2, 20, '20', 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 1, 1, 4, " DEMO_SOC ", " DEMO_SIT "), "
+    "(1, 3, 30, '30', 'Montage', " DEMO_PST("MONT") ", " DEMO_UNIT ", 1, 1, 4, " DEMO_SOC ", " DEMO_SIT "), "
+    "(1, 4, 40, '40', 'Contrôle final', " DEMO_PST("CTRL") ", " DEMO_UNIT ", 1, 1, 4, " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, 1, 10, '10', 'Débit', " DEMO_PST("SCIE") ", " DEMO_UNIT ", 1, 1, 4, " DEMO_SOC ", " DEMO_SIT "), "
+    "(2, 2, 20, '20', 'Usinage', " DEMO_PST("CN01") ", " DEMO_UNIT ", 1, 1, 4, " DEMO_SOC ", " DEMO_SIT ")",
     // Product nomenclatures (type 2), the kind the nomenclature list shows.
     "INSERT INTO TBLtetnomenc (NOT_ID, NOT_ART_ID, NOT_GAT_ID, NOT_DESI, NOT_QBASE, NOT_QTLOT, NOT_TYPE, NOT_SOC_ID, "
     "NOT_SIT_ID) VALUES "

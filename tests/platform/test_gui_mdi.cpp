@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 
@@ -98,6 +99,22 @@ TEST_F(TMdiFixture, AChildShowsWholeInTheArea) {
     EXPECT_EQ(f->BoundsRect(), c.Shown);
     delete f;
   }
+  // One whose rest is filled by a client-aligned part takes the area's
+  // height: its bottom-aligned bar shows inside the area.
+  TForm* f = TForm::CreateNew(Frame.get());
+  f->SetFormStyle(fsMDIChild);
+  f->SetBoundsRect(Bounds(30, 40, 300, h + 100));
+  auto* bottom = new TPanel(f);
+  bottom->SetParent(f);
+  bottom->SetHeight(30);
+  bottom->SetAlign(alBottom);
+  auto* rest = new TPanel(f);
+  rest->SetParent(f);
+  rest->SetAlign(alClient);
+  f->Show();
+  EXPECT_EQ(f->BoundsRect(), Bounds(30, 0, 300, h));
+  EXPECT_LE(bottom->Top() + bottom->Height(), f->ClientHeight());
+  delete f;
 }
 
 TEST(MdiFrame, PaintsTheAreaOfItsChildren) {

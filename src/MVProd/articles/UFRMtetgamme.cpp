@@ -446,6 +446,7 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
   FTimer->SetEnabled(true);
   FReady = true;
   HeaderScrolled();
+  UpdateOperationControls();
 }
 
 void TFRMtetgamme::HeaderScrolled() {
@@ -508,7 +509,10 @@ void TFRMtetgamme::ShowVariantAxes() {
 }
 
 void TFRMtetgamme::OperationScrolled() {
-  if (!GatHasRow(*TBLliggamme)) return;
+  if (!GatHasRow(*TBLliggamme)) {
+    UpdateOperationControls();
+    return;
+  }
   if (FVariantMode == "M") {
     const bool common = FieldInt(*TBLliggamme, "GAL_DECLIN") == ENUopdeclin()->GetIntVal("COM");
     TABtemps->SetTabVisible(common);
@@ -563,8 +567,10 @@ void TFRMtetgamme::ShowTimeLineChoices() {
 }
 
 void TFRMtetgamme::UpdateOperationControls() {
-  if (!FReady || !GatHasRow(*TBLliggamme)) return;
-  const int64_t type = FieldInt(*TBLliggamme, "GAL_TYPE");
+  if (!FReady) return;
+  // Without an operation no type's controls show (the form holds them all
+  // at the same places).
+  const int64_t type = GatHasRow(*TBLliggamme) ? FieldInt(*TBLliggamme, "GAL_TYPE") : 0;
   const bool internal = type == ENUtypliggam()->GetIntVal("I");
   const bool external = type == ENUtypliggam()->GetIntVal("E");
   const bool lump = type == ENUtypliggam()->GetIntVal("F");

@@ -72,6 +72,10 @@ TFRMoflist::~TFRMoflist() {
 }
 
 void TFRMoflist::FRMoflistDataInit(TObject*) {
+  // The search and the closed-OF box keep to the right edge as the screen
+  // is sized.
+  for (const char* name : {"EDIfltdyn", "LABfltdyn", "CHKofs", "LABofs"})
+    if (auto* c = dynamic_cast<TControl*>(FindComponent(name))) c->SetAnchors({akTop, akRight});
   TBLligcomde->FilterParams.PutItem("_FTLOFS_", ClosedOFFilter(false));
   // The opener's own Filter line, when it gave one, comes first and holds.
   LstParams().Add(Format("%s AND CDL_SCM_ID=%d AND CDL_TYPAPPRO<>%d",

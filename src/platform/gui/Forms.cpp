@@ -946,11 +946,17 @@ void TForm::PlaceOnce() {
     SetBounds(around.Left + (around.Width() - Width()) / 2, around.Top + (around.Height() - Height()) / 2, Width(), Height());
   // A child window placed beyond the frame's area comes back inside it, as
   // far as its size allows, so that its bottom and right edge are not cut
-  // by the frame; its size stays what its screen was designed for.
+  // by the frame; its size stays what its screen was designed for, except
+  // that one taller than the area whose client-aligned part can give up the
+  // difference (a list or page filling the rest) takes the area's height.
   if (inFrame) {
+    bool fills = false;
+    for (int i = 0; i < ControlCount() && !fills; ++i)
+      fills = Controls(i)->Visible() && Controls(i)->Align() == alClient;
+    const int h = fills && area.Height() > 0 ? std::min(Height(), area.Height()) : Height();
     const int x = std::max(0, std::min(Left(), area.Width() - Width()));
-    const int y = std::max(0, std::min(Top(), area.Height() - Height()));
-    if (x != Left() || y != Top()) SetBounds(x, y, Width(), Height());
+    const int y = std::max(0, std::min(Top(), area.Height() - h));
+    if (x != Left() || y != Top() || h != Height()) SetBounds(x, y, Width(), h);
   }
 }
 

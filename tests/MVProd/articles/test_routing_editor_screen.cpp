@@ -5,7 +5,8 @@
 // an operation carrying its model over locked, a delete answered "Non",
 // the read-only picker mode, models and routings inserted through their
 // pickers, the print, the list keeping a new routing, the controls shown
-// by operation type and the linked operation's number.
+// by operation type and the linked operation's number, the time-line
+// panel laid out without overlaps from the first showing on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/articles/UFRMliggamme.h"
 #include "MVProd/articles/UFRMtetgamme.h"
+#include "LayoutCheck.h"
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -362,6 +364,34 @@ TEST_F(RoutingEditorScreen, ControlsByTypeLinkedNumberAndTheListKeepingANewRouti
   // The article chosen gave its label; the index follows the first one's.
   EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI FROM TBLtetgamme WHERE GAT_ID<>1"),
             (tavtest::Rows{{"1", "Vis"}}));
+}
+
+// The time-line panel shows one set of the type's controls where the
+// others would stand: at the first showing, for each type (on the whole
+// page too) and for a routing without operations, no control covers
+// another.
+TEST_F(RoutingEditorScreen, TheTimeLinePanelShowsOneSetOfControlsAtATime) {
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (903, 'NUE', 'Sans operation', 2)");
+  Gat(2, 903, 0);
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID IN (1,2)"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+  EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << "first showing";
+  ASSERT_TRUE(f->TBLtetgamme->Seek("GAT_ID=%d", {1}));
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {11}));
+  EXPECT_TRUE(f->DEDgas_qtcycle->Visible());
+  for (int64_t type : {2, 4, 1}) {
+    ASSERT_TRUE(f->TBLliggamme->Edit());
+    f->TBLliggamme->Field("GAL_TYPE")->SetAsInt64(type);
+    f->TBLliggamme->Post();
+    f->UpdateOperationControls();
+    EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << type;
+    EXPECT_EQ(tavtest::LayoutFaults(*f), std::vector<std::string>{}) << "screen, type " << type;
+  }
+  ASSERT_TRUE(f->TBLtetgamme->Seek("GAT_ID=%d", {2}));
+  ASSERT_TRUE(f->TBLliggamme->IsEmpty());
+  EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << "no operation";
+  RenderToPng(f.get(), Shot("routing-editor-time-panel-without-operation.png"));
 }
 
 }  // namespace

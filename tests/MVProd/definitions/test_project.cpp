@@ -190,7 +190,8 @@ TEST_F(ProjectTest, CodedColumnsNameTheirEnumeration) {
                {"TBLligcomde", "ETATOF", "ENUetatligof"},  {"TBLligcomde", "BSFAIS", "ENUbesfais"},
                {"TBLtetcomde", "TYPCDE", "ENUtypcde"},     {"TBLtiers", "TYPE", "ENUtietype"},
                {"TBLtetnomenc", "TYPE", "ENUtypnomenc"},   {"TBLliggamme", "UNITE", "ENUuniliggam"},
-               {"TBLposte", "TYPRES", "ENUtypresgam"},     {"TBLreggest", "APPRO", "ENUmetappro"}};
+               {"TBLposte", "TYPRES", "ENUtypresgam"},     {"TBLreggest", "APPRO", "ENUmetappro"},
+               {"TBLtetgamme", "ETAT", "ENUetattetgam"},   {"TBLctgamtet", "ECHANT", "ENUctrlechant"}};
   for (const TCoded& c : coded) {
     SCOPED_TRACE(std::string(c.Table) + " " + c.Column);
     TKwDbColumn* col = Table(c.Table)->ColByName(c.Column);

@@ -1,18 +1,24 @@
 // The OF list: its menu text, the depot and state tree with the closed
 // OFs' filter, the lookup mode, the list print's condition, the package
-// count of the labels and the configurable-field columns added once.
+// count of the labels and the configurable-field columns added once; the
+// search kept in sight on a narrower screen.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "LayoutCheck.h"
 #include "ManufacturingTest.h"
 #include "MVProd/manufacturing/MvOFList.h"
 #include "MVProd/manufacturing/MvOFPrint.h"
 #include "MVProd/manufacturing/UFRMoflist.h"
 #include "TavVcl/controls/KwCheckBox.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 
 using namespace mvtest;
 
@@ -119,6 +125,28 @@ TEST_F(OFList, ALookupClosesWithOkAndAConfigurableFieldIsAddedOnce) {
   EXPECT_EQ(AddFreeFieldColumns(cols, added), cols);
   EXPECT_FALSE(added);
   delete f;
+}
+
+// The search and the closed-OF box follow the right edge: on a screen
+// narrower than designed they stay whole in their panels.
+TEST_F(OFList, TheSearchAndTheClosedBoxKeepToTheRightEdge) {
+  std::unique_ptr<TFRMoflist> f(Open());
+  ASSERT_TRUE(f);
+  f->Show();
+  auto* search = dynamic_cast<TWinControl*>(f->EDIfltdyn->Parent());
+  auto* top = dynamic_cast<TWinControl*>(f->FindComponent("PAN1"));
+  ASSERT_TRUE(search && top);
+  const int margin = search->ClientWidth() - (f->EDIfltdyn->Left() + f->EDIfltdyn->Width());
+  for (int width : {900, 1400}) {
+    f->SetWidth(width);
+    TBitmap laidOut;  // painting lays the screen out
+    PaintTo(f.get(), laidOut);
+    EXPECT_EQ(search->ClientWidth() - (f->EDIfltdyn->Left() + f->EDIfltdyn->Width()), margin) << width;
+    EXPECT_EQ(tavtest::LayoutFaults(*search), std::vector<std::string>{}) << width;
+    EXPECT_EQ(tavtest::LayoutFaults(*top), std::vector<std::string>{}) << width;
+  }
+  f->SetWidth(900);
+  RenderToPng(f.get(), Shot("of-list-narrow-search-in-sight.png"));
 }
 
 }  // namespace

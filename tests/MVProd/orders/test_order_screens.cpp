@@ -2,12 +2,14 @@
 // each opened with its action's parameters on a fixture of three lines; a
 // new line's defaults and total; the users' own marks; one OF per selected
 // line; the OF print's stamp; the refused deletion; the supplier's
-// reference and the closing of a purchase line.
+// reference and the closing of a purchase line; the controls that a
+// line's state or a setting shows, each in a place of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "../business/BusinessTest.h"
+#include "LayoutCheck.h"
 #include "MVProd/articles/UCODart.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/orders/UFRMtetcmd.h"
@@ -573,6 +575,37 @@ TEST_F(OrderScreens, OrderPreparationPrintsTheSelectedOrdersAndEndsTheirSelectio
   EXPECT_EQ(rows(), "3");
   EXPECT_EQ(Cells("SELECT CDT_SELUSR FROM TBLtetcomde WHERE CDT_ID=%d", {Sales}).at(0), "2");
   EXPECT_EQ(Cells("SELECT CDT_SELUSR FROM TBLtetcomde WHERE CDT_ID=%d", {Purchase}).at(0), "2");
+}
+
+// Every control that a state or a setting may show has a place of its own:
+// with all of them shown, the header and line panels hold no overlap and
+// nothing outside.
+TEST_F(OrderScreens, ControlsShownByStateHaveAPlaceOfTheirOwn) {
+  Fixture();
+  auto check = [](TKwBaseForm& F, const char* Screen) {
+    F.Show();
+    for (const char* name : {"PANtop", "PANlignes", "PANautre", "PANdecl", "PANqtes", "PANdates"}) {
+      auto* panel = dynamic_cast<TWinControl*>(F.FindComponent(name));
+      if (!panel) continue;
+      for (TWinControl* c = panel->Parent(); c; c = c->Parent())
+        if (auto* page = dynamic_cast<TKwTabSheet*>(c)) page->PageControl()->SetActivePage(page);
+      for (int i = 0; i < panel->ControlCount(); ++i)
+        if (!panel->Controls(i)->Name().empty()) panel->Controls(i)->SetVisible(true);
+      TBitmap laidOut;  // painting lays the page out
+      PaintTo(&F, laidOut);
+      EXPECT_EQ(tavtest::LayoutFaults(*panel), std::vector<std::string>{}) << Screen << " " << name;
+    }
+  };
+  std::unique_ptr<TFRMtetcmdvte> sales(OpenSales());
+  ASSERT_TRUE(sales);
+  check(*sales, "ventes");
+  sales->PGC1->SetActivePage(sales->TABlignes);
+  RenderToPng(sales.get(), Shot("sales-orders-lines-all-controls.png"));
+  std::unique_ptr<TFRMtetcmdach> purchases(OpenPurchases());
+  ASSERT_TRUE(purchases);
+  check(*purchases, "achats");
+  purchases->PGC1->SetActivePage(purchases->TABlignes);
+  RenderToPng(purchases.get(), Shot("purchase-orders-lines-all-controls.png"));
 }
 
 }  // namespace
