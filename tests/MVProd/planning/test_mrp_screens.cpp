@@ -654,3 +654,17 @@ TEST_F(MrpScreens, TheLoadOfOnePostStartsOnTheLatestSimulation) {
 }
 
 }  // namespace
+
+// F4 in a lookup of the filter opens its selection screen.
+TEST_F(MrpScreens, TheValidationFiltersLookupsOpenTheirSelectionOnF4) {
+  auto f = Open<TFRMvalidcbn>("FRMvalidcbn");
+  ASSERT_TRUE(f);
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  for (auto [lookup, form] : {std::pair{f->DLKpar_art_idcbn1, "FRMartselect"}, std::pair{f->DLKpar_art_idcbn2, "FRMartselect"},
+                              std::pair{f->DLKpar_fic_id1, "FRMfamcompta"}}) {
+    lookup->SetFocus();
+    if (Application) Application->ProcessMessages();
+    EXPECT_EQ(ModalOpenedBy([] { SimulateKey(VK_F4); }), form) << lookup->Name();
+  }
+}
