@@ -75,16 +75,19 @@ const std::map<std::string, std::string> kRoutines = {
     {"frmlanceof", " LaunchOF("},
 };
 
-// Screens whose callers the client lacks: the Parts give them no opener,
-// or an opener that is not built (form name and why).
+// Screens whose callers the client lacks: no screen is known to open them,
+// or the step that opens them is not known (form name and why).
 const std::map<std::string, std::string> kAwaitingCaller = {
-    {"frmartcond", "article groupings' transfer list; no opener in the Parts"},
-    {"frmartselgrp", "picker of a group member; its callers are not given"},
-    {"frmimp_f3", "print chooser; no opener in the Parts"},
-    {"frmselligbes", "requirements of an article; opened by name, no screen of the Parts opens it"},
-    {"frmselopt", "option choice of a new OF"},
-    {"frmselsocitem", "import from another company, from the article and third-party lists"},
-    {"frmtableaudb", "generic list that callers fill with their columns"},
+    {"frmartcond", "a second grouping list whose transfer buttons do nothing; the article list's menu opens "
+                   "the equivalence and grouping screens, nothing opens this one"},
+    {"frmartselgrp", "picker of a group member (PAR_I ArtID); no screen is said to call it"},
+    {"frmimp_f3", "print chooser; its own description says no opener is given"},
+    {"frmselligbes", "requirements of an article, opened by name; no screen of any area opens it"},
+    {"frmselopt", "option choice of a new OF: the OF screen is its caller, but its article and nomenclature "
+                  "choices are described without it, so the step that opens it is not given"},
+    {"frmselsocitem", "import from another company, named after the article and third-party lists, whose "
+                      "menus and buttons give no entry for it"},
+    {"frmtableaudb", "grid over a caller's SQL text; callers use the choice table FRMtableau instead"},
 };
 
 // The action registry's actions and the forms each one opens (the form
