@@ -304,3 +304,26 @@ TEST(Dialogs, ABoxOpenedByAPressLeavesTheNextClickToTheControlClicked) {
     ReleaseCapture();
   }
 }
+
+// A box opened from a window is kept above it and becomes the active
+// window with its default button focused: Enter answers it at once.
+TEST(Dialogs, ABoxTakesTheKeysOfTheWindowItIsOpenedFrom) {
+  TForm form(nullptr);
+  form.SetCaption("Fiche article");
+  form.SetBounds(100, 100, 300, 200);
+  form.Show();
+  form.SetFocus();
+  Application->ProcessMessages();
+  TDialogView view;
+  WhenModal([&] {
+    for (int i = 0; i < 50 && !view.Active; ++i) {
+      Application->ProcessMessages();
+      GetDialogView(view);
+    }
+    SimulateDialogKey(VK_RETURN);
+  });
+  EXPECT_EQ(ShowMessageBox(Question()), 1);
+  EXPECT_TRUE(view.Active);
+  EXPECT_EQ(view.FocusedButton, "&Non");
+  EXPECT_EQ(view.Owner, "Fiche article");
+}

@@ -183,10 +183,14 @@ void TFRMvalidcbn::Loaded() {
   };
   DLKpar_ttt_id1->BeforeF4 = [subFamily](TObject*) { subFamily(true); };
   DLKpar_ttt_id2->BeforeF4 = [subFamily](TObject*) { subFamily(false); };
-  // Closing keeps the filter row.
+  // Closing keeps the filter row; the summary's article filter is not kept.
   OnCloseQuery = [this](TObject*, bool&) {
     if (FTimer) FTimer->SetEnabled(false);
-    if (TBLparam->Active && InEditModes(TBLparam->State)) TBLparam->Post();
+    if (!TBLparam->Active) return;
+    if (FFromSummary)
+      RestoreUserFilter();
+    else if (InEditModes(TBLparam->State))
+      TBLparam->Post();
   };
 }
 
@@ -262,8 +266,21 @@ void TFRMvalidcbn::FRMvalidcbnCreate(TObject*) {
   PANfiltre->SetVisible(true);
 }
 
+namespace {
+const char* const kSummaryTexts[] = {"PAR_ART_IDCBN1", "PAR_ART_IDCBN2", "PAR_SOC_IDSEL", "PAR_FIC_ID1", "PAR_FIC_ID2",
+                                     "PAR_TTT_ID1",    "PAR_TTT_ID2",    "PAR_CBNACH",    "PAR_CBNOF"};
+const char* const kSummaryDays[] = {"PAR_DATCBN1", "PAR_DATCBN2"};
+}  // namespace
+
 void TFRMvalidcbn::FRMvalidcbnShow(TObject*) {
   if (ParamString("bRCB") != "X") return;
+  // The user's own filter, given back at closing.
+  FFromSummary = true;
+  for (const char* c : kSummaryTexts) FUserTexts.emplace_back(c, ParamText(*TBLparam, c));
+  for (const char* c : kSummaryDays) {
+    TKwField* fd = TBLparam->FieldByName(c);
+    FUserDays.emplace_back(c, fd && !Trim(fd->GetAsString()).empty() ? fd->GetAsDateTime() : 0);
+  }
   const std::string art = ParamString("ArtID");
   for (const char* c : {"PAR_ART_IDCBN1", "PAR_ART_IDCBN2"}) PutText(*TBLparam, c, art);
   for (const char* c : {"PAR_SOC_IDSEL", "PAR_FIC_ID1", "PAR_FIC_ID2", "PAR_TTT_ID1", "PAR_TTT_ID2"})
@@ -277,6 +294,15 @@ void TFRMvalidcbn::FRMvalidcbnShow(TObject*) {
   TBLparam->Post();
   TBLparam->Refresh();
   BTNapplyClick(nullptr);
+}
+
+void TFRMvalidcbn::RestoreUserFilter() {
+  if (InEditModes(TBLparam->State)) TBLparam->Cancel();
+  if (TBLparam->IsEmpty()) return;
+  TBLparam->Edit();
+  for (const auto& [column, value] : FUserTexts) TBLparam->Field(column)->SetAsString(value);
+  for (const auto& [column, day] : FUserDays) TBLparam->Field(column)->SetAsDateTime(day);
+  TBLparam->Post();
 }
 
 TCbnProposalFilter TFRMvalidcbn::Filter() const {

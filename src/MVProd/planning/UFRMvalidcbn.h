@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MVProd/planning/MvMrpValidation.h"
@@ -91,6 +92,12 @@ protected:
 private:
   void RunFeasibility();
   void RefreshEvolution();
+  // Opened from the summary: the filter row gets back the user's own
+  // values as the screen closes.
+  void RestoreUserFilter();
+  bool FFromSummary = false;
+  std::vector<std::pair<std::string, std::string>> FUserTexts;
+  std::vector<std::pair<std::string, double>> FUserDays;
   int64_t FHeader = 0, FShownArticle = -1;
   bool FApplied = false, FEcoForAll = false;
   TSqlText FCondition;

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -420,6 +421,25 @@ void TakeMouseForModal() {
 
 int ExecDialog(QDialog& Dialog) {
   TakeMouseForModal();
+  // Kept above the window it was opened from (or the main window), and
+  // made the active window as it shows, so that its keys reach it at once
+  // under any window manager. Only the window system is told of the owner:
+  // the dialog lives on the caller's stack and no other window may own it.
+  QWidget* owner = QApplication::activeWindow();
+  if (!owner || owner == &Dialog)
+    if (auto* main = Application ? dynamic_cast<TForm*>(Application->MainForm()) : nullptr;
+        main && main->HandleAllocated())
+      owner = WidgetOf(main)->window();
+  if (owner && owner != &Dialog && !Dialog.parentWidget()) {
+    Dialog.winId();
+    if (QWindow* mine = Dialog.windowHandle(); mine && owner->windowHandle())
+      mine->setTransientParent(owner->windowHandle());
+  }
+  QTimer::singleShot(0, &Dialog, [&Dialog] {
+    if (!Dialog.isVisible()) return;
+    Dialog.raise();
+    Dialog.activateWindow();
+  });
   return Dialog.exec();
 }
 

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -475,5 +476,8 @@ bool GetDialogView(TDialogView& View) {
   for (QPushButton* b : d->findChildren<QPushButton*>()) View.Buttons.push_back(b->text().toStdString());
   QVariant type = d->property(kTypeProperty);
   View.Type = type.isValid() ? static_cast<TMsgDlgType>(type.toInt()) : mtCustom;
+  View.Active = QApplication::activeWindow() == d;
+  if (auto* b = qobject_cast<QPushButton*>(d->focusWidget())) View.FocusedButton = b->text().toStdString();
+  if (QWindow* w = d->windowHandle(); w && w->transientParent()) View.Owner = w->transientParent()->title().toStdString();
   return true;
 }

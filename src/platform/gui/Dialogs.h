@@ -102,5 +102,9 @@ struct TDialogView {
   std::string Caption, Text;
   std::vector<std::string> Buttons;
   TMsgDlgType Type = mtCustom;
+  // Whether it is the active window, the caption of the button that has
+  // the focus, and the caption of the window it is kept above.
+  bool Active = false;
+  std::string FocusedButton, Owner;
 };
 bool GetDialogView(TDialogView& View);

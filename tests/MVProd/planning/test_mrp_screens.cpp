@@ -321,6 +321,28 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   EXPECT_EQ(Count("TBLligcomde", "CDL_SELUSR=4"), 1) << "one toggle for one double click";
   Sql("UPDATE TBLligcomde SET CDL_SELUSR=0", {});
   f->TBLligcomde->Refresh();
+  // A double click on a header sorts the list and selects nothing, from a
+  // row or from the header itself.
+  {
+    int x = 20;
+    for (int i = 0; i < 3; ++i) x += f->DBR1->Cols[i].Width;
+    const auto headerDblClick = [&] {
+      SimulateMouseMove(f->DBR1, x, 5);
+      if (Application) Application->ProcessMessages();
+      TBitmap painted;
+      PaintTo(f->DBR1, painted);
+      ASSERT_TRUE(f->DBR1->HeaderHot());
+      SimulateDblClick(f->DBR1, x, 5);
+      if (Application) Application->ProcessMessages();
+    };
+    headerDblClick();
+    EXPECT_EQ(f->TBLligcomde->OrderClause(), "LJ1.ART_CODE");
+    EXPECT_EQ(Count("TBLligcomde", "CDL_SELUSR<>0"), 0) << "a header's double click toggles no row";
+    SimulateClick(f->DBR1, 300, row);
+    headerDblClick();
+    EXPECT_EQ(f->TBLligcomde->OrderClause(), "LJ1.ART_CODE DESC");
+    EXPECT_EQ(Count("TBLligcomde", "CDL_SELUSR<>0"), 0) << "a header's double click toggles no row";
+  }
   // "Tous" and "Aucun" over the listed proposals.
   f->BTNselallClick(nullptr);
   EXPECT_EQ(Count("TBLligcomde", "CDL_SELUSR=4"), 2);
@@ -365,9 +387,20 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   EXPECT_EQ(Count("TBLligcomde", "CDL_ID=" + std::to_string(buy) + " AND CDL_SCM_ID=" +
                                      std::to_string(Scm("CBN_ACH"))),
             1);
+  const int64_t filterRow = f->TBLparam->Field("PAR_ID")->GetAsInteger();
   f.reset();
 
-  // From the summary: the article's purchase and OF proposals at once.
+  // From the summary: the article's purchase and OF proposals at once,
+  // whatever the user's own filter, which comes back at closing.
+  const int64_t family = Row("INSERT INTO TBLfamcompta (FIC_CODE) VALUES ('FAM-1')", {});
+  Sql("UPDATE TBLparam SET PAR_ART_IDCBN1=%d, PAR_ART_IDCBN2=%d, PAR_FIC_ID1=%d, PAR_FIC_ID2=%d, "
+      "PAR_DATCBN1='20270105', PAR_DATCBN2='20270125', PAR_CBNACH='', PAR_CBNOF='X' WHERE PAR_ID=%d",
+      {made, made, family, family, filterRow});
+  const std::string userFilter =
+      "SELECT PAR_ART_IDCBN1, PAR_ART_IDCBN2, PAR_FIC_ID1, PAR_FIC_ID2, DATE_FORMAT(PAR_DATCBN1, '%Y%m%d'), "
+      "DATE_FORMAT(PAR_DATCBN2, '%Y%m%d'), PAR_CBNACH, PAR_CBNOF FROM TBLparam WHERE PAR_ID=" +
+      std::to_string(filterRow);
+  const std::vector<std::string> before = Sel(userFilter).at(0);
   auto g = Open<TFRMvalidcbn>("FRMvalidcbn", "ArtID=" + std::to_string(bought) + ";bRCB=X");
   ASSERT_TRUE(g);
   EXPECT_TRUE(g->FilterApplied());
@@ -392,6 +425,9 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   g->TBLligcomde->Refresh();
   g->TBLligcomde->Delete();
   EXPECT_EQ(Count("TBLligcomde", "CDL_ID IN (" + std::to_string(buy) + "," + std::to_string(need) + ")"), 0);
+  EXPECT_TRUE(g->CloseQuery());
+  EXPECT_EQ(Sel(userFilter).at(0), before) << "the user's filter row as it was";
+  EXPECT_EQ(before.at(4), "20270105");
   UserSelectionBit = 0;
 }
 
@@ -618,3 +654,17 @@ TEST_F(MrpScreens, TheLoadOfOnePostStartsOnTheLatestSimulation) {
 }
 
 }  // namespace
+
+// F4 in a lookup of the filter opens its selection screen.
+TEST_F(MrpScreens, TheValidationFiltersLookupsOpenTheirSelectionOnF4) {
+  auto f = Open<TFRMvalidcbn>("FRMvalidcbn");
+  ASSERT_TRUE(f);
+  f->Show();
+  if (Application) Application->ProcessMessages();
+  for (auto [lookup, form] : {std::pair{f->DLKpar_art_idcbn1, "FRMartselect"}, std::pair{f->DLKpar_art_idcbn2, "FRMartselect"},
+                              std::pair{f->DLKpar_fic_id1, "FRMfamcompta"}}) {
+    lookup->SetFocus();
+    if (Application) Application->ProcessMessages();
+    EXPECT_EQ(ModalOpenedBy([] { SimulateKey(VK_F4); }), form) << lookup->Name();
+  }
+}

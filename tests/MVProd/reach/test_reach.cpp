@@ -75,16 +75,19 @@ const std::map<std::string, std::string> kRoutines = {
     {"frmlanceof", " LaunchOF("},
 };
 
-// Screens whose callers the client lacks: the Parts give them no opener,
-// or an opener that is not built (form name and why).
+// Screens whose callers the client lacks: no screen is known to open them,
+// or the step that opens them is not known (form name and why).
 const std::map<std::string, std::string> kAwaitingCaller = {
-    {"frmartcond", "article groupings' transfer list; no opener in the Parts"},
-    {"frmartselgrp", "picker of a group member; its callers are not given"},
-    {"frmimp_f3", "print chooser; no opener in the Parts"},
-    {"frmselligbes", "requirements of an article; opened by name, no screen of the Parts opens it"},
-    {"frmselopt", "option choice of a new OF"},
-    {"frmselsocitem", "import from another company, from the article and third-party lists"},
-    {"frmtableaudb", "generic list that callers fill with their columns"},
+    {"frmartcond", "a second grouping list whose transfer buttons do nothing; the article list's menu opens "
+                   "the equivalence and grouping screens, nothing opens this one"},
+    {"frmartselgrp", "picker of a group member (PAR_I ArtID); no screen is said to call it"},
+    {"frmimp_f3", "print chooser; its own description says no opener is given"},
+    {"frmselligbes", "requirements of an article, opened by name; no screen of any area opens it"},
+    {"frmselopt", "option choice of a new OF: the OF screen is its caller, but its article and nomenclature "
+                  "choices are described without it, so the step that opens it is not given"},
+    {"frmselsocitem", "import from another company, named after the article and third-party lists, whose "
+                      "menus and buttons give no entry for it"},
+    {"frmtableaudb", "grid over a caller's SQL text; callers use the choice table FRMtableau instead"},
 };
 
 // The action registry's actions and the forms each one opens (the form
@@ -279,3 +282,57 @@ TEST(ScreenReach, ReachFollowsOnlyReachableScreens) {
 }
 
 }  // namespace
+
+// A lookup of a screen is bound to a column that names its selection: one
+// bound to a column that only shows a link's code (whose selection the
+// link column names) opens nothing on F4 or its button; it is bound to the
+// link with the code as its lookup field.
+TEST(ScreenReach, LookupsAreBoundToTheColumnThatNamesTheirSelection) {
+  // The dictionary's columns, by name without their prefix: the detail
+  // form and the link column each one names.
+  std::multimap<std::string, std::pair<std::string, std::string>> columns;
+  for (const auto& entry : fs::directory_iterator(kSource / "projects/MVProd/Dico/TBL"))
+    for (const std::string& line : Lines(ReadText(entry.path()))) {
+      if (line.rfind("[04]", 0) != 0) continue;
+      std::vector<std::string> parts;
+      std::string item;
+      for (std::istringstream in(line.substr(4)); std::getline(in, item, '\x03');) parts.push_back(item);
+      if (parts.size() < 8) continue;
+      std::string link = parts.back();
+      if (!link.empty() && link.back() == '\r') link.pop_back();
+      columns.emplace(parts[0], std::pair{parts[7], link});
+    }
+  const std::regex lookup(R"(object (\w+): TKwDbLookup\r?\n([\s\S]*?)\n\s*end\r?\n)"),
+      field(R"(DataField = '(\w+)')");
+  std::vector<std::string> unbound;
+  for (const auto& entry : fs::recursive_directory_iterator(kSource / "src/MVProd")) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string text = ReadText(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it) {
+      const std::string body = (*it)[2];
+      std::smatch m;
+      if (body.find("LookupField") != std::string::npos || !std::regex_search(body, m, field)) continue;
+      const std::string column = m[1];
+      if (column.size() < 5) continue;
+      const auto [from, to] = columns.equal_range(column.substr(4));
+      bool codeOnly = false, withSelection = false;
+      for (auto c = from; c != to; ++c) {
+        if (c->second.second.rfind(column.substr(0, 4), 0) != 0 || c->second.second == column) continue;
+        codeOnly = true;
+        withSelection = withSelection || !c->second.first.empty();
+      }
+      if (codeOnly && !withSelection) unbound.push_back(entry.path().filename().string() + " " + (*it)[1].str());
+    }
+  }
+  std::sort(unbound.begin(), unbound.end());
+  std::string list;
+  for (const std::string& u : unbound) list += u + " ";
+  // Left on their code columns: bound to the link, a required link column
+  // ("Langue" of a third party) would be checked on every post where it is
+  // not today.
+  EXPECT_EQ(list,
+            "TFRMetiquette.txt DBLart TFRMetiquette.txt DBLcdl TFRMetiquette.txt DBLcdlof TFRMetiquette.txt DBLfmt "
+            "TFRMetiquette.txt DBLlot TFRMetiquette.txt DBLmvt TFRMetiquette.txt DBLtie TFRMsite.txt DBLclr "
+            "TFRMsite.txt DBLsoc TFRMsite.txt DBLtrl TFRMtiers.txt DBLlangue ")
+      << "lookups bound to a code column";
+}
