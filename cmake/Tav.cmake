@@ -112,6 +112,56 @@ function(tav_write_layer_objects file out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
+# tav_light_units(<target> <regex>)
+# The sources of <target> whose file name matches <regex> compile at
+# TAV_FORM_OPTIMIZATION: screens built once when they open, whose code gains
+# nothing worth its build time from the full level. In batches, they make
+# batches of their own, whose generated source carries the level; the rest
+# keep the build type's.
+function(tav_light_units target regex)
+  if(NOT TAV_FORM_OPTIMIZATION OR NOT TARGET ${target})
+    return()
+  endif()
+  set(level $<$<NOT:$<CONFIG:Debug>>:${TAV_FORM_OPTIMIZATION}>)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  if(NOT size)
+    set(size 8)
+  endif()
+  set(light 0)
+  set(rest 0)
+  foreach(src ${srcs})
+    get_filename_component(name ${src} NAME)
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT name MATCHES "\\.cpp$" OR skip)
+      continue()
+    endif()
+    if(name MATCHES "${regex}")
+      if(NOT unity)
+        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS ${level})
+      endif()
+      math(EXPR batch "${light} / ${size}")
+      set_source_files_properties(${src} PROPERTIES UNITY_GROUP light_${batch})
+      math(EXPR light "${light} + 1")
+    else()
+      math(EXPR batch "${rest} / ${size}")
+      set_source_files_properties(${src} PROPERTIES UNITY_GROUP rest_${batch})
+      math(EXPR rest "${rest} + 1")
+    endif()
+  endforeach()
+  if(NOT unity OR light EQUAL 0)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  math(EXPR last "(${light} - 1) / ${size}")
+  foreach(batch RANGE ${last})
+    set_source_files_properties(
+      ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/Unity/unity_light_${batch}_cxx.cxx
+      PROPERTIES COMPILE_OPTIONS ${level})
+  endforeach()
+endfunction()
+
 # tav_add_test_program(<label> SOURCES_DIR <dir> LIBS <libs...>)
 # One GoogleTest program per folder. Each GoogleTest suite of it is one ctest
 # test "<label>.<Suite>" carrying <label>: one process serves all the cases

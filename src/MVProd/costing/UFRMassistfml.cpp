@@ -10,6 +10,7 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwResultSet.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"

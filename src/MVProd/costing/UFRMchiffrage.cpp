@@ -14,6 +14,7 @@
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/stock/UCODgp.h"
 #include "MVProd/costing/MvOFCostPrice.h"
+#include "MVProd/manufacturing/MvOFRows.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvDocuments.h"
@@ -603,7 +604,7 @@ std::string ChooseRow(const TSqlText& Sql, const std::string& Titles, const std:
 
 void TFRMchiffrage::BTNcntClick(TObject*) {
   const std::string row =
-      ChooseRow(Sql("SELECT ADRCONTACTTYPE, ADRCONTACTNOM, ADRCONTACTPRENOM, ADRCONTACTFONCTION, ADRMAIL, ADRTEL, "
+      ChooseRow(mfg::Sql("SELECT ADRCONTACTTYPE, ADRCONTACTNOM, ADRCONTACTPRENOM, ADRCONTACTFONCTION, ADRMAIL, ADRTEL, "
                     "ADRPORTABLE FROM %s WHERE TIRID=%d",
                     {PartnerTable("V_LST_CONTACTS"), PartnerThirdParty()}),
                 "Genre~Nom~Prenom~Fonction~Mail~Téléphone~Tél. portable", "40~80~60~80~150~70~70",
@@ -617,7 +618,7 @@ void TFRMchiffrage::BTNcntClick(TObject*) {
 
 void TFRMchiffrage::BTNadrlvClick(TObject*) {
   const std::string row =
-      ChooseRow(Sql("SELECT ADRSOCIETE, ADRL1, ADRL2, ADRL3, ADRCODEPOSTAL, ADRVILLE, ADRPAYS FROM %s AS ADL "
+      ChooseRow(mfg::Sql("SELECT ADRSOCIETE, ADRL1, ADRL2, ADRL3, ADRCODEPOSTAL, ADRVILLE, ADRPAYS FROM %s AS ADL "
                     "LEFT JOIN %s AS TIE ON TIE.ADRID=ADL.ADRID WHERE ADL.TIRID=%d",
                     {PartnerTable("TIERS_LIVRAISON"), PartnerTable("ADRESSES"), PartnerThirdParty()}),
                 "Société~Adresse 1~Adresse 2~Adresse 3~CP~Ville~Pays", "100~100~100~100~50~100~100",

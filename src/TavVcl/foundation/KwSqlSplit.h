@@ -81,7 +81,9 @@ struct TSqlSelectSplit {
   std::vector<TSqlJoin> Joins;
   size_t StatementEnd = 0;  // as SqlStatementEnd from 0
 
-  const TSqlClauseSpan& operator[](TSqlClause C) const { return Clauses[C]; }
+  const TSqlClauseSpan& operator[](TSqlClause C) const& { return Clauses[C]; }
+  // Of a split about to end (SqlSplitSelect(...)[scFrom]), a copy.
+  TSqlClauseSpan operator[](TSqlClause C) const&& { return Clauses[C]; }
   // The text of Sql from From to To, blanks and a trailing ";" removed.
   static std::string Text(std::string_view Sql, size_t From, size_t To);
   // A clause's text without its keywords; empty when absent.

@@ -365,7 +365,7 @@ void TKwCustomQuery::ForceMasterChanged(bool Force, bool UpFirst, bool NoPost) {
     sql = FillMasterFormat(MasterSql, &complete);
     if (!complete) {
       // The statement up to its WHERE, which no row meets.
-      const TSqlClauseSpan& where = SqlSplitSelect(MasterSql, Engine)[scWhere];
+      const TSqlClauseSpan where = SqlSplitSelect(MasterSql, Engine)[scWhere];
       sql = TrimRight(ReplaceStr(MasterSql.substr(0, where.Present() ? where.Keyword : MasterSql.size()), "%%", "%")) +
             " WHERE 1=2";
     }

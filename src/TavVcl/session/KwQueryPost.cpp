@@ -482,7 +482,7 @@ void TKwCustomQuery::ResyncAfterPost() {
   const uint64_t noted = GetID();
   std::string sql = AddWhereOrderClause(MasterSource ? LastMasterSql : SqlText, true);
   // The identifiers only: the column list gives way to the key.
-  const TSqlClauseSpan& from = SqlSplitSelect(sql, Engine)[scFrom];
+  const TSqlClauseSpan from = SqlSplitSelect(sql, Engine)[scFrom];
   sql = "SELECT " + TableName + "." + Prefix + "ID" + (from.Present() ? " " + sql.substr(from.Keyword) : std::string());
   QueryReleaseRef(this);
   const int before = RecCount;

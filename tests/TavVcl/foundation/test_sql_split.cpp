@@ -3,6 +3,9 @@
 // FROM clause and the end of a statement.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 #include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 
@@ -73,6 +76,20 @@ TEST(SqlSplit, JoinsOfTheFromClause) {
   EXPECT_EQ(s.Joins[1].Kind, "INNER");
   EXPECT_EQ(s.Joins[2].Kind, "");
   EXPECT_EQ(TSqlSelectSplit::Text(sql, s.Joins[2].After, s[scFrom].End), "y ON 1=1");
+}
+
+// A clause of a split that ends with its statement is a copy: a reference
+// to it would outlive the split.
+TEST(SqlSplit, ClauseOfATemporarySplitOutlivesIt) {
+  static_assert(std::is_same_v<decltype(SqlSplitSelect("", deMySql)[scFrom]), TSqlClauseSpan>);
+  const std::string sql = "SELECT a, b FROM t WHERE c=1";
+  const TSqlClauseSpan& from = SqlSplitSelect(sql, deMySql)[scFrom];
+  const TSqlClauseSpan& where = SqlSplitSelect(sql, deMySql)[scWhere];
+  ASSERT_TRUE(from.Present());
+  EXPECT_EQ(sql.substr(from.Keyword, 4), "FROM");
+  EXPECT_EQ(TSqlSelectSplit::Text(sql, from.Start, from.End), "t");
+  EXPECT_EQ(TSqlSelectSplit::Text(sql, where.Start, where.End), "c=1");
+  EXPECT_FALSE(SqlSplitSelect(sql, deMySql)[scOrderBy].Present());
 }
 
 TEST(SqlSplit, StatementEndsItemsAndWords) {
