@@ -4,15 +4,22 @@
 // (driver/ClientDriver.h). A step says what it saw; the test reads the
 // database after it.
 //   mv_story <step> <answers> /I:<ini> /User:<login> /PasswordFile:<file>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ClientDriver.h"
+#include "MVProd/manufacturing/UFRMof.h"
+#include "MVProd/planning/UFRMplanpst.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Charts.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -228,17 +235,93 @@ TForm* OpenOF(const std::string& Code) {
   return f;
 }
 
-// Step 6: the OF in preparation launched from its screen ("Lancement"),
-// for its whole quantity.
-void Launch() {
-  TForm* f = OpenOF("OF1003");
-  WhenShown("FRMlanceof", [](TForm* F) {
+// The rows of a table of a screen as it shows them: the Fields of each
+// joined by "/", the rows by " | ".
+std::string ShownRows(TKwTable* Table, const std::vector<std::string>& Fields) {
+  TKwTable* table = Table;
+  std::string rows;
+  for (int row = 1; row <= table->GetReccount(); ++row) {
+    table->Go(row);
+    Pump();
+    std::string line;
+    for (const std::string& field : Fields) line += (line.empty() ? "" : "/") + Trim(table->Field(field)->GetAsString());
+    rows += (rows.empty() ? "" : " | ") + line;
+  }
+  return rows;
+}
+std::string ShownRows(TForm* F, const std::string& Table, const std::vector<std::string>& Fields) {
+  return ShownRows(Find<TKwTable>(F, Table), Fields);
+}
+
+// The OF of that code launched from its screen ("Lancement") for Quantity;
+// the screen left open on it. When the launch opens the consumption list of
+// the components due at the launch, List plays on it.
+TForm* LaunchOF(const std::string& Code, const std::string& Quantity,
+                std::function<void(TForm*)> List = nullptr) {
+  TForm* f = OpenOF(Code);
+  WhenShown("FRMlanceof", [Quantity, List](TForm* F) {
     Say("à lancer", Find<TKwEdit>(F, "EDIqt")->Text());
-    TypeInto(F, "EDIqt", "20");
+    TypeInto(F, "EDIqt", Quantity);
+    if (List) ThenWhenShown("FRMbrouillard", List);
     Click(F, "BTN1");
   });
   Click(f, "BTNlct");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  return f;
+}
+
+// Step 6: the demo's OF in preparation launched for its whole quantity.
+void Launch() {
+  CloseButton(LaunchOF("OF1003", "20"));
+  ClickRibbon("btnACTquit");
+}
+
+// Step 6: the flange's OF that the generation made, launched for its 10;
+// its operations ("Encours") and its component lines ("Besoins matière")
+// as its screen shows them.
+void LaunchFlange() {
+  const std::string code = Stored("SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE "
+                                  "CDL_SCM_ID = 29 AND ART_CODE = 'PF-BRIDE'");
+  Say("OF", code);
+  // The raw material is not in yet: the consumption list is closed without
+  // its validation, the components stay due ("Manquants" consumes them).
+  TForm* f = LaunchOF(code, "10", [](TForm* List) {
+    Say("à consommer", ShownRows(List, "TBLliglistpre", {"LIL_ART_CODE", "LIL_QTCOM"}));
+    Snapshot("6-liste-lancement");
+    List->Close();
+  });
+  ShowPageOf(Find<TControl>(f, "DBR3"));
+  Say("opérations", ShownRows(f, "TBLligof", {"OFL_OPER", "OFL_PST_CODE", "OFL_QTCOM"}));
+  Snapshot("6-operations");
+  ShowPageOf(Find<TControl>(f, "DBR2"));
+  Say("composants", ShownRows(static_cast<TFRMof*>(f)->TBLcompo, {"CDL_ART_CODE", "CDL_QTCOM"}));
+  Snapshot("6-composants");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 6: the load of the launched OFs computed ("Simulation": its end
+// date typed, "Calcul"), then the load of each post of the flange's
+// routing over six weeks ("Charge par poste": the post typed, "Appliquer").
+void Load() {
+  WhenShown("FRMplancalc", [](TForm* F) {
+    Type(F, "PAR_DATPLC", FormatDateTime("dd/mm/yy", Date() + 60), true);
+    Click(F, "BTN1");
+    F->Close();
+  });
+  ClickRibbon("btnACTplancalc");
+  Require(PumpUntil([] { return FindScreen("FRMplancalc") == nullptr; }), "la simulation reste ouverte");
+  TForm* f = OpenFromRibbon("btnACTplanpst", "FRMplanpst");
+  TypeInto(f, "EDIparts", "SSSSSS");
+  for (const char* post : {"CN01", "CTRL"}) {
+    Type(f, "PAR_PST_ID1", post, true);
+    Click(f, "BTN1");
+    TChartSeries* load = static_cast<TFRMplanpst*>(f)->LoadSeries();
+    double hours = 0;
+    for (int i = 0; i < load->Count(); ++i) hours += load->Value(i);
+    Say(std::string("charge ") + post, FormatFloat("0.00", hours));
+    Snapshot(std::string("6-charge-") + post);
+  }
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -249,6 +332,29 @@ TKwTable* NewRecord(TForm* F, const std::string& Table) {
   ClickNav(F, "DBN1", ibsAdd);
   Require(PumpUntil([&] { return table->Inserting(); }), "pas de nouvel enregistrement dans " + Table);
   return table;
+}
+
+// Step 1b: the raw material's supplier record ("Tiers Produits"): the
+// supplier, rank 1, its lead time, price and units; F10.
+void SupplierRecord() {
+  TForm* f = OpenFromRibbon("btnACTtiersart", "FRMtiersart");
+  TKwTable* records = NewRecord(f, "TBLtiersart");
+  // The record's key, the supplier and the article, checked by F10.
+  Type(f, "TIA_TIE_ID", "F0001", true);
+  Type(f, "TIA_ART_ID", "MP-ACIER", true);
+  Key(VK_F10);
+  Type(f, "TIA_RANG", "1", true);
+  Type(f, "TIA_DELAI", "5", true);
+  Type(f, "TIA_PRIX", "3.2", true);
+  Type(f, "TIA_UNI_IDPX", "U", true);
+  Type(f, "TIA_UNI_IDCO", "U", true);
+  Key(VK_F10);
+  Say("fiche produit", records->Inserting() ? "en saisie"
+                                            : Stored("SELECT CONCAT(TIE_CODE, '/', TIA_RANG, '/', TIA_PRIX) FROM "
+                                                     "TBLtiersart JOIN TBLtiers ON TIE_ID = TIA_TIE_ID JOIN TBLarticle "
+                                                     "ON ART_ID = TIA_ART_ID WHERE ART_CODE = 'MP-ACIER'"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
 }
 
 // Step 7a: plates received into the store by a manual movement
@@ -360,7 +466,7 @@ TForm* OpenOn(const char* Button, const char* Screen, const char* Table, const s
 // Step 9: after a restart of the host, what the earlier steps made, as the
 // screens show it: the articles, the finished article's nomenclature and
 // routing, the sales order brought in, the purchase order generated, the
-// launched OF, the manual movement.
+// launched OFs, the manual movement.
 void AfterRestart() {
   const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
   TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
@@ -382,9 +488,11 @@ void AfterRestart() {
   f = OpenOn("btnACTtetcmdach", "FRMtetcmdach", "TBLtetcomde", "CDT_CODE='ACH0000001'");
   Say("achat", Shown(f, "TBLtetcomde", "CDT_CODE") + " " + Shown(f, "TBLtetcomde", "CDT_TIE_CODECDE"));
   CloseButton(f);
-  f = OpenOF("OF1003");
-  Say("OF1003", Shown(f, "TBLligcomde", "CDL_ETATOF"));
-  CloseButton(f);
+  for (const char* code : {"OF1003", "OF0000002"}) {
+    f = OpenOF(code);
+    Say(code, Shown(f, "TBLligcomde", "CDL_ETATOF"));
+    CloseButton(f);
+  }
   f = OpenOn("btnACTligmove", "FRMligmove", "TBLligmove", "MVL_QTCOM=40");
   Say("mouvement", Shown(f, "TBLligmove", "MVL_QTCOM"));
   CloseButton(f);
@@ -425,9 +533,9 @@ void Supplier() {
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
-                   {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
+                   {{"start", Start}, {"articles", Articles}, {"produit", SupplierRecord}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
                     {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
-                    {"lancement", Launch}, {"entree", StockReceipt}, {"avancement", Progress},
+                    {"lancement", Launch}, {"lancementbride", LaunchFlange}, {"charge", Load}, {"entree", StockReceipt}, {"avancement", Progress},
                     {"reception", OFReceipt}, {"consommation", Consumption}, {"solde", Close}, {"prix", CostPrice},
                     {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
 }
