@@ -155,6 +155,7 @@ void SalesOrder() {
   TForm* f = OpenFromRibbon("btnACTtetcmdvte", "FRMtetcmdvte");
   Click(f, "BTNsyncmv");
   Say("commandes", std::to_string(Find<TKwTable>(f, "TBLtetcomde")->GetReccount()));
+  Snapshot("4-actualisation");
   ClickRibbon("btnACTquit");
 }
 
@@ -209,6 +210,7 @@ void Requirements() {
     SimulateDblClick(grid, grid->Width() / 2, grid->RowHeight * row + grid->RowHeight / 2);
     Pump();
   }
+  Snapshot("5-propositions");
   Click(f, "BTNvalid");
   CloseButton(f);
   ClickRibbon("btnACTquit");
