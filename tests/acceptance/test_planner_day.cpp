@@ -117,7 +117,8 @@ const std::vector<TStep>& Steps() {
       // by the sales needs' refresh ("Actualiser"): the demo's open one of
       // support assemblies, the plant's own, and the order of 10 flanges due
       // in three weeks that the commercial product's users entered with the
-      // flange itself (the plant's article of that code becomes theirs).
+      // flange and its raw material (the plant's articles of those codes
+      // become theirs).
       {"sales",
        "O",
        {"box: Actualisation terminée", "commandes: 3", kEnd},
@@ -125,10 +126,12 @@ const std::vector<TStep>& Steps() {
          "TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID LEFT JOIN "
          "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE IN ('CC26-0001', 'CC26-0002') ORDER BY CDT_CODE",
          "CC26-0001/2/C0001/ASM-001/40/27/21 | CC26-0002/2/C0001/PF-BRIDE/10/27/21"},
-        // The flange keeps what the plant gave it, and is still active.
-        {"SELECT ART_CODE, ART_MARTID, ART_TYPE, ART_ACTIF, ART_STOCK, RFA_CODE, ART_CODEACTI FROM TBLarticle JOIN "
-         "TBLregfab ON RFA_ID = ART_RFA_ID WHERE ART_CODE = 'PF-BRIDE'",
-         "PF-BRIDE/106/2/O/X/FAB/16"},
+        // The flange and the raw material keep what the plant gave them, and
+        // are still active.
+        {"SELECT ART_CODE, ART_MARTID, ART_TYPE, ART_ACTIF, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), ART_CODEACTI "
+         "FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID WHERE "
+         "ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
+         "MP-ACIER/107/1/O/X/ACH//1 | PF-BRIDE/106/2/O/X/STD/FAB/16"},
         // The plant's own order, now the commercial product's, still linked
         // to the OF made for it.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
@@ -139,7 +142,8 @@ const std::vector<TStep>& Steps() {
          "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}},
        false,
        {"INSERT INTO mvgescom.ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTTYPE, ARTISSTOCK, ARTISACTIF, "
-        "ARTISLOT, ARTISSERIE, SOCID) VALUES (106, 'PF-BRIDE', 'Bride usinée', 3, 'A', 'O', 'O', 'N', 'N', 1)",
+        "ARTISLOT, ARTISSERIE, SOCID) VALUES (106, 'PF-BRIDE', 'Bride usinée', 3, 'A', 'O', 'O', 'N', 'N', 1), "
+        "(107, 'MP-ACIER', 'Rond acier 40 mm', 2, 'A', 'O', 'O', 'N', 'N', 1)",
         "INSERT INTO mvgescom.PIECEVENTES (PCVID, PCVNUM, PICCODE, TIRID, PITCODE, PCVISSOLDE, NUMID, PCVDATEEFFET, "
         "PCVNUMEXT, SOCID) VALUES (3, 'CC26-0002', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande brides 0412', 1)",
         "INSERT INTO mvgescom.PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, "
