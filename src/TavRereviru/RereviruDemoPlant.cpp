@@ -163,9 +163,9 @@ const TSqlText kPlant[] = {
     DEMO_TIE("C0001") ", 1, 1, " DEMO_UNIT ", 42.5, " DEMO_TODAY ", " DEMO_IN(14) ", " DEMO_SOC ", " DEMO_SIT "), "
     "(" DEMO_CDT("CV26-0087") ", 'CV26-0087', 27, 2, " DEMO_ART("PLQ-USI") ", 'Platine usinée 200 mm', 20, 2, "
     DEMO_TIE("C0001") ", 1, 1, " DEMO_UNIT ", 18, " DEMO_TODAY ", " DEMO_IN(21) ", " DEMO_SOC ", " DEMO_SIT "), "
-    "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 40, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 100, 2, "
+    "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 26, 1, " DEMO_ART("PLT-200") ", 'Platine acier 200 mm', 100, 2, "
     DEMO_TIE("F0001") ", 4, 1, " DEMO_UNIT ", 7.8, " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT "), "
-    "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 40, 2, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 1000, "
+    "(" DEMO_CDT("CA26-0012") ", 'CA26-0012', 26, 2, " DEMO_ART("VIS-M6") ", 'Vis tête hexagonale M6x20', 1000, "
     "2, " DEMO_TIE("F0001") ", 1, 1, " DEMO_UNIT ", 0.04, " DEMO_TODAY ", " DEMO_IN(10) ", " DEMO_SOC ", " DEMO_SIT
     ")",
     // Their prices as an entered line has them: price, price quantity and
@@ -336,7 +336,8 @@ const TSqlText kPlant[] = {
 // production poles and hourly rates, the company's valuation method and
 // the site's currency.
 const TSqlText kFirstDay[] = {
-    "UPDATE TBLunite SET UNI_MACHVTE = 'S' WHERE UNI_CODE IN ('U', 'KG', 'M')",
+    // Their coefficient to the commercial product's units: 1.
+    "UPDATE TBLunite SET UNI_MACHVTE = 'S', UNI_COEFMV = 1 WHERE UNI_CODE IN ('U', 'KG', 'M')",
     "UPDATE TBLlocalisat SET LOC_ACTIF = 'O' WHERE LOC_CODE IN ('MAG-A', 'ATELIER', 'EXPE')",
     // Receipts go into the main store and consumptions take from it.
     "UPDATE TBLreggest SET RGE_ISDEFAUT = 'X', RGE_LOC_IDEN = (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = "
@@ -408,20 +409,34 @@ const TSqlText kCommercial[] = {
 // articles' flags and the third parties as the plant has them (a refresh
 // keeps them), the demo's logins as users of establishment 1 (the demo
 // company, whose sales orders the refresh brings in), its fiscal years,
-// and the open sales orders of the series CC_ of that establishment: the
-// plant's own CV26-0087 (a refresh replaces the plant's sales lines by the
-// partner's), and a new one, 40 support assemblies due in three weeks: more
-// than the plant's OFs and stock cover, so a first net-requirements run
-// proposes an OF for it.
+// its depots, the open sales orders of the series CC_ of that
+// establishment: the plant's own CV26-0087 (a refresh replaces the plant's
+// sales lines by the partner's), and a new one, 40 support assemblies due
+// in three weeks: more than the plant's OFs and stock cover, so a first
+// net-requirements run proposes an OF for it; and the plant's open purchase
+// order CA26-0012 (the net requirements' refresh replaces the plant's
+// purchase lines likewise).
 const TSqlText kCommercialLink[] = {
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
     "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
+    // The stock came in at those prices, the plate's lots 30 and 20 days
+    // ago: the oldest lot goes first.
+    "UPDATE OPERATIONSTOCK O JOIN ARTICLES A ON A.ARTID = O.ARTID SET O.OPEPUNET = A.ARTLASTPA, O.OPEDATE = "
+    "CURDATE() - INTERVAL CASE O.OPENUMLOT WHEN 'L26-0413' THEN 20 ELSE 30 END DAY",
     // The customer and the supplier as the plant names them: a refresh
     // takes their names, kinds and activity from here.
     "UPDATE TIERS SET TIRSOCIETE = CASE TIRCODE WHEN 'C0001' THEN 'Mécanique Dupuis' ELSE 'Aciers du Rhône' END, "
     "TIRTYPE = CASE TIRCODE WHEN 'C0001' THEN 'C' ELSE 'F' END, TIRISACTIF = 'O', SOCID = 1",
     "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
+    // Its depots, the plant's locations of their numbers (LOC_MID) as the
+    // plant has them, shown in establishment 1, the main store its main
+    // depot: the automaton puts the stock the plant exports into them by
+    // their codes (bulk articles, which name none, into the main one).
+    "INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL, DEPINTITULE, DEPISACTIF) VALUES "
+    "(1, 'MAG-A', 'O', 'Magasin principal', 'O'), (2, 'ATELIER', 'N', 'Bord de ligne atelier', 'O'), "
+    "(3, 'EXPE', 'N', 'Quai d''expédition', 'O')",
+    "INSERT INTO DEPOTS_ETABLISSEMENTS (DEPID, SOCID, DESISVISIBLE) VALUES (1, 1, 'O'), (2, 1, 'O'), (3, 1, 'O')",
     // The fiscal years the OF receipts and stock drafts are dated in: the
     // current one from the 1st of January to the end of next year, the
     // previous year closed provisionally.
@@ -439,6 +454,12 @@ const TSqlText kCommercialLink[] = {
     "PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (1, 1, 'L', CURDATE() + INTERVAL 21 DAY, 104, 'Support assemblé', "
     "40, 0, 1, 95, 3800), (2, 2, 'L', CURDATE() + INTERVAL 14 DAY, 104, 'Support assemblé', 50, 0, 1, 42.5, 2125), "
     "(3, 2, 'L', CURDATE() + INTERVAL 21 DAY, 105, 'Platine usinée 200 mm', 20, 0, 2, 18, 360)",
+    "INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) VALUES "
+    "(1, 'CA26-0012', 2, CURDATE(), 1, 'C', 'N')",
+    "INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, PLAQTEUS, PLAQTETRANSFO, "
+    "PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (1, 1, 103, 'L', 'Platine acier 200 mm', 100, 100, 0, 1, "
+    "CURDATE() + INTERVAL 10 DAY, 1), (2, 1, 101, 'L', 'Vis tête hexagonale M6x20', 1000, 1000, 0, 1, "
+    "CURDATE() + INTERVAL 10 DAY, 2)",
 };
 
 #undef DEMO_SOC
@@ -572,10 +593,11 @@ void InsertDemoPlant(TKwDbBackend& Db) {
   for (const TSqlText& Sql : kFirstDay) Db.Execute(Sql);
   InsertDemoCalendar(Db);
   // The supplier's product records of the bought components (rank 1): the
-  // calculation's purchase proposals go to it.
-  Db.Execute("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_PRIX, TIA_UNI_IDCO, TIA_UNI_IDPX, "
-             "TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = 'F0001'), ART_ID, "
-             "1, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
+  // calculation's purchase proposals go to it; its references are the
+  // articles' codes (the commercial product's stand-in reads them so).
+  Db.Execute("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_REFTIE, TIA_PRIX, TIA_UNI_IDCO, "
+             "TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = "
+             "'F0001'), ART_ID, 1, ART_CODE, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
              "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.
@@ -622,6 +644,9 @@ std::string SetDemoCommercial(const std::string& ProjectsPath, const std::string
   TKwParams Params = Dico->ProjectParams();
   SetProjectParam(Params, "MVDATABASENAME", DemoCommercialDatabase);
   SetProjectParam(Params, "TAVVESK", "X");
+  // No commercial product runs here: the host applies the stand-in's
+  // import queue itself.
+  SetProjectParam(Params, "MVAUTOMATE_LOCAL", "X");
   Dico->SetProjectParams(Params);
   return std::string("gestion commerciale : base ") + DemoCommercialDatabase + ", lien actif";
 }

@@ -57,8 +57,9 @@ struct TDemoWeb {
 // On the server of the project's database: the stand-in
 // DemoCommercialDatabase as SetDemoWeb makes it (SchemaFolder as
 // TDemoWeb's), and the project's parameters that name it for the desktop
-// client and turn its link on (MVDATABASENAME, TAVVESK). Answers the line
-// that says so.
+// client and turn its link on (MVDATABASENAME, TAVVESK), and the one that
+// has the host apply the stand-in's import queue (MVAUTOMATE_LOCAL,
+// RereviruCommercial.h). Answers the line that says so.
 std::string SetDemoCommercial(const std::string& ProjectsPath, const std::string& Project,
                               const TDemoDatabase& Server, const std::string& SchemaFolder);
 

@@ -10,8 +10,9 @@
 // code at login, never the codes, so the identifiers here are free, save
 // those that the demo plant's shop floor books under (SOF_TET 29, SOF_RES
 // 30, SOF_LCT 32, ATE_FAB 125, ATE_PRE 161), its costing (CHF_TET 900,
-// CHF_SUM 901) and the sales-order lines (VTE_CDE 27), the number the
-// exchange writes on the lines it imports from the commercial product. The host writes these rows
+// CHF_SUM 901) and the order lines (VTE_CDE 27, ACH_CDE 26), the numbers
+// the exchange writes on the sales and purchase lines it imports from the
+// commercial product. The host writes these rows
 // into a database it creates; the business tests load the same rows.
 #pragma once
 
@@ -75,7 +76,7 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {127, "ATE_RGM", "Reprise", 0, false, false, "", "", true},
     {161, "ATE_PRE", "Pointage présence", 0, false, false, "", "", true, true},
     // Purchases and sub-contracting purchases.
-    {40, "ACH_CDE", "Commande d'achat", 1, false, false, ""},
+    {26, "ACH_CDE", "Commande d'achat", 1, false, false, ""},
     {41, "ACH_REC", "Réception fournisseur", 1, false, true, "REC"},
     {42, "ACH_RET", "Retour fournisseur", -1, true, true, "RET"},
     {43, "ACS_RES", "Réservation de sous-traitance", -1, false, false, ""},

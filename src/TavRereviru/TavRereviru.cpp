@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "RereviruCommercial.h"
 #include "RereviruDatabase.h"
 #include "RereviruDesktop.h"
 #include "RereviruJobs.h"
@@ -195,7 +196,12 @@ int main(int argc, char** argv) {
   // The status follows the connection count; its line is written only
   // when it changed.
   std::string Shown;
+  // The demo's commercial stand-in takes what the clients export about
+  // every half second.
+  TCommercialStandIns StandIns(REREVIRU_PRJPATH, Socket.ProjectList());
+  int StandInTicks = 0;
   auto Tick = [&] {
+    if (!StandIns.Empty() && ++StandInTicks % 5 == 0) StandIns.Run();
     int Count = Socket.Threads().Count();
     std::string Hint = TrayHint(Text, Count);
     if (Desktop) Desktop->SetState(Hint, Count);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -83,14 +84,15 @@ const std::vector<TStep>& Steps() {
          "TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID LEFT JOIN TBLunite ON UNI_ID "
          "= ART_UNI_IDV WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
          "MP-ACIER/1/X/ACH//U | PF-BRIDE/2/X/STD/FAB/U"}}},
-      // 1. The raw material's supplier, rank 1, at 3.20 a piece.
+      // 1. The raw material's supplier, rank 1, at 3.20 a piece, its
+      // reference the article's code.
       {"produit",
        "-",
        {"fiche produit: F0001/1/3.2", kEnd},
-       {{"SELECT TIE_CODE, TIA_RANG, TIA_DELAI, TIA_PRIX, U1.UNI_CODE, U2.UNI_CODE FROM TBLtiersart JOIN TBLtiers ON "
+       {{"SELECT TIE_CODE, TIA_REFTIE, TIA_RANG, TIA_DELAI, TIA_PRIX, U1.UNI_CODE, U2.UNI_CODE FROM TBLtiersart JOIN TBLtiers ON "
          "TIE_ID = TIA_TIE_ID JOIN TBLarticle ON ART_ID = TIA_ART_ID LEFT JOIN TBLunite U1 ON U1.UNI_ID = TIA_UNI_IDCO "
          "LEFT JOIN TBLunite U2 ON U2.UNI_ID = TIA_UNI_IDPX WHERE ART_CODE = 'MP-ACIER'",
-         "F0001/1/5/3.2/U/U"}}},
+         "F0001/MP-ACIER/1/5/3.2/U/U"}}},
       // 2. Its nomenclature: the raw material 2 a piece from the article
       // picker, the machined plate's nomenclature as a sub-assembly from
       // the nomenclature picker (a window of its own).
@@ -263,10 +265,9 @@ const std::vector<TStep>& Steps() {
          "OF1002/10/30/01:30/32/1001"}}},
       // 7. The launched OF's components consumed ("Manquants"): the plates
       // taken from the oldest lot, valued at the price they came in at. The
-      // commercial product holds the stock once the link is on: its stand-in
-      // knows nothing of the 40 received by the manual movement (exported as
-      // a file, which no product reads here), so the stock read back from it
-      // has only its own 25 on L26-0413.
+      // commercial product holds the stock once the link is on: the manual
+      // movement's 40 went to its stand-in, so the stock read back from it
+      // keeps them on L26-0413 beside its own 25.
       {"consommation",
        "O",
        {"box: Confirmez-vous la validation du brouillard ?", "consommé: 30", kEnd},
@@ -277,7 +278,15 @@ const std::vector<TStep>& Steps() {
         {"SELECT LOC_CODE, LOT_NUM, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID LEFT JOIN "
          "TBLlocalisat ON LOC_ID = STK_LOC_ID LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE = 'PLT-200' "
          "ORDER BY LOC_CODE, LOT_NUM",
-         "ATELIER/L26-0412/5 | MAG-A/L26-0412/0 | MAG-A/L26-0413/25"}}},
+         "ATELIER/L26-0412/5 | MAG-A/L26-0412/0 | MAG-A/L26-0413/65"}}},
+      // 7. The steel plate's stock by lot on its article screen ("Evolution
+      // Stock"): the oldest lot emptied by the consumption, the manual
+      // movement's 40 beside the commercial product's 25 on L26-0413.
+      {"stocklot",
+       "-",
+       {"lignes: 3", "stock: MAG-A L26-0412 0.00", "stock: MAG-A L26-0413 65.00", "stock: ATELIER L26-0412 5.00",
+        kEnd},
+       {}},
       // 7. The launched OF's production received into stock through its
       // draft entry: a bulk article, so on no lot; its receipt movement, the
       // quantity received on the OF and its launch line, the OF ended.
@@ -311,7 +320,7 @@ const std::vector<TStep>& Steps() {
        {"prix de revient: 18.05", "calcul: 18.05", kEnd},
        {{"SELECT ART_CODE, COALESCE(LOT_NUM, '-'), STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID "
          "LEFT JOIN TBLlot ON LOT_ID = STK_LOT_ID WHERE ART_CODE IN ('PLQ-USI', 'PLT-200') ORDER BY ART_CODE, LOT_NUM, STK_QTCOM",
-         "PLQ-USI/-/1 | PLQ-USI/-/31 | PLT-200/L26-0412/0 | PLT-200/L26-0412/5 | PLT-200/L26-0413/25"},
+         "PLQ-USI/-/1 | PLQ-USI/-/31 | PLT-200/L26-0412/0 | PLT-200/L26-0412/5 | PLT-200/L26-0413/65"},
         {"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
          "'OF1002' AND PRT_TYPE = 1",
          "30/18.05"},
@@ -354,7 +363,7 @@ const std::vector<TStep>& Steps() {
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "2/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
         {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
-         "30"},
+         "70"},
         {"SELECT COUNT(*) FROM TBLsaisieof", "1"}},
        true},
   };
@@ -443,6 +452,17 @@ protected:
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     return lines;
   }
+  // No document left in the stand-in's queue (its host applies them about
+  // every half second), none refused.
+  static bool StandInSettled() {
+    for (int i = 0; i < 600; ++i) {
+      const std::string left = Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT <> 'T'");
+      if (left == "0") return true;
+      if (Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT = 'E'") != "0") return false;
+      usleep(100 * 1000);
+    }
+    return false;
+  }
   static std::string Rows(const std::string& Sql) {
     const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
     return r.empty() ? std::string("(pas de réponse)") : r[0];
@@ -465,6 +485,10 @@ TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
       StartHost();
       ASSERT_FALSE(HasFatalFailure());
     }
+    // The commercial product's stand-in has taken what the earlier steps
+    // exported, and refused nothing.
+    ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
+                                          "TRSETAT <> 'T'");
     if (!step.Partner.empty())
       ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
                 step.Partner.size());

@@ -337,7 +337,7 @@ TKwTable* NewRecord(TForm* F, const std::string& Table) {
 }
 
 // Step 1b: the raw material's supplier record ("Tiers Produits"): the
-// supplier, rank 1, its lead time, price and units; F10.
+// supplier, its reference, rank 1, its lead time, price and units; F10.
 void SupplierRecord() {
   TForm* f = OpenFromRibbon("btnACTtiersart", "FRMtiersart");
   TKwTable* records = NewRecord(f, "TBLtiersart");
@@ -345,6 +345,8 @@ void SupplierRecord() {
   Type(f, "TIA_TIE_ID", "F0001", true);
   Type(f, "TIA_ART_ID", "MP-ACIER", true);
   Key(VK_F10);
+  // The supplier's reference of the article: its code, as the demo's.
+  Type(f, "TIA_REFTIE", "MP-ACIER", true);
   Type(f, "TIA_RANG", "1", true);
   Type(f, "TIA_DELAI", "5", true);
   Type(f, "TIA_PRIX", "3.2", true);
@@ -424,6 +426,28 @@ void Consumption() {
   });
   Click(f, "BTNmanquant");
   Say("consommé", Stored("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_CODE='OF1002' AND CDL_SCM_ID=30"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7c': the steel plate's stock by lot on its article screen (the
+// stock lines of its page "Evolution Stock"): depot, lot and quantity of
+// each line the grid shows.
+void StockByLot() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  Require(Find<TKwTable>(f, "TBLarticle")->Seek("ART_CODE=%s", {"PLT-200"}), "PLT-200 absent");
+  Pump();
+  auto* grid = Find<TKwDbBrowse>(f, "DBRstock");
+  ShowPageOf(grid);
+  const int depot = grid->ColIndex("STK_LOC_CODE"), lot = grid->ColIndex("STK_LOT_NUM"),
+            quantity = grid->ColIndex("STK_QTCOM");
+  Require(depot >= 0 && lot >= 0 && quantity >= 0, "DBRstock sans colonnes dépôt, lot et quantité");
+  const int rows = Find<TKwTable>(f, "TBLstock")->GetReccount();
+  Say("lignes", std::to_string(rows));
+  for (int row = 1; row <= rows; ++row)
+    Say("stock", Trim(grid->ColValue(depot, row)) + " " + Trim(grid->ColValue(lot, row)) + " " +
+                     Trim(grid->ColValue(quantity, row)));
+  Snapshot("7c-stock-par-lot");
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -538,6 +562,6 @@ int main(int argc, char** argv) {
                    {{"start", Start}, {"articles", Articles}, {"produit", SupplierRecord}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
                     {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
                     {"lancement", Launch}, {"lancementbride", LaunchFlange}, {"charge", Load}, {"entree", StockReceipt}, {"avancement", Progress},
-                    {"reception", OFReceipt}, {"consommation", Consumption}, {"solde", Close}, {"prix", CostPrice},
+                    {"reception", OFReceipt}, {"consommation", Consumption}, {"stocklot", StockByLot}, {"solde", Close}, {"prix", CostPrice},
                     {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
 }

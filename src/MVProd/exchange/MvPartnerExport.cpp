@@ -2,6 +2,7 @@
 #include "MVProd/exchange/MvPartnerExport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -432,6 +433,33 @@ void ExportOfLines(const TExportCall& C) {
 
 std::string Abs(const TExportCall& C, const std::string& Text) { return C.Num(std::abs(C.Number(Text))); }
 
+// What a stock line of a movement's stock detail says, as read (numbers
+// and dates as the database gives them).
+struct TStockDetail {
+  std::string Article, Quantity, Price, Weight, Lot, Serial, Affair;
+  double CostDifference = 0;
+  std::string Expiry, LotCreated;
+  std::array<std::string, 4> Free;
+};
+
+// Its line record of 19 fields.
+std::string StockDetailLine(const TExportCall& C, const TStockDetail& D) {
+  TRecord l(19);
+  l[1] = "LA";
+  l[2] = D.Article;
+  l[3] = Abs(C, D.Quantity);
+  l[5] = C.Num(D.Price);
+  l[9] = C.Num(D.Weight);
+  l[10] = D.Lot;
+  l[11] = D.Serial;
+  l[12] = D.Affair;
+  l[13] = C.Num(D.CostDifference);
+  l[14] = Dmy(D.Expiry);
+  l[15] = Dmy(D.LotCreated);
+  for (int d = 0; d < 4; ++d) l[16 + d] = D.Free[d];
+  return l.Text();
+}
+
 void ExportOfMovement(TExportCall& C, int64_t Mvt, const std::string& ScmCod) {
   const bool perLine = GetParamSoc("OF_MVLMV", "N") == "O";
   const TRows rows = QueryExec(
@@ -489,20 +517,8 @@ void ExportOfMovement(TExportCall& C, int64_t Mvt, const std::string& ScmCod) {
       lastLoc = loc;
     }
     const double diff = v(9, r) == "SOF_REC" ? C.Number(v(8, r)) - C.Number(v(7, r)) : 0;
-    TRecord l(19);
-    l[1] = "LA";
-    l[2] = v(3, r);
-    l[3] = Abs(C, v(2, r));
-    l[5] = C.Num(v(7, r));
-    l[9] = C.Num(v(6, r));
-    l[10] = v(5, r);
-    l[11] = v(12, r);
-    l[12] = v(11, r);
-    l[13] = C.Num(diff);
-    l[14] = Dmy(v(14, r));
-    l[15] = Dmy(v(13, r));
-    for (int d = 0; d < 4; ++d) l[16 + d] = v(15 + d, r);
-    lines.push_back(l.Text());
+    lines.push_back(StockDetailLine(C, {v(3, r), v(2, r), v(7, r), v(6, r), v(5, r), v(12, r), v(11, r), diff,
+                                        v(14, r), v(13, r), {v(15, r), v(16, r), v(17, r), v(18, r)}}));
   }
   if (v(9, 0) == "SOF_ACE") {
     const std::string back = k2 == "STKINREEL" ? "STKOUTREEL" : "STKINREEL";
@@ -568,6 +584,33 @@ void ExportMovement(TExportCall& C) {
   if (scm == "STE_REC") ExportSupplierDelivery(C, mvt);
 }
 
+// ---- MVL --------------------------------------------------------------------
+
+// A manual movement line that moved stock: one stock entry or exit
+// document, its line as an OF movement's stock line, in the file of the
+// line's number.
+void ExportManualMovement(const TExportCall& C) {
+  const int64_t mvl = WholeNumber(C.Items.Value("MvlID"), "MvlID");
+  const TRows rows = QueryExec(
+      "SELECT MVL_CODE, MVL_DATCRE, SCM_SENS, ART_CODE, MVS_QTCOM, LOC_CODE, LT.LOT_NUM, SE.LOT_NUM, MVS_POIDS, "
+      "MVL_PXNET, LT.LOT_DATCRE, COALESCE(SE.LOT_DATPER, LT.LOT_DATPER), LT.LOT_DIVFEF0, LT.LOT_DIVFEF1, "
+      "LT.LOT_DIVFEF2, LT.LOT_DIVFEF3, SOC_CODE FROM TBLligmove INNER JOIN TBLstkmove ON MVS_MVL_ID=MVL_ID "
+      "INNER JOIN TBLsyscodmov ON SCM_ID=MVL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=MVL_ART_ID "
+      "LEFT JOIN TBLlocalisat ON LOC_ID=MVS_LOC_ID LEFT JOIN TBLlot LT ON LT.LOT_ID=MVS_LOT_ID "
+      "LEFT JOIN TBLlot SE ON SE.LOT_ID=MVS_LOT_IDSER LEFT JOIN TBLsociete ON SOC_ID=MVL_SOC_ID "
+      "WHERE MVL_ID=%d AND MVS_STK_ID>0 ORDER BY MVS_ID",
+      {mvl});
+  if (!rows || rows->RowCount == 0) return;
+  auto v = [&](int Column, int Row) { return rows->GetValues(Column, Row); };
+  const bool into = C.Number(v(2, 0)) == 1;
+  std::vector<std::string> lines = {
+      StockHeader(into ? "STKINREEL" : "STKOUTREEL", Dmy(v(1, 0)), "", v(0, 0), "", v(5, 0), into, v(16, 0))};
+  for (int r = 0; r < rows->RowCount; ++r)
+    lines.push_back(StockDetailLine(C, {v(3, r), v(4, r), v(9, r), v(8, r), v(6, r), v(7, r), "", 0, v(11, r),
+                                        v(10, r), {v(12, r), v(13, r), v(14, r), v(15, r)}}));
+  Deliver(C.FicExp, "A", lines, 299);
+}
+
 }  // namespace
 
 void MvExport(const std::string& Params, std::string& Result) {
@@ -583,6 +626,7 @@ void MvExport(const std::string& Params, std::string& Result) {
     if (SameText(code, "ACH")) ExportPurchaseOrder(call);
     if (SameText(code, "OFD")) ExportOfLines(call);
     if (SameText(code, "MVT")) ExportMovement(call);
+    if (SameText(code, "MVL")) ExportManualMovement(call);
     if (SameText(code, "RES")) ExportAnnounced(call, "STKINRES", "STKOUTRES");
     if (SameText(code, "FAB")) ExportAnnounced(call, "STKINFAB", "STKOUTFAB");
     if (SameText(code, "SOF")) ExportOfClosing(call);

@@ -256,6 +256,11 @@ std::string MvExportMovement(int64_t MvtID, int64_t ScmID) {
   return Export(Format("Table=MVT~FicExp=%s~MvtID=%d~ScmCod=%s", {ExchangeFolder(), MvtID, code}), false);
 }
 
+std::string MvExportManualMovement(int64_t MvlID) {
+  const std::string code = QueryValue("SELECT MVL_CODE FROM TBLligmove WHERE MVL_ID=%d", {MvlID});
+  return Export(Format("Table=MVL~FicExp=%s~MvlID=%d", {ExchangeFile(code + ".txt"), MvlID}), false);
+}
+
 std::string MvExportCostings(const std::string& CdtIDs, const std::string& Mode) {
   const std::vector<int64_t> ids = IdList(CdtIDs);
   const std::string code =
@@ -464,6 +469,7 @@ struct TPartnerLinkRegistrar {
     stock.MvImportSales.Fill(MvImportSales);
     stock.MvImportPurchases.Fill(MvImportPurchases);
     stock.MvExportMovement.Fill(MvExportMovement);
+    stock.MvExportManualMovement.Fill(MvExportManualMovement);
     stock.MvMapOFFields.Fill(MvMapOFFields);
     TMvOrderServices& orders = OrderServices();
     orders.MvImportAffairs.Fill(MvImportAffairs);

@@ -52,6 +52,9 @@ std::string MvExportSOF(const std::string& Code, int64_t CdlIdOf);
 std::string MvExportProduction(const std::string& Reference, const std::string& Component,
                                const std::string& CompanyCode, double Quantity, double Date);
 std::string MvExportMovement(int64_t MvtID, int64_t ScmID);
+// The stock that manual movement line MvlID moved, as a stock entry or
+// exit document ("Table=MVL", file: its MVL_CODE + ".txt").
+std::string MvExportManualMovement(int64_t MvlID);
 // CdtIDs: order identifiers joined by ",".
 std::string MvExportCostings(const std::string& CdtIDs, const std::string& Mode);
 // PrtIDs: cost-price identifiers joined by ",".

@@ -49,6 +49,10 @@ struct TMvStockServices final : TMvServiceTable {
   // Movement MvtId of code ScmId sent to the partner; its answer text.
   TMvService<std::string(int64_t MvtId, int64_t ScmId)> MvExportMovement{this, "MvExportMovement",
                                                                          TMvArea::Exchange};
+  // The stock moved by manual movement line MvlId sent to the partner; its
+  // answer text.
+  TMvService<std::string(int64_t MvlId)> MvExportManualMovement{this, "MvExportManualMovement",
+                                                                TMvArea::Exchange};
   // The fields of record Id of Kind ("OFR": an OF reception) copied to the
   // partner by the exchange mapping, for Action ("CREAT").
   TMvService<void(const std::string& Kind, int64_t Id, const std::string& Action)> MvMapOFFields{

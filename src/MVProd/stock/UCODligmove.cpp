@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/StockRows.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -130,6 +132,9 @@ int64_t Post(int64_t MvlId, int64_t ChosenStkId) {
        IntOf(L, "MVL_MDM_ID"), FloatOf(L, "MVL_QTCOM"), FloatOf(L, "MVL_PXNET"), IntOf(L, "MVL_UNI_IDCO"),
        IntOf(L, "MVL_UNI_IDPX"), IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
   transaction.Commit();
+  // With the link on the commercial product keeps the stock: what the
+  // line moved goes to it, or the next stock read back from it loses it.
+  if (stk != 0 && MvLinkActive && StockServices().MvExportManualMovement) StockServices().MvExportManualMovement(MvlId);
   return stk;
 }
 

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "MVProd/exchange/MvPartnerExport.h"
 #include "MVProd/exchange/MvPartnerImport.h"
+#include "MVProd/exchange/MvPartnerLinks.h"
+#include "MVProd/stock/UCODligmove.h"
+#include "RereviruCommercial.h"
+#include "TavVcl/server/KwDbBackend.h"
 #include "MVProd/shell/MvParams.h"
 #include "PartnerTest.h"
 #include "TavVcl/server/KwSckt.h"
@@ -279,6 +284,113 @@ TEST_F(PartnerStockImport, StatesComeFromTheDepotThenTheSerialThenTheLot) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstock WHERE STK_ETAT=16"), (tavtest::Rows{{"0"}}));
 }
 
+// With the link on the partner keeps the stock: manual movements posted
+// here go to its queue, the demo's stand-in applies them, and the stock
+// read back from it keeps them. A document it cannot read moves nothing
+// and stays in the queue with its reason.
+TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBack) {
+  SetPartnerFunction("MV_Export", MvExport);
+  Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (1, 501, 'L1')");
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE, OPEPUNET) VALUES "
+          "(1, 501, 1, 'L1', 25, 14.8)");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  Sql("UPDATE TBLarticle SET ART_STOCK='X', ART_TRACAB=4 WHERE ART_ID=%d", {Art["VIS"]});
+  const int64_t l1 = std::stoll(Rows("SELECT LOT_ID FROM TBLlot WHERE LOT_NUM='L1'")[0][0]);
+  const int64_t l2 = Row("INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE) VALUES ('L2', %d, 1)", {Art["VIS"]});
+  const int64_t in = std::stoll(Rows("SELECT SCM_ID FROM TBLsyscodmov WHERE SCM_CODE='MVT_REC'")[0][0]);
+  const int64_t out = std::stoll(Rows("SELECT SCM_ID FROM TBLsyscodmov WHERE SCM_CODE='MVT_SOR'")[0][0]);
+  auto post = [&](int64_t Scm, double Qty, int64_t Loc, int64_t Lot, int64_t Chosen, const char* Code = "VIS") {
+    const int64_t mvl = Row("INSERT INTO TBLligmove (MVL_SCM_ID, MVL_ART_ID, MVL_QTCOM, MVL_LOC_ID, MVL_LOT_ID, "
+                            "MVL_PXNET, MVL_CODE, MVL_DATCRE, MVL_SOC_ID, MVL_SIT_ID) VALUES (%d, %d, %g, %d, %d, 7.8, "
+                            "%s, '20261228', 1, 1)",
+                            {Scm, Art[Code], Qty, Loc, Lot, "MVT" + std::to_string(static_cast<int>(Qty))});
+    PostManualMovement(mvl, Chosen);
+  };
+  MvLinkActive = true;
+  post(in, 40, Quai, l1, 0);
+  post(in, 5, Bloc, l2, 0);
+  post(out, 3, Quai, l1, std::stoll(Rows("SELECT STK_ID FROM TBLstock WHERE STK_LOT_ID=%d", {l1})[0][0]));
+  // A bulk article names no depot: the partner's main one takes it.
+  Sql("UPDATE TBLarticle SET ART_STOCK='X', ART_TRACAB=1 WHERE ART_ID=%d", {Art["RONDELLE"]});
+  post(in, 7, 0, 0, 0, "RONDELLE");
+  EXPECT_EQ(PartnerRows("SELECT TRSENTITE, TRSETAT, TRSFILE FROM MVAUTOMATE ORDER BY TRSID"),
+            (tavtest::Rows{{"299", "I", "E;STKINREEL;28/12/2026;;;;MVT40;;;QUAI;\r\nLA;VIS;40;;7.8;;;;0;L1;;;0;;;;;;"},
+                           {"299", "I", "E;STKINREEL;28/12/2026;;;;MVT5;;;BLOC;\r\nLA;VIS;5;;7.8;;;;0;L2;;;0;;;;;;"},
+                           {"299", "I", "E;STKOUTREEL;28/12/2026;;;;MVT3;;QUAI;;\r\nLA;VIS;3;;7.8;;;;0;L1;;;0;;;;;;"},
+                           {"299", "I", "E;STKINREEL;28/12/2026;;;;MVT7;;;;\r\nLA;RONDELLE;7;;7.8;;;;0;;;;0;;;;;;"}}));
+  // Documents it cannot read: a quantity that is not one after a good
+  // line, an unknown depot, an unknown article.
+  for (const char* text : {"E;STKINREEL;28/12/2026;;;;X1;;;QUAI;\r\nLA;VIS;4\r\nLA;VIS;dix",
+                           "E;STKINREEL;28/12/2026;;;;X2;;;NULLEPART;\r\nLA;VIS;4",
+                           "E;STKOUTREEL;28/12/2026;;;;X3;;QUAI;;\r\nLA;INCONNU;4"})
+    Partner(std::string("INSERT INTO MVAUTOMATE (TRSENTITE, TRSSEPARATEUR, TRSETAT, TRSDELETE, TRSFILE) VALUES "
+                        "(299, 'V', 'I', 'N', '") + text + "')");
+
+  auto standIn = CreateDbBackend(deMySql);
+  TKwDbSettings settings;
+  settings.Database = PartnerDb();
+  standIn->Connect(settings);
+  const TCommercialQueueRun run = ApplyCommercialQueue(*standIn);
+  EXPECT_EQ(run.Applied, 4);
+  EXPECT_EQ(run.Refused, 3);
+  EXPECT_EQ(PartnerRows("SELECT TRSETAT, IFNULL(TRSMESSAGE, '') FROM MVAUTOMATE ORDER BY TRSID"),
+            (tavtest::Rows{{"T", ""}, {"T", ""}, {"T", ""}, {"T", ""}, {"E", "Quantité incorrecte : 'dix' (ligne 3)"},
+                           {"E", "Dépôt inconnu : NULLEPART"}, {"E", "Article inconnu : INCONNU"}}));
+  // The next run leaves them.
+  EXPECT_EQ(ApplyCommercialQueue(*standIn).Applied, 0);
+
+  // The plant's stock as it reads it back: the partner's 25 and the 40 in
+  // on L1 less the 3 out, the 5 on the new lot (now the partner's too).
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, IFNULL(LOT_NUM, ''), STK_QTCOM FROM TBLstock LEFT JOIN TBLlot ON LOT_ID=STK_LOT_ID "
+                 "WHERE STK_ART_ID=%d ORDER BY STK_LOC_ID",
+                 {Art["VIS"]}),
+            (tavtest::Rows{{std::to_string(Quai), "L1", "62"}, {std::to_string(Bloc), "L2", "5"}}));
+  EXPECT_EQ(PartnerRows("SELECT ATLNUMLOT FROM ARTLOT ORDER BY ATLID"), (tavtest::Rows{{"L1"}, {"L2"}}));
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d", {Art["RONDELLE"]}),
+            (tavtest::Rows{{std::to_string(Quai), "7"}}));
+
+  // With the link off nothing goes to the queue.
+  MvLinkActive = false;
+  post(in, 2, Quai, l1, 0);
+  EXPECT_EQ(PartnerRows("SELECT COUNT(*) FROM MVAUTOMATE"), (tavtest::Rows{{"7"}}));
+}
+
+// A purchase order the plant sends becomes the stand-in's open order, so
+// that the purchase orders read back from it keep it (under the number it
+// gives).
+TEST_F(PartnerStockImport, APurchaseOrderSentToTheStandInComesBackWithItsPurchaseOrders) {
+  SetPartnerFunction("MV_Export", MvExport);
+  PAR_I.PutItem("GP_SITMS", 1);
+  const int64_t fou = ThirdParty("FOU9", {.Type = 2});
+  Sql("UPDATE TBLtiers SET TIE_MTIRID=900 WHERE TIE_ID=%d", {fou});
+  Partner("INSERT INTO TIERS (TIRID, TIRCODE) VALUES (900, 'FOU9')");
+  const int64_t unit = Row("INSERT INTO TBLunite (UNI_CODE, UNI_COEFMV) VALUES ('PCE', 1)", {});
+  const int64_t ref = Row("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_REFTIE) VALUES (%d, %d, 'VIS')",
+                          {fou, Art["VIS"]});
+  const int64_t cdt = Order({.Code = "ACH0000001", .Kind = 4, .Customer = fou});
+  const int64_t line = OrderLine(cdt, {.Article = Art["VIS"], .Movement = "ACH_CDE", .Ordered = 30, .ThirdParty = fou});
+  Sql("UPDATE TBLligcomde SET CDL_TIA_ID=%d, CDL_UNI_IDCO=%d, CDL_DATNEG='20270102', CDL_SITMS=1 WHERE CDL_ID=%d",
+      {ref, unit, line});
+  Sql("UPDATE TBLtetcomde SET CDT_DATCRE='20261228', CDT_SITMS=1 WHERE CDT_ID=%d", {cdt});
+  MvExportPurchaseOrder(cdt);
+  EXPECT_EQ(PartnerRows("SELECT TRSENTITE, TRSFILE FROM MVAUTOMATE"),
+            (tavtest::Rows{{"199", "E;CDEFOU;28/12/2026;FOU9;;;;;;;;;;;;;;;;\r\nLA;VIS;30;;;;;;02/01/2027"}}));
+
+  auto standIn = CreateDbBackend(deMySql);
+  TKwDbSettings settings;
+  settings.Database = PartnerDb();
+  standIn->Connect(settings);
+  EXPECT_EQ(ApplyCommercialQueue(*standIn).Applied, 1);
+  EXPECT_EQ(PartnerRows("SELECT PCANUM, TIRID, PITCODE, PCAISSOLDE, ARTID, PLAQTEUS, PLAQTETRANSFO, PLADATE FROM "
+                        "PIECEACHATS JOIN PIECEACHATLIGNES ON PIECEACHATLIGNES.PCAID = PIECEACHATS.PCAID"),
+            (tavtest::Rows{{"CF0000001", "900", "C", "N", "501", "30", "0", "2027-01-02 00:00:00"}}));
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Sel("SELECT CDT_CODE, ART_CODE, CDL_QTCOM, CDL_DATNEG, CDL_TIE_ID FROM TBLligcomde JOIN TBLtetcomde ON "
+                "CDT_ID=CDL_CDT_ID JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDT_TYPCDE=4"),
+            (tavtest::Rows{{"CF0000001", "VIS", "30", "20270102", std::to_string(fou)}}));
+}
+
 TEST_F(PartnerStockImport, ListedArticlesAloneAreReplacedAndUnmappedOnesKeepTheirStock) {
   const int64_t own = Article("LOCAL");  // no partner identifier
   StockLine(own, 3, 1, Quai);
@@ -368,6 +480,11 @@ TEST_F(PartnerStockImport, PurchaseOrdersKeepTheirHeadersAndRewriteTheListedArti
       "TBLligcomde JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_SCM_ID=26 ORDER BY CDL_MID";
   EXPECT_EQ(Sel(lines), (tavtest::Rows{{"11", "CF1", "VIS", "Vis M6", "20", "8", "20260401", "1", std::to_string(fou)},
                                        {"21", "CF2", "ECROU", "", "3", "0", "", "1", std::to_string(fou)}}));
+  // Under the plant's own purchase-order code, which the net requirements
+  // take in.
+  EXPECT_EQ(Sel("SELECT DISTINCT SCM_CODE, SCM_VUECBN FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID WHERE "
+                "CDL_SCM_ID=26"),
+            (tavtest::Rows{{"ACH_CDE", "X"}}));
 
   // A partial import: the headers stay, the listed article's lines are
   // written again, the others untouched; a new document gets its header.

@@ -41,14 +41,14 @@ TForm* OpenFromRibbon(const std::string& Button, const std::string& Form);
 
 // The component of that name on F (any depth), or nullptr.
 TComponent* ControlOf(TForm* F, const std::string& Name);
+// The pages that hold C shown, as a user clicks their tabs.
+void ShowPageOf(TControl* C);
 template <class T>
 T* Find(TForm* F, const std::string& Name) {
   auto* c = dynamic_cast<T*>(ControlOf(F, Name));
   Require(c != nullptr, "contrôle " + Name + " absent");
   return c;
 }
-// The pages that hold C shown, from the outermost.
-void ShowPageOf(TControl* C);
 // A mouse click in the middle of the control, its page shown first.
 void Click(TControl* C);
 void Click(TForm* F, const std::string& Name);

@@ -1,0 +1,324 @@
+#include "RereviruCommercial.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+#include "TavVcl/foundation/HvLogger.h"
+#include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvLogin.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+std::vector<std::string> SplitDocument(const std::string& Text, char Separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = Text.find(Separator, start);
+    parts.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// Field Position (1-based) of a record, empty when it has fewer.
+const std::string& DocField(const std::vector<std::string>& Record, size_t Position) {
+  static const std::string none;
+  return Position <= Record.size() ? Record[Position - 1] : none;
+}
+
+// A number as the exports write it: "." or "," as the decimal mark, an
+// exponent for the general format; nothing around it.
+bool DocNumber(const std::string& Text, double& Value) {
+  static const std::regex kNumber("-?[0-9]+([.,][0-9]+)?([eE][-+]?[0-9]+)?");
+  if (!std::regex_match(Text, kNumber)) return false;
+  std::string t = Text;
+  for (char& c : t)
+    if (c == ',') c = '.';
+  Value = std::strtod(t.c_str(), nullptr);
+  return std::isfinite(Value);
+}
+
+// "DD/MM/YYYY" as "YYYY-MM-DD"; false for a text that is not a real date.
+bool DocDate(const std::string& Text, std::string& Iso) {
+  static const std::regex kDate("([0-9]{2})/([0-9]{2})/([0-9]{4})");
+  std::smatch m;
+  if (!std::regex_match(Text, m, kDate)) return false;
+  const int day = std::stoi(m[1]), month = std::stoi(m[2]), year = std::stoi(m[3]);
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || year < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+  Iso = std::string(m[3]) + "-" + std::string(m[2]) + "-" + std::string(m[1]);
+  return true;
+}
+
+// The document kinds of the exports; the stock entries and exits move the
+// stand-in's stock, a supplier order makes its purchase order, the others
+// change nothing (it keeps no expected or reserved counters).
+bool KnownDocumentKind(const std::string& Kind) {
+  for (const char* k : {"STKINREEL", "STKOUTREEL", "STKINFAB", "STKOUTFAB", "STKINRES", "STKOUTRES", "CDEFOU",
+                        "BONFOU", "DEVCLI", "CDECLI", "OFFRES"})
+    if (Kind == k) return true;
+  return false;
+}
+
+TSqlText StandInSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
+  return SqlFormat(Fmt, Args, deMySql);
+}
+
+// The first column of the first row, empty when there is none.
+std::string FirstValue(TKwDbBackend& Db, const TSqlText& Query) {
+  const TKwDbResult r = Db.Execute(Query);
+  return r.Rows.empty() || r.Rows[0].empty() || r.IsNull(0, 0) ? std::string() : r.Rows[0][0];
+}
+
+int64_t NextStandInId(TKwDbBackend& Db, const char* Table, const char* Column) {
+  return std::atoll(FirstValue(Db, StandInSql("SELECT COALESCE(MAX(%s), 0) FROM %s FOR UPDATE",
+                                              {SqlIdent(Column), SqlIdent(Table)}))
+                        .c_str()) +
+         1;
+}
+
+TSqlText TextOrNull(const std::string& Text) {
+  return Text.empty() ? TSqlText("NULL") : SqlLiteral(Text, deMySql);
+}
+
+// The document's stock operations, checked whole before the first is
+// written (the caller's transaction undoes them on a database error).
+void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
+  // A document without a depot (an article kept in bulk) moves the main
+  // depot's stock.
+  const std::string depot =
+      D.Location.empty()
+          ? FirstValue(Db, "SELECT MIN(DEPID) FROM DEPOTS WHERE DEPISPRINCIPAL = 'O'")
+          : FirstValue(Db, StandInSql("SELECT MIN(DEPID) FROM DEPOTS WHERE DEPCODE = %s", {D.Location}));
+  if (depot.empty())
+    throw ECommercialDocument(D.Location.empty() ? std::string("Dépôt manquant, et pas de dépôt principal")
+                                                 : "Dépôt inconnu : " + D.Location);
+  std::vector<std::string> articles;
+  for (const TCommercialStockLine& L : D.Lines) {
+    articles.push_back(
+        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
+    if (articles.back().empty()) throw ECommercialDocument("Article inconnu : " + L.Article);
+  }
+  for (size_t i = 0; i < D.Lines.size(); ++i) {
+    const TCommercialStockLine& L = D.Lines[i];
+    const int64_t article = std::atoll(articles[i].c_str());
+    if (!L.Lot.empty() &&
+        FirstValue(Db,
+                   StandInSql("SELECT 1 FROM ARTLOT WHERE ARTID = %d AND ATLNUMLOT = %s", {article, L.Lot}))
+            .empty())
+      Db.Execute(StandInSql("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (%d, %d, %s)",
+                            {NextStandInId(Db, "ARTLOT", "ATLID"), article, L.Lot}));
+    if (!L.Serial.empty() &&
+        FirstValue(Db, StandInSql("SELECT 1 FROM ARTSERIE WHERE ARTID = %d AND ATSNUMSERIE = %s",
+                                  {article, L.Serial}))
+            .empty())
+      Db.Execute(StandInSql("INSERT INTO ARTSERIE (ATSID, ATSNUMSERIE, ARTID) VALUES (%d, %s, %d)",
+                            {NextStandInId(Db, "ARTSERIE", "ATSID"), L.Serial, article}));
+    Db.Execute(StandInSql(
+        "INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, "
+        "OPEDATE) VALUES (%d, %d, %s, %s, %s, %g, %g, %s)",
+        {NextStandInId(Db, "OPERATIONSTOCK", "OPEID"), article, TSqlText::Trusted(depot), TextOrNull(L.Lot),
+         TextOrNull(L.Serial), D.Into ? L.Quantity : -L.Quantity, L.Price,
+         D.Date.empty() ? TSqlText("NULL") : SqlLiteral(D.Date, deMySql)}));
+  }
+}
+
+// A supplier order: its header's date (3), supplier (4), number (7) and
+// company (20); each line's reference (2), quantity (3) and date (9).
+TCommercialDocument ParseSupplierOrder(const std::vector<std::string>& Records,
+                                       const std::vector<std::string>& Head, TCommercialDocument& D) {
+  if (!DocField(Head, 3).empty() && !DocDate(DocField(Head, 3), D.Date))
+    throw ECommercialDocument("Date incorrecte : " + DocField(Head, 3));
+  D.Supplier = DocField(Head, 4);
+  if (D.Supplier.empty()) throw ECommercialDocument("Fournisseur manquant");
+  D.Number = DocField(Head, 7);
+  D.Company = DocField(Head, 20);
+  for (size_t i = 1; i < Records.size(); ++i) {
+    const std::vector<std::string> f = SplitDocument(Records[i], ';');
+    const std::string where = " (ligne " + std::to_string(i + 1) + ")";
+    if (f[0] != "LA") throw ECommercialDocument("Ligne de commande attendue (LA)" + where);
+    TCommercialStockLine L;
+    L.Article = DocField(f, 2);
+    if (L.Article.empty()) throw ECommercialDocument("Référence fournisseur manquante" + where);
+    if (!DocNumber(DocField(f, 3), L.Quantity) || L.Quantity < 0)
+      throw ECommercialDocument("Quantité incorrecte : '" + DocField(f, 3) + "'" + where);
+    if (!DocField(f, 9).empty() && !DocDate(DocField(f, 9), L.Date))
+      throw ECommercialDocument("Date incorrecte : " + DocField(f, 9) + where);
+    D.Lines.push_back(L);
+  }
+  return D;
+}
+
+TSqlText DateOrNull(const std::string& Iso) {
+  return Iso.empty() ? TSqlText("NULL") : SqlLiteral(Iso, deMySql);
+}
+
+// The supplier order as an open purchase order, checked whole first.
+void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
+  const std::string supplier =
+      FirstValue(Db, StandInSql("SELECT MIN(TIRID) FROM TIERS WHERE TIRCODE = %s", {D.Supplier}));
+  if (supplier.empty()) throw ECommercialDocument("Fournisseur inconnu : " + D.Supplier);
+  std::string company;
+  if (!D.Company.empty()) {
+    company = FirstValue(
+        Db, StandInSql("SELECT MIN(SOCID) FROM V_LST_ETABLISSEMENTS WHERE SOCCODE = %s", {D.Company}));
+    if (company.empty()) throw ECommercialDocument("Etablissement inconnu : " + D.Company);
+  }
+  std::vector<std::string> articles;
+  for (const TCommercialStockLine& L : D.Lines) {
+    articles.push_back(
+        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
+    if (articles.back().empty()) throw ECommercialDocument("Référence fournisseur inconnue : " + L.Article);
+  }
+  const int64_t order = NextStandInId(Db, "PIECEACHATS", "PCAID");
+  std::string number = D.Number;
+  if (number.empty()) {
+    number = std::to_string(order);
+    number = "CF" + std::string(number.size() < 7 ? 7 - number.size() : 0, '0') + number;
+  }
+  Db.Execute(
+      StandInSql("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) "
+                 "VALUES (%d, %s, %s, %s, %s, 'C', 'N')",
+                 {order, number, TSqlText::Trusted(supplier), DateOrNull(D.Date),
+                  company.empty() ? TSqlText("NULL") : TSqlText::Trusted(company)}));
+  for (size_t i = 0; i < D.Lines.size(); ++i) {
+    const TCommercialStockLine& L = D.Lines[i];
+    Db.Execute(
+        StandInSql("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, "
+                   "PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (%d, %d, %2:s, 'L', "
+                   "(SELECT ARTDESIGNATION FROM ARTICLES WHERE ARTID = %2:s), %g, %g, 0, 1, %s, %d)",
+                   {NextStandInId(Db, "PIECEACHATLIGNES", "PLAID"), order, TSqlText::Trusted(articles[i]),
+                    L.Quantity, L.Quantity, DateOrNull(L.Date), static_cast<int64_t>(i + 1)}));
+  }
+}
+
+}  // namespace
+
+TCommercialDocument ParseCommercialDocument(const std::string& Text) {
+  std::vector<std::string> records = SplitDocument(Text, '\n');
+  for (std::string& r : records)
+    if (!r.empty() && r.back() == '\r') r.pop_back();
+  while (!records.empty() && records.back().empty()) records.pop_back();
+  if (records.empty()) throw ECommercialDocument("Document vide");
+  TCommercialDocument D;
+  const std::vector<std::string> head = SplitDocument(records[0], ';');
+  if (head[0] != "E") throw ECommercialDocument("Le document ne commence pas par son entête (E)");
+  D.Kind = DocField(head, 2);
+  if (!KnownDocumentKind(D.Kind)) throw ECommercialDocument("Type de document inconnu : " + D.Kind);
+  D.Stock = D.Kind == "STKINREEL" || D.Kind == "STKOUTREEL";
+  D.Into = D.Kind == "STKINREEL";
+  for (size_t i = 1; i < records.size(); ++i)
+    if (SplitDocument(records[i], ';')[0] == "E")
+      throw ECommercialDocument("Plusieurs entêtes dans un document (ligne " + std::to_string(i + 1) + ")");
+  D.Order = D.Kind == "CDEFOU";
+  if (D.Order) return ParseSupplierOrder(records, head, D);
+  if (!D.Stock) return D;
+  if (!DocField(head, 3).empty() && !DocDate(DocField(head, 3), D.Date))
+    throw ECommercialDocument("Date incorrecte : " + DocField(head, 3));
+  D.Location = DocField(head, D.Into ? 10 : 9);
+  for (size_t i = 1; i < records.size(); ++i) {
+    const std::vector<std::string> f = SplitDocument(records[i], ';');
+    const std::string where = " (ligne " + std::to_string(i + 1) + ")";
+    if (f[0] != "LA") throw ECommercialDocument("Ligne de stock attendue (LA)" + where);
+    TCommercialStockLine L;
+    L.Article = DocField(f, 2);
+    if (L.Article.empty()) throw ECommercialDocument("Article manquant" + where);
+    if (!DocNumber(DocField(f, 3), L.Quantity) || L.Quantity < 0)
+      throw ECommercialDocument("Quantité incorrecte : '" + DocField(f, 3) + "'" + where);
+    if (!DocField(f, 5).empty() && !DocNumber(DocField(f, 5), L.Price))
+      throw ECommercialDocument("Prix incorrect : '" + DocField(f, 5) + "'" + where);
+    L.Lot = DocField(f, 10);
+    L.Serial = DocField(f, 11);
+    D.Lines.push_back(L);
+  }
+  return D;
+}
+
+TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db) {
+  TCommercialQueueRun run;
+  const TKwDbResult pending =
+      Db.Execute("SELECT TRSID, TRSFILE FROM MVAUTOMATE WHERE TRSETAT = 'I' ORDER BY TRSID");
+  for (const std::vector<std::string>& row : pending.Rows) {
+    const int64_t id = std::atoll(row[0].c_str());
+    std::string refusal;
+    Db.BeginTransaction();
+    try {
+      const TCommercialDocument D = ParseCommercialDocument(row[1]);
+      if (D.Stock) ApplyStock(Db, D);
+      if (D.Order) ApplyOrder(Db, D);
+      Db.Execute(StandInSql("UPDATE MVAUTOMATE SET TRSETAT = 'T', TRSMESSAGE = NULL WHERE TRSID = %d", {id}));
+      Db.Commit();
+      ++run.Applied;
+      continue;
+    } catch (const ECommercialDocument& E) {
+      refusal = E.what();
+      Db.Rollback();
+    } catch (...) {
+      Db.Rollback();
+      throw;
+    }
+    Db.Execute(
+        StandInSql("UPDATE MVAUTOMATE SET TRSETAT = 'E', TRSMESSAGE = %s WHERE TRSID = %d", {refusal, id}));
+    ++run.Refused;
+  }
+  return run;
+}
+
+struct TCommercialStandIns::TStandIn {
+  std::string Project, Partner;
+  TKwDbSettings Settings;
+  std::unique_ptr<TKwDbBackend> Db;
+  std::string LastError;  // logged once until it changes
+};
+
+TCommercialStandIns::TCommercialStandIns(const std::string& ProjectsPath,
+                                         const std::vector<std::string>& Projects) {
+  for (const std::string& Project : Projects) {
+    try {
+      auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+      bool Local = false;
+      for (const auto& [Name, Value] : Dico->ProjectParams())
+        if (SameText(Name, "MVAUTOMATE_LOCAL")) Local = SameText(Trim(Value), "X");
+      const std::string Partner = Local ? ProjectPartnerDatabase(*Dico) : std::string();
+      if (Partner.empty()) continue;
+      auto S = std::make_unique<TStandIn>();
+      S->Project = Project;
+      S->Partner = Partner;
+      S->Settings = ProjectDatabaseSettings(*Dico, akRows);
+      FStandIns.push_back(std::move(S));
+    } catch (const std::exception& E) {
+      Logger()->Error("Rereviru",
+                      "Gestion commerciale de démonstration du projet " + Project + " : " + E.what());
+    }
+  }
+}
+
+TCommercialStandIns::~TCommercialStandIns() = default;
+
+void TCommercialStandIns::Run() {
+  for (const auto& S : FStandIns) {
+    try {
+      if (!S->Db) {
+        S->Db = OpenProjectDatabase(S->Settings, akRows, S->Partner);
+        S->Db->UseDatabase(S->Partner);
+      }
+      const TCommercialQueueRun R = ApplyCommercialQueue(*S->Db);
+      if (R.Refused > 0)
+        Logger()->Warning("Rereviru", "Gestion commerciale " + S->Partner + " : " +
+                                          std::to_string(R.Refused) +
+                                          " document(s) refusé(s), motif dans MVAUTOMATE.TRSMESSAGE");
+      S->LastError.clear();
+    } catch (const std::exception& E) {
+      S->Db.reset();
+      if (S->LastError != E.what())
+        Logger()->Error("Rereviru", "Gestion commerciale " + S->Partner + " : " + E.what());
+      S->LastError = E.what();
+    }
+  }
+}
