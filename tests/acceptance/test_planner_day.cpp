@@ -270,7 +270,7 @@ const std::vector<TStep>& Steps() {
       // keeps them on L26-0413 beside its own 25.
       {"consommation",
        "O",
-       {"box: Confirmez-vous la validation du brouillard ?", "consommé: 30", kEnd},
+       {"box: Confirmez-vous la validation du brouillard ?", "consommé: PLT-200 30", kEnd},
        {{"SELECT SCM_CODE, MVL_QTCOM, LOT_NUM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
          "MVL_SCM_ID LEFT JOIN TBLlot ON LOT_ID = MVL_LOT_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde "
          "WHERE CDL_CODE = 'OF1002' AND CDL_SCM_ID = 29)",
@@ -331,6 +331,60 @@ const std::vector<TStep>& Steps() {
         {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
          "'SOF_REC'",
          "30/18.05"}}},
+      // 7. The flange's raw material received into the main store, 25 at
+      // 3.20, by a manual movement.
+      {"entreebride",
+       "O",
+       {"mouvement: 25", kEnd},
+       {{"SELECT ART_CODE, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'MP-ACIER'",
+         "MP-ACIER/25"}}},
+      // 7. Its components consumed ("Manquants", "Affectation"): the 20 steel
+      // rounds at the price they came in at.
+      {"consobride",
+       "O",
+       {"box: Confirmez-vous la validation du brouillard ?", "consommé: MP-ACIER 20, PLQ-USI 0", kEnd},
+       {{"SELECT SCM_CODE, ART_CODE, MVL_QTCOM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
+         "MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde WHERE "
+         "CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29) ORDER BY ART_CODE",
+         "SOF_CSTK/MP-ACIER/20/3.2/64"},
+        {"SELECT ART_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = "
+         "'MP-ACIER' GROUP BY ART_CODE",
+         "MP-ACIER/5"}}},
+      // 7. Both operations booked: the 10 made, 1.5 h on CN01, 0.5 h on CTRL.
+      {"avancementbride",
+       "O",
+       {"OF: Bride usinée", "opération: Usinage", "saisie: enregistrée", "OF: Bride usinée", "opération: Contrôle",
+        "saisie: enregistrée", kEnd},
+       {{"SELECT OFL_OPER, OFA_QTCOM, OFA_TPEDIT FROM TBLsaisieof JOIN TBLligof ON OFL_ID = OFA_OFL_ID JOIN "
+         "TBLligcomde ON CDL_ID = OFA_CDL_IDOF WHERE CDL_CODE = 'OF0000002' ORDER BY OFL_OPER",
+         "10/10/01:30 | 20/10/00:30"}}},
+      // 7. The 10 flanges received into the main store (an article followed
+      // by location: a stock line of the draft entry), the OF ended.
+      {"receptionbride",
+       "O",
+       {"ligne de stock: 10 MAG-A", "box: Confirmez-vous la validation du brouillard ?", "état: 8", kEnd},
+       {{"SELECT ART_CODE, LOC_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN "
+         "TBLlocalisat ON LOC_ID = STK_LOC_ID WHERE ART_CODE = 'PF-BRIDE' GROUP BY ART_CODE, LOC_CODE",
+         "PF-BRIDE/MAG-A/10"},
+        {"SELECT CDL_SCM_ID, CDL_QTLIV, CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID IN (29, "
+         "32) ORDER BY CDL_SCM_ID",
+         "29/10/8 | 32/10/8"}}},
+      {"soldebride",
+       "O",
+       {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
+       {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' ORDER BY CDL_ID",
+         "30/8 | 30/8 | 29/8 | 32/2"}}},
+      // 8. The flange's cost price from what was really consumed (20 rounds
+      // at 3.20) and booked (1.5 h at 65, 0.5 h at 45), by piece.
+      {"prixbride",
+       "-",
+       {"prix de revient: 18.4", "calcul: 18.4", kEnd},
+       {{"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
+         "'OF0000002' AND PRT_TYPE = 1",
+         "10/18.4"},
+        {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID JOIN TBLligcomde ON "
+         "CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = 'OF0000002' AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
+         "0/6.4/0 | 4/12/2"}}},
       // A supplier whose code is typed over the counter's: its main
       // address made in its own address book, the site's currency taken.
       {"fournisseur",
@@ -346,7 +400,7 @@ const std::vector<TStep>& Steps() {
        "-",
        {"MP-ACIER: Rond acier 40 mm", "PF-BRIDE: Bride usinée", "nomenclature: Nomenclature de la bride",
         "gamme: Gamme de la bride",
-        "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "OF0000002: 2", "mouvement: 40", kEnd},
+        "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "OF0000002: 16", "mouvement: 40", kEnd},
        {{"SELECT ART_CODE, ART_TYPE, ART_STOCK FROM TBLarticle WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY "
          "ART_CODE",
          "MP-ACIER/1/X | PF-BRIDE/2/X"},
@@ -360,11 +414,11 @@ const std::vector<TStep>& Steps() {
          "('CC26-0001', 'CC26-0002', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
          "ACH0000001/20 | ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | "
          "CC26-0001/40 | CC26-0002/10"},
-        {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "2/10"},
+        {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "16/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
         {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
          "70"},
-        {"SELECT COUNT(*) FROM TBLsaisieof", "1"}},
+        {"SELECT COUNT(*) FROM TBLsaisieof", "3"}},
        true},
   };
   return steps;

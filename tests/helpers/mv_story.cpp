@@ -361,52 +361,76 @@ void SupplierRecord() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 7a: plates received into the store by a manual movement
-// ("Mouvements manuels" of the ribbon's "Stock" group), on a lot.
-void StockReceipt() {
+// Step 7a: an article received into the main store by a manual movement
+// ("Mouvements manuels" of the ribbon's "Stock" group), on a lot when one
+// is given.
+void ReceiveInStore(const std::string& Article, const std::string& Quantity, const std::string& Price,
+                    const std::string& Lot) {
   TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
   TKwTable* lines = NewRecord(f, "TBLligmove");
   Type(f, "MVL_SCM_ID", "MVT_REC", true);
-  Type(f, "MVL_ART_ID", "PLT-200", true);
-  Type(f, "MVL_QTCOM", "40", true);
-  Type(f, "MVL_PXNET", "7.8", true);
+  Type(f, "MVL_ART_ID", Article, true);
+  Type(f, "MVL_QTCOM", Quantity, true);
+  Type(f, "MVL_PXNET", Price, true);
   Type(f, "MVL_LOC_ID", "MAG-A", true);
-  Type(f, "MVL_LOT_ID", "L26-0413", true);
+  if (!Lot.empty()) Type(f, "MVL_LOT_ID", Lot, true);
   Key(VK_F10);
   Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
 
-// Step 7b: production booked on the first operation of the launched OF
+// Step 7b: production booked on an operation of a launched OF
 // ("Avancement"): the production code, the operator, the OF, the
 // operation typed by its number, the quantity made and the time.
-void Progress() {
+void BookProduction(const std::string& Operator, const std::string& OF, const std::string& Operation,
+                    const std::string& Quantity, const std::string& Time) {
   TForm* f = OpenFromRibbon("btnACTsaisieof", "FRMsaisieof");
   TKwTable* entries = NewRecord(f, "TBLsaisieof");
   Type(f, "OFA_SCM_ID", "ATE_FAB", true);
-  Type(f, "OFA_COL_ID", "1001", true);
-  Type(f, "OFA_CDL_IDOF", "OF1002", true);
+  Type(f, "OFA_COL_ID", Operator, true);
+  Type(f, "OFA_CDL_IDOF", OF, true);
   Say("OF", Shown(f, "TBLligcomde", "CDL_DESI"));
-  Type(f, "OFA_OFL_ID", "10", true);
+  Type(f, "OFA_OFL_ID", Operation, true);
   Say("opération", Shown(f, "TBLligof", "OFL_DESI"));
-  Type(f, "OFA_QTCOM", "30", true);
-  Type(f, "OFA_TPEDIT", "01:30", true);
+  Type(f, "OFA_QTCOM", Quantity, true);
+  Type(f, "OFA_TPEDIT", Time, true);
   Key(VK_F10);
   Say("saisie", entries->Inserting() ? "en saisie" : "enregistrée");
   CloseButton(f);
+}
+
+void StockReceipt() { ReceiveInStore("PLT-200", "40", "7.8", "L26-0413"); }
+void Progress() {
+  BookProduction("1001", "OF1002", "10", "30", "01:30");
   ClickRibbon("btnACTquit");
 }
 
 // Step 7d: the launched OF's production received ("Réception", its draft
 // entry: the quantity delivered, the line saved, "Validation").
-void OFReceipt() {
-  TForm* f = OpenOF("OF1002");
-  WhenShown("FRMbrouillard", [](TForm* F) {
-    Type(F, "LIL_QTLIV", "30", true);
+void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation = false) {
+  TForm* f = OpenOF(OF);
+  WhenShown("FRMbrouillard", [Quantity, Shot, ByLocation](TForm* F) {
+    if (ByLocation) {
+      // An article followed by location: a stock line of the quantity in
+      // the main store ("+").
+      Click(F, "BTNplus");
+      Type(F, "STT_LOC_ID", "MAG-A", true);
+      // The quantity edit's text emptied first, as a user does.
+      Type(F, "STT_QTCOM", "");
+      Key(VK_END);
+      for (int i = 0; i < 12; ++i) Key(VK_BACK);
+      SimulateText(Quantity);
+      Key(VK_TAB);
+      Say("ligne de stock", Shown(F, "TBLstotemp", "STT_QTCOM") + " " + Shown(F, "TBLstotemp", "STT_LOC_CODE"));
+    } else {
+      Type(F, "LIL_QTLIV", Quantity, true);
+    }
     Key(VK_F10);
-    Snapshot("7d-reception");
+    Snapshot(Shot);
     Click(F, "BTNvalid");
+    // Validated, the entry of a line by location stays open: closed.
+    if (F->Visible()) F->Close();
   });
   Click(f, "BTNrcpt");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
@@ -417,15 +441,17 @@ void OFReceipt() {
 // Step 7c: the components of the launched OF consumed ("Manquants": the
 // consumption list of its first open launch, its stock assigned in its
 // draft entry, "Affectation", and validated).
-void Consumption() {
-  TForm* f = OpenOF("OF1002");
-  WhenShown("FRMbrouillard", [](TForm* F) {
+void ConsumeOF(const std::string& OF, const std::string& Shot) {
+  TForm* f = OpenOF(OF);
+  WhenShown("FRMbrouillard", [Shot](TForm* F) {
     Click(F, "BTNaffa");
-    Snapshot("7c-consommation");
+    Snapshot(Shot);
     Click(F, "BTNvalid");
   });
   Click(f, "BTNmanquant");
-  Say("consommé", Stored("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_CODE='OF1002' AND CDL_SCM_ID=30"));
+  Say("consommé", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', CDL_QTLIV) ORDER BY ART_CODE SEPARATOR ', ') "
+                         "FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_CODE='" + OF +
+                         "' AND CDL_SCM_ID=30"));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -453,11 +479,11 @@ void StockByLot() {
 }
 
 // Step 7e: the OF closed from the OF list, its row's menu "Solde OF".
-void Close() {
+void CloseOF(const std::string& OF, const std::string& Shot) {
   TForm* f = OpenFromRibbon("btnACToflist", "FRMoflist");
-  ChooseInRowMenu(f, "DBR1", "CDL_CODE", "OF1002", "Solde OF");
-  Snapshot("7e-solde");
-  Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='OF1002' AND CDL_SCM_ID=29"));
+  ChooseInRowMenu(f, "DBR1", "CDL_CODE", OF, "Solde OF");
+  Snapshot(Shot);
+  Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='" + OF + "' AND CDL_SCM_ID=29"));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -465,19 +491,39 @@ void Close() {
 // Step 8: the OF's cost price from its screen ("Prix Revient": its
 // engaged and real cost prices computed, the real one shown), computed
 // again there ("Calcul").
-void CostPrice() {
-  TForm* f = OpenOF("OF1002");
-  WhenShown("FRMprixrev", [](TForm* F) {
+void OFCostPrice(const std::string& OF, const std::string& Shot) {
+  TForm* f = OpenOF(OF);
+  WhenShown("FRMprixrev", [Shot](TForm* F) {
     Say("prix de revient", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
     Click(F, "BTNprixrevient");
     Say("calcul", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
-    Snapshot("8-prix-de-revient");
+    Snapshot(Shot);
     F->Close();
   });
   Click(f, "BTNprixrev");
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
+
+void OFReceipt() { ReceiveOF("OF1002", "30", "7d-reception"); }
+void Consumption() { ConsumeOF("OF1002", "7c-consommation"); }
+void Close() { CloseOF("OF1002", "7e-solde"); }
+void CostPrice() { OFCostPrice("OF1002", "8-prix-de-revient"); }
+
+// Steps 7 and 8 on the flange's OF: its raw material received by a manual
+// movement, its components consumed ("Manquants"), both operations booked
+// (the 10 made, the time of each), the 10 flanges received, the OF closed
+// and its cost price computed from what it really consumed and booked.
+void FlangeReceipt() { ReceiveInStore("MP-ACIER", "25", "3.2", ""); }
+void FlangeConsumption() { ConsumeOF("OF0000002", "7c-consommation-bride"); }
+void FlangeProgress() {
+  BookProduction("1001", "OF0000002", "10", "10", "01:30");
+  BookProduction("1003", "OF0000002", "20", "10", "00:30");
+  ClickRibbon("btnACTquit");
+}
+void FlangeOFReceipt() { ReceiveOF("OF0000002", "10", "7d-reception-bride", true); }
+void FlangeClose() { CloseOF("OF0000002", "7e-solde-bride"); }
+void FlangeCostPrice() { OFCostPrice("OF0000002", "8-prix-de-revient-bride"); }
 
 // The screen of that ribbon button on the record of Table where Condition
 // holds (the screen's own search).
@@ -563,5 +609,8 @@ int main(int argc, char** argv) {
                     {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
                     {"lancement", Launch}, {"lancementbride", LaunchFlange}, {"charge", Load}, {"entree", StockReceipt}, {"avancement", Progress},
                     {"reception", OFReceipt}, {"consommation", Consumption}, {"stocklot", StockByLot}, {"solde", Close}, {"prix", CostPrice},
+                    {"entreebride", FlangeReceipt}, {"consobride", FlangeConsumption},
+                    {"avancementbride", FlangeProgress}, {"receptionbride", FlangeOFReceipt},
+                    {"soldebride", FlangeClose}, {"prixbride", FlangeCostPrice},
                     {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
 }
