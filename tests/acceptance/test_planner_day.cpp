@@ -338,18 +338,22 @@ const std::vector<TStep>& Steps() {
        {"mouvement: 25", kEnd},
        {{"SELECT ART_CODE, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'MP-ACIER'",
          "MP-ACIER/25"}}},
-      // 7. Its components consumed ("Manquants", "Affectation"): the 20 steel
-      // rounds at the price they came in at.
+      // 7. Its components consumed ("Manquants", "Affectation" on each
+      // line): the 20 steel rounds at the price they came in at, the 10
+      // machined plates at their stock's.
       {"consobride",
        "O",
-       {"box: Confirmez-vous la validation du brouillard ?", "consommé: MP-ACIER 20, PLQ-USI 0", kEnd},
+       {"box: Confirmez-vous la validation du brouillard ?", "consommé: MP-ACIER 20, PLQ-USI 10", kEnd},
        {{"SELECT SCM_CODE, ART_CODE, MVL_QTCOM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
          "MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde WHERE "
          "CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29) ORDER BY ART_CODE",
-         "SOF_CSTK/MP-ACIER/20/3.2/64"},
+         "SOF_CSTK/MP-ACIER/20/3.2/64 | SOF_CSTK/PLQ-USI/10/16/160"},
         {"SELECT ART_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = "
          "'MP-ACIER' GROUP BY ART_CODE",
-         "MP-ACIER/5"}}},
+         "MP-ACIER/5"},
+        {"SELECT ART_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = "
+         "'PLQ-USI' GROUP BY ART_CODE",
+         "PLQ-USI/22"}}},
       // 7. Both operations booked: the 10 made, 1.5 h on CN01, 0.5 h on CTRL.
       {"avancementbride",
        "O",
@@ -375,16 +379,17 @@ const std::vector<TStep>& Steps() {
        {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' ORDER BY CDL_ID",
          "30/8 | 30/8 | 29/8 | 32/2"}}},
       // 8. The flange's cost price from what was really consumed (20 rounds
-      // at 3.20) and booked (1.5 h at 65, 0.5 h at 45), by piece.
+      // at 3.20, 10 plates at 16) and booked (1.5 h at 65, 0.5 h at 45), by
+      // piece.
       {"prixbride",
        "-",
-       {"prix de revient: 18.4", "calcul: 18.4", kEnd},
+       {"prix de revient: 34.4", "calcul: 34.4", kEnd},
        {{"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
          "'OF0000002' AND PRT_TYPE = 1",
-         "10/18.4"},
+         "10/34.4"},
         {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID JOIN TBLligcomde ON "
          "CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = 'OF0000002' AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
-         "0/6.4/0 | 4/12/2"}}},
+         "0/22.4/0 | 4/12/2"}}},
       // A supplier whose code is typed over the counter's: its main
       // address made in its own address book, the site's currency taken.
       {"fournisseur",

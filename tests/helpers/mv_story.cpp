@@ -439,12 +439,18 @@ void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::st
 }
 
 // Step 7c: the components of the launched OF consumed ("Manquants": the
-// consumption list of its first open launch, its stock assigned in its
-// draft entry, "Affectation", and validated).
+// consumption list of its first open launch, the stock of each line
+// assigned in its draft entry, "Affectation", and validated).
 void ConsumeOF(const std::string& OF, const std::string& Shot) {
   TForm* f = OpenOF(OF);
   WhenShown("FRMbrouillard", [Shot](TForm* F) {
-    Click(F, "BTNaffa");
+    // "Affectation" assigns the stock of the line shown: each in turn.
+    auto* lines = Find<TKwTable>(F, "TBLliglistpre");
+    for (int row = 1; row <= lines->GetReccount(); ++row) {
+      lines->Go(row);
+      Pump();
+      Click(F, "BTNaffa");
+    }
     Snapshot(Shot);
     Click(F, "BTNvalid");
   });
