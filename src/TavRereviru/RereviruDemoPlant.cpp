@@ -367,8 +367,10 @@ const TSqlText kFirstDay[] = {
     "UPDATE TBLposte SET PST_TYPCHG = 1, PST_POP_ID = (SELECT POP_ID FROM TBLpoleprod WHERE POP_CODE = CASE WHEN PST_CODE IN ('SCIE', 'CN01') "
     "THEN 'USI' ELSE 'MON' END), PST_FTH_ID = (SELECT FTH_ID FROM TBLfamtaux WHERE FTH_CODE = CASE WHEN PST_CODE IN "
     "('SCIE', 'CN01') THEN 'USI' ELSE 'MON' END)",
-    // The nomenclatures in use: an OF launches only on an active one.
-    "UPDATE TBLtetnomenc SET NOT_ETAT = 1",
+    // The nomenclatures in use: an OF launches only on an active one. Both
+    // are managed (as the nomenclature screen makes a new one), so a
+    // nomenclature that uses one needs its article, not its components.
+    "UPDATE TBLtetnomenc SET NOT_ETAT = 1, NOT_GERE = 'X'",
     // The company values at fixed prices (PF of ENUmetval), its bought
     // articles at their purchase price: the other methods read the
     // commercial product's prices, which the demo's client does not link.
@@ -410,9 +412,11 @@ const TSqlText kCommercial[] = {
 // company, whose sales orders the refresh brings in), its fiscal years,
 // its depots, the open sales orders of the series CC_ of that
 // establishment: the plant's own CV26-0087 (a refresh replaces the plant's
-// sales lines by the partner's), and a new one, 10 support assemblies due
-// in three weeks; and the plant's open purchase order CA26-0012 (the
-// net requirements' refresh replaces the plant's purchase lines likewise).
+// sales lines by the partner's), and a new one, 40 support assemblies due
+// in three weeks: more than the plant's OFs and stock cover, so a first
+// net-requirements run proposes an OF for it; and the plant's open purchase
+// order CA26-0012 (the net requirements' refresh replaces the plant's
+// purchase lines likewise).
 const TSqlText kCommercialLink[] = {
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
@@ -449,7 +453,7 @@ const TSqlText kCommercialLink[] = {
     "(2, 'CV26-0087', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande 4512', 1)",
     "INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, PLVQTETRANSFO, "
     "PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (1, 1, 'L', CURDATE() + INTERVAL 21 DAY, 104, 'Support assemblé', "
-    "10, 0, 1, 95, 950), (2, 2, 'L', CURDATE() + INTERVAL 14 DAY, 104, 'Support assemblé', 50, 0, 1, 42.5, 2125), "
+    "40, 0, 1, 95, 3800), (2, 2, 'L', CURDATE() + INTERVAL 14 DAY, 104, 'Support assemblé', 50, 0, 1, 42.5, 2125), "
     "(3, 2, 'L', CURDATE() + INTERVAL 21 DAY, 105, 'Platine usinée 200 mm', 20, 0, 2, 18, 360)",
     "INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) VALUES "
     "(1, 'CA26-0012', 2, CURDATE(), 1, 'C', 'N')",

@@ -12,7 +12,8 @@
 // database's rows after it (a statement and its rows as ThroughTheHost
 // gives them). The steps run in order on one host; a failed step ends the
 // story. To add a step, write its scenario in tests/helpers/mv_story.cpp
-// and append its row; a row may first restart the host on the same folder.
+// and append its row; a row may first restart the host on the same folder,
+// or write what the commercial product's users enter into its stand-in.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -39,6 +40,9 @@ struct TStep {
   std::vector<std::pair<std::string, std::string>> Rows;
   // The host stopped and started again on the same demo folder first.
   bool Restart = false;
+  // What the commercial product's own users enter there before the step
+  // (its order entry is not part of this suite), run through the host.
+  std::vector<std::string> Partner = {};
 };
 
 // The client stops once a step ran.
@@ -80,6 +84,15 @@ const std::vector<TStep>& Steps() {
          "TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID LEFT JOIN TBLunite ON UNI_ID "
          "= ART_UNI_IDV WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
          "MP-ACIER/1/X/ACH//U | PF-BRIDE/2/X/STD/FAB/U"}}},
+      // 1. The raw material's supplier, rank 1, at 3.20 a piece, its
+      // reference the article's code.
+      {"produit",
+       "-",
+       {"fiche produit: F0001/1/3.2", kEnd},
+       {{"SELECT TIE_CODE, TIA_REFTIE, TIA_RANG, TIA_DELAI, TIA_PRIX, U1.UNI_CODE, U2.UNI_CODE FROM TBLtiersart JOIN TBLtiers ON "
+         "TIE_ID = TIA_TIE_ID JOIN TBLarticle ON ART_ID = TIA_ART_ID LEFT JOIN TBLunite U1 ON U1.UNI_ID = TIA_UNI_IDCO "
+         "LEFT JOIN TBLunite U2 ON U2.UNI_ID = TIA_UNI_IDPX WHERE ART_CODE = 'MP-ACIER'",
+         "F0001/MP-ACIER/1/5/3.2/U/U"}}},
       // 2. Its nomenclature: the raw material 2 a piece from the article
       // picker, the machined plate's nomenclature as a sub-assembly from
       // the nomenclature picker (a window of its own).
@@ -103,15 +116,24 @@ const std::vector<TStep>& Steps() {
       // 3. The nomenclature given its routing from its header's lookup.
       {"gammenomenc", "-", {"gamme: Gamme de la bride", kEnd}, {}},
       // 4. The sales orders of the commercial product's stand-in brought in
-      // by the sales needs' refresh ("Actualiser"): a new one of 10 support
-      // assemblies due in three weeks, and the plant's own.
+      // by the sales needs' refresh ("Actualiser"): the demo's open one of
+      // support assemblies, the plant's own, and the order of 10 flanges due
+      // in three weeks that the commercial product's users entered with the
+      // flange and its raw material (the plant's articles of those codes
+      // become theirs).
       {"sales",
        "O",
-       {"box: Actualisation terminée", "commandes: 2", kEnd},
+       {"box: Actualisation terminée", "commandes: 3", kEnd},
        {{"SELECT CDT_CODE, CDT_TYPCDE, T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, DATEDIFF(CDL_DATNEG, CURDATE()) FROM "
          "TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID LEFT JOIN "
-         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE = 'CC26-0001'",
-         "CC26-0001/2/C0001/ASM-001/10/27/21"},
+         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE IN ('CC26-0001', 'CC26-0002') ORDER BY CDT_CODE",
+         "CC26-0001/2/C0001/ASM-001/40/27/21 | CC26-0002/2/C0001/PF-BRIDE/10/27/21"},
+        // The flange and the raw material keep what the plant gave them, and
+        // are still active.
+        {"SELECT ART_CODE, ART_MARTID, ART_TYPE, ART_ACTIF, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), ART_CODEACTI "
+         "FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID WHERE "
+         "ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
+         "MP-ACIER/107/1/O/X/ACH//1 | PF-BRIDE/106/2/O/X/STD/FAB/16"},
         // The plant's own order, now the commercial product's, still linked
         // to the OF made for it.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
@@ -119,7 +141,16 @@ const std::vector<TStep>& Steps() {
          "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/"},
         // The customer and the supplier keep their names and kinds.
         {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ACTIF FROM TBLtiers ORDER BY TIE_CODE",
-         "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}}},
+         "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}},
+       false,
+       {"INSERT INTO mvgescom.ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTTYPE, ARTISSTOCK, ARTISACTIF, "
+        "ARTISLOT, ARTISSERIE, SOCID) VALUES (106, 'PF-BRIDE', 'Bride usinée', 3, 'A', 'O', 'O', 'N', 'N', 1), "
+        "(107, 'MP-ACIER', 'Rond acier 40 mm', 2, 'A', 'O', 'O', 'N', 'N', 1)",
+        "INSERT INTO mvgescom.PIECEVENTES (PCVID, PCVNUM, PICCODE, TIRID, PITCODE, PCVISSOLDE, NUMID, PCVDATEEFFET, "
+        "PCVNUMEXT, SOCID) VALUES (3, 'CC26-0002', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande brides 0412', 1)",
+        "INSERT INTO mvgescom.PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, "
+        "PLVQTETRANSFO, PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (4, 3, 'L', CURDATE() + INTERVAL 21 DAY, 106, "
+        "'Bride usinée', 10, 0, 1, 120, 1200)"}},
       // 4. The cost prices of the articles from ASM-001 to PLT-200, the
       // demo's and the two new ones, by the batch's screen: every active
       // bought or made article of the range, its components valued at the
@@ -135,23 +166,43 @@ const std::vector<TStep>& Steps() {
         {"SELECT ART_CODE, CASE WHEN PRT_VALEUR > 0 THEN 'valorisé' ELSE 'à zéro' END FROM TBLtetpr JOIN TBLarticle "
          "ON ART_ID = PRT_ART_ID WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
          "MP-ACIER/à zéro | PF-BRIDE/valorisé"}}},
-      // 5. The net requirements of the demo's open orders, their purchase
-      // and manufacturing proposals generated: OFs and a purchase order.
+      // 5. The net requirements of the open orders, their purchase and
+      // manufacturing proposals generated: an OF of 10 flanges for the order
+      // that came in (its managed sub-assembly, the machined plate, as one
+      // component line, covered by the plant's OF1002), one of 20 support
+      // assemblies for what the plant's OFs leave of the demo's order, and
+      // the raw material bought with the other purchases.
       {"besoins",
        // The subcontracted plating has no supplier: it stays a proposal.
        "OO",
-       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 6",
-        "box: Fournisseur non renseigné", "box: Documents générés : Commandes d'achat (1) : ACH0000001", kEnd},
-       {{"SELECT T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_ETAT FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = "
-         "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE "
-         "CDT_CODE = 'ACH0000001' AND ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6') ORDER BY ART_CODE, CDL_QTCOM",
-         "F0001/ECR-M6/80/2 | F0001/ECR-M6/200/2 | F0001/PLT-200/30/2 | F0001/PLT-200/50/2 | F0001/VIS-M6/200/2"},
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 9",
+        "box: Fournisseur non renseigné",
+        "box: Documents générés : Commandes d'achat (1) : ACH0000001 OF (2) : OF0000001, OF0000002", kEnd},
+       {{"SELECT T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_PXNET, CDL_ETAT FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = "
+         "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDT_CODE = "
+         "'ACH0000001' ORDER BY ART_CODE, CDL_QTCOM",
+         "F0001/ECR-M6/80/0.02/2 | F0001/ECR-M6/200/0.02/2 | F0001/MP-ACIER/20/3.2/2 | F0001/PLT-200/30/7.8/2 | "
+         "F0001/PLT-200/50/7.8/2 | F0001/VIS-M6/200/0.04/2"},
         // Its establishment: the session's company.
         {"SELECT SOC_CODE FROM TBLtetcomde JOIN TBLsociete ON SOC_ID = CDT_SOC_ID WHERE CDT_CODE = 'ACH0000001'",
          "DEMO"},
         {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
          "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
-         "ZINGAGE"}}},
+         "ZINGAGE"},
+        // The OFs made, for the orders they came from, due on their day.
+        {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEORI, DATEDIFF(CDL_DATNEG, CURDATE()) FROM TBLligcomde JOIN "
+         "TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND CDL_CODE LIKE 'OF0%' ORDER BY CDL_CODE",
+         "OF0000001/ASM-001/20/CC26-0001/21 | OF0000002/PF-BRIDE/10/CC26-0002/21"},
+        // The flange's: its component lines and its routing's operations,
+        // a set-up once and a run by piece (hours).
+        {"SELECT ART_CODE, C.CDL_QTCOM FROM TBLligcomde O JOIN TBLligcomde C ON C.CDL_CDL_IDOF = O.CDL_ID AND "
+         "C.CDL_SCM_ID = 30 JOIN TBLarticle ON ART_ID = C.CDL_ART_ID WHERE O.CDL_CODE = 'OF0000002' AND O.CDL_SCM_ID = "
+         "29 ORDER BY ART_CODE",
+         "MP-ACIER/20 | PLQ-USI/10"},
+        {"SELECT OFL_OPER, PST_CODE, OFL_QTCOM, ROUND(OFL_TPPREV, 2) FROM TBLligof JOIN TBLligcomde ON CDL_ID = "
+         "OFL_CDL_IDOF JOIN TBLposte ON PST_ID = OFL_PST_ID WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29 ORDER BY "
+         "OFL_OPER",
+         "10/CN01/10/1.50 | 20/CTRL/10/0.50"}}},
       // 6. The demo's OF in preparation launched: its launch line, its
       // state, its component lines.
       {"lancement",
@@ -161,6 +212,31 @@ const std::vector<TStep>& Steps() {
         {"SELECT CDL_SCM_ID, ART_CODE, CDL_QTCOM, CDL_ETAT FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
          "WHERE CDL_CODE = 'OF1003' ORDER BY CDL_SCM_ID, ART_CODE",
          "29/ASM-001/20/2 | 30/ECR-M6/80/2 | 30/PLT-200/20/2 | 30/VIS-M6/80/2 | 32/ASM-001/20/2"}}},
+      // 6. The flange's OF launched: its launch line, its operations and
+      // component lines on its screen.
+      {"lancementbride",
+       "O",
+       {"OF: OF0000002", "à lancer: 10.0000", "à consommer: MP-ACIER/20 | PLQ-USI/10",
+        "box: Confirmez-vous l'abandon de la saisie ?", "état: 2", "opérations: 10/CN01/10 | 20/CTRL/10",
+        "composants: MP-ACIER/20 | PLQ-USI/10", kEnd},
+       {{"SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "2"},
+        // Its launch line; the components still due, nothing consumed yet.
+        {"SELECT CDL_SCM_ID, ART_CODE, CDL_QTCOM, CDL_QTLIV FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
+         "WHERE CDL_CODE = 'OF0000002' ORDER BY CDL_SCM_ID, ART_CODE",
+         "29/PF-BRIDE/10/0 | 30/MP-ACIER/20/0 | 30/PLQ-USI/10/0 | 32/PF-BRIDE/10/0"},
+        {"SELECT COUNT(*) FROM TBLligmove WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE = "
+         "'OF0000002' AND CDL_SCM_ID = 29)",
+         "0"}}},
+      // 6. The load of the OFs computed into a new simulation from today:
+      // the flange's hours on its two posts, as "Charge par poste" draws them
+      // (the demo's OFs have no times), a set-up and 10 runs each.
+      {"charge",
+       "O",
+       {"box: Calcul de charge terminé", "charge CN01: 1.50", "charge CTRL: 0.50", kEnd},
+       {{"SELECT PST_CODE, ROUND(SUM(PCG_HTOT), 2) FROM TBLplancharge JOIN TBLposte ON PST_ID = PCG_PST_ID JOIN "
+         "TBLligcomde ON CDL_ID = PCG_CDL_IDOF WHERE CDL_CODE = 'OF0000002' AND PCG_PCT_ID = (SELECT MAX(PCT_ID) FROM "
+         "TBLplantete) GROUP BY PST_CODE ORDER BY PST_CODE",
+         "CN01/1.50 | CTRL/0.50"}}},
       // 7. Plates received on a lot by a manual movement, production booked
       // on the launched OF's first operation (the time as the field reads
       // it, hours:minutes).
@@ -194,7 +270,7 @@ const std::vector<TStep>& Steps() {
       // keeps them on L26-0413 beside its own 25.
       {"consommation",
        "O",
-       {"box: Confirmez-vous la validation du brouillard ?", "consommé: 30", kEnd},
+       {"box: Confirmez-vous la validation du brouillard ?", "consommé: PLT-200 30", kEnd},
        {{"SELECT SCM_CODE, MVL_QTCOM, LOT_NUM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
          "MVL_SCM_ID LEFT JOIN TBLlot ON LOT_ID = MVL_LOT_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde "
          "WHERE CDL_CODE = 'OF1002' AND CDL_SCM_ID = 29)",
@@ -255,6 +331,65 @@ const std::vector<TStep>& Steps() {
         {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
          "'SOF_REC'",
          "30/18.05"}}},
+      // 7. The flange's raw material received into the main store, 25 at
+      // 3.20, by a manual movement.
+      {"entreebride",
+       "O",
+       {"mouvement: 25", kEnd},
+       {{"SELECT ART_CODE, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'MP-ACIER'",
+         "MP-ACIER/25"}}},
+      // 7. Its components consumed ("Manquants", "Affectation" on each
+      // line): the 20 steel rounds at the price they came in at, the 10
+      // machined plates at their stock's.
+      {"consobride",
+       "O",
+       {"box: Confirmez-vous la validation du brouillard ?", "consommé: MP-ACIER 20, PLQ-USI 10", kEnd},
+       {{"SELECT SCM_CODE, ART_CODE, MVL_QTCOM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
+         "MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde WHERE "
+         "CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29) ORDER BY ART_CODE",
+         "SOF_CSTK/MP-ACIER/20/3.2/64 | SOF_CSTK/PLQ-USI/10/16/160"},
+        {"SELECT ART_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = "
+         "'MP-ACIER' GROUP BY ART_CODE",
+         "MP-ACIER/5"},
+        {"SELECT ART_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = "
+         "'PLQ-USI' GROUP BY ART_CODE",
+         "PLQ-USI/22"}}},
+      // 7. Both operations booked: the 10 made, 1.5 h on CN01, 0.5 h on CTRL.
+      {"avancementbride",
+       "O",
+       {"OF: Bride usinée", "opération: Usinage", "saisie: enregistrée", "OF: Bride usinée", "opération: Contrôle",
+        "saisie: enregistrée", kEnd},
+       {{"SELECT OFL_OPER, OFA_QTCOM, OFA_TPEDIT FROM TBLsaisieof JOIN TBLligof ON OFL_ID = OFA_OFL_ID JOIN "
+         "TBLligcomde ON CDL_ID = OFA_CDL_IDOF WHERE CDL_CODE = 'OF0000002' ORDER BY OFL_OPER",
+         "10/10/01:30 | 20/10/00:30"}}},
+      // 7. The 10 flanges received into the main store (an article followed
+      // by location: a stock line of the draft entry), the OF ended.
+      {"receptionbride",
+       "O",
+       {"ligne de stock: 10 MAG-A", "box: Confirmez-vous la validation du brouillard ?", "état: 8", kEnd},
+       {{"SELECT ART_CODE, LOC_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN "
+         "TBLlocalisat ON LOC_ID = STK_LOC_ID WHERE ART_CODE = 'PF-BRIDE' GROUP BY ART_CODE, LOC_CODE",
+         "PF-BRIDE/MAG-A/10"},
+        {"SELECT CDL_SCM_ID, CDL_QTLIV, CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID IN (29, "
+         "32) ORDER BY CDL_SCM_ID",
+         "29/10/8 | 32/10/8"}}},
+      {"soldebride",
+       "O",
+       {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
+       {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' ORDER BY CDL_ID",
+         "30/8 | 30/8 | 29/8 | 32/2"}}},
+      // 8. The flange's cost price from what was really consumed (20 rounds
+      // at 3.20, 10 plates at 16) and booked (1.5 h at 65, 0.5 h at 45), by
+      // piece.
+      {"prixbride",
+       "-",
+       {"prix de revient: 34.4", "calcul: 34.4", kEnd},
+       {{"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
+         "'OF0000002' AND PRT_TYPE = 1",
+         "10/34.4"},
+        {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID JOIN TBLligcomde ON "
+         "CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = 'OF0000002' AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
+         "0/22.4/0 | 4/12/2"}}},
       // A supplier whose code is typed over the counter's: its main
       // address made in its own address book, the site's currency taken.
       {"fournisseur",
@@ -271,7 +406,7 @@ const std::vector<TStep>& Steps() {
        {"MP-ACIER: Rond acier 40 mm", "PF-BRIDE: Bride usinée", "nomenclature: Nomenclature de la bride",
         "ligne: MP-ACIER 2 U Rond acier 40 mm", "ligne: PLQ-USI 1 U Platine usinée 200 mm",
         "gamme: Gamme de la bride", "opération: 10 Usinage", "opération: 20 Contrôle",
-        "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "mouvement: 40", kEnd},
+        "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "OF0000002: 16", "mouvement: 40", kEnd},
        {{"SELECT ART_CODE, ART_TYPE, ART_STOCK FROM TBLarticle WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY "
          "ART_CODE",
          "MP-ACIER/1/X | PF-BRIDE/2/X"},
@@ -282,12 +417,14 @@ const std::vector<TStep>& Steps() {
          "GAL_GAT_ID JOIN TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE'",
          "4"},
         {"SELECT CDT_CODE, CDL_QTCOM FROM TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID WHERE CDT_CODE IN "
-         "('CC26-0001', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
-         "ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | CC26-0001/10"},
+         "('CC26-0001', 'CC26-0002', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
+         "ACH0000001/20 | ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | "
+         "CC26-0001/40 | CC26-0002/10"},
+        {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "16/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
         {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
          "70"},
-        {"SELECT COUNT(*) FROM TBLsaisieof", "1"}},
+        {"SELECT COUNT(*) FROM TBLsaisieof", "3"}},
        true},
   };
   return steps;
@@ -412,6 +549,9 @@ TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
     // exported, and refused nothing.
     ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
                                           "TRSETAT <> 'T'");
+    if (!step.Partner.empty())
+      ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
+                step.Partner.size());
     EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
     for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
     // Each step builds on the ones before.

@@ -4,16 +4,23 @@
 // (driver/ClientDriver.h). A step says what it saw; the test reads the
 // database after it.
 //   mv_story <step> <answers> /I:<ini> /User:<login> /PasswordFile:<file>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ClientDriver.h"
+#include "MVProd/manufacturing/UFRMof.h"
+#include "MVProd/planning/UFRMplanpst.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Charts.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -149,6 +156,7 @@ void SalesOrder() {
   TForm* f = OpenFromRibbon("btnACTtetcmdvte", "FRMtetcmdvte");
   Click(f, "BTNsyncmv");
   Say("commandes", std::to_string(Find<TKwTable>(f, "TBLtetcomde")->GetReccount()));
+  Snapshot("4-actualisation");
   ClickRibbon("btnACTquit");
 }
 
@@ -203,6 +211,7 @@ void Requirements() {
     SimulateDblClick(grid, grid->Width() / 2, grid->RowHeight * row + grid->RowHeight / 2);
     Pump();
   }
+  Snapshot("5-propositions");
   Click(f, "BTNvalid");
   CloseButton(f);
   ClickRibbon("btnACTquit");
@@ -229,17 +238,93 @@ TForm* OpenOF(const std::string& Code) {
   return f;
 }
 
-// Step 6: the OF in preparation launched from its screen ("Lancement"),
-// for its whole quantity.
-void Launch() {
-  TForm* f = OpenOF("OF1003");
-  WhenShown("FRMlanceof", [](TForm* F) {
+// The rows of a table of a screen as it shows them: the Fields of each
+// joined by "/", the rows by " | ".
+std::string ShownRows(TKwTable* Table, const std::vector<std::string>& Fields) {
+  TKwTable* table = Table;
+  std::string rows;
+  for (int row = 1; row <= table->GetReccount(); ++row) {
+    table->Go(row);
+    Pump();
+    std::string line;
+    for (const std::string& field : Fields) line += (line.empty() ? "" : "/") + Trim(table->Field(field)->GetAsString());
+    rows += (rows.empty() ? "" : " | ") + line;
+  }
+  return rows;
+}
+std::string ShownRows(TForm* F, const std::string& Table, const std::vector<std::string>& Fields) {
+  return ShownRows(Find<TKwTable>(F, Table), Fields);
+}
+
+// The OF of that code launched from its screen ("Lancement") for Quantity;
+// the screen left open on it. When the launch opens the consumption list of
+// the components due at the launch, List plays on it.
+TForm* LaunchOF(const std::string& Code, const std::string& Quantity,
+                std::function<void(TForm*)> List = nullptr) {
+  TForm* f = OpenOF(Code);
+  WhenShown("FRMlanceof", [Quantity, List](TForm* F) {
     Say("à lancer", Find<TKwEdit>(F, "EDIqt")->Text());
-    TypeInto(F, "EDIqt", "20");
+    TypeInto(F, "EDIqt", Quantity);
+    if (List) ThenWhenShown("FRMbrouillard", List);
     Click(F, "BTN1");
   });
   Click(f, "BTNlct");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  return f;
+}
+
+// Step 6: the demo's OF in preparation launched for its whole quantity.
+void Launch() {
+  CloseButton(LaunchOF("OF1003", "20"));
+  ClickRibbon("btnACTquit");
+}
+
+// Step 6: the flange's OF that the generation made, launched for its 10;
+// its operations ("Encours") and its component lines ("Besoins matière")
+// as its screen shows them.
+void LaunchFlange() {
+  const std::string code = Stored("SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE "
+                                  "CDL_SCM_ID = 29 AND ART_CODE = 'PF-BRIDE'");
+  Say("OF", code);
+  // The raw material is not in yet: the consumption list is closed without
+  // its validation, the components stay due ("Manquants" consumes them).
+  TForm* f = LaunchOF(code, "10", [](TForm* List) {
+    Say("à consommer", ShownRows(List, "TBLliglistpre", {"LIL_ART_CODE", "LIL_QTCOM"}));
+    Snapshot("6-liste-lancement");
+    List->Close();
+  });
+  ShowPageOf(Find<TControl>(f, "DBR3"));
+  Say("opérations", ShownRows(f, "TBLligof", {"OFL_OPER", "OFL_PST_CODE", "OFL_QTCOM"}));
+  Snapshot("6-operations");
+  ShowPageOf(Find<TControl>(f, "DBR2"));
+  Say("composants", ShownRows(static_cast<TFRMof*>(f)->TBLcompo, {"CDL_ART_CODE", "CDL_QTCOM"}));
+  Snapshot("6-composants");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 6: the load of the launched OFs computed ("Simulation": its end
+// date typed, "Calcul"), then the load of each post of the flange's
+// routing over six weeks ("Charge par poste": the post typed, "Appliquer").
+void Load() {
+  WhenShown("FRMplancalc", [](TForm* F) {
+    Type(F, "PAR_DATPLC", FormatDateTime("dd/mm/yy", Date() + 60), true);
+    Click(F, "BTN1");
+    F->Close();
+  });
+  ClickRibbon("btnACTplancalc");
+  Require(PumpUntil([] { return FindScreen("FRMplancalc") == nullptr; }), "la simulation reste ouverte");
+  TForm* f = OpenFromRibbon("btnACTplanpst", "FRMplanpst");
+  TypeInto(f, "EDIparts", "SSSSSS");
+  for (const char* post : {"CN01", "CTRL"}) {
+    Type(f, "PAR_PST_ID1", post, true);
+    Click(f, "BTN1");
+    TChartSeries* load = static_cast<TFRMplanpst*>(f)->LoadSeries();
+    double hours = 0;
+    for (int i = 0; i < load->Count(); ++i) hours += load->Value(i);
+    Say(std::string("charge ") + post, FormatFloat("0.00", hours));
+    Snapshot(std::string("6-charge-") + post);
+  }
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -252,52 +337,101 @@ TKwTable* NewRecord(TForm* F, const std::string& Table) {
   return table;
 }
 
-// Step 7a: plates received into the store by a manual movement
-// ("Mouvements manuels" of the ribbon's "Stock" group), on a lot.
-void StockReceipt() {
+// Step 1b: the raw material's supplier record ("Tiers Produits"): the
+// supplier, its reference, rank 1, its lead time, price and units; F10.
+void SupplierRecord() {
+  TForm* f = OpenFromRibbon("btnACTtiersart", "FRMtiersart");
+  TKwTable* records = NewRecord(f, "TBLtiersart");
+  // The record's key, the supplier and the article, checked by F10.
+  Type(f, "TIA_TIE_ID", "F0001", true);
+  Type(f, "TIA_ART_ID", "MP-ACIER", true);
+  Key(VK_F10);
+  // The supplier's reference of the article: its code, as the demo's.
+  Type(f, "TIA_REFTIE", "MP-ACIER", true);
+  Type(f, "TIA_RANG", "1", true);
+  Type(f, "TIA_DELAI", "5", true);
+  Type(f, "TIA_PRIX", "3.2", true);
+  Type(f, "TIA_UNI_IDPX", "U", true);
+  Type(f, "TIA_UNI_IDCO", "U", true);
+  Key(VK_F10);
+  Say("fiche produit", records->Inserting() ? "en saisie"
+                                            : Stored("SELECT CONCAT(TIE_CODE, '/', TIA_RANG, '/', TIA_PRIX) FROM "
+                                                     "TBLtiersart JOIN TBLtiers ON TIE_ID = TIA_TIE_ID JOIN TBLarticle "
+                                                     "ON ART_ID = TIA_ART_ID WHERE ART_CODE = 'MP-ACIER'"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 7a: an article received into the main store by a manual movement
+// ("Mouvements manuels" of the ribbon's "Stock" group), on a lot when one
+// is given.
+void ReceiveInStore(const std::string& Article, const std::string& Quantity, const std::string& Price,
+                    const std::string& Lot) {
   TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
   TKwTable* lines = NewRecord(f, "TBLligmove");
   Type(f, "MVL_SCM_ID", "MVT_REC", true);
-  Type(f, "MVL_ART_ID", "PLT-200", true);
-  Type(f, "MVL_QTCOM", "40", true);
-  Type(f, "MVL_PXNET", "7.8", true);
+  Type(f, "MVL_ART_ID", Article, true);
+  Type(f, "MVL_QTCOM", Quantity, true);
+  Type(f, "MVL_PXNET", Price, true);
   Type(f, "MVL_LOC_ID", "MAG-A", true);
-  Type(f, "MVL_LOT_ID", "L26-0413", true);
+  if (!Lot.empty()) Type(f, "MVL_LOT_ID", Lot, true);
   Key(VK_F10);
   Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
 
-// Step 7b: production booked on the first operation of the launched OF
+// Step 7b: production booked on an operation of a launched OF
 // ("Avancement"): the production code, the operator, the OF, the
 // operation typed by its number, the quantity made and the time.
-void Progress() {
+void BookProduction(const std::string& Operator, const std::string& OF, const std::string& Operation,
+                    const std::string& Quantity, const std::string& Time) {
   TForm* f = OpenFromRibbon("btnACTsaisieof", "FRMsaisieof");
   TKwTable* entries = NewRecord(f, "TBLsaisieof");
   Type(f, "OFA_SCM_ID", "ATE_FAB", true);
-  Type(f, "OFA_COL_ID", "1001", true);
-  Type(f, "OFA_CDL_IDOF", "OF1002", true);
+  Type(f, "OFA_COL_ID", Operator, true);
+  Type(f, "OFA_CDL_IDOF", OF, true);
   Say("OF", Shown(f, "TBLligcomde", "CDL_DESI"));
-  Type(f, "OFA_OFL_ID", "10", true);
+  Type(f, "OFA_OFL_ID", Operation, true);
   Say("opération", Shown(f, "TBLligof", "OFL_DESI"));
-  Type(f, "OFA_QTCOM", "30", true);
-  Type(f, "OFA_TPEDIT", "01:30", true);
+  Type(f, "OFA_QTCOM", Quantity, true);
+  Type(f, "OFA_TPEDIT", Time, true);
   Key(VK_F10);
   Say("saisie", entries->Inserting() ? "en saisie" : "enregistrée");
   CloseButton(f);
+}
+
+void StockReceipt() { ReceiveInStore("PLT-200", "40", "7.8", "L26-0413"); }
+void Progress() {
+  BookProduction("1001", "OF1002", "10", "30", "01:30");
   ClickRibbon("btnACTquit");
 }
 
 // Step 7d: the launched OF's production received ("Réception", its draft
 // entry: the quantity delivered, the line saved, "Validation").
-void OFReceipt() {
-  TForm* f = OpenOF("OF1002");
-  WhenShown("FRMbrouillard", [](TForm* F) {
-    Type(F, "LIL_QTLIV", "30", true);
+void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation = false) {
+  TForm* f = OpenOF(OF);
+  WhenShown("FRMbrouillard", [Quantity, Shot, ByLocation](TForm* F) {
+    if (ByLocation) {
+      // An article followed by location: a stock line of the quantity in
+      // the main store ("+").
+      Click(F, "BTNplus");
+      Type(F, "STT_LOC_ID", "MAG-A", true);
+      // The quantity edit's text emptied first, as a user does.
+      Type(F, "STT_QTCOM", "");
+      Key(VK_END);
+      for (int i = 0; i < 12; ++i) Key(VK_BACK);
+      SimulateText(Quantity);
+      Key(VK_TAB);
+      Say("ligne de stock", Shown(F, "TBLstotemp", "STT_QTCOM") + " " + Shown(F, "TBLstotemp", "STT_LOC_CODE"));
+    } else {
+      Type(F, "LIL_QTLIV", Quantity, true);
+    }
     Key(VK_F10);
-    Snapshot("7d-reception");
+    Snapshot(Shot);
     Click(F, "BTNvalid");
+    // Validated, the entry of a line by location stays open: closed.
+    if (F->Visible()) F->Close();
   });
   Click(f, "BTNrcpt");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
@@ -306,17 +440,25 @@ void OFReceipt() {
 }
 
 // Step 7c: the components of the launched OF consumed ("Manquants": the
-// consumption list of its first open launch, its stock assigned in its
-// draft entry, "Affectation", and validated).
-void Consumption() {
-  TForm* f = OpenOF("OF1002");
-  WhenShown("FRMbrouillard", [](TForm* F) {
-    Click(F, "BTNaffa");
-    Snapshot("7c-consommation");
+// consumption list of its first open launch, the stock of each line
+// assigned in its draft entry, "Affectation", and validated).
+void ConsumeOF(const std::string& OF, const std::string& Shot) {
+  TForm* f = OpenOF(OF);
+  WhenShown("FRMbrouillard", [Shot](TForm* F) {
+    // "Affectation" assigns the stock of the line shown: each in turn.
+    auto* lines = Find<TKwTable>(F, "TBLliglistpre");
+    for (int row = 1; row <= lines->GetReccount(); ++row) {
+      lines->Go(row);
+      Pump();
+      Click(F, "BTNaffa");
+    }
+    Snapshot(Shot);
     Click(F, "BTNvalid");
   });
   Click(f, "BTNmanquant");
-  Say("consommé", Stored("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_CODE='OF1002' AND CDL_SCM_ID=30"));
+  Say("consommé", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', CDL_QTLIV) ORDER BY ART_CODE SEPARATOR ', ') "
+                         "FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_CODE='" + OF +
+                         "' AND CDL_SCM_ID=30"));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -344,11 +486,11 @@ void StockByLot() {
 }
 
 // Step 7e: the OF closed from the OF list, its row's menu "Solde OF".
-void Close() {
+void CloseOF(const std::string& OF, const std::string& Shot) {
   TForm* f = OpenFromRibbon("btnACToflist", "FRMoflist");
-  ChooseInRowMenu(f, "DBR1", "CDL_CODE", "OF1002", "Solde OF");
-  Snapshot("7e-solde");
-  Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='OF1002' AND CDL_SCM_ID=29"));
+  ChooseInRowMenu(f, "DBR1", "CDL_CODE", OF, "Solde OF");
+  Snapshot(Shot);
+  Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='" + OF + "' AND CDL_SCM_ID=29"));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
@@ -356,19 +498,39 @@ void Close() {
 // Step 8: the OF's cost price from its screen ("Prix Revient": its
 // engaged and real cost prices computed, the real one shown), computed
 // again there ("Calcul").
-void CostPrice() {
-  TForm* f = OpenOF("OF1002");
-  WhenShown("FRMprixrev", [](TForm* F) {
+void OFCostPrice(const std::string& OF, const std::string& Shot) {
+  TForm* f = OpenOF(OF);
+  WhenShown("FRMprixrev", [Shot](TForm* F) {
     Say("prix de revient", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
     Click(F, "BTNprixrevient");
     Say("calcul", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
-    Snapshot("8-prix-de-revient");
+    Snapshot(Shot);
     F->Close();
   });
   Click(f, "BTNprixrev");
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
+
+void OFReceipt() { ReceiveOF("OF1002", "30", "7d-reception"); }
+void Consumption() { ConsumeOF("OF1002", "7c-consommation"); }
+void Close() { CloseOF("OF1002", "7e-solde"); }
+void CostPrice() { OFCostPrice("OF1002", "8-prix-de-revient"); }
+
+// Steps 7 and 8 on the flange's OF: its raw material received by a manual
+// movement, its components consumed ("Manquants"), both operations booked
+// (the 10 made, the time of each), the 10 flanges received, the OF closed
+// and its cost price computed from what it really consumed and booked.
+void FlangeReceipt() { ReceiveInStore("MP-ACIER", "25", "3.2", ""); }
+void FlangeConsumption() { ConsumeOF("OF0000002", "7c-consommation-bride"); }
+void FlangeProgress() {
+  BookProduction("1001", "OF0000002", "10", "10", "01:30");
+  BookProduction("1003", "OF0000002", "20", "10", "00:30");
+  ClickRibbon("btnACTquit");
+}
+void FlangeOFReceipt() { ReceiveOF("OF0000002", "10", "7d-reception-bride", true); }
+void FlangeClose() { CloseOF("OF0000002", "7e-solde-bride"); }
+void FlangeCostPrice() { OFCostPrice("OF0000002", "8-prix-de-revient-bride"); }
 
 // The screen of that ribbon button on the record of Table where Condition
 // holds (the screen's own search).
@@ -391,8 +553,8 @@ std::string Words(const std::string& Text) {
 
 // Step 9: after a restart of the host, what the earlier steps made, as the
 // screens show it: the articles, the finished article's nomenclature and
-// routing with their lines, the sales order brought in, the purchase order generated, the
-// launched OF, the manual movement.
+// routing with their lines, the sales order brought in, the purchase order
+// generated, the launched OFs, the manual movement.
 void AfterRestart() {
   const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
   TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
@@ -426,9 +588,11 @@ void AfterRestart() {
   f = OpenOn("btnACTtetcmdach", "FRMtetcmdach", "TBLtetcomde", "CDT_CODE='ACH0000001'");
   Say("achat", Shown(f, "TBLtetcomde", "CDT_CODE") + " " + Shown(f, "TBLtetcomde", "CDT_TIE_CODECDE"));
   CloseButton(f);
-  f = OpenOF("OF1003");
-  Say("OF1003", Shown(f, "TBLligcomde", "CDL_ETATOF"));
-  CloseButton(f);
+  for (const char* code : {"OF1003", "OF0000002"}) {
+    f = OpenOF(code);
+    Say(code, Shown(f, "TBLligcomde", "CDL_ETATOF"));
+    CloseButton(f);
+  }
   f = OpenOn("btnACTligmove", "FRMligmove", "TBLligmove", "MVL_QTCOM=40");
   Say("mouvement", Shown(f, "TBLligmove", "MVL_QTCOM"));
   CloseButton(f);
@@ -469,9 +633,12 @@ void Supplier() {
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
-                   {{"start", Start}, {"articles", Articles}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
+                   {{"start", Start}, {"articles", Articles}, {"produit", SupplierRecord}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
                     {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
-                    {"lancement", Launch}, {"entree", StockReceipt}, {"avancement", Progress},
+                    {"lancement", Launch}, {"lancementbride", LaunchFlange}, {"charge", Load}, {"entree", StockReceipt}, {"avancement", Progress},
                     {"reception", OFReceipt}, {"consommation", Consumption}, {"stocklot", StockByLot}, {"solde", Close}, {"prix", CostPrice},
+                    {"entreebride", FlangeReceipt}, {"consobride", FlangeConsumption},
+                    {"avancementbride", FlangeProgress}, {"receptionbride", FlangeOFReceipt},
+                    {"soldebride", FlangeClose}, {"prixbride", FlangeCostPrice},
                     {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
 }

@@ -539,6 +539,13 @@ void PartnerImportArticles(const std::string& ArtIDs, const std::string& RgeIdDe
   const TSqlText articles = PartnerTable("ARTICLES");
 
   PartnerImportUnits(Purge);
+  // An article made in production before the partner had it (no partner
+  // identifier yet) is that partner article: codes are unique, so a second
+  // row of its code would refuse the whole import.
+  QueryExec("UPDATE TBLarticle SET ART_MARTID=(SELECT MIN(A.ARTID) FROM %0:s A WHERE A.ARTCODE=TBLarticle.ART_CODE) "
+            "WHERE COALESCE(ART_MARTID, 0)=0 AND ART_TYPE<>%1:d AND EXISTS (SELECT 1 FROM %0:s A WHERE A.ARTCODE=TBLarticle.ART_CODE "
+            "AND NOT EXISTS (SELECT 1 FROM TBLarticle X WHERE X.ART_MARTID=A.ARTID AND X.ART_TYPE<>%1:d))",
+            {articles, affair});
   // New articles, with their code: codes are unique.
   QueryExec(
       "INSERT INTO TBLarticle (ART_MARTID, ART_CODE, ART_UNI_IDV, ART_UNI_IDM, ART_CODEACTI, ART_FAMPR, ART_METVAL, "

@@ -4,6 +4,7 @@
 #include "MVProd/planning/UPlanCharge.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "platform/rtl/DateUtils.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
@@ -33,9 +34,13 @@ void TFRMplancalc::BTN1Click(TObject*) {
   TKwTable& p = *TBLparam;
   if (p.State == dsEdit || p.State == dsInsert) p.Post();
   if (!p.Active || p.GetReccount() == 0) return;
+  // The dialog shows no start date: a row without one starts today (from
+  // day 0 the run walked the calendars from 1899 and never ended).
+  TDateTime start = p.Field("PAR_DATE1")->GetAsDateTime();
+  if (start <= 0) start = Date();
   Screen->SetCursor(crHourGlass);
   try {
-    BoardReplan()(0, 0, p.Field("PAR_TOTPLC")->GetAsBoolean(), p.Field("PAR_DATE1")->GetAsDateTime(),
+    BoardReplan()(0, 0, p.Field("PAR_TOTPLC")->GetAsBoolean(), start,
                   p.Field("PAR_DATPLC")->GetAsDateTime(), p.Field("PAR_TARPLC")->GetAsBoolean(),
                   p.Field("PAR_CTRPLC")->GetAsBoolean(), p.Field("PAR_OUTPLC")->GetAsBoolean(), "", 0, true);
   } catch (...) {

@@ -546,6 +546,18 @@ TEST_F(PartnerArticleImport, ArticlesComeWithTheirValuesAndOnlyThePartnersCanBec
             (tavtest::Rows{{"A601", "O"}, {"LOCAL", "O"}, {"S602", "S"}}));
 }
 
+// An article made in production under a code that the partner then
+// creates is linked to it, keeping its own kind, not inserted a second
+// time (the unique code refused the whole import).
+TEST_F(PartnerArticleImport, AProductionArticleOfThePartnersCodeBecomesItsOwn) {
+  const int64_t made = Article("A601", {.Type = ENUtyparticle()->GetIntVal("FAB")});
+  EXPECT_EQ(Import("Table=ART~ArtIDs=D~RgeIdDef=5"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_ID, ART_MARTID, ART_TYPE, ART_DESI1, ART_ACTIF FROM TBLarticle WHERE ART_CODE='A601'"),
+            (tavtest::Rows{{std::to_string(made), "601", std::to_string(ENUtyparticle()->GetIntVal("FAB")), "Vis",
+                            "O"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLarticle WHERE ART_MARTID IN (601, 602)"), (tavtest::Rows{{"2"}}));
+}
+
 TEST_F(PartnerArticleImport, TheSelectionLimitsMinimumQuantitiesAndPriceBreaks) {
   const int64_t local = Article("LOCAL");
   Partner("INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL) VALUES (1, 'PRI', 'O')");

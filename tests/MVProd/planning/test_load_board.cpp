@@ -687,6 +687,12 @@ TEST_F(PlanShow, TheSimulationDialogStoresItsOptionsThenComputesANewSimulation) 
   if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
     RenderToPng(d.get(), std::string(shots) + "/load-simulation-dialog.png");
   EXPECT_EQ(Sel("SELECT PAR_TARPLC FROM TBLparam")[0][0], "X");
+  // A row without a start date (the dialog shows none) starts today.
+  Sql("UPDATE TBLparam SET PAR_DATE1=''", {});
+  d->TBLparam->ReRead();
+  d->BTN1Click(nullptr);
+  ASSERT_EQ(Replans.size(), 2u);
+  EXPECT_EQ(Replans[1].substr(0, 19), "0 0 fwd " + FormatDateTime("dd/mm", Date()) + " 00:00");
   // Closing drops what was not saved.
   d->TBLparam->Edit();
   d->TBLparam->Field("PAR_TOTPLC")->SetAsBoolean(false);

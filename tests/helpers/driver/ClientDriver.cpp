@@ -54,6 +54,9 @@ struct TModalGestures {
   bool Running = false;
   std::string Failed;
   std::unique_ptr<TTimer> Timer;
+  // The screen armed once these gestures ended (ThenWhenShown).
+  std::string NextForm;
+  std::function<void(TForm*)> NextGestures;
 };
 std::unique_ptr<TModalGestures> Modal;
 // After a gesture that may have opened the armed screen: what failed there.
@@ -248,8 +251,21 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
       f->SetModalResult(mrCancel);
     }
     Modal->Running = false;
+    if (Modal->Failed.empty() && !Modal->NextForm.empty()) {
+      Modal->Form = std::move(Modal->NextForm);
+      Modal->NextForm.clear();
+      Modal->Gestures = std::move(Modal->NextGestures);
+      Modal->Ran = false;
+      Modal->Timer->SetEnabled(true);
+    }
   };
   Modal->Timer->SetEnabled(true);
+}
+
+void ThenWhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
+  Require(Modal && Modal->Running, "ThenWhenShown hors des gestes d'un écran");
+  Modal->NextForm = Form;
+  Modal->NextGestures = std::move(Gestures);
 }
 
 void Choose(TForm* F, const std::string& Box, const std::string& Item) {

@@ -69,6 +69,9 @@ void Choose(TForm* F, const std::string& Box, const std::string& Item);
 // shows, from the modal loop, by the next click or key that opens it. A
 // failed gesture closes it and fails that click.
 void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
+// From the gestures of a WhenShown: the screen that the same click opens
+// next (a dialog, then the list it writes), armed once they ended.
+void ThenWhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
 // In a list screen: a double click on the row of its browse Browse whose
 // column of field Field shows Text.
 void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text);
