@@ -765,6 +765,51 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   EXPECT_GT(told, 0);
 }
 
+// A data edit on a coded column shows the value's caption and takes a
+// caption, a code or a number as typed; a column that chooses the code
+// shows the code.
+TEST_F(DbControlsOnServer, ADataEditOnACodedColumnShowsAndTakesCaptions) {
+  auto* edit = Make<TKwDbEdit>("EDTetat", "CDE_ETAT", 190, "État");
+  EXPECT_EQ(edit->GetText(), "Validée");
+  struct TCase {
+    const char* Typed;
+    int64_t Stored;
+    const char* Shown;
+  } cases[] = {{"annulée", 4, "Annulée"}, {"B", 1, "Brouillon"}, {"Val", 2, "Validée"}, {"4", 4, "Annulée"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    edit->SetFocus();
+    edit->SelectAll();
+    SimulateKey(VK_DELETE);
+    SimulateText(c.Typed);
+    Note->SetFocus();
+    EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), c.Stored);
+    EXPECT_EQ(edit->GetText(), c.Shown);
+  }
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_ETAT FROM TBLcommande"), "4");
+
+  edit->SetFocus();
+  edit->SelectAll();
+  SimulateText("Livrée");
+  try {
+    Note->SetFocus();
+    ADD_FAILURE() << "an unknown caption was taken";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("n'est pas une valeur"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(edit->Focused());
+  T.Cancel();
+
+  T.Field("CDE_ETAT")->ColumnFormat = "0";
+  ASSERT_TRUE(T.Edit());
+  T.Field("CDE_ETAT")->SetAsInt64(2);
+  EXPECT_EQ(edit->GetText(), "V");
+  T.Cancel();
+  T.Field("CDE_ETAT")->ColumnFormat.clear();
+  delete edit;
+}
+
 // A list's column of coded values holds its widest caption.
 TEST_F(DbControlsOnServer, AnEnumerationColumnOfAListHoldsItsWidestCaption) {
   auto* list = new TKwDbBrowse(Form);
