@@ -17,6 +17,7 @@
 #include "LayoutCheck.h"
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -392,6 +393,21 @@ TEST_F(RoutingEditorScreen, TheTimeLinePanelShowsOneSetOfControlsAtATime) {
   ASSERT_TRUE(f->TBLliggamme->IsEmpty());
   EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << "no operation";
   RenderToPng(f.get(), Shot("routing-editor-time-panel-without-operation.png"));
+}
+
+// The operations' type and the time lines' kind hold their widest caption.
+TEST_F(RoutingEditorScreen, CodedColumnsHoldTheirCaptions) {
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+  for (auto [grid, column, caption] : {std::tuple{f->DBR2, "GAL_TYPE", "Interne"},
+                                       std::tuple{f->DBR3, "GAS_TYPOP", "Production"}}) {
+    SCOPED_TRACE(column);
+    const int i = grid->ColIndex(column);
+    ASSERT_GE(i, 0);
+    EXPECT_GE(grid->Cols[i].Width, DefaultCanvas()->TextWidth(caption) + 8);
+  }
+  RenderToPng(f.get(), Shot("routing-editor-coded-columns.png"));
 }
 
 }  // namespace

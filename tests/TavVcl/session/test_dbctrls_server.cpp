@@ -817,8 +817,19 @@ TEST_F(DbControlsOnServer, AnEnumerationColumnOfAListHoldsItsWidestCaption) {
   list->SetColDef("#7~0~État~20~CDE_ETAT~~~~~Note~20~CDE_NOTE~~~~");
   list->SetDataSource(&T);
   T.Refresh();
-  EXPECT_GE(list->Cols[0].Width, DefaultCanvas()->TextWidth("Brouillon") + 8);
+  const int widest = DefaultCanvas()->TextWidth("Brouillon") + 8;
+  EXPECT_GE(list->Cols[0].Width, widest);
   EXPECT_EQ(list->Cols[1].Width, 20);
+  // Columns a screen defines once its table is open, one of them hidden.
+  list->SetColDef("#7~0~État~20~CDE_ETAT~~~~~Canaux~2~CDE_CANAUX~~~~");
+  EXPECT_GE(list->Cols[0].Width, widest);
+  EXPECT_EQ(list->Cols[1].Width, 2);
+  // A layout the user saved keeps its widths, now and when the table reopens.
+  list->SetUserColDef("#7~0~État~20~CDE_ETAT~~~~");
+  EXPECT_EQ(list->Cols[0].Width, 20);
+  T.Close();
+  ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ETAT, CDE_CANAUX FROM TBLcommande"), 0);
+  EXPECT_EQ(list->Cols[0].Width, 20);
   delete list;
 }
 
