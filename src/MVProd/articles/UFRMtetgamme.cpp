@@ -86,13 +86,20 @@ void GatShowChoice(TKwComboBox& Box, std::span<const TEnumChoice> Choices, int64
 }
 
 void GatStoreChoice(TKwComboBox& Box, std::span<const TEnumChoice> Choices, TKwTable& Table,
-                    const char* Column) {
+                    const char* Column, bool& Showing) {
   const int index = Box.ItemIndex();
   if (index < 0 || static_cast<size_t>(index) >= Choices.size() || !Table.Active || Table.GetReccount() == 0)
     return;
   if (FieldInt(Table, Column) == Choices[index].Value) return;
   if (!InEditModes(Table.State) && !Table.Edit()) return;
   Table.Field(Column)->SetAsInt64(Choices[index].Value);
+  // The edit reads the row again and its scroll shows the value before the
+  // choice (Showing keeps the box's handler out of the show).
+  if (Box.ItemIndex() != index) {
+    Showing = true;
+    Box.SetItemIndex(index);
+    Showing = false;
+  }
 }
 
 // MsgYesNo answers false for "Oui".
@@ -244,20 +251,22 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
     for (const TEnumChoice& c : list) box->Items()->Add(c.Caption);
   CBXgal_type->OnChange = [this](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgal_type, kGatOperationTypes, *TBLliggamme, "GAL_TYPE");
+    GatStoreChoice(*CBXgal_type, kGatOperationTypes, *TBLliggamme, "GAL_TYPE", FShowingChoices);
     UpdateOperationControls();
     DLKgal_uni_idtr1->SetEditMode(
         FieldInt(*TBLliggamme, "GAL_TYPE") == ENUtypliggam()->GetIntVal("E") ? emLock : emStandard);
   };
   CBXgal_contrainte->OnChange = [this](TObject*) {
-    if (!FShowingChoices) GatStoreChoice(*CBXgal_contrainte, kGatConstraints, *TBLliggamme, "GAL_CONTRAINTE");
+    if (!FShowingChoices)
+      GatStoreChoice(*CBXgal_contrainte, kGatConstraints, *TBLliggamme, "GAL_CONTRAINTE", FShowingChoices);
   };
   CBXgas_unite->OnChange = [this](TObject*) {
-    if (!FShowingChoices) GatStoreChoice(*CBXgas_unite, kGatTimeUnits, *TBLtpsgamme, "GAS_UNITE");
+    if (!FShowingChoices)
+      GatStoreChoice(*CBXgas_unite, kGatTimeUnits, *TBLtpsgamme, "GAS_UNITE", FShowingChoices);
   };
   CBXgas_typop->OnChange = [this](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgas_typop, TimeLineKinds(), *TBLtpsgamme, "GAS_TYPOP");
+    GatStoreChoice(*CBXgas_typop, TimeLineKinds(), *TBLtpsgamme, "GAS_TYPOP", FShowingChoices);
     // A new line's cycle left as it came follows its kind: a time by piece
     // for a run, once for a set-up.
     TKwField* cycle = TBLtpsgamme->Field("GAS_QTCYCLE");
@@ -275,12 +284,12 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
   };
   CBXgal_grpdec->OnChange = [this](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgal_grpdec, kGatGroupings, *TBLliggamme, "GAL_GRPDEC");
+    GatStoreChoice(*CBXgal_grpdec, kGatGroupings, *TBLliggamme, "GAL_GRPDEC", FShowingChoices);
     UpdateVariantGroupControls();
   };
   CBXgal_declin->OnChange = [this](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgal_declin, kGatDeclines, *TBLliggamme, "GAL_DECLIN");
+    GatStoreChoice(*CBXgal_declin, kGatDeclines, *TBLliggamme, "GAL_DECLIN", FShowingChoices);
     TABtemps->SetTabVisible(FieldInt(*TBLliggamme, "GAL_DECLIN") == ENUopdeclin()->GetIntVal("COM"));
   };
   TBLtpsgamme->AfterScroll = [this](TKwCustomQuery*) { ShowTimeLineChoices(); };

@@ -410,4 +410,24 @@ TEST_F(RoutingEditorScreen, CodedColumnsHoldTheirCaptions) {
   RenderToPng(f.get(), Shot("routing-editor-coded-columns.png"));
 }
 
+// A type chosen in the operation's box stays shown, through the edit it
+// starts and after the post.
+TEST_F(RoutingEditorScreen, AChosenOperationTypeStaysShown) {
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {12}));
+  TKwComboBox* box = f->CBXgal_type;
+  box->SetFocus();
+  box->DropDown();
+  box->MoveBy(1);
+  box->CloseUp(true);
+  EXPECT_EQ(f->TBLliggamme->Field("GAL_TYPE")->GetAsInt64(), 2);
+  EXPECT_EQ(box->ItemIndex(), 1);
+  EXPECT_EQ(box->Text(), "Externe");
+  f->TBLliggamme->Post();
+  EXPECT_EQ(box->Text(), "Externe");
+  EXPECT_EQ(Sel("SELECT GAL_TYPE FROM TBLliggamme WHERE GAL_ID=12"), (tavtest::Rows{{"2"}}));
+}
+
 }  // namespace
