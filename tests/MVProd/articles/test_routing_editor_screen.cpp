@@ -422,6 +422,7 @@ TEST_F(RoutingEditorScreen, AChosenOperationTypeStaysShown) {
   box->DropDown();
   box->MoveBy(1);
   box->CloseUp(true);
+  Application->ProcessMessages();
   EXPECT_EQ(f->TBLliggamme->Field("GAL_TYPE")->GetAsInt64(), 2);
   EXPECT_EQ(box->ItemIndex(), 1);
   EXPECT_EQ(box->Text(), "Externe");
