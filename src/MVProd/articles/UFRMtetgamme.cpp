@@ -91,8 +91,8 @@ void GatStoreChoice(TKwComboBox& Box, std::span<const TEnumChoice> Choices, TKwT
   if (index < 0 || static_cast<size_t>(index) >= Choices.size() || !Table.Active || Table.GetReccount() == 0)
     return;
   if (FieldInt(Table, Column) == Choices[index].Value) return;
-  if (!InEditModes(Table.State) && !Table.Edit()) return;
-  Table.Field(Column)->SetAsInt64(Choices[index].Value);
+  if (!InEditModes(Table.State)) Table.Edit();
+  if (InEditModes(Table.State)) Table.Field(Column)->SetAsInt64(Choices[index].Value);
 }
 
 // MsgYesNo answers false for "Oui".
@@ -242,22 +242,33 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
            {CBXgal_contrainte, kGatConstraints},
            {CBXgas_unite, kGatTimeUnits}})
     for (const TEnumChoice& c : list) box->Items()->Add(c.Caption);
-  CBXgal_type->OnChange = [this](TObject*) {
+  // The choice stored, then the box shows what the field holds: the edit
+  // it starts reads the routing again and its scroll showed the values
+  // before the choice.
+  auto choose = [this](TKwComboBox& Box, std::span<const TEnumChoice> Choices, TKwTable& Table, const char* Column) {
+    GatStoreChoice(Box, Choices, Table, Column);
+    FShowingChoices = true;
+    GatShowChoice(Box, Choices, GatHasRow(Table) ? FieldInt(Table, Column) : 0);
+    FShowingChoices = false;
+  };
+  CBXgal_type->OnChange = [this, choose](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgal_type, kGatOperationTypes, *TBLliggamme, "GAL_TYPE");
+    choose(*CBXgal_type, kGatOperationTypes, *TBLliggamme, "GAL_TYPE");
     UpdateOperationControls();
     DLKgal_uni_idtr1->SetEditMode(
         FieldInt(*TBLliggamme, "GAL_TYPE") == ENUtypliggam()->GetIntVal("E") ? emLock : emStandard);
   };
-  CBXgal_contrainte->OnChange = [this](TObject*) {
-    if (!FShowingChoices) GatStoreChoice(*CBXgal_contrainte, kGatConstraints, *TBLliggamme, "GAL_CONTRAINTE");
-  };
-  CBXgas_unite->OnChange = [this](TObject*) {
-    if (!FShowingChoices) GatStoreChoice(*CBXgas_unite, kGatTimeUnits, *TBLtpsgamme, "GAS_UNITE");
-  };
-  CBXgas_typop->OnChange = [this](TObject*) {
+  CBXgal_contrainte->OnChange = [this, choose](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgas_typop, TimeLineKinds(), *TBLtpsgamme, "GAS_TYPOP");
+    choose(*CBXgal_contrainte, kGatConstraints, *TBLliggamme, "GAL_CONTRAINTE");
+  };
+  CBXgas_unite->OnChange = [this, choose](TObject*) {
+    if (FShowingChoices) return;
+    choose(*CBXgas_unite, kGatTimeUnits, *TBLtpsgamme, "GAS_UNITE");
+  };
+  CBXgas_typop->OnChange = [this, choose](TObject*) {
+    if (FShowingChoices) return;
+    choose(*CBXgas_typop, TimeLineKinds(), *TBLtpsgamme, "GAS_TYPOP");
     // A new line's cycle left as it came follows its kind: a time by piece
     // for a run, once for a set-up.
     TKwField* cycle = TBLtpsgamme->Field("GAS_QTCYCLE");
@@ -273,14 +284,14 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
   PGC2->OnChanged = [this](TObject*) {
     if (FReady && PGC2->ActivePage() == TABdetail) ShowLinkedNumber();
   };
-  CBXgal_grpdec->OnChange = [this](TObject*) {
+  CBXgal_grpdec->OnChange = [this, choose](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgal_grpdec, kGatGroupings, *TBLliggamme, "GAL_GRPDEC");
+    choose(*CBXgal_grpdec, kGatGroupings, *TBLliggamme, "GAL_GRPDEC");
     UpdateVariantGroupControls();
   };
-  CBXgal_declin->OnChange = [this](TObject*) {
+  CBXgal_declin->OnChange = [this, choose](TObject*) {
     if (FShowingChoices) return;
-    GatStoreChoice(*CBXgal_declin, kGatDeclines, *TBLliggamme, "GAL_DECLIN");
+    choose(*CBXgal_declin, kGatDeclines, *TBLliggamme, "GAL_DECLIN");
     TABtemps->SetTabVisible(FieldInt(*TBLliggamme, "GAL_DECLIN") == ENUopdeclin()->GetIntVal("COM"));
   };
   TBLtpsgamme->AfterScroll = [this](TKwCustomQuery*) { ShowTimeLineChoices(); };

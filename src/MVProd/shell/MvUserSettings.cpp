@@ -74,7 +74,7 @@ void GridColumnParams(TKwGrid* Grid, char Mode) {
       if (Grid->DefaultColDef.empty()) Grid->DefaultColDef = Grid->ColDef();
       const size_t tilde = entry.find('~');
       if (tilde != std::string::npos && tilde + 1 < entry.size() && entry[tilde + 1] == '#')
-        Grid->SetColDef(entry.substr(tilde + 1));
+        Grid->SetUserColDef(entry.substr(tilde + 1));
       break;
     }
     case 'S': {

@@ -21,6 +21,7 @@ struct TColDef {
   bool Editable = false;
   std::string DisplayFormat;
   bool Searching = false;     // a column filter is active: the header is bold italic
+  bool Sized = false;         // its width is the user's: no rule widens it
 };
 
 using TColDefArray = std::vector<TColDef>;

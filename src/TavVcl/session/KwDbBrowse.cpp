@@ -144,7 +144,11 @@ void TKwDbBrowse::SetColDef(const std::string& Value) {
     c.Field = InternalFindField(c.FieldName);
     if (c.Field) c.Field->ColumnFormat = c.DisplayFormat.empty() ? std::string() : ResolvePicture(c.DisplayFormat);
   }
-  if (!Loading && DataSource()) CountChange();
+  if (!Loading && DataSource()) {
+    // Columns set after the table opened (a screen's own definition).
+    if (FDataLink->Active()) WidenEnumColumns();
+    CountChange();
+  }
 }
 
 std::vector<std::string> TKwDbBrowse::ColumnFieldNames() const {
@@ -249,11 +253,11 @@ void TKwDbBrowse::ActiveChange() {
 }
 
 // A shown column of coded values holds its widest caption, as a date
-// column holds its date.
+// column holds its date; a width the user set stays.
 void TKwDbBrowse::WidenEnumColumns() {
   TCanvas& canvas = *DefaultCanvas();
   for (TColDef& c : Cols) {
-    auto* e = c.Width > 0 ? dynamic_cast<TKwEnumField*>(InternalFindField(c.FieldName)) : nullptr;
+    auto* e = c.Width > 2 && !c.Sized ? dynamic_cast<TKwEnumField*>(InternalFindField(c.FieldName)) : nullptr;
     if (!e) continue;
     for (int i = 0; i < e->EnumList->Count(); ++i) c.Width = std::max(c.Width, canvas.TextWidth(e->ItemText(i)) + 8);
   }

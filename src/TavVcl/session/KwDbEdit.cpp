@@ -73,7 +73,7 @@ void TKwDbEdit::SetName(const std::string& NewName) {
 }
 
 void TKwDbEdit::SetTextBuf(const std::string& Value) {
-  if (TKwField* f = Field()) f->SetAsString(Value);
+  if (TKwField* f = Field()) f->SetEditText(Value);
 }
 
 bool TKwDbEdit::CanEdit() const {
@@ -157,7 +157,7 @@ void TKwDbEdit::RecordChange() {
       else
         f->DisplayFormat = fmt;
     }
-    ShowText(f->GetAsString());
+    ShowText(f->GetEditText());
   }
   SetModified(false);
   if (!reread || GetText() != before) {
@@ -185,7 +185,7 @@ void TKwDbEdit::UpdateData() {
   TKwField* f = Field();
   if (!Modified() || !f) return;
   f->DataLink = FDataLink.get();
-  f->SetAsString(TrimRight(GetText()));
+  f->SetEditText(TrimRight(GetText()));
   if (!f->Validated) SetModified(true);
 }
 

@@ -99,6 +99,10 @@ public:
   virtual void SetAsVariant(const Variant& Value);
   // The display text of a slot.
   virtual std::string GetListIndex(int Slot) = 0;
+  // The text a data edit shows of the current value and the store of what
+  // is typed there: AsString, but an enumeration's shown caption.
+  virtual std::string GetEditText() { return GetAsString(); }
+  virtual void SetEditText(const std::string& Value) { SetAsString(Value); }
   // Stores the empty value (not on a read-only field; after the edit check).
   virtual void Clear();
   virtual bool IsEmpty();

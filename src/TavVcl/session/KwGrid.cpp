@@ -98,6 +98,7 @@ void TKwGrid::SetColDef(const std::string& Value) {
     c.Caption = Td(item(0), context);
     if (!TryStrToInt(item(1), c.Width)) c.Width = 100;
     c.FieldName = item(2);
+    c.Sized = FUserColDef;
     if (count == 7) {
       c.Editable = !item(3).empty();
       c.DisplayFormat = item(4);
@@ -125,6 +126,15 @@ void TKwGrid::SetColDef(const std::string& Value) {
     SetVertPosition(0);
     Invalidate();
   }
+}
+
+void TKwGrid::SetUserColDef(const std::string& Value) {
+  FUserColDef = true;
+  struct Reset {
+    bool& Flag;
+    ~Reset() { Flag = false; }
+  } reset{FUserColDef};
+  SetColDef(Value);
 }
 
 void TKwGrid::UpdateColDef() {
@@ -391,6 +401,7 @@ void TKwGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TColDef& c = Cols[FSizingCol];
     if (left + c.Width > ClientWidth()) c.Width = std::max(3, X - left);
     FSizing = true;
+    c.Sized = true;
     FSizeStartWidth = c.Width;
     FSizeStartX = X;
     SetMouseCapture(true);

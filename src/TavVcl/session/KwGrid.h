@@ -50,6 +50,8 @@ public:
   // "#N~fixed~" with N items per column. A count that is no integer raises
   // EConvertError and a count below 1 EKwColDef; the columns stay as they were.
   virtual void SetColDef(const std::string& Value);
+  // SetColDef of a layout the user saved: its columns count as sized.
+  void SetUserColDef(const std::string& Value);
   // Writes the columns back as "#7~..." into ColDef.
   virtual void UpdateColDef();
   // The column store's saved definition (GridColDefProc "L").
@@ -192,6 +194,7 @@ private:
   void PaintDataCell(TCanvas& C, int ACol, int ARow, const TRect& CellRect, TRect& TextRect);
 
   std::string FColDef;
+  bool FUserColDef = false;
   int FRowCount = 0;
   int FCurrentRow = -1;
   int FVisibleRowCount = 0;

@@ -271,7 +271,9 @@ void TFrmGridParam::DataToEditor() {
 void TFrmGridParam::EditorToData() {
   if (FCurrent == -1) return;
   FCols[FCurrent].Caption = EdTitle->Text();
-  FCols[FCurrent].Width = std::max(2, static_cast<int>(std::trunc(EdWidth->Value())));
+  const int width = std::max(2, static_cast<int>(std::trunc(EdWidth->Value())));
+  if (width != FCols[FCurrent].Width) FCols[FCurrent].Sized = true;
+  FCols[FCurrent].Width = width;
   FCurrent = -1;
 }
 

@@ -857,6 +857,23 @@ std::string TKwEnumField::GetListIndex(int Slot) {
   return fmt.empty() ? std::to_string(v.AsInt64()) : FormatFloatEx(fmt, static_cast<long double>(v.AsInt64()));
 }
 
+std::string TKwEnumField::GetEditText() { return GetDisplayText(); }
+
+void TKwEnumField::SetEditText(const std::string& Value) {
+  const std::string text = Trim(Value);
+  if (text.empty()) return SetAsInt64(0);
+  for (int pass = 0; pass < 3; ++pass)
+    for (int i = 0; i < EnumList->Count(); ++i) {
+      const std::string& item = EnumList->Get(i);
+      const std::string column = pass == 0 ? ItemText(i) : ItemColumn(item, pass == 1 ? 2 : 1);
+      if (!column.empty() && SameText(column, text)) return SetAsInt64(Power2(ItemBit(i)));
+    }
+  int64_t n = 0;
+  if (TryStrToInt64(text, n)) return SetAsInt64(n);
+  if (const int64_t v = EnumSeek(text, 2)) return SetAsInt64(v);
+  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'", {text, FieldName}, nullptr);
+}
+
 std::string TKwEnumField::Enum(int Col) {
   uint64_t left = static_cast<uint64_t>(GetAsInt64());
   std::string r;

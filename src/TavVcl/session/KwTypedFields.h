@@ -231,6 +231,10 @@ public:
   Variant GetAsVariant() override;
   void SetAsVariant(const Variant& Value) override;
   std::string GetListIndex(int Slot) override;
+  std::string GetEditText() override;
+  // The value whose shown text, caption or code is Value (case ignored),
+  // else a number, else the first caption Value begins; an error otherwise.
+  void SetEditText(const std::string& Value) override;
   bool IsEmpty() override;
   std::string Enum(int Col) override;
 

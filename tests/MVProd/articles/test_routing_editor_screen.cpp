@@ -17,6 +17,7 @@
 #include "LayoutCheck.h"
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
+#include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -392,6 +393,42 @@ TEST_F(RoutingEditorScreen, TheTimeLinePanelShowsOneSetOfControlsAtATime) {
   ASSERT_TRUE(f->TBLliggamme->IsEmpty());
   EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << "no operation";
   RenderToPng(f.get(), Shot("routing-editor-time-panel-without-operation.png"));
+}
+
+// The operations' type and the time lines' kind hold their widest caption.
+TEST_F(RoutingEditorScreen, CodedColumnsHoldTheirCaptions) {
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+  for (auto [grid, column, caption] : {std::tuple{f->DBR2, "GAL_TYPE", "Interne"},
+                                       std::tuple{f->DBR3, "GAS_TYPOP", "Production"}}) {
+    SCOPED_TRACE(column);
+    const int i = grid->ColIndex(column);
+    ASSERT_GE(i, 0);
+    EXPECT_GE(grid->Cols[i].Width, DefaultCanvas()->TextWidth(caption) + 8);
+  }
+  RenderToPng(f.get(), Shot("routing-editor-coded-columns.png"));
+}
+
+// A type chosen in the operation's box stays shown, through the edit it
+// starts and after the post.
+TEST_F(RoutingEditorScreen, AChosenOperationTypeStaysShown) {
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {12}));
+  TKwComboBox* box = f->CBXgal_type;
+  box->SetFocus();
+  box->DropDown();
+  box->MoveBy(1);
+  box->CloseUp(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(f->TBLliggamme->Field("GAL_TYPE")->GetAsInt64(), 2);
+  EXPECT_EQ(box->ItemIndex(), 1);
+  EXPECT_EQ(box->Text(), "Externe");
+  f->TBLliggamme->Post();
+  EXPECT_EQ(box->Text(), "Externe");
+  EXPECT_EQ(Sel("SELECT GAL_TYPE FROM TBLliggamme WHERE GAL_ID=12"), (tavtest::Rows{{"2"}}));
 }
 
 }  // namespace

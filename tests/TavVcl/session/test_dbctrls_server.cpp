@@ -765,6 +765,51 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   EXPECT_GT(told, 0);
 }
 
+// A data edit on a coded column shows the value's caption and takes a
+// caption, a code or a number as typed; a column that chooses the code
+// shows the code.
+TEST_F(DbControlsOnServer, ADataEditOnACodedColumnShowsAndTakesCaptions) {
+  auto* edit = Make<TKwDbEdit>("EDTetat", "CDE_ETAT", 190, "État");
+  EXPECT_EQ(edit->GetText(), "Validée");
+  struct TCase {
+    const char* Typed;
+    int64_t Stored;
+    const char* Shown;
+  } cases[] = {{"annulée", 4, "Annulée"}, {"B", 1, "Brouillon"}, {"Val", 2, "Validée"}, {"4", 4, "Annulée"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    edit->SetFocus();
+    edit->SelectAll();
+    SimulateKey(VK_DELETE);
+    SimulateText(c.Typed);
+    Note->SetFocus();
+    EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), c.Stored);
+    EXPECT_EQ(edit->GetText(), c.Shown);
+  }
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_ETAT FROM TBLcommande"), "4");
+
+  edit->SetFocus();
+  edit->SelectAll();
+  SimulateText("Livrée");
+  try {
+    Note->SetFocus();
+    ADD_FAILURE() << "an unknown caption was taken";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("n'est pas une valeur"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(edit->Focused());
+  T.Cancel();
+
+  T.Field("CDE_ETAT")->ColumnFormat = "0";
+  ASSERT_TRUE(T.Edit());
+  T.Field("CDE_ETAT")->SetAsInt64(2);
+  EXPECT_EQ(edit->GetText(), "V");
+  T.Cancel();
+  T.Field("CDE_ETAT")->ColumnFormat.clear();
+  delete edit;
+}
+
 // A list's column of coded values holds its widest caption.
 TEST_F(DbControlsOnServer, AnEnumerationColumnOfAListHoldsItsWidestCaption) {
   auto* list = new TKwDbBrowse(Form);
@@ -772,8 +817,19 @@ TEST_F(DbControlsOnServer, AnEnumerationColumnOfAListHoldsItsWidestCaption) {
   list->SetColDef("#7~0~État~20~CDE_ETAT~~~~~Note~20~CDE_NOTE~~~~");
   list->SetDataSource(&T);
   T.Refresh();
-  EXPECT_GE(list->Cols[0].Width, DefaultCanvas()->TextWidth("Brouillon") + 8);
+  const int widest = DefaultCanvas()->TextWidth("Brouillon") + 8;
+  EXPECT_GE(list->Cols[0].Width, widest);
   EXPECT_EQ(list->Cols[1].Width, 20);
+  // Columns a screen defines once its table is open, one of them hidden.
+  list->SetColDef("#7~0~État~20~CDE_ETAT~~~~~Canaux~2~CDE_CANAUX~~~~");
+  EXPECT_GE(list->Cols[0].Width, widest);
+  EXPECT_EQ(list->Cols[1].Width, 2);
+  // A layout the user saved keeps its widths, now and when the table reopens.
+  list->SetUserColDef("#7~0~État~20~CDE_ETAT~~~~");
+  EXPECT_EQ(list->Cols[0].Width, 20);
+  T.Close();
+  ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ETAT, CDE_CANAUX FROM TBLcommande"), 0);
+  EXPECT_EQ(list->Cols[0].Width, 20);
   delete list;
 }
 
