@@ -429,9 +429,8 @@ void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::st
     }
     Key(VK_F10);
     Snapshot(Shot);
+    // "Validation" ends the entry, by location or in bulk.
     Click(F, "BTNvalid");
-    // Validated, the entry of a line by location stays open: closed.
-    if (F->Visible()) F->Close();
   });
   Click(f, "BTNrcpt");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
