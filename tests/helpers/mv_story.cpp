@@ -293,6 +293,11 @@ void LaunchFlange() {
     Snapshot("6-liste-lancement");
     List->Close();
   });
+  // "Lancement" of the header is the launch method of the article's
+  // manufacturing rule; the launched quantity is the launch grid's.
+  Say("méthode de lancement", Find<TKwDbEdit>(f, "DEDrfa_mlct")->Text());
+  ShowPageOf(Find<TControl>(f, "DBRoflance"));
+  Say("lancé", ShownRows(static_cast<TFRMof*>(f)->TBLlance, {"CDL_QTCOM"}));
   ShowPageOf(Find<TControl>(f, "DBR3"));
   Say("opérations", ShownRows(f, "TBLligof", {"OFL_OPER", "OFL_PST_CODE", "OFL_QTCOM"}));
   Snapshot("6-operations");
