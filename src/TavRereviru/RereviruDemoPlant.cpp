@@ -350,9 +350,10 @@ const TSqlText kFirstDay[] = {
     // are still due, for "Manquants".
     "UPDATE TBLreggest SET RGE_CONSO = 1",
     "UPDATE TBLligcomde SET CDL_CONSO = 1 WHERE CDL_SCM_ID = 30 AND CDL_CODE IN ('OF1001', 'OF1002')",
-    "INSERT INTO TBLregfab (RFA_CODE, RFA_DESI, RFA_DELFAB, RFA_MSUIV, RFA_LOC_ID, RFA_SOC_ID, RFA_SIT_ID) VALUES "
-    "('FAB', 'Fabrication à la commande', 5, 2, (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A'), " DEMO_SOC
-    ", " DEMO_SIT ")",
+    // Launch method 2: "Individuel".
+    "INSERT INTO TBLregfab (RFA_CODE, RFA_DESI, RFA_DELFAB, RFA_MSUIV, RFA_MLCT, RFA_LOC_ID, RFA_SOC_ID, RFA_SIT_ID) "
+    "VALUES ('FAB', 'Fabrication à la commande', 5, 2, 2, (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A'), "
+    DEMO_SOC ", " DEMO_SIT ")",
     "UPDATE TBLarticle SET ART_STOCK = 'X' WHERE ART_CODE IN ('VIS-M6', 'ECR-M6', 'PLT-200', 'ASM-001', 'PLQ-USI')",
     "UPDATE TBLarticle SET ART_RFA_ID = (SELECT RFA_ID FROM TBLregfab WHERE RFA_CODE = 'FAB') WHERE ART_TYPE = 2 AND "
     "ART_STOCK = 'X'",

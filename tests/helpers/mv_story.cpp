@@ -293,6 +293,11 @@ void LaunchFlange() {
     Snapshot("6-liste-lancement");
     List->Close();
   });
+  // "Lancement" of the header is the launch method of the article's
+  // manufacturing rule; the launched quantity is the launch grid's.
+  Say("méthode de lancement", Find<TKwDbEdit>(f, "DEDrfa_mlct")->Text());
+  ShowPageOf(Find<TControl>(f, "DBRoflance"));
+  Say("lancé", ShownRows(static_cast<TFRMof*>(f)->TBLlance, {"CDL_QTCOM"}));
   ShowPageOf(Find<TControl>(f, "DBR3"));
   Say("opérations", ShownRows(f, "TBLligof", {"OFL_OPER", "OFL_PST_CODE", "OFL_QTCOM"}));
   Snapshot("6-operations");
@@ -429,9 +434,8 @@ void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::st
     }
     Key(VK_F10);
     Snapshot(Shot);
+    // "Validation" ends the entry, by location or in bulk.
     Click(F, "BTNvalid");
-    // Validated, the entry of a line by location stays open: closed.
-    if (F->Visible()) F->Close();
   });
   Click(f, "BTNrcpt");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));

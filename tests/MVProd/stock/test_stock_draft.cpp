@@ -827,6 +827,11 @@ TEST_F(DraftEntry, AnOfReceiptConsumesForWhatWasProducedUnlessItTakesNegativeLin
     AnswerYes();
     f->BTNvalidClick(nullptr);
     EXPECT_TRUE(f->Done());
+    // Validated, the entry closes without the abandon question.
+    EXPECT_EQ(f->ModalResult(), mrOk);
+    Questions.clear();
+    f->Close();
+    EXPECT_TRUE(Questions.empty());
   }
   // Produced: 4 received and 1 rejected; nothing consumed with negative links.
   EXPECT_EQ(calls, (std::vector<std::string>{"1111/5/0"}));
