@@ -217,7 +217,7 @@ const std::vector<TStep>& Steps() {
       {"lancementbride",
        "O",
        {"OF: OF0000002", "à lancer: 10.0000", "à consommer: MP-ACIER/20 | PLQ-USI/10",
-        "box: Confirmez-vous l'abandon de la saisie ?", "état: 2", "méthode de lancement: 2", "lancé: 10",
+        "box: Confirmez-vous l'abandon de la saisie ?", "état: 2", "méthode de lancement: Individuel", "lancé: 10",
         "opérations: 10/CN01/10 | 20/CTRL/10",
         "composants: MP-ACIER/20 | PLQ-USI/10", kEnd},
        {{"SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "2"},
