@@ -30,6 +30,9 @@ class ThirdPartiesScreen : public mvtest::BusinessTest {
     BusinessTest::SetUp();
     if (HasFatalFailure()) return;
     LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+    // The site's language, which a new third party takes (its language is
+    // required).
+    PAR_I.PutItem("GP_LANGUEID", Row("INSERT INTO TBLtranslng (TRL_CODE, TRL_DESI) VALUES ('FR', 'Français')", {}));
   }
   void TearDown() override {
     ReloadDico("RAZ");

@@ -58,6 +58,7 @@ std::string ShownNumbers(const TFRMetiquette& F) {
 }
 
 TEST_F(ShellLabelBatches, LinesAreRebuiltOnlyWhenTheRangeChanges) {
+  Exec("INSERT INTO TBLfmtetq (ETF_ID, ETF_CODE, ETF_FIELDS, ETF_FORMULE) VALUES (1, 'COLIS', '1;9', '#N')");
   auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
   ASSERT_TRUE(f);
   TKwTable& b = *f->TBLtetetq;
@@ -65,6 +66,12 @@ TEST_F(ShellLabelBatches, LinesAreRebuiltOnlyWhenTheRangeChanges) {
   b.Field("ETT_COLISF")->SetAsString(kFormula);
   b.Field("ETT_NBCOLIS")->SetAsInteger(3);
   b.Field("ETT_FIRSTNO")->SetAsInteger(5);
+  // The format lookup edits the batch's format link, which is required.
+  EXPECT_THROW(b.Post(), EAbort);
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_NE(Boxes.back().find("(ETT_ETF_ID)"), std::string::npos) << Boxes.back();
+  EXPECT_EQ(QueryCount("TBLtetetq", "1=1"), 0);
+  b.Field("ETT_ETF_ID")->SetAsInteger(1);
   b.Post();
   ASSERT_EQ(b.State, dsBrowse);
   EXPECT_EQ(b.Field("ETT_COLIS1")->GetAsString(), "N° 5 (1 sur 3)");
