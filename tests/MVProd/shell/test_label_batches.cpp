@@ -189,4 +189,26 @@ TEST_F(ShellLabelBatches, TheDetailShowsTheFieldsOfEachBatchsFormat) {
   b.Cancel();
 }
 
+TEST_F(ShellLabelBatches, TheLookupsOfTheDetailOpenTheSelectionsOfTheirLinks) {
+  Exec("INSERT INTO TBLfmtetq (ETF_ID, ETF_CODE, ETF_FIELDS, ETF_FORMULE) VALUES (1, 'TOUT', '1;2;3;4;5;6;7;8;9', '#N')");
+  Exec("INSERT INTO TBLtetetq (ETT_ID, ETT_ETF_ID, ETT_COLISF, ETT_NBCOLIS, ETT_FIRSTNO, ETT_COLIS1, ETT_COLIS2, "
+       "ETT_DATCRE) VALUES (1, 1, '#N', 1, 1, '1', '1', '20261201')");
+  auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
+  ASSERT_TRUE(f);
+  f->PGC1->SetActivePage(f->TABdetail);
+  // Each edits its link and shows its code; the delivery note's link names
+  // no selection (its code is only typed). The other areas' selections are
+  // not in this test's program: the format's is opened.
+  for (auto [lookup, form] : {std::pair{f->DBLfmt, "FRMfmtetq"}, std::pair{f->DBLart, "FRMartselect"},
+                              std::pair{f->DBLlot, "FRMlot"}, std::pair{f->DBLcdl, "FRMselligne"},
+                              std::pair{f->DBLcdlof, "FRMsel_of"}, std::pair{f->DBLtie, "FRMtieselect"},
+                              std::pair{f->DBLmvt, ""}}) {
+    ASSERT_TRUE(lookup->Field() && lookup->Lookup()) << lookup->Name();
+    EXPECT_EQ(lookup->Field()->Info->DetailForm, form) << lookup->Name();
+  }
+  EXPECT_EQ(f->DBLart->GetTheText(), "");
+  EXPECT_EQ(mvtest::ModalOpenedBy([f] { f->DBLfmt->CallDetail(); }), "FRMfmtetq");
+  EXPECT_EQ(f->DBLfmt->GetTheText(), "TOUT");
+}
+
 }  // namespace
