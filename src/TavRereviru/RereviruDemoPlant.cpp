@@ -382,6 +382,11 @@ const TSqlText kFirstDay[] = {
     "INSERT INTO TBLmonnaie (MON_CODE, MON_DESI, MON_TAUX) VALUES ('EUR', 'Euro', 1)",
     "UPDATE TBLsite SET SIT_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE SIT_CODE = 'LYON'",
     "UPDATE TBLtiers SET TIE_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE TIE_MON_ID = 0",
+    // The site's language, which a third party and a site must have.
+    "INSERT INTO TBLtranslng (TRL_CODE, TRL_DESI) VALUES ('FR', 'Français')",
+    "UPDATE TBLsite SET SIT_TRL_ID = (SELECT TRL_ID FROM TBLtranslng WHERE TRL_CODE = 'FR') WHERE SIT_CODE = 'LYON'",
+    "UPDATE TBLtiers SET TIE_TRL_ID = (SELECT TRL_ID FROM TBLtranslng WHERE TRL_CODE = 'FR') "
+    "WHERE TIE_TRL_ID IS NULL OR TIE_TRL_ID = 0",
 };
 
 // The stand-in of the commercial product: the demo's articles under the

@@ -392,14 +392,15 @@ const std::vector<TStep>& Steps() {
          "CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = 'OF0000002' AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
          "0/22.4/0 | 4/12/2"}}},
       // A supplier whose code is typed over the counter's: its main
-      // address made in its own address book, the site's currency taken.
+      // address made in its own address book, the site's currency and
+      // language taken.
       {"fournisseur",
        "-",
        {"fournisseur: FTAPE", kEnd},
-       {{"SELECT TIE_TYPE, MON_CODE, ADR_RANG, ADR_TYPADR, CASE WHEN ADR_TIE_ID = TIE_ID AND ADR_ADJ_ID = TIE_ADJ_ID "
-         "THEN 'sienne' ELSE 'autre' END FROM TBLtiers JOIN TBLmonnaie ON MON_ID = TIE_MON_ID JOIN TBLadresse ON "
-         "ADR_ID = TIE_ADR_ID WHERE TIE_CODE = 'FTAPE'",
-         "2/EUR/1/4/sienne"}}},
+       {{"SELECT TIE_TYPE, MON_CODE, TRL_CODE, ADR_RANG, ADR_TYPADR, CASE WHEN ADR_TIE_ID = TIE_ID AND ADR_ADJ_ID = "
+         "TIE_ADJ_ID THEN 'sienne' ELSE 'autre' END FROM TBLtiers JOIN TBLmonnaie ON MON_ID = TIE_MON_ID JOIN "
+         "TBLtranslng ON TRL_ID = TIE_TRL_ID JOIN TBLadresse ON ADR_ID = TIE_ADR_ID WHERE TIE_CODE = 'FTAPE'",
+         "2/EUR/FR/1/4/sienne"}}},
       // 9. After a restart of the host (and a new client), what the steps
       // made is there, on the screens and in the database.
       {"redemarrage",

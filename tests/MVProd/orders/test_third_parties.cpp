@@ -30,12 +30,17 @@ class ThirdPartiesScreen : public mvtest::BusinessTest {
     BusinessTest::SetUp();
     if (HasFatalFailure()) return;
     LaunchDicoHook = mvtest::ProjectDicoLaunch([this] { return Connect(); }, Project);
+    // The site's language, which a new third party takes (its language is
+    // required).
+    Language = Row("INSERT INTO TBLtranslng (TRL_CODE, TRL_DESI) VALUES ('FR', 'Français')", {});
+    PAR_I.PutItem("GP_LANGUEID", Language);
   }
   void TearDown() override {
     ReloadDico("RAZ");
     LaunchDicoHook = nullptr;
     BusinessTest::TearDown();
   }
+  int64_t Language = 0;
   TFRMtiers* Open(const std::string& Params) {
     auto* f = dynamic_cast<TFRMtiers*>(OpenForm("FRMtiers", "Modal=True;Visible=False;" + Params));
     EXPECT_TRUE(f) << Params;
@@ -177,6 +182,27 @@ TEST_F(ThirdPartiesScreen, ASupplierWithATypedCodeHasItsMainAddress) {
   EXPECT_NE(c[2], "0");
   EXPECT_EQ(Cells("SELECT ADR_ADJ_ID, ADR_TIE_ID FROM TBLadresse WHERE ADR_ID=%s", {c[2]}),
             (std::vector<std::string>{c[1], c[0]}));
+  delete f;
+}
+
+TEST_F(ThirdPartiesScreen, TheLanguageLookupEditsTheLinkShowsTheCodeAndOpensTheLanguages) {
+  TFRMtiers* f = Open("Tiers=FO;Type=ALL");
+  ASSERT_TRUE(f);
+  auto* lookup = dynamic_cast<TKwDbLookup*>(f->FindComponent("DBLlangue"));
+  ASSERT_TRUE(lookup && lookup->Field() && lookup->Lookup());
+  EXPECT_EQ(lookup->Field()->FieldName, "TIE_TRL_ID");
+  ASSERT_TRUE(f->TBLtiers->Insert());
+  EXPECT_EQ(lookup->GetTheText(), "FR");  // the site's language
+  EXPECT_EQ(mvtest::ModalOpenedBy([lookup] { lookup->CallDetail(); }), "FRMtranslng");
+  f->TBLtiers->Field("TIE_DESI")->SetAsString("Fournisseur FR");
+  // The language is required: emptying it is refused.
+  Boxes.clear();
+  EXPECT_THROW(f->TBLtiers->Field("TIE_TRL_ID")->Clear(), EAbort);
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_NE(Boxes.back().find("(TIE_TRL_ID)"), std::string::npos) << Boxes.back();
+  f->TBLtiers->Field("TIE_TRL_ID")->SetAsInt64(Language);
+  PostNew(*f->TBLtiers);
+  EXPECT_EQ(QueryValue("SELECT TIE_TRL_ID FROM TBLtiers WHERE TIE_DESI='Fournisseur FR'", {}), std::to_string(Language));
   delete f;
 }
 

@@ -431,26 +431,7 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   UserSelectionBit = 0;
 }
 
-// Runs Action and answers the names of the modal forms it opened (each with
-// what Describe says of it), " + " between them, closing each; "" when none
-// opened.
-std::string ModalOpenedBy(const std::function<void()>& Action, const std::function<std::string(TForm&)>& Describe = {}) {
-  std::string seen;
-  TTimer t(nullptr);
-  t.SetInterval(20);
-  t.OnTimer = [&](TObject*) {
-    for (int i = 0; i < Screen->FormCount(); ++i) {
-      TForm* form = Screen->Forms(i);
-      if (!form->Modal() || form->ModalResult() != mrNone) continue;
-      seen += (seen.empty() ? "" : " + ") + FormBaseName(form->Name()) + (Describe ? " " + Describe(*form) : std::string());
-      form->SetModalResult(mrCancel);
-    }
-  };
-  t.SetEnabled(true);
-  Action();
-  t.SetEnabled(false);
-  return seen;
-}
+using mvtest::ModalOpenedBy;
 
 TEST_F(MrpScreens, TheValidationScreensMenuKeysAndSubFamilyLookups) {
   const int64_t header = Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_REFCDE, CDT_SOC_ID, CDT_SIT_ID, "

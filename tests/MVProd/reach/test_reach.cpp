@@ -327,12 +327,5 @@ TEST(ScreenReach, LookupsAreBoundToTheColumnThatNamesTheirSelection) {
   std::sort(unbound.begin(), unbound.end());
   std::string list;
   for (const std::string& u : unbound) list += u + " ";
-  // Left on their code columns: bound to the link, a required link column
-  // ("Langue" of a third party) would be checked on every post where it is
-  // not today.
-  EXPECT_EQ(list,
-            "TFRMetiquette.txt DBLart TFRMetiquette.txt DBLcdl TFRMetiquette.txt DBLcdlof TFRMetiquette.txt DBLfmt "
-            "TFRMetiquette.txt DBLlot TFRMetiquette.txt DBLmvt TFRMetiquette.txt DBLtie TFRMsite.txt DBLclr "
-            "TFRMsite.txt DBLsoc TFRMsite.txt DBLtrl TFRMtiers.txt DBLlangue ")
-      << "lookups bound to a code column";
+  EXPECT_EQ(list, "") << "lookups bound to a code column";
 }

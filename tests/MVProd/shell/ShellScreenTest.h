@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "../definitions/ProjectSession.h"
@@ -34,5 +35,27 @@ protected:
   }
   tavtest::TempDir Shots;
 };
+
+// Runs Action and answers the names of the modal forms it opened (each with
+// what Describe says of it), " + " between them, closing each; "" when none
+// opened.
+inline std::string ModalOpenedBy(const std::function<void()>& Action,
+                                 const std::function<std::string(TForm&)>& Describe = {}) {
+  std::string seen;
+  TTimer t(nullptr);
+  t.SetInterval(20);
+  t.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* form = Screen->Forms(i);
+      if (!form->Modal() || form->ModalResult() != mrNone) continue;
+      seen += (seen.empty() ? "" : " + ") + FormBaseName(form->Name()) + (Describe ? " " + Describe(*form) : std::string());
+      form->SetModalResult(mrCancel);
+    }
+  };
+  t.SetEnabled(true);
+  Action();
+  t.SetEnabled(false);
+  return seen;
+}
 
 }  // namespace mvtest

@@ -58,6 +58,7 @@ std::string ShownNumbers(const TFRMetiquette& F) {
 }
 
 TEST_F(ShellLabelBatches, LinesAreRebuiltOnlyWhenTheRangeChanges) {
+  Exec("INSERT INTO TBLfmtetq (ETF_ID, ETF_CODE, ETF_FIELDS, ETF_FORMULE) VALUES (1, 'COLIS', '1;9', '#N')");
   auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
   ASSERT_TRUE(f);
   TKwTable& b = *f->TBLtetetq;
@@ -65,6 +66,12 @@ TEST_F(ShellLabelBatches, LinesAreRebuiltOnlyWhenTheRangeChanges) {
   b.Field("ETT_COLISF")->SetAsString(kFormula);
   b.Field("ETT_NBCOLIS")->SetAsInteger(3);
   b.Field("ETT_FIRSTNO")->SetAsInteger(5);
+  // The format lookup edits the batch's format link, which is required.
+  EXPECT_THROW(b.Post(), EAbort);
+  ASSERT_FALSE(Boxes.empty());
+  EXPECT_NE(Boxes.back().find("(ETT_ETF_ID)"), std::string::npos) << Boxes.back();
+  EXPECT_EQ(QueryCount("TBLtetetq", "1=1"), 0);
+  b.Field("ETT_ETF_ID")->SetAsInteger(1);
   b.Post();
   ASSERT_EQ(b.State, dsBrowse);
   EXPECT_EQ(b.Field("ETT_COLIS1")->GetAsString(), "N° 5 (1 sur 3)");
@@ -180,6 +187,28 @@ TEST_F(ShellLabelBatches, TheDetailShowsTheFieldsOfEachBatchsFormat) {
   f->FormatChosen(3);
   EXPECT_EQ(ShownNumbers(*f), "2");
   b.Cancel();
+}
+
+TEST_F(ShellLabelBatches, TheLookupsOfTheDetailOpenTheSelectionsOfTheirLinks) {
+  Exec("INSERT INTO TBLfmtetq (ETF_ID, ETF_CODE, ETF_FIELDS, ETF_FORMULE) VALUES (1, 'TOUT', '1;2;3;4;5;6;7;8;9', '#N')");
+  Exec("INSERT INTO TBLtetetq (ETT_ID, ETT_ETF_ID, ETT_COLISF, ETT_NBCOLIS, ETT_FIRSTNO, ETT_COLIS1, ETT_COLIS2, "
+       "ETT_DATCRE) VALUES (1, 1, '#N', 1, 1, '1', '1', '20261201')");
+  auto* f = dynamic_cast<TFRMetiquette*>(OpenForm("FRMetiquette", ""));
+  ASSERT_TRUE(f);
+  f->PGC1->SetActivePage(f->TABdetail);
+  // Each edits its link and shows its code; the delivery note's link names
+  // no selection (its code is only typed). The other areas' selections are
+  // not in this test's program: the format's is opened.
+  for (auto [lookup, form] : {std::pair{f->DBLfmt, "FRMfmtetq"}, std::pair{f->DBLart, "FRMartselect"},
+                              std::pair{f->DBLlot, "FRMlot"}, std::pair{f->DBLcdl, "FRMselligne"},
+                              std::pair{f->DBLcdlof, "FRMsel_of"}, std::pair{f->DBLtie, "FRMtieselect"},
+                              std::pair{f->DBLmvt, ""}}) {
+    ASSERT_TRUE(lookup->Field() && lookup->Lookup()) << lookup->Name();
+    EXPECT_EQ(lookup->Field()->Info->DetailForm, form) << lookup->Name();
+  }
+  EXPECT_EQ(f->DBLart->GetTheText(), "");
+  EXPECT_EQ(mvtest::ModalOpenedBy([f] { f->DBLfmt->CallDetail(); }), "FRMfmtetq");
+  EXPECT_EQ(f->DBLfmt->GetTheText(), "TOUT");
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -105,6 +107,30 @@ TEST_F(ShellSiteScreens, SitesScreenKeepsTheSmsAccountSealedAndFixesTheAddress) 
   EXPECT_EQ(f->TBLsite->State, dsBrowse);
   EXPECT_EQ(Boxes.back(), "Nombre maximum de site atteint");
   EXPECT_EQ(QueryCount("TBLsite", "1=1"), 64);
+}
+
+TEST_F(ShellSiteScreens, TheCompanyLanguageAndColourLookupsEditTheLinksAndOpenTheirSelections) {
+  Exec("INSERT INTO TBLtranslng (TRL_ID, TRL_CODE, TRL_DESI) VALUES (3, 'FR', 'Français')");
+  Exec("INSERT INTO TBLsite (SIT_ID, SIT_CODE, SIT_DESI, SIT_SOC_ID, SIT_TRL_ID) VALUES (2, 'LILLE', 'Lille', 2, 3)");
+  PAR_I.PutItem("GP_SITID", 2);
+  auto* f = dynamic_cast<TFRMsite*>(OpenForm("FRMsite", ""));
+  ASSERT_TRUE(f);
+  struct Case {
+    const char* Lookup;
+    const char* Link;
+    const char* Shown;
+    const char* Selection;
+  } cases[] = {{"DBLsoc", "SIT_SOC_ID", "NORD", "FRMsociete"},
+               {"DBLtrl", "SIT_TRL_ID", "FR", "FRMtranslng"},
+               {"DBLclr", "SIT_CLR_ID", "", "FRMcouleur"}};
+  for (const Case& c : cases) {
+    auto* lookup = dynamic_cast<TKwDbLookup*>(f->FindComponent(c.Lookup));
+    ASSERT_TRUE(lookup && lookup->Field() && lookup->Lookup()) << c.Lookup;
+    EXPECT_EQ(lookup->Field()->FieldName, c.Link);
+    EXPECT_EQ(lookup->GetTheText(), c.Shown) << c.Lookup;
+    EXPECT_EQ(mvtest::ModalOpenedBy([lookup] { lookup->CallDetail(); }), c.Selection) << c.Lookup;
+    EXPECT_EQ(lookup->GetTheText(), c.Shown) << c.Lookup << " after a cancelled selection";
+  }
 }
 
 TEST_F(ShellSiteScreens, ImportPickerOffersImportsAndNoLongerOffers) {
