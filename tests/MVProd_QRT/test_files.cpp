@@ -135,6 +135,11 @@ TEST_F(WebFiles, AnUnknownSlabGetsItsLocationFile) {
             webtest::ReadText(tavtest::TestDataDir() + "/web/exchange/localisation.txt"));
 
   // Another family: the year and the OF; a second file beside the first.
+  // Its name's stamp is to the millisecond: the same OF's second file in
+  // the same millisecond is refused (the name is taken), so the clock
+  // moves on first.
+  for (const std::string First = HorodatageFichier(); HorodatageFichier() == First;) {
+  }
   TTransac Y;
   Coupe(Y, "LOCALISATION_QVR");
   Y.FamilleOF = "";
