@@ -87,6 +87,20 @@ TSqlText TextOrNull(const std::string& Text) {
   return Text.empty() ? TSqlText("NULL") : SqlLiteral(Text, deMySql);
 }
 
+// The stand-in's identifier of each line's article (a supplier order's:
+// of its reference), checked whole before anything is written.
+std::vector<int64_t> ArticleIds(TKwDbBackend& Db, const std::vector<TCommercialStockLine>& Lines,
+                                const std::string& Unknown) {
+  std::vector<int64_t> ids;
+  for (const TCommercialStockLine& L : Lines) {
+    const std::string id =
+        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article}));
+    if (id.empty()) throw ECommercialDocument(Unknown + L.Article);
+    ids.push_back(std::atoll(id.c_str()));
+  }
+  return ids;
+}
+
 // The document's stock operations, checked whole before the first is
 // written (the caller's transaction undoes them on a database error).
 void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
@@ -99,15 +113,10 @@ void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
   if (depot.empty())
     throw ECommercialDocument(D.Location.empty() ? std::string("Dépôt manquant, et pas de dépôt principal")
                                                  : "Dépôt inconnu : " + D.Location);
-  std::vector<std::string> articles;
-  for (const TCommercialStockLine& L : D.Lines) {
-    articles.push_back(
-        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
-    if (articles.back().empty()) throw ECommercialDocument("Article inconnu : " + L.Article);
-  }
+  const std::vector<int64_t> articles = ArticleIds(Db, D.Lines, "Article inconnu : ");
   for (size_t i = 0; i < D.Lines.size(); ++i) {
     const TCommercialStockLine& L = D.Lines[i];
-    const int64_t article = std::atoll(articles[i].c_str());
+    const int64_t article = articles[i];
     if (!L.Lot.empty() &&
         FirstValue(Db,
                    StandInSql("SELECT 1 FROM ARTLOT WHERE ARTID = %d AND ATLNUMLOT = %s", {article, L.Lot}))
@@ -124,39 +133,48 @@ void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
         "INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, "
         "OPEDATE) VALUES (%d, %d, %s, %s, %s, %g, %g, %s)",
         {NextStandInId(Db, "OPERATIONSTOCK", "OPEID"), article, TSqlText::Trusted(depot), TextOrNull(L.Lot),
-         TextOrNull(L.Serial), D.Into ? L.Quantity : -L.Quantity, L.Price,
-         D.Date.empty() ? TSqlText("NULL") : SqlLiteral(D.Date, deMySql)}));
+         TextOrNull(L.Serial), D.Into ? L.Quantity : -L.Quantity, L.Price, TextOrNull(D.Date)}));
   }
+}
+
+// An optional date field into Iso; Where names the record in the refusal.
+void OptionalDate(const std::string& Text, std::string& Iso, const std::string& Where = "") {
+  if (!Text.empty() && !DocDate(Text, Iso)) throw ECommercialDocument("Date incorrecte : " + Text + Where);
+}
+
+// Record Index of a document as an article line ("LA"): its fields, its
+// article (field 2; MissingArticle when empty) and quantity (field 3, 0 or
+// more) in L, the record's name for a refusal in Where.
+std::vector<std::string> ArticleLine(const std::string& Record, size_t Index, const std::string& Expected,
+                                     const std::string& MissingArticle, TCommercialStockLine& L,
+                                     std::string& Where) {
+  std::vector<std::string> f = SplitDocument(Record, ';');
+  Where = " (ligne " + std::to_string(Index + 1) + ")";
+  if (f[0] != "LA") throw ECommercialDocument(Expected + Where);
+  L.Article = DocField(f, 2);
+  if (L.Article.empty()) throw ECommercialDocument(MissingArticle + Where);
+  if (!DocNumber(DocField(f, 3), L.Quantity) || L.Quantity < 0)
+    throw ECommercialDocument("Quantité incorrecte : '" + DocField(f, 3) + "'" + Where);
+  return f;
 }
 
 // A supplier order: its header's date (3), supplier (4), number (7) and
 // company (20); each line's reference (2), quantity (3) and date (9).
-TCommercialDocument ParseSupplierOrder(const std::vector<std::string>& Records,
-                                       const std::vector<std::string>& Head, TCommercialDocument& D) {
-  if (!DocField(Head, 3).empty() && !DocDate(DocField(Head, 3), D.Date))
-    throw ECommercialDocument("Date incorrecte : " + DocField(Head, 3));
+void ParseSupplierOrder(const std::vector<std::string>& Records, const std::vector<std::string>& Head,
+                        TCommercialDocument& D) {
+  OptionalDate(DocField(Head, 3), D.Date);
   D.Supplier = DocField(Head, 4);
   if (D.Supplier.empty()) throw ECommercialDocument("Fournisseur manquant");
   D.Number = DocField(Head, 7);
   D.Company = DocField(Head, 20);
   for (size_t i = 1; i < Records.size(); ++i) {
-    const std::vector<std::string> f = SplitDocument(Records[i], ';');
-    const std::string where = " (ligne " + std::to_string(i + 1) + ")";
-    if (f[0] != "LA") throw ECommercialDocument("Ligne de commande attendue (LA)" + where);
     TCommercialStockLine L;
-    L.Article = DocField(f, 2);
-    if (L.Article.empty()) throw ECommercialDocument("Référence fournisseur manquante" + where);
-    if (!DocNumber(DocField(f, 3), L.Quantity) || L.Quantity < 0)
-      throw ECommercialDocument("Quantité incorrecte : '" + DocField(f, 3) + "'" + where);
-    if (!DocField(f, 9).empty() && !DocDate(DocField(f, 9), L.Date))
-      throw ECommercialDocument("Date incorrecte : " + DocField(f, 9) + where);
+    std::string where;
+    const std::vector<std::string> f = ArticleLine(Records[i], i, "Ligne de commande attendue (LA)",
+                                                   "Référence fournisseur manquante", L, where);
+    OptionalDate(DocField(f, 9), L.Date, where);
     D.Lines.push_back(L);
   }
-  return D;
-}
-
-TSqlText DateOrNull(const std::string& Iso) {
-  return Iso.empty() ? TSqlText("NULL") : SqlLiteral(Iso, deMySql);
 }
 
 // The supplier order as an open purchase order, checked whole first.
@@ -170,12 +188,7 @@ void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
         Db, StandInSql("SELECT MIN(SOCID) FROM V_LST_ETABLISSEMENTS WHERE SOCCODE = %s", {D.Company}));
     if (company.empty()) throw ECommercialDocument("Etablissement inconnu : " + D.Company);
   }
-  std::vector<std::string> articles;
-  for (const TCommercialStockLine& L : D.Lines) {
-    articles.push_back(
-        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article})));
-    if (articles.back().empty()) throw ECommercialDocument("Référence fournisseur inconnue : " + L.Article);
-  }
+  const std::vector<int64_t> articles = ArticleIds(Db, D.Lines, "Référence fournisseur inconnue : ");
   const int64_t order = NextStandInId(Db, "PIECEACHATS", "PCAID");
   std::string number = D.Number;
   if (number.empty()) {
@@ -185,16 +198,16 @@ void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
   Db.Execute(
       StandInSql("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) "
                  "VALUES (%d, %s, %s, %s, %s, 'C', 'N')",
-                 {order, number, TSqlText::Trusted(supplier), DateOrNull(D.Date),
+                 {order, number, TSqlText::Trusted(supplier), TextOrNull(D.Date),
                   company.empty() ? TSqlText("NULL") : TSqlText::Trusted(company)}));
   for (size_t i = 0; i < D.Lines.size(); ++i) {
     const TCommercialStockLine& L = D.Lines[i];
     Db.Execute(
         StandInSql("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, "
-                   "PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (%d, %d, %2:s, 'L', "
-                   "(SELECT ARTDESIGNATION FROM ARTICLES WHERE ARTID = %2:s), %g, %g, 0, 1, %s, %d)",
-                   {NextStandInId(Db, "PIECEACHATLIGNES", "PLAID"), order, TSqlText::Trusted(articles[i]),
-                    L.Quantity, L.Quantity, DateOrNull(L.Date), static_cast<int64_t>(i + 1)}));
+                   "PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (%d, %d, %2:d, 'L', "
+                   "(SELECT ARTDESIGNATION FROM ARTICLES WHERE ARTID = %2:d), %g, %g, 0, 1, %s, %d)",
+                   {NextStandInId(Db, "PIECEACHATLIGNES", "PLAID"), order, articles[i], L.Quantity, L.Quantity,
+                    TextOrNull(L.Date), static_cast<int64_t>(i + 1)}));
   }
 }
 
@@ -217,20 +230,15 @@ TCommercialDocument ParseCommercialDocument(const std::string& Text) {
     if (SplitDocument(records[i], ';')[0] == "E")
       throw ECommercialDocument("Plusieurs entêtes dans un document (ligne " + std::to_string(i + 1) + ")");
   D.Order = D.Kind == "CDEFOU";
-  if (D.Order) return ParseSupplierOrder(records, head, D);
+  if (D.Order) ParseSupplierOrder(records, head, D);
   if (!D.Stock) return D;
-  if (!DocField(head, 3).empty() && !DocDate(DocField(head, 3), D.Date))
-    throw ECommercialDocument("Date incorrecte : " + DocField(head, 3));
+  OptionalDate(DocField(head, 3), D.Date);
   D.Location = DocField(head, D.Into ? 10 : 9);
   for (size_t i = 1; i < records.size(); ++i) {
-    const std::vector<std::string> f = SplitDocument(records[i], ';');
-    const std::string where = " (ligne " + std::to_string(i + 1) + ")";
-    if (f[0] != "LA") throw ECommercialDocument("Ligne de stock attendue (LA)" + where);
     TCommercialStockLine L;
-    L.Article = DocField(f, 2);
-    if (L.Article.empty()) throw ECommercialDocument("Article manquant" + where);
-    if (!DocNumber(DocField(f, 3), L.Quantity) || L.Quantity < 0)
-      throw ECommercialDocument("Quantité incorrecte : '" + DocField(f, 3) + "'" + where);
+    std::string where;
+    const std::vector<std::string> f =
+        ArticleLine(records[i], i, "Ligne de stock attendue (LA)", "Article manquant", L, where);
     if (!DocField(f, 5).empty() && !DocNumber(DocField(f, 5), L.Price))
       throw ECommercialDocument("Prix incorrect : '" + DocField(f, 5) + "'" + where);
     L.Lot = DocField(f, 10);
