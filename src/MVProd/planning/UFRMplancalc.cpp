@@ -4,11 +4,11 @@
 #include "MVProd/planning/UPlanCharge.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
-#include "platform/rtl/DateUtils.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace {
 

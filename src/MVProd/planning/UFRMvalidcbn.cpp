@@ -267,31 +267,26 @@ void TFRMvalidcbn::FRMvalidcbnCreate(TObject*) {
   PANfiltre->SetVisible(true);
 }
 
-namespace {
-const char* const kSummaryTexts[] = {"PAR_ART_IDCBN1", "PAR_ART_IDCBN2", "PAR_SOC_IDSEL", "PAR_FIC_ID1", "PAR_FIC_ID2",
-                                     "PAR_TTT_ID1",    "PAR_TTT_ID2",    "PAR_CBNACH",    "PAR_CBNOF"};
-const char* const kSummaryDays[] = {"PAR_DATCBN1", "PAR_DATCBN2"};
-}  // namespace
-
 void TFRMvalidcbn::FRMvalidcbnShow(TObject*) {
   if (ParamString("bRCB") != "X") return;
-  // The user's own filter, given back at closing.
+  // The filter of the summary's article: its proposals of both kinds at
+  // any date. The user's own filter is kept and given back at closing.
   FFromSummary = true;
-  for (const char* c : kSummaryTexts) FUserTexts.emplace_back(c, ParamText(*TBLparam, c));
-  for (const char* c : kSummaryDays) {
+  const std::string art = ParamString("ArtID");
+  const std::pair<const char*, std::string> texts[] = {
+      {"PAR_ART_IDCBN1", art}, {"PAR_ART_IDCBN2", art}, {"PAR_SOC_IDSEL", "0"}, {"PAR_FIC_ID1", "0"},
+      {"PAR_FIC_ID2", "0"},    {"PAR_TTT_ID1", "0"},    {"PAR_TTT_ID2", "0"},   {"PAR_CBNACH", "X"},
+      {"PAR_CBNOF", "X"}};
+  for (const auto& [c, value] : texts) {
+    FUserTexts.emplace_back(c, ParamText(*TBLparam, c));
+    PutText(*TBLparam, c, value);
+  }
+  for (const char* c : {"PAR_DATCBN1", "PAR_DATCBN2"}) {
     TKwField* fd = TBLparam->FieldByName(c);
     FUserDays.emplace_back(c, fd && !Trim(fd->GetAsString()).empty() ? fd->GetAsDateTime() : 0);
-  }
-  const std::string art = ParamString("ArtID");
-  for (const char* c : {"PAR_ART_IDCBN1", "PAR_ART_IDCBN2"}) PutText(*TBLparam, c, art);
-  for (const char* c : {"PAR_SOC_IDSEL", "PAR_FIC_ID1", "PAR_FIC_ID2", "PAR_TTT_ID1", "PAR_TTT_ID2"})
-    PutText(*TBLparam, c, "0");
-  for (const char* c : {"PAR_DATCBN1", "PAR_DATCBN2"}) {
     if (!InEditModes(TBLparam->State)) TBLparam->Edit();
     TBLparam->Field(c)->SetAsDateTime(0);
   }
-  PutText(*TBLparam, "PAR_CBNACH", "X");
-  PutText(*TBLparam, "PAR_CBNOF", "X");
   TBLparam->Post();
   TBLparam->Refresh();
   BTNapplyClick(nullptr);
