@@ -10,19 +10,9 @@
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 namespace {
-
-std::vector<std::string> SplitDocument(const std::string& Text, char Separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = Text.find(Separator, start);
-    parts.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
-}
 
 // Field Position (1-based) of a record, empty when it has fewer.
 const std::string& DocField(const std::vector<std::string>& Record, size_t Position) {
@@ -148,7 +138,7 @@ void OptionalDate(const std::string& Text, std::string& Iso, const std::string& 
 std::vector<std::string> ArticleLine(const std::string& Record, size_t Index, const std::string& Expected,
                                      const std::string& MissingArticle, TCommercialStockLine& L,
                                      std::string& Where) {
-  std::vector<std::string> f = SplitDocument(Record, ';');
+  std::vector<std::string> f = SplitOn(Record, ';');
   Where = " (ligne " + std::to_string(Index + 1) + ")";
   if (f[0] != "LA") throw ECommercialDocument(Expected + Where);
   L.Article = DocField(f, 2);
@@ -214,20 +204,20 @@ void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
 }  // namespace
 
 TCommercialDocument ParseCommercialDocument(const std::string& Text) {
-  std::vector<std::string> records = SplitDocument(Text, '\n');
+  std::vector<std::string> records = SplitOn(Text, '\n');
   for (std::string& r : records)
     if (!r.empty() && r.back() == '\r') r.pop_back();
   while (!records.empty() && records.back().empty()) records.pop_back();
   if (records.empty()) throw ECommercialDocument("Document vide");
   TCommercialDocument D;
-  const std::vector<std::string> head = SplitDocument(records[0], ';');
+  const std::vector<std::string> head = SplitOn(records[0], ';');
   if (head[0] != "E") throw ECommercialDocument("Le document ne commence pas par son entête (E)");
   D.Kind = DocField(head, 2);
   if (!KnownDocumentKind(D.Kind)) throw ECommercialDocument("Type de document inconnu : " + D.Kind);
   D.Stock = D.Kind == "STKINREEL" || D.Kind == "STKOUTREEL";
   D.Into = D.Kind == "STKINREEL";
   for (size_t i = 1; i < records.size(); ++i)
-    if (SplitDocument(records[i], ';')[0] == "E")
+    if (SplitOn(records[i], ';')[0] == "E")
       throw ECommercialDocument("Plusieurs entêtes dans un document (ligne " + std::to_string(i + 1) + ")");
   D.Order = D.Kind == "CDEFOU";
   if (D.Order) ParseSupplierOrder(records, head, D);

@@ -29,6 +29,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 namespace {
 
@@ -55,17 +56,6 @@ struct TFRMtiesRefRegistrar {
 
 int64_t RefInt(TKwCustomQuery& Q, const char* Column) {
   return Q.Active && !Q.IsEmpty() ? StrToInt64Def(Trim(Q.Field(Column)->GetAsString()), 0) : 0;
-}
-
-std::vector<std::string> Split(const std::string& Text, char Sep) {
-  std::vector<std::string> r;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = Text.find(Sep, start);
-    r.push_back(Text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return r;
-    start = end + 1;
-  }
 }
 
 }  // namespace
@@ -102,7 +92,7 @@ void TFRMtiesRef::RefCreate(TObject*) {
 void TFRMtiesRef::Layout(const std::vector<std::string>& Edits, const std::string& ColDef, bool ReadOnly) {
   std::vector<TAdminEdit> edits;
   for (const auto& e : Edits) {
-    const auto p = Split(e, '|');
+    const auto p = SplitOn(e, '|');
     edits.push_back({p[0], p[1], StrToIntDef(p[2], 120), StrToIntDef(p[3], 0), p.size() > 4 ? p[4] : ""});
   }
   const TAdminLayout l = BuildAdminLayout(*this, *Table, edits, ReadOnly ? "<>~=" : "<>~+~++~-~=", true, ColDef);

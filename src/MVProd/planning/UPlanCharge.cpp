@@ -40,6 +40,7 @@
 #include "platform/gui/Streaming.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TextSplit.h"
 
 namespace {
 
@@ -53,17 +54,6 @@ double Num(const std::string& Text) {
   return v;
 }
 int32_t Int(const std::string& Text) { return static_cast<int32_t>(Num(Text)); }
-
-std::vector<std::string> SplitString(const std::string& Text, char Separator) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (from <= Text.size()) {
-    const size_t to = std::min(Text.find(Separator, from), Text.size());
-    out.push_back(Text.substr(from, to - from));
-    from = to + 1;
-  }
-  return out;
-}
 
 // A settings text read as a whole number; Default when it is none.
 int SettingInt(const std::string& Text, int Default) {
@@ -477,7 +467,7 @@ void TFRMmvcharge::rgTypFiltClick(TObject*) {
       "TBLcollaborat ON COL_ID=PCG_COL_ID WHERE PCG_PCT_ID=%d %s %s GROUP BY %s",
       {listed, TSqlText::Trusted(k.ArticleJoin), SimId, DateFilter, PoleFilter, listed});
   if (!values.empty())
-    for (const std::string& v : SplitString(values, ','))
+    for (const std::string& v : SplitOn(values, ','))
       if (!v.empty()) cbRechLst->Items()->Add(v);
   cbRechLst->SetEnabled(true);
 }
@@ -853,7 +843,7 @@ void TFRMmvcharge::SGChargeDblClickCell(TObject*, int ARow, int ACol) {
     TDataCHG* cell = Cell(ACol, ARow);
     TSqlText list;
     if (cell)
-      for (const std::string& id : SplitString(cell->OFList, ','))
+      for (const std::string& id : SplitOn(cell->OFList, ','))
         if (!Trim(id).empty())
           list += list.Empty() ? SqlFormat("%d", {static_cast<int64_t>(Num(id))}, SessionEngine)
                                : SqlFormat(",%d", {static_cast<int64_t>(Num(id))}, SessionEngine);
@@ -973,7 +963,7 @@ void TFRMmvcharge::FillPlanner() {
   std::set<int32_t> kept;
   const bool all = filter == "1=1";
   if (!all && filter.rfind("PCG_CDL_IDOF IN (", 0) == 0)
-    for (const std::string& id : SplitString(filter.substr(17, filter.size() - 18), ','))
+    for (const std::string& id : SplitOn(filter.substr(17, filter.size() - 18), ','))
       kept.insert(Int(id));
   auto keeps = [&](const TPlanRow& p) { return all || kept.count(p.Of) > 0; };
 

@@ -13,6 +13,7 @@
 #include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 #include <algorithm>
 #include <map>
@@ -126,7 +127,7 @@ void SealCompanyParamValue(std::string_view Code, TKwCustomQuery& Value) {
 
 void AddCompanyMailParams() {
   const std::vector<std::string> present =
-      SplitFields(QueryList("SELECT PSO_CODE FROM TBLparsoc WHERE PSO_SOC_LINK=1 AND PSO_CODE LIKE %s", {"SOC_MAIL%"}),
+      SplitOn(QueryList("SELECT PSO_CODE FROM TBLparsoc WHERE PSO_SOC_LINK=1 AND PSO_CODE LIKE %s", {"SOC_MAIL%"}),
                   ',');
   for (const TMailParam& p : kMailParams)
     if (std::find(present.begin(), present.end(), p.Code) == present.end())

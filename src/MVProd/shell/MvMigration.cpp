@@ -25,6 +25,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 int MigrationStartVersion = 0;
 int MigrationNewVersion = 0;
@@ -73,7 +74,7 @@ bool VersionTableExists() {
   client->PrepareMessage(CS_ENUMTABLES);
   if (const int r = client->SendMessage(); r != 0)
     throw ETavrixException("Version de la base illisible : le serveur ne répond pas (" + IntToStr(int64_t(r)) + ")");
-  for (std::string name : SplitFields(client->ReadString(), '\n')) {
+  for (std::string name : SplitOn(client->ReadString(), '\n')) {
     if (!name.empty() && name.back() == '\r') name.pop_back();
     if (SameText(name, "TBLtavrix")) return true;
   }
@@ -106,17 +107,6 @@ void WriteDbVersion(int Version) {
 }
 
 }  // namespace
-
-std::vector<std::string> SplitFields(const std::string& Text, char Sep) {
-  std::vector<std::string> items;
-  size_t b = 0;
-  for (;;) {
-    const size_t e = Text.find(Sep, b);
-    items.push_back(Text.substr(b, e == std::string::npos ? std::string::npos : e - b));
-    if (e == std::string::npos) return items;
-    b = e + 1;
-  }
-}
 
 void MigrationLog(const std::string& Line) {
   Progress.push_back(Line);

@@ -90,9 +90,6 @@ void RunSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args);
 // character of code 1) and adds the batched ones to the trace, one a line,
 // batches separated by an empty line. Nothing when nothing is queued.
 void FlushPendingSql();
-// Text cut at each Sep: the items between them, one empty item for an
-// empty text (the "~"-separated fields of layouts and server answers).
-std::vector<std::string> SplitFields(const std::string& Text, char Sep);
 
 // The trace of the last migration (the file's lines).
 const std::vector<std::string>& MigrationTrace();

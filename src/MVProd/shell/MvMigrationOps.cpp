@@ -16,6 +16,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 TKwRtEnuItem* ENUoptable();
 
@@ -86,7 +87,7 @@ void AddParamSoc(const std::string& Code, const std::string& Caption, const std:
   const std::string companies = Scope == "S" ? QueryList("SELECT SOC_ID FROM TBLsociete WHERE SOC_ID=1", {})
                                              : QueryList("SELECT SOC_ID FROM TBLsociete", {});
   if (companies.empty()) return;
-  for (const std::string& company : SplitFields(companies, ',')) {
+  for (const std::string& company : SplitOn(companies, ',')) {
     const int64_t soc = StrToInt64Def(company, 0);
     TKwCustomQuery q(nullptr);
     Open(q, SqlFormat("SELECT * FROM TBLparsoc WHERE PSO_CODE=%s AND PSO_SOC_LINK=%d", {Code, soc}, SessionEngine));
@@ -201,7 +202,7 @@ TMvGridLayout ParseGridLayout(const std::string& Text) {
     if (layout.GroupSize < 3) layout.GroupSize = 3;
     rest = tilde == std::string::npos ? std::string() : rest.substr(tilde + 1);
   }
-  const std::vector<std::string> items = SplitFields(rest, '~');
+  const std::vector<std::string> items = SplitOn(rest, '~');
   layout.Lead = items[0];
   for (size_t i = 1; i + layout.GroupSize <= items.size(); i += layout.GroupSize)
     layout.Columns.emplace_back(items.begin() + i, items.begin() + i + layout.GroupSize);

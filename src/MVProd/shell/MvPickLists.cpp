@@ -3,23 +3,13 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 namespace {
 
-std::vector<std::string> Items(std::string_view Text, char Sep) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = Text.find(Sep, start);
-    items.emplace_back(Text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return items;
-    start = end + 1;
-  }
-}
-
 std::vector<int64_t> Ids(std::string_view List) {
   std::vector<int64_t> ids;
-  for (const std::string& raw : Items(List, ',')) {
+  for (const std::string& raw : SplitOn(List, ',')) {
     const std::string item = Trim(raw);
     if (item.empty()) continue;
     int64_t id = 0;
@@ -69,7 +59,7 @@ TSqlText SelectIdCondition(const TSqlText& FilterExpr, std::string_view IdField,
 }
 
 TBrowseField ParseBrowseField(std::string_view Item) {
-  const std::vector<std::string> parts = Items(Item, '~');
+  const std::vector<std::string> parts = SplitOn(Item, '~');
   TBrowseField f;
   f.Heading = parts[0];
   if (parts.size() > 1 && !TryStrToInt(Trim(parts[1]), f.Width)) f.Width = 100;
@@ -86,7 +76,7 @@ std::string RowResultText(const std::vector<std::string>& Headings, const std::v
 }
 
 std::vector<int> ColumnWidths(std::string_view Widths, int Count) {
-  const std::vector<std::string> items = Items(Widths, '~');
+  const std::vector<std::string> items = SplitOn(Widths, '~');
   std::vector<int> w;
   for (int i = 0; i < Count; ++i) {
     int v = 0;

@@ -29,6 +29,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 std::string LastStructureReportFile;
 bool StructureLeftForAdministrator = false;
@@ -43,7 +44,7 @@ namespace {
 
 std::vector<std::string> NonEmptyLines(const std::string& Text) {
   std::vector<std::string> lines;
-  for (std::string l : SplitFields(Text, '\n')) {
+  for (std::string l : SplitOn(Text, '\n')) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     if (!l.empty()) lines.push_back(l);
   }
@@ -269,7 +270,7 @@ void TComparer::Columns(TKwTblObject& Table, const std::vector<std::string>& Fie
   std::vector<std::string> matched;
   std::vector<TSqlText> changes, nullFills;
   for (const std::string& line : Fields) {
-    const std::vector<std::string> f = SplitFields(line, '~');
+    const std::vector<std::string> f = SplitOn(line, '~');
     const std::string physical = f[0], type = f.size() > 1 ? f[1] : std::string();
     TKwDbColumn* c = physical.size() > 4 ? Table.ColByName(physical.substr(4)) : nullptr;
     if (c && !c->IsStored()) c = nullptr;
@@ -376,7 +377,7 @@ void TComparer::Indexes(TKwTblObject& Table, const std::vector<std::string>& Row
         continue;
       }
       found = true;
-      const std::vector<std::string> f = SplitFields(row, '~');
+      const std::vector<std::string> f = SplitOn(row, '~');
       if (f.size() < 5) continue;
       if (!columns.empty()) columns += ",";
       columns += f[4];
@@ -387,7 +388,7 @@ void TComparer::Indexes(TKwTblObject& Table, const std::vector<std::string>& Row
     physical[k] = name + "~" + columns + "~" + (isUnique ? "X" : "");
     names[k] = name;
   }
-  std::vector<std::string> definitions = SplitFields(Table.GetString(6), '~'), flags = SplitFields(Table.GetString(5), '~');
+  std::vector<std::string> definitions = SplitOn(Table.GetString(6), '~'), flags = SplitOn(Table.GetString(5), '~');
   if (Table.GetString(6).empty()) definitions.clear();
   flags.resize(std::max(flags.size(), definitions.size()));
   bool agree = true;
@@ -406,7 +407,7 @@ void TComparer::Indexes(TKwTblObject& Table, const std::vector<std::string>& Row
     const std::string def = Packed(definitions[i]);
     if (def.empty()) continue;
     const std::string name = "Index" + IntToStr(int64_t(i));
-    const std::vector<std::string> columns = SplitFields(def, ',');
+    const std::vector<std::string> columns = SplitOn(def, ',');
     bool unique = Trim(flags[i]) == "X";
     // The engine would refuse the whole index: it is made plain and said.
     if (const int64_t doubles = unique ? FServer.DuplicateKeys(Table.Name(), columns) : 0; doubles > 0) {
@@ -422,7 +423,7 @@ void TComparer::Joins(TKwTblObject& Table) {
   for (int i = 0; i < Table.GetColCount(); ++i) {
     const TKwDbColumn& c = *Table.GetColumns(i);
     if (!c.LeftJoin) continue;
-    for (const std::string& element : SplitFields(UpperCase(c.LeftJoinText), ';')) {
+    for (const std::string& element : SplitOn(UpperCase(c.LeftJoinText), ';')) {
       if (element.size() <= 4) continue;
       std::string r = element.substr(4);
       TKwTblObject* target = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextSplit.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ TKwField* FindField(TKwCustomQuery* T, const std::string& Name) {
   for (int i = 0; i < T->FieldCount; ++i)
     if (TKwField* f = T->GetFields(i); f && SameText(f->FieldName, Name)) return f;
   return nullptr;
-}
-
-std::vector<std::string> SplitAt(const std::string& Text, char Delimiter) {
-  std::vector<std::string> items;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = Text.find(Delimiter, start);
-    items.push_back(Text.substr(start, p == std::string::npos ? std::string::npos : p - start));
-    if (p == std::string::npos) return items;
-    start = p + 1;
-  }
 }
 
 std::vector<std::string> Lines(const std::string& Text) {
@@ -192,7 +182,7 @@ bool DbInput(const std::string& Caption, const std::string& Definition, TStrings
   } cancelAll{tables};
   const std::string user = USERINFO ? USERINFO->GetValue("TAVUSER") : std::string();
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<std::string> items = SplitAt(lines[i], '~');
+    const std::vector<std::string> items = SplitOn(lines[i], '~');
     if (items.size() < 2) return false;
     const std::string column = Trim(items[1]);
     if (column.size() < 4 || column[3] != '_') return false;
@@ -258,7 +248,7 @@ bool DbInput2(const std::string& Caption, const std::string& Definition, TString
   if (!InEditModes(Table->State) && !Table->Edit()) return false;
   int number = -1;  // counted over the GET and SAY lines
   for (const std::string& line : lines) {
-    const std::vector<std::string> items = SplitAt(line, ';');
+    const std::vector<std::string> items = SplitOn(line, ';');
     const std::string kind = UpperCase(Trim(items[0]));
     if (kind != "GET" && kind != "SAY") continue;
     ++number;
@@ -296,7 +286,7 @@ bool DbInput2(const std::string& Caption, const std::string& Definition, TString
       d.Add(c, f, caption);
     } else if (f->FieldType == ftEnum) {
       auto* e = new TKwDbEnum(d.Form.get());
-      for (const std::string& o : SplitAt(item(7), ',')) {
+      for (const std::string& o : SplitOn(item(7), ',')) {
         const size_t eq = o.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = UpperCase(Trim(o.substr(0, eq))), value = Trim(o.substr(eq + 1));
