@@ -213,8 +213,15 @@ TEST_F(Limits, FramesOverTheBudgetWaitOrAreRefusedAndTheConnectionGoesOn) {
   ASSERT_EQ(d->Ask(four, a), KW_ERR_LIMIT);
   EXPECT_NE(a.ReadString().find("réessayez"), std::string::npos);
   Server->FrameBudgetWait = 60000;
-  ASSERT_TRUE(d->Send(KwEncodeFrame(four.Data(), false)));
-  ASSERT_TRUE(c->Send(six.substr(1 << 20)));
+  // d's frame is sent from a thread of its own: while the server holds it
+  // back it may not fit in the sockets' buffers, and its send waits for c's.
+  const std::string dFrame = KwEncodeFrame(four.Data(), false);
+  std::atomic<bool> dSent{false};
+  std::thread sender([&] { dSent = d->Send(dFrame); });
+  const bool cSent = c->Send(six.substr(1 << 20));
+  sender.join();
+  ASSERT_TRUE(cSent);
+  ASSERT_TRUE(dSent);
   EXPECT_EQ(c->Receive(a), 0);
   EXPECT_EQ(d->Receive(a), 0);
   EXPECT_TRUE(WaitUntil([&] { return Server->FrameBytesHeld() == 0; }));
