@@ -73,6 +73,14 @@ const std::vector<TStep>& Steps() {
         {"SELECT COUNT(*) FROM TBLhoran WHERE HAN_SEM1 = 'JJJJJ--' AND HAN_SEM27 = 'JJJJJ--' AND HAN_SEM53 = "
          "'JJJJJ--'",
          "2"}}},
+      // 1. The finished article's manufacturing rule, made in "Règles de
+      // fabrication": tied to the order, launched one OF at a time.
+      {"reglefab",
+       "-",
+       {"règle: 2/2/5", kEnd},
+       {{"SELECT RFA_CODE, RFA_MSUIV, RFA_MLCT, RFA_DELFAB, LOC_CODE FROM TBLregfab LEFT JOIN TBLlocalisat ON LOC_ID = "
+         "RFA_LOC_ID WHERE RFA_CODE = 'FAB-BRI'",
+         "FAB-BRI/2/2/5/MAG-A"}}},
       // 1. A bought raw material and a made finished article, managed in
       // stock: the tick enables the page of the management rules.
       {"articles",
@@ -83,7 +91,7 @@ const std::vector<TStep>& Steps() {
        {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), UNI_CODE FROM TBLarticle LEFT JOIN "
          "TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID LEFT JOIN TBLunite ON UNI_ID "
          "= ART_UNI_IDV WHERE ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
-         "MP-ACIER/1/X/ACH//U | PF-BRIDE/2/X/STD/FAB/U"}}},
+         "MP-ACIER/1/X/ACH//U | PF-BRIDE/2/X/STD/FAB-BRI/U"}}},
       // 1. The raw material's supplier, rank 1, at 3.20 a piece, its
       // reference the article's code.
       {"produit",
@@ -133,7 +141,7 @@ const std::vector<TStep>& Steps() {
         {"SELECT ART_CODE, ART_MARTID, ART_TYPE, ART_ACTIF, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), ART_CODEACTI "
          "FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID WHERE "
          "ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
-         "MP-ACIER/107/1/O/X/ACH//1 | PF-BRIDE/106/2/O/X/STD/FAB/16"},
+         "MP-ACIER/107/1/O/X/ACH//1 | PF-BRIDE/106/2/O/X/STD/FAB-BRI/16"},
         // The plant's own order, now the commercial product's, still linked
         // to the OF made for it.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
@@ -405,7 +413,8 @@ const std::vector<TStep>& Steps() {
       // made is there, on the screens and in the database.
       {"redemarrage",
        "-",
-       {"MP-ACIER: Rond acier 40 mm", "PF-BRIDE: Bride usinée", "nomenclature: Nomenclature de la bride",
+       {"MP-ACIER: Rond acier 40 mm", "PF-BRIDE: Bride usinée", "règle: FAB-BRI Individuel",
+        "nomenclature: Nomenclature de la bride",
         "ligne: MP-ACIER 2 U Rond acier 40 mm", "ligne: PLQ-USI 1 U Platine usinée 200 mm",
         "gamme: Gamme de la bride", "opération: 10 Usinage", "opération: 20 Contrôle",
         "commande: CC26-0001 C0001", "achat: ACH0000001 F0001", "OF1003: 2", "OF0000002: 16", "mouvement: 40", kEnd},

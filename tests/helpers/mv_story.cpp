@@ -11,6 +11,7 @@
 #include "ClientDriver.h"
 #include "MVProd/manufacturing/UFRMof.h"
 #include "MVProd/planning/UFRMplanpst.h"
+#include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -64,11 +65,32 @@ void Start() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 1: the finished article's manufacturing rule, from "Règles de
+// fabrication": one OF per need line, launched one at a time, made in
+// five days in MAG-A; F10.
+void ManufacturingRule() {
+  TForm* f = OpenFromRibbon("btnACTregfab", "FRMregfab");
+  auto* rules = Find<TKwTable>(f, "TBLregfab");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
+  Type(f, "RFA_CODE", "FAB-BRI", true);
+  Type(f, "RFA_DESI", "Bride à la commande", true);
+  Type(f, "RFA_LOC_ID", "MAG-A", true);
+  Choose(f, "CBXmsuiv", "Lié à la commande");
+  Choose(f, "CBXmlct", "Individuel");
+  Type(f, "RFA_DELFAB", "5", true);
+  Snapshot("1-regle-fabrication");
+  Key(VK_F10);
+  Say("règle", Stored("SELECT CONCAT(RFA_MSUIV, '/', RFA_MLCT, '/', RFA_DELFAB) FROM TBLregfab WHERE RFA_CODE = "
+                      "'FAB-BRI'"));
+  ClickRibbon("btnACTquit");
+}
+
 // Step 1: a bought raw material and a made finished article, stock-managed.
 void Articles() {
   TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
   NewArticle(f, "MP-ACIER", "Rond acier 40 mm", "Articles", "Acheté", "ACH", "");
-  NewArticle(f, "PF-BRIDE", "Bride usinée", "Nomenclatures", "Fabriqué", "STD", "FAB");
+  NewArticle(f, "PF-BRIDE", "Bride usinée", "Nomenclatures", "Fabriqué", "STD", "FAB-BRI");
   ClickRibbon("btnACTquit");
 }
 
@@ -568,6 +590,9 @@ void AfterRestart() {
     Say(code, Shown(f, "TBLarticle", "ART_DESI1"));
   }
   CloseButton(f);
+  f = OpenOn("btnACTregfab", "FRMregfab", "TBLregfab", "RFA_CODE='FAB-BRI'");
+  Say("règle", Shown(f, "TBLregfab", "RFA_CODE") + " " + Find<TKwComboBox>(f, "CBXmlct")->Text());
+  CloseButton(f);
   f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + bride);
   Say("nomenclature", Shown(f, "TBLtetnomenc", "NOT_DESI"));
   // Its lines: the tree of its page, looked at.
@@ -637,7 +662,7 @@ void Supplier() {
 
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
-                   {{"start", Start}, {"articles", Articles}, {"produit", SupplierRecord}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
+                   {{"start", Start}, {"reglefab", ManufacturingRule}, {"articles", Articles}, {"produit", SupplierRecord}, {"nomenclature", Nomenclature}, {"routing", Routing}, {"gammenomenc", NomenclatureRouting},
                     {"sales", SalesOrder}, {"prixrevient", CostPrices}, {"besoins", Requirements},
                     {"lancement", Launch}, {"lancementbride", LaunchFlange}, {"charge", Load}, {"entree", StockReceipt}, {"avancement", Progress},
                     {"reception", OFReceipt}, {"consommation", Consumption}, {"stocklot", StockByLot}, {"solde", Close}, {"prix", CostPrice},

@@ -37,17 +37,28 @@ struct TFRMregfabRegistrar {
 TAV_DEFINE_COMPONENT(TFRMregfab, TKwBaseForm, m) {
   m.Field("TBLregfab", &TFRMregfab::TBLregfab);
   m.Field("DBR1", &TFRMregfab::DBR1);
+  m.Field("PGC1", &TFRMregfab::PGC1);
+  m.Field("TABdetail", &TFRMregfab::TABdetail);
   m.Field("EDTsearch", &TFRMregfab::EDTsearch);
   m.Field("CBXmsuiv", &TFRMregfab::CBXmsuiv);
+  m.Field("CBXmsold", &TFRMregfab::CBXmsold);
+  m.Field("CBXmlct", &TFRMregfab::CBXmlct);
+  m.Field("CBXregdela", &TFRMregfab::CBXregdela);
   m.Method("FRMregfabCreate", &TFRMregfab::FRMregfabCreate);
 }
 
 TKwRtEnuItem* ENUofregsui();
+TKwRtEnuItem* ENUofregsol();
+TKwRtEnuItem* ENUofreglct();
+TKwRtEnuItem* ENUregdela();
 
 void TFRMregfab::FRMregfabCreate(TObject*) {
   DBR1->SetColDef("0~Code~120~RFA_CODE~Libellé~300~RFA_DESI");
   SetUpArticleQuickSearch(*EDTsearch, *DBR1, *TBLregfab, true);
   FCodeLists.Add(CBXmsuiv, TBLregfab, "RFA_MSUIV", ENUofregsui(), {"02", "03"});
+  FCodeLists.Add(CBXmsold, TBLregfab, "RFA_MSOLD", ENUofregsol(), {"T", "S"});
+  FCodeLists.Add(CBXmlct, TBLregfab, "RFA_MLCT", ENUofreglct(), {"C", "I"});
+  FCodeLists.Add(CBXregdela, TBLregfab, "RFA_REGDELA", ENUregdela(), {"F", "P"});
   const std::string code = Trim(ParamString("ArtCode"));
   TBLregfab->AfterInsert = [this, code](TKwCustomQuery* Q) {
     if (!code.empty()) Q->Field("RFA_CODE")->SetAsString(code);

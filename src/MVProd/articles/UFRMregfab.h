@@ -1,6 +1,7 @@
 // The manufacturing rules screen "Règles de fabrication" (FRMregfab): a
 // new rule's code from ArtCode and its default depot, the order method
-// among codes 02 and 03. A used rule cannot be deleted.
+// among codes 02 and 03, the closing, launch and lead-time methods. A used
+// rule cannot be deleted.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,13 @@ public:
 
   TKwTable* TBLregfab = nullptr;
   TKwDbBrowse* DBR1 = nullptr;
+  TKwPageControl* PGC1 = nullptr;
+  TKwTabSheet* TABdetail = nullptr;
   TKwEdit* EDTsearch = nullptr;
   TKwComboBox* CBXmsuiv = nullptr;
+  TKwComboBox* CBXmsold = nullptr;
+  TKwComboBox* CBXmlct = nullptr;
+  TKwComboBox* CBXregdela = nullptr;
 
   void FRMregfabCreate(TObject* Sender);
 

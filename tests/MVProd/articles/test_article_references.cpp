@@ -422,7 +422,20 @@ TEST_F(FamiliesAndUnits, TheUnitsTypeTheTechnicalFamiliesOfTheArticleAndTheRuleD
   rfa->TBLregfab->Insert();
   EXPECT_EQ(rfa->TBLregfab->Field("RFA_CODE")->GetAsString(), "VIS-M6");
   EXPECT_EQ(rfa->TBLregfab->Field("RFA_LOC_ID")->GetAsString(), "8");
-  rfa->TBLregfab->Cancel();
+  // Its closing, launch and lead-time methods chosen in their lists.
+  rfa->CBXmsold->SetItemIndex(1);
+  rfa->CBXmlct->SetItemIndex(1);
+  rfa->CBXregdela->SetItemIndex(0);
+  PostNew(*rfa->TBLregfab);
+  EXPECT_EQ(Sel("SELECT RFA_MSOLD, RFA_MLCT, RFA_REGDELA FROM TBLregfab WHERE RFA_CODE='VIS-M6'"),
+            (tavtest::Rows{{"2", "2", "1"}}));
+  delete rfa;
+  rfa = Open<TFRMregfab>("FRMregfab", "Filter=RFA_CODE='VIS-M6'");
+  ASSERT_TRUE(rfa);
+  EXPECT_EQ(rfa->CBXmlct->Text(), "Individuel");
+  EXPECT_EQ(rfa->CBXmsold->Text(), "Soldé");
+  rfa->PGC1->SetActivePage(rfa->TABdetail);
+  RenderToPng(rfa, Shot("article-manufacturing-rule.png"));
   delete rfa;
   Exec("INSERT INTO TBLcaractdim (CDM_ID, CDM_PDNET) VALUES (1, 0)");
   auto* cdm = Open<TFRMcaractdim>("FRMcaractdim", "Filter=CDM_ID=1");
