@@ -56,6 +56,8 @@ class MrpScreens : public mvtest::BusinessTest {
     if (HasFatalFailure()) return;
     Exec("INSERT INTO TBLparsoc (PSO_CODE, PSO_SOC_LINK, PSO_SOC_ID, PSO_VALDEF) VALUES ('CBN_DATCALC', 1, 1, '')");
     PAR_S.PutItem("ART_TRACE_CBN", "");
+    // The user's site: the fixture's lines are on site 1.
+    PAR_I.PutItem("GP_MASKMS", 1);
     savedOpen = OpenWithDesktopHook;
     OpenWithDesktopHook = [this](const std::string& File) { Opened.push_back(File); };
   }
