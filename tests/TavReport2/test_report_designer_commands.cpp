@@ -737,6 +737,9 @@ TEST(DesignerCommands, ThePositionTextsFollowTheUnitTheModeAndTheLocale) {
   };
   std::setlocale(LC_NUMERIC, "C");
   run('.');
+  // The window first: the application it may start sets the locale from
+  // the environment.
+  TWindow w;
   // A French locale, compiled into a private folder when the system has none.
   tavtest::TempDir dir;
   if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
@@ -748,7 +751,6 @@ TEST(DesignerCommands, ThePositionTextsFollowTheUnitTheModeAndTheLocale) {
   if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
     run(',');
     // The window's panel holds the texts and repaints.
-    TWindow w;
     w.D->FUnits = fuCentimetres;
     w.D->FMouseMode = 0;
     w.D->NotifyPosition(TfrxRect{96, 0, 0, 0});

@@ -34,13 +34,16 @@ class ThirdPartiesScreen : public mvtest::BusinessTest {
     // required).
     Language = Row("INSERT INTO TBLtranslng (TRL_CODE, TRL_DESI) VALUES ('FR', 'Français')", {});
     PAR_I.PutItem("GP_LANGUEID", Language);
+    // And its currency (required too).
+    SiteCurrency = Currency("EUR", 1);
+    PAR_I.PutItem("GP_SITIDMON", SiteCurrency);
   }
   void TearDown() override {
     ReloadDico("RAZ");
     LaunchDicoHook = nullptr;
     BusinessTest::TearDown();
   }
-  int64_t Language = 0;
+  int64_t Language = 0, SiteCurrency = 0;
   TFRMtiers* Open(const std::string& Params) {
     auto* f = dynamic_cast<TFRMtiers*>(OpenForm("FRMtiers", "Modal=True;Visible=False;" + Params));
     EXPECT_TRUE(f) << Params;
@@ -136,9 +139,8 @@ TEST(ThirdPartyRules, KindsListTheirBitsAndMenusFollowTheRecord) {
 }
 
 TEST_F(ThirdPartiesScreen, ANewClientTakesTheCounterAndTheSiteDefaults) {
-  const int64_t eur = Currency("EUR", 1);
+  const int64_t eur = SiteCurrency;
   const int64_t crg = Row("INSERT INTO TBLcoderegle (CRG_CODE, CRG_DESI) VALUES ('30J', '30 jours')", {});
-  PAR_I.PutItem("GP_SITIDMON", eur);
   PAR_I.PutItem("GP_SITIDCRG", crg);
   PAR_B.PutItem("GP_TIESRLIV", true);
   ThirdParty("FOUR1", {.Type = tie::FOU});
