@@ -25,6 +25,7 @@
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 
 namespace {
@@ -436,6 +437,16 @@ TEST_F(FamiliesAndUnits, TheUnitsTypeTheTechnicalFamiliesOfTheArticleAndTheRuleD
   EXPECT_EQ(rfa->CBXmsold->Text(), "Soldé");
   rfa->PGC1->SetActivePage(rfa->TABdetail);
   RenderToPng(rfa, Shot("article-manufacturing-rule.png"));
+  // The site, routing and nomenclature lookups open their lists on F4.
+  rfa->Show();
+  for (auto [name, form] : {std::pair{"DLKrfa_sit_id", "FRMsite"}, std::pair{"DLKrfa_gat_id", "FRMtetgamme"},
+                            std::pair{"DLKrfa_not_id", "FRMtetnomenc"}}) {
+    auto* lookup = dynamic_cast<TKwDbLookup*>(rfa->FindComponent(name));
+    ASSERT_TRUE(lookup) << name;
+    lookup->SetFocus();
+    if (Application) Application->ProcessMessages();
+    EXPECT_EQ(mvtest::ModalOpenedBy([] { SimulateKey(VK_F4); }), form) << name;
+  }
   delete rfa;
   Exec("INSERT INTO TBLcaractdim (CDM_ID, CDM_PDNET) VALUES (1, 0)");
   auto* cdm = Open<TFRMcaractdim>("FRMcaractdim", "Filter=CDM_ID=1");
