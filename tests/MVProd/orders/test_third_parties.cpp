@@ -139,7 +139,6 @@ TEST(ThirdPartyRules, KindsListTheirBitsAndMenusFollowTheRecord) {
 }
 
 TEST_F(ThirdPartiesScreen, ANewClientTakesTheCounterAndTheSiteDefaults) {
-  const int64_t eur = SiteCurrency;
   const int64_t crg = Row("INSERT INTO TBLcoderegle (CRG_CODE, CRG_DESI) VALUES ('30J', '30 jours')", {});
   PAR_I.PutItem("GP_SITIDCRG", crg);
   PAR_B.PutItem("GP_TIESRLIV", true);
@@ -161,7 +160,7 @@ TEST_F(ThirdPartiesScreen, ANewClientTakesTheCounterAndTheSiteDefaults) {
                        {});
   ASSERT_EQ(c.size(), 8u);
   EXPECT_EQ(c[1], "1");
-  EXPECT_EQ(c[2], std::to_string(eur));
+  EXPECT_EQ(c[2], std::to_string(SiteCurrency));
   EXPECT_EQ(c[3], std::to_string(crg));
   EXPECT_EQ(c[4], "X");
   EXPECT_EQ(c[5], "0");

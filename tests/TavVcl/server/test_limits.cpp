@@ -216,7 +216,7 @@ TEST_F(Limits, FramesOverTheBudgetWaitOrAreRefusedAndTheConnectionGoesOn) {
   // d's frame is sent from a thread of its own: while the server holds it
   // back it may not fit in the sockets' buffers, and its send waits for c's.
   const std::string dFrame = KwEncodeFrame(four.Data(), false);
-  std::atomic<bool> dSent{false};
+  bool dSent = false;
   std::thread sender([&] { dSent = d->Send(dFrame); });
   const bool cSent = c->Send(six.substr(1 << 20));
   sender.join();
