@@ -24,3 +24,8 @@ std::unique_ptr<TKwPrivateServer> StartPrivateServer(const std::string& Projects
 // open them: a line per project refused for its accounts' rights, or whose
 // database cannot be reached ("projet X : ...").
 std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects);
+
+// The connections of this process reach the databases of the loaded
+// settings as those of the host that runs on them do: when its database is
+// its private server, through that server's socket (the host must run).
+void UsePrivateServerOfHost();

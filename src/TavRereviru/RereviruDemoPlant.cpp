@@ -424,9 +424,25 @@ const TSqlText kCommercial[] = {
 // order CA26-0012 (the net requirements' refresh replaces the plant's
 // purchase lines likewise).
 const TSqlText kCommercialLink[] = {
+    // The support's last purchase price the plant's (a refresh would set
+    // it to 0).
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
-    "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
+    "WHEN 'ECR-M6' THEN 0.02 WHEN 'ASM-001' THEN 42.5 ELSE 0 END",
+    // Its units, the plant's of their numbers (UNI_MARUID), and its
+    // currency; the articles kept in units.
+    "INSERT INTO ARTUNITE (ARUID, ARUCODE, ARUINTITULE, ARUCOEF, AUTCODE) VALUES (1, 'U', 'Unité', 1, 'S'), "
+    "(2, 'KG', 'Kilogramme', 1, 'S'), (3, 'M', 'Mètre', 1, 'S')",
+    "INSERT INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)",
+    "UPDATE ARTICLES SET ARUIDSTOCK = 1, ARUIDVENTE = 1",
+    // The supplier's products of the bought components, the plant's
+    // supplier records of their numbers (TIA_MPROID): their references the
+    // articles' codes, their prices for one unit, five days.
+    "INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, PRODESIGNATION, "
+    "PRODELAI, PROQTEDEFAUT, PROQTEUAISMULTI) SELECT ARTID - 100, ARTID, 1, 1, 'O', 2, ARTCODE, ARTDESIGNATION, 5, "
+    "0, 'N' FROM ARTICLES WHERE ARTCODE IN ('VIS-M6', 'ECR-M6', 'PLT-200')",
+    "INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) SELECT PROID, PROID, 1, CASE PROCODE WHEN 'PLT-200' "
+    "THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END FROM PRODUITS",
     // The stock came in at those prices, the plate's lots 30 and 20 days
     // ago: the oldest lot goes first.
     "UPDATE OPERATIONSTOCK O JOIN ARTICLES A ON A.ARTID = O.ARTID SET O.OPEPUNET = A.ARTLASTPA, O.OPEDATE = "
@@ -606,6 +622,11 @@ void InsertDemoPlant(TKwDbBackend& Db) {
              "TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = "
              "'F0001'), ART_ID, 1, ART_CODE, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
              "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
+  // They are the commercial product's products, and the units its units
+  // (the numbers of its stand-in's rows), as an article import makes them.
+  Db.Execute("UPDATE TBLtiersart SET TIA_MPROID = (SELECT ART_MARTID - 100 FROM TBLarticle WHERE ART_ID = TIA_ART_ID)");
+  Db.Execute("UPDATE TBLunite SET UNI_MARUID = CASE UNI_CODE WHEN 'U' THEN 1 WHEN 'KG' THEN 2 WHEN 'M' THEN 3 ELSE "
+             "UNI_MARUID END");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.
   for (const std::string& Table : Db.ListTables()) {
