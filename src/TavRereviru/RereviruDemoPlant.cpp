@@ -429,20 +429,7 @@ const TSqlText kCommercialLink[] = {
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
     "WHEN 'ECR-M6' THEN 0.02 WHEN 'ASM-001' THEN 42.5 ELSE 0 END",
-    // Its units, the plant's of their numbers (UNI_MARUID), and its
-    // currency; the articles kept in units.
-    "INSERT INTO ARTUNITE (ARUID, ARUCODE, ARUINTITULE, ARUCOEF, AUTCODE) VALUES (1, 'U', 'Unité', 1, 'S'), "
-    "(2, 'KG', 'Kilogramme', 1, 'S'), (3, 'M', 'Mètre', 1, 'S')",
-    "INSERT INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)",
-    "UPDATE ARTICLES SET ARUIDSTOCK = 1, ARUIDVENTE = 1",
-    // The supplier's products of the bought components, the plant's
-    // supplier records of their numbers (TIA_MPROID): their references the
-    // articles' codes, their prices for one unit, five days.
-    "INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, PRODESIGNATION, "
-    "PRODELAI, PROQTEDEFAUT, PROQTEUAISMULTI) SELECT ARTID - 100, ARTID, 1, 1, 'O', 2, ARTCODE, ARTDESIGNATION, 5, "
-    "0, 'N' FROM ARTICLES WHERE ARTCODE IN ('VIS-M6', 'ECR-M6', 'PLT-200')",
-    "INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) SELECT PROID, PROID, 1, CASE PROCODE WHEN 'PLT-200' "
-    "THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END FROM PRODUITS",
+
     // The stock came in at those prices, the plate's lots 30 and 20 days
     // ago: the oldest lot goes first.
     "UPDATE OPERATIONSTOCK O JOIN ARTICLES A ON A.ARTID = O.ARTID SET O.OPEPUNET = A.ARTLASTPA, O.OPEDATE = "
@@ -483,6 +470,25 @@ const TSqlText kCommercialLink[] = {
     "PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (1, 1, 103, 'L', 'Platine acier 200 mm', 100, 100, 0, 1, "
     "CURDATE() + INTERVAL 10 DAY, 1), (2, 1, 101, 'L', 'Vis tête hexagonale M6x20', 1000, 1000, 0, 1, "
     "CURDATE() + INTERVAL 10 DAY, 2)",
+};
+
+// What the stand-in's users need to make articles and to price their
+// suppliers' products there: its units, the plant's of their numbers
+// (UNI_MARUID), and its currency (each made unless there), the demo's
+// articles kept in units; the suppliers' products of the bought
+// components, the plant's supplier records of their numbers (TIA_MPROID,
+// the articles' ART_MARTID): their references the articles' codes, their
+// prices for one unit, five days. Run after the stand-in's other rows.
+const TSqlText kCommercialCatalog[] = {
+    "INSERT IGNORE INTO ARTUNITE (ARUID, ARUCODE, ARUINTITULE, ARUCOEF, AUTCODE) VALUES (1, 'U', 'Unité', 1, 'S'), "
+    "(2, 'KG', 'Kilogramme', 1, 'S'), (3, 'M', 'Mètre', 1, 'S')",
+    "INSERT IGNORE INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)",
+    "UPDATE ARTICLES SET ARUIDSTOCK = 1, ARUIDVENTE = 1 WHERE ARUIDSTOCK IS NULL",
+    "INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, PRODESIGNATION, "
+    "PRODELAI, PROQTEDEFAUT, PROQTEUAISMULTI) SELECT ARTID, ARTID, 1, 1, 'O', 2, ARTCODE, ARTDESIGNATION, 5, 0, 'N' "
+    "FROM ARTICLES WHERE ARTCODE IN ('VIS-M6', 'ECR-M6', 'PLT-200')",
+    "INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) SELECT PROID, PROID, 1, CASE PROCODE WHEN 'PLT-200' "
+    "THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END FROM PRODUITS WHERE PROID IN (101, 102, 103)",
 };
 
 #undef DEMO_SOC
@@ -624,7 +630,8 @@ void InsertDemoPlant(TKwDbBackend& Db) {
              "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
   // They are the commercial product's products, and the units its units
   // (the numbers of its stand-in's rows), as an article import makes them.
-  Db.Execute("UPDATE TBLtiersart SET TIA_MPROID = (SELECT ART_MARTID - 100 FROM TBLarticle WHERE ART_ID = TIA_ART_ID)");
+  Db.Execute("UPDATE TBLtiersart SET TIA_MPROID = (SELECT ART_MARTID FROM TBLarticle WHERE ART_ID = TIA_ART_ID) WHERE "
+             "TIA_ART_ID IN (SELECT ART_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6'))");
   Db.Execute("UPDATE TBLunite SET UNI_MARUID = CASE UNI_CODE WHEN 'U' THEN 1 WHEN 'KG' THEN 2 WHEN 'M' THEN 3 ELSE "
              "UNI_MARUID END");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
@@ -653,6 +660,7 @@ void MakeCommercial(TKwDbBackend& Db, const std::string& SchemaFolder) {
   for (const std::string& S : SchemaStatements(SchemaFolder + "/exchange.mariadb.sql"))
     Db.Execute(TSqlText::Trusted(S));
   for (const TSqlText& Sql : kCommercialLink) Db.Execute(Sql);
+  for (const TSqlText& Sql : kCommercialCatalog) Db.Execute(Sql);
 }
 
 // The project's parameters with Name set to Value.
