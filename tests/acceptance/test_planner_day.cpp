@@ -7,13 +7,12 @@
 // through the host. No business routine is called here: what a step did,
 // it did through the screens.
 //
-// A step is a row of Steps(): the scenario of mv_story that plays it, the
-// answers its message boxes get, the lines the client prints, and the
-// database's rows after it (a statement and its rows as ThroughTheHost
-// gives them). The steps run in order on one host; a failed step ends the
-// story. To add a step, write its scenario in tests/helpers/mv_story.cpp
-// and append its row; a row may first restart the host on the same folder,
-// or write what the commercial product's users enter into its stand-in.
+// A step is a row of Steps(): the scenario of mv_story that
+// plays it, or of gescom_story for what the commercial product's users
+// enter in its stand-in's window, the answers its message boxes get, the
+// lines it prints, and the database's rows after it. To add a step, write
+// its scenario in tests/helpers/mv_story.cpp (or gescom_story.cpp) and
+// append its row; a row may first restart the host on the same folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,6 +21,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "FreePort.h"
 #include "HostProgram.h"
@@ -29,6 +31,7 @@
 #include "TestDb.h"
 #include "TextShape.h"
 #include "platform/os/Process.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace {
 
@@ -40,13 +43,20 @@ struct TStep {
   std::vector<std::pair<std::string, std::string>> Rows;
   // The host stopped and started again on the same demo folder first.
   bool Restart = false;
-  // What the commercial product's own users enter there before the step
-  // (its order entry is not part of this suite), run through the host.
-  std::vector<std::string> Partner = {};
+  // A step of the commercial product's users in its stand-in's window.
+  bool StandIn = false;
 };
 
-// The client stops once a step ran.
+// A helper stops once its step ran.
 const std::string kEnd = "fin: programme arrêté";
+const std::string kWindowClosed = "fin: fenêtre fermée";
+
+// The number the stand-in gives the flanges' order: the next of its year's
+// series (the demo's own order is CC26-0001).
+std::string NewOrder() {
+  const std::string year = FormatDateTime("yy", Date());
+  return "CC" + year + (year == "26" ? "-0002" : "-0001");
+}
 
 const std::vector<TStep>& Steps() {
   static const std::vector<TStep> steps = {
@@ -56,7 +66,11 @@ const std::vector<TStep>& Steps() {
       // hourly rates and a worked calendar on the work centres).
       {"start",
        "-",
-       {"articles: 6", kEnd},
+       // The demo's articles managed in stock without a tracking mode get
+       // the bulk one at the first login.
+       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
+        "articles: 6", kEnd},
        {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
         {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
          "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
@@ -65,7 +79,7 @@ const std::vector<TStep>& Steps() {
          "ACH//MAG-A/MAG-A | STD/X/MAG-A/MAG-A"},
         {"SELECT ART_CODE, ART_STOCK, ART_TRACAB, COALESCE(RFA_CODE, '') FROM TBLarticle LEFT JOIN TBLregfab ON "
          "RFA_ID = ART_RFA_ID WHERE ART_STOCK = 'X' ORDER BY ART_CODE",
-         "ASM-001/X/0/FAB | ECR-M6/X/0/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | VIS-M6/X/0/"},
+         "ASM-001/X/1/FAB | ECR-M6/X/1/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | VIS-M6/X/1/"},
         {"SELECT PST_CODE, POP_CODE, THO_TXREGL, THO_TXPROD, HGR_CODE FROM TBLposte JOIN TBLpoleprod ON POP_ID = "
          "PST_POP_ID JOIN TBLtauxhor ON THO_FTH_ID = PST_FTH_ID JOIN TBLhorgroup ON HGR_ID = PST_HGR_ID ORDER BY "
          "PST_CODE",
@@ -123,6 +137,30 @@ const std::vector<TStep>& Steps() {
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
       // 3. The nomenclature given its routing from its header's lookup.
       {"gammenomenc", "-", {"gamme: Gamme de la bride", kEnd}, {}},
+      // 4. The commercial product's users make the flange and its raw
+      // material in its stand-in's window ("Articles", followed in stock),
+      // under the codes the plant gave them, then the order of 10 flanges
+      // due in three weeks ("Commandes clients").
+      {"articlesbride",
+       "-",
+       {"article: PF-BRIDE/Bride usinée/FABRIQUE/Stock/0//", "article: MP-ACIER/Rond acier 40 mm/MATIERE/Stock/0//",
+        kWindowClosed},
+       {{"SELECT ARTID, ARTCODE, AFMID, ARTTYPE, ARTISSTOCK, ARTISLOT, ARTISSERIE, ARTISACTIF, SOCID FROM "
+         "mvgescom.ARTICLES WHERE ARTID > 105 ORDER BY ARTID",
+         "106/PF-BRIDE/3/A/O/N/N/O/1 | 107/MP-ACIER/2/A/O/N/N/O/1"}},
+       false,
+       true},
+      {"commandebride",
+       "O",
+       {"lignes: PF-BRIDE/10/120", "box: Commande " + NewOrder() + " enregistrée",
+        "commande: C0001/PF-BRIDE/10/120", kWindowClosed},
+       {{"SELECT PCVNUM, PITCODE, PCVISSOLDE, NUMID, SOCID, DATEDIFF(PCVDATEEFFET, CURDATE()), PLVTYPE, ARTID, "
+         "PLVQTEUS, PLVQTETRANSFO, DATEDIFF(PLVDATE, CURDATE()), PLVPUNET, PLVMNTNETHT FROM mvgescom.PIECEVENTES JOIN "
+         "mvgescom.PIECEVENTELIGNES ON PIECEVENTELIGNES.PCVID = PIECEVENTES.PCVID WHERE PCVNUMEXT = 'Commande brides "
+         "0412'",
+         NewOrder() + "/C/N/1/1/0/L/106/10/0/21/120/1200"}},
+       false,
+       true},
       // 4. The sales orders of the commercial product's stand-in brought in
       // by the sales needs' refresh ("Actualiser"): the demo's open one of
       // support assemblies, the plant's own, and the order of 10 flanges due
@@ -134,8 +172,8 @@ const std::vector<TStep>& Steps() {
        {"box: Actualisation terminée", "commandes: 3", kEnd},
        {{"SELECT CDT_CODE, CDT_TYPCDE, T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, DATEDIFF(CDL_DATNEG, CURDATE()) FROM "
          "TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID LEFT JOIN "
-         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE IN ('CC26-0001', 'CC26-0002') ORDER BY CDT_CODE",
-         "CC26-0001/2/C0001/ASM-001/40/27/21 | CC26-0002/2/C0001/PF-BRIDE/10/27/21"},
+         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE IN ('CC26-0001', '" + NewOrder() + "') ORDER BY CDT_CODE",
+         "CC26-0001/2/C0001/ASM-001/40/27/21 | " + NewOrder() + "/2/C0001/PF-BRIDE/10/27/21"},
         // The flange and the raw material keep what the plant gave them, and
         // are still active.
         {"SELECT ART_CODE, ART_MARTID, ART_TYPE, ART_ACTIF, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), ART_CODEACTI "
@@ -150,15 +188,7 @@ const std::vector<TStep>& Steps() {
         // The customer and the supplier keep their names and kinds.
         {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ACTIF FROM TBLtiers ORDER BY TIE_CODE",
          "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}},
-       false,
-       {"INSERT INTO mvgescom.ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTTYPE, ARTISSTOCK, ARTISACTIF, "
-        "ARTISLOT, ARTISSERIE, SOCID) VALUES (106, 'PF-BRIDE', 'Bride usinée', 3, 'A', 'O', 'O', 'N', 'N', 1), "
-        "(107, 'MP-ACIER', 'Rond acier 40 mm', 2, 'A', 'O', 'O', 'N', 'N', 1)",
-        "INSERT INTO mvgescom.PIECEVENTES (PCVID, PCVNUM, PICCODE, TIRID, PITCODE, PCVISSOLDE, NUMID, PCVDATEEFFET, "
-        "PCVNUMEXT, SOCID) VALUES (3, 'CC26-0002', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande brides 0412', 1)",
-        "INSERT INTO mvgescom.PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, "
-        "PLVQTETRANSFO, PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (4, 3, 'L', CURDATE() + INTERVAL 21 DAY, 106, "
-        "'Bride usinée', 10, 0, 1, 120, 1200)"}},
+      },
       // 4. The cost prices of the articles from ASM-001 to PLT-200, the
       // demo's and the two new ones, by the batch's screen: every active
       // bought or made article of the range, its components valued at the
@@ -200,7 +230,7 @@ const std::vector<TStep>& Steps() {
         // The OFs made, for the orders they came from, due on their day.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEORI, DATEDIFF(CDL_DATNEG, CURDATE()) FROM TBLligcomde JOIN "
          "TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND CDL_CODE LIKE 'OF0%' ORDER BY CDL_CODE",
-         "OF0000001/ASM-001/20/CC26-0001/21 | OF0000002/PF-BRIDE/10/CC26-0002/21"},
+         "OF0000001/ASM-001/20/CC26-0001/21 | OF0000002/PF-BRIDE/10/" + NewOrder() + "/21"},
         // The flange's: its component lines and its routing's operations,
         // a set-up once and a run by piece (hours).
         {"SELECT ART_CODE, C.CDL_QTCOM FROM TBLligcomde O JOIN TBLligcomde C ON C.CDL_CDL_IDOF = O.CDL_ID AND "
@@ -428,9 +458,9 @@ const std::vector<TStep>& Steps() {
          "GAL_GAT_ID JOIN TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE'",
          "4"},
         {"SELECT CDT_CODE, CDL_QTCOM FROM TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID WHERE CDT_CODE IN "
-         "('CC26-0001', 'CC26-0002', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
+         "('CC26-0001', '" + NewOrder() + "', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
          "ACH0000001/20 | ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | "
-         "CC26-0001/40 | CC26-0002/10"},
+         "CC26-0001/40 | " + NewOrder() + "/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "16/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
         {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
@@ -490,36 +520,43 @@ protected:
   // demo's administrator, with the stock states and the link to the
   // commercial product's stand-in that "scripts/run.sh client" gives it.
   static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
-    TProcess client;
-    client.Program = tavtest::TestBinDir() + "/mv_story";
-    client.Arguments = {Scenario,
-                        Answers,
-                        "/I:" + Folder->File("TavClient.ini"),
-                        "/Project:MVProd",
-                        "/User:admin",
-                        "/PasswordFile:" + Folder->File("password"),
-                        "/MaskCalcStock:DIS",
-                        "/MaskMaskDestock:DIS",
-                        "/TAVVESK:X",
-                        "/MVDATABASENAME:mvgescom"};
-    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
+    return Helper("mv_story", {Scenario, Answers, "/I:" + Folder->File("TavClient.ini"), "/Project:MVProd",
+                               "/User:admin", "/PasswordFile:" + Folder->File("password"), "/MaskCalcStock:DIS",
+                               "/MaskMaskDestock:DIS", "/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
+  }
+  // The lines of the stand-in's window for Scenario, as the commercial
+  // product's users drive it, on the host's settings.
+  static std::vector<std::string> StandInWindow(const std::string& Scenario, const std::string& Answers) {
+    // The host's key of the project's database accounts is its user's.
+    return Helper("gescom_story", {Scenario, Answers, "/I:" + Folder->File("demo/TavRereviru.ini")},
+                  {"XDG_CONFIG_HOME=" + Folder->File("config")});
+  }
+  // The lines a helper program prints for its arguments, once it ended
+  // (with 0: what it said is the step's outcome).
+  static std::vector<std::string> Helper(const std::string& Program, const std::vector<std::string>& Arguments,
+                                         const std::vector<std::string>& Environment = {}) {
+    TProcess helper;
+    helper.Program = tavtest::TestBinDir() + "/" + Program;
+    helper.Arguments = Arguments;
+    helper.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
     // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
     // pictures of their screens there.
     const char* shots = std::getenv("TAV_STORY_SHOTS");
     const char* display = std::getenv("DISPLAY");
     if (shots && *shots && display && *display)
-      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
+      helper.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
                             std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
-    client.CaptureOutput = client.CaptureError = true;
-    client.NullInput = true;
-    client.Start();
-    if (!client.WaitFor(300000)) {
-      client.Kill();
-      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
+    for (const std::string& e : Environment) helper.Environment.push_back(e);
+    helper.CaptureOutput = helper.CaptureError = true;
+    helper.NullInput = true;
+    helper.Start();
+    if (!helper.WaitFor(300000)) {
+      helper.Kill();
+      ADD_FAILURE() << Arguments[0] << ": " << Program << " does not end\n" << helper.StdOut();
     }
-    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
+    EXPECT_EQ(helper.ExitCode(), 0) << helper.StdOut() << helper.StdErr();
     std::vector<std::string> lines;
-    std::istringstream out(client.StdOut());
+    std::istringstream out(helper.StdOut());
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     return lines;
   }
@@ -539,35 +576,34 @@ protected:
     return r.empty() ? std::string("(pas de réponse)") : r[0];
   }
 
-  static tavtest::TempDir* Folder;
-  static TProcess* Host;
-  static int Port;
+  // The steps played in order on the host; a failed step ends the story.
+  void Play(const std::vector<TStep>& Steps) {
+    for (const TStep& step : Steps) {
+      SCOPED_TRACE(step.Scenario);
+      if (step.Restart) {
+        StopHost();
+        StartHost();
+        ASSERT_FALSE(HasFatalFailure());
+      }
+      // The commercial product's stand-in has taken what the earlier steps
+      // exported, and refused nothing.
+      ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
+                                            "TRSETAT <> 'T'");
+      EXPECT_EQ(step.StandIn ? StandInWindow(step.Scenario, step.Answers) : Client(step.Scenario, step.Answers),
+                step.Saw);
+      for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
+      // Each step builds on the ones before.
+      if (HasFailure()) break;
+    }
+  }
+
+  inline static tavtest::TempDir* Folder = nullptr;
+  inline static TProcess* Host = nullptr;
+  inline static int Port = 0;
 };
 
-tavtest::TempDir* PlannerDay::Folder = nullptr;
-TProcess* PlannerDay::Host = nullptr;
-int PlannerDay::Port = 0;
 
-TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
-  for (const TStep& step : Steps()) {
-    SCOPED_TRACE(step.Scenario);
-    if (step.Restart) {
-      StopHost();
-      StartHost();
-      ASSERT_FALSE(HasFatalFailure());
-    }
-    // The commercial product's stand-in has taken what the earlier steps
-    // exported, and refused nothing.
-    ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
-                                          "TRSETAT <> 'T'");
-    if (!step.Partner.empty())
-      ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
-                step.Partner.size());
-    EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
-    for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
-    // Each step builds on the ones before.
-    if (HasFailure()) break;
-  }
-}
+
+TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) { Play(Steps()); }
 
 }  // namespace
