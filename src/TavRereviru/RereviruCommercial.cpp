@@ -1,14 +1,19 @@
 #include "RereviruCommercial.h"
 
 #include "RereviruCommercial_p.h"
+#include "RereviruDatabase.h"
+#include "RereviruSettings.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <regex>
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/Exceptions.h"
@@ -300,6 +305,16 @@ TCommercialStandInDb OpenCommercialStandIn(const std::string& ProjectsPath, cons
     return S;
   }
   throw Exception("Aucun projet de " + ProjectsPath + " n'a de gestion commerciale de démonstration");
+}
+
+TCommercialStandInDb OpenHostCommercialStandIn(const std::string& IniName) {
+  if (!std::filesystem::exists(IniName)) throw ERereviruSettings("Fichier " + IniName + " non trouvé");
+  LoadRereviruSettings(IniName);
+  UsePrivateServerOfHost();
+  TKwServerSocket Projects;
+  Projects.ProjectsPath = REREVIRU_PRJPATH;
+  Projects.UpdateProjectList();
+  return OpenCommercialStandIn(REREVIRU_PRJPATH, Projects.ProjectList());
 }
 
 TCommercialStandIns::TCommercialStandIns(const std::string& ProjectsPath,

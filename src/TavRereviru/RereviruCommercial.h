@@ -80,6 +80,11 @@ struct TCommercialStandInDb {
   std::unique_ptr<TKwDbBackend> Db;
 };
 TCommercialStandInDb OpenCommercialStandIn(const std::string& ProjectsPath, const std::vector<std::string>& Projects);
+// The same from another process, on the settings of the running host
+// IniName (its projects, its private database server): what its window
+// and the stories open. Raises ERereviruSettings for settings it cannot
+// use, Exception without a stand-in, and the database's errors.
+TCommercialStandInDb OpenHostCommercialStandIn(const std::string& IniName);
 
 // The stand-ins whose queues the host applies: each project of Projects
 // whose parameter MVAUTOMATE_LOCAL is "X" and that names a partner

@@ -5,32 +5,21 @@
 // The window of RereviruCommercialScreen.h on the first project whose
 // stand-in the host applies (MVAUTOMATE_LOCAL). Ends with 1 when the
 // settings or the stand-in cannot be opened, saying why.
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "RereviruCommercial.h"
 #include "RereviruCommercialScreen.h"
-#include "RereviruDatabase.h"
 #include "RereviruSettings.h"
-#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwDbBackend.h"
-#include "TavVcl/server/KwSckt.h"
 #include "platform/gui/Forms.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> Args(argv + 1, argv + argc);
-  const std::string IniName = RereviruIniName(Args);
   TCommercialStandInDb StandIn;
   try {
-    if (!std::filesystem::exists(IniName)) throw ERereviruSettings("Fichier " + IniName + " non trouvé");
-    LoadRereviruSettings(IniName);
-    UsePrivateServerOfHost();
-    TKwServerSocket Projects;
-    Projects.ProjectsPath = REREVIRU_PRJPATH;
-    Projects.UpdateProjectList();
-    StandIn = OpenCommercialStandIn(REREVIRU_PRJPATH, Projects.ProjectList());
+    StandIn = OpenHostCommercialStandIn(RereviruIniName(Args));
   } catch (const std::exception& E) {
     std::cerr << "TavGescom : " << E.what() << std::endl;
     return 1;

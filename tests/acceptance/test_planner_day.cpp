@@ -50,6 +50,11 @@ struct TStep {
 // A helper stops once its step ran.
 const std::string kEnd = "fin: programme arrêté";
 const std::string kWindowClosed = "fin: fenêtre fermée";
+// The first login's word on the demo's articles managed in stock without
+// a tracking mode.
+const std::string kBulkAtFirstLogin =
+    "box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), avec "
+    "7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.";
 
 // The number the stand-in gives the flanges' order: the next of its year's
 // series (the demo's own order is CC26-0001).
@@ -68,9 +73,7 @@ const std::vector<TStep>& Steps() {
        "-",
        // The demo's articles managed in stock without a tracking mode get
        // the bulk one at the first login.
-       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
-        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
-        "articles: 6", kEnd},
+       {kBulkAtFirstLogin, "articles: 6", kEnd},
        {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
         {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
          "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
@@ -471,6 +474,173 @@ const std::vector<TStep>& Steps() {
   return steps;
 }
 
+// The planner's day with the link to the commercial product on from the
+// first article: the articles and the order made in its stand-in as its
+// users make them, the plant's chain in the client, the bars received in
+// the stand-in against the purchase order the plant sent it.
+const std::string kAxleOF =
+    "(SELECT CDL_ID FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND ART_CODE = "
+    "'PF-AXE')";
+const std::string kStock =
+    "SELECT ART_CODE, LOC_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = "
+    "STK_ART_ID LEFT JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID WHERE ART_CODE IN ('MP-ALU20', 'PF-AXE') GROUP BY "
+    "ART_CODE, LOC_CODE HAVING SUM(STK_QTCOM) <> 0 ORDER BY ART_CODE, LOC_CODE";
+const std::string kStandInStock =
+    "SELECT A.ARTCODE, D.DEPCODE, SUM(O.QUANTITE) FROM mvgescom.OPERATIONSTOCK O JOIN "
+    "mvgescom.ARTICLES A ON A.ARTID = O.ARTID LEFT JOIN mvgescom.DEPOTS D ON D.DEPID = O.DEPID WHERE A.ARTCODE IN "
+    "('MP-ALU20', 'PF-AXE') GROUP BY A.ARTCODE, D.DEPCODE ORDER BY A.ARTCODE, D.DEPCODE";
+
+const std::vector<TStep>& LinkOnSteps() {
+  static const std::vector<TStep> steps = {
+      // 1. In the stand-in's window: the aluminium bar, followed in stock,
+      // bought from F0001 under its reference ALU20-3M at 4.50 in five days,
+      // and the axle made from it.
+      {"articlesaxe",
+       "-",
+       {"article: MP-ALU20/Barre alu 20 mm/MATIERE/Stock/4.5/F0001/ALU20-3M",
+        "article: PF-AXE/Axe usiné 20 mm/FABRIQUE/Stock/0//", kWindowClosed},
+       {{"SELECT A.ARTCODE, A.ARTISSTOCK, A.ARTISLOT, A.ARTISSERIE, P.PROCODE, P.PRODELAI, T.PTFQTE, T.PTFPRIXREMISE "
+         "FROM mvgescom.ARTICLES A LEFT JOIN mvgescom.PRODUITS P ON P.ARTID = A.ARTID LEFT JOIN mvgescom.PROTARIF T ON "
+         "T.PROID = P.PROID WHERE A.ARTCODE IN ('MP-ALU20', 'PF-AXE') ORDER BY A.ARTCODE",
+         "MP-ALU20/O/N/N/ALU20-3M/5/1/4.5 | PF-AXE/O/N/N////"}},
+       false,
+       true},
+      // 2. The customer's order of 10 axles at 60 in three weeks.
+      {"commandeaxe",
+       "O",
+       {"lignes: PF-AXE/10/60", "box: Commande " + NewOrder() + " enregistrée", "commande: C0001/PF-AXE/10/60",
+        kWindowClosed},
+       {},
+       false,
+       true},
+      // 3. In the client (its first login makes the demo's stock-managed
+      // articles bulk), "Actualiser" of the sales orders brings in the
+      // articles, the bar's supplier record and the order.
+      {"sales",
+       "OO",
+       {kBulkAtFirstLogin, "box: Actualisation terminée", "commandes: 3", kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, ART_TRACAB, ART_ACTIF, ROUND(ART_PACH, 2) FROM TBLarticle WHERE "
+         "ART_CODE IN ('MP-ALU20', 'PF-AXE') ORDER BY ART_CODE",
+         "MP-ALU20/1/X/2/O/4.50 | PF-AXE/1/X/2/O/0.00"},
+        {"SELECT ART_CODE, TIE_CODE, TIA_REFTIE, TIA_PRIX, TIA_DELAI, TIA_RANG, UNI_CODE FROM TBLtiersart JOIN "
+         "TBLarticle ON ART_ID = TIA_ART_ID JOIN TBLtiers ON TIE_ID = TIA_TIE_ID JOIN TBLunite ON UNI_ID = TIA_UNI_IDCO "
+         "WHERE ART_CODE = 'MP-ALU20'",
+         "MP-ALU20/F0001/ALU20-3M/4.5/5/1/U"},
+        {"SELECT CDT_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, CDL_PXNET, DATEDIFF(CDL_DATNEG, CURDATE()) FROM TBLtetcomde "
+         "JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE ART_CODE = 'PF-AXE'",
+         NewOrder() + "/PF-AXE/10/27/60/21"}}},
+      // 4. The planner completes them: the bar bought on minimum stock (a
+      // rule of its own, made in "Règles de gestion"), the axle made by the
+      // manufacturing rule FAB; its nomenclature (2 bars a piece) and its
+      // routing (one operation on CN01: 30 min set-up, 6 min a piece).
+      {"reglestock", "-", {"règle: 2/1/MAG-A/MAG-A", kEnd}, {}},
+      {"completeaxe",
+       "-",
+       {"MP-ALU20: 1/X/2/1", "PF-AXE: 2/X/2/16", kEnd},
+       {{"SELECT ART_CODE, RGE_CODE, COALESCE(RFA_CODE, '') FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT "
+         "JOIN TBLregfab ON RFA_ID = ART_RFA_ID WHERE ART_CODE IN ('MP-ALU20', 'PF-AXE') ORDER BY ART_CODE",
+         "MP-ALU20/ACH-STK/ | PF-AXE/STD/FAB"}}},
+      {"nomenclatureaxe", "-", {"entête: 2/1", "composants: MP-ALU20 2", kEnd}, {}},
+      {"routingaxe", "-", {"temps: 10:1/30/0 10:2/6/1", kEnd}, {}},
+      {"gammenomencaxe", "-", {"gamme: Gamme de l'axe", kEnd}, {}},
+      // 5. The net requirements: an OF of 10 axles for the order, its 20
+      // bars bought from F0001 at 4.50 with the other purchases; the
+      // purchase order goes to the stand-in under the bars' reference.
+      {"besoins",
+       "OO",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 9",
+        "box: Fournisseur non renseigné",
+        "box: Documents générés : Commandes d'achat (1) : ACH0000001 OF (2) : OF0000001, OF0000002", kEnd},
+       {{"SELECT T.TIE_CODE, CDL_QTCOM, CDL_PXNET FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE JOIN "
+         "TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDT_CODE = 'ACH0000001' AND "
+         "ART_CODE = 'MP-ALU20'",
+         "F0001/20/4.5"},
+        {"SELECT ART_CODE, C.CDL_QTCOM FROM TBLligcomde C JOIN TBLarticle ON ART_ID = C.CDL_ART_ID WHERE "
+         "C.CDL_CDL_IDOF = " + kAxleOF + " AND C.CDL_SCM_ID = 30",
+         "MP-ALU20/20"},
+        {"SELECT OFL_OPER, PST_CODE, OFL_QTCOM, ROUND(OFL_TPPREV, 2) FROM TBLligof JOIN TBLposte ON PST_ID = OFL_PST_ID "
+         "WHERE OFL_CDL_IDOF = " + kAxleOF,
+         "10/CN01/10/1.50"}}},
+      // 6. The stand-in holds the plant's purchase order; its users receive
+      // the 20 bars into the main store: its stock, and the line received
+      // (the order stays open for its other lines).
+      {"receptionbarres",
+       "-",
+       {"à recevoir: CF0000002/F0001/MP-ALU20/20/0/Ouverte", "reçu: CF0000002/F0001/MP-ALU20/20/20/Reçue",
+        "stock: MP-ALU20/MAG-A///20/4.5", kWindowClosed},
+       {{kStandInStock, "MP-ALU20/MAG-A/20"},
+        {"SELECT O.OPEPUNET FROM mvgescom.OPERATIONSTOCK O JOIN mvgescom.ARTICLES A ON A.ARTID = O.ARTID WHERE "
+         "A.ARTCODE = 'MP-ALU20'",
+         "4.5"},
+        {"SELECT P.PCANUM, P.PCAISSOLDE, L.PLAQTE, L.PLAQTETRANSFO FROM mvgescom.PIECEACHATS P JOIN "
+         "mvgescom.PIECEACHATLIGNES L ON L.PCAID = P.PCAID JOIN mvgescom.ARTICLES A ON A.ARTID = L.ARTID WHERE "
+         "A.ARTCODE = 'MP-ALU20'",
+         "CF0000002/N/20/20"}},
+       false,
+       true},
+      // 7. The next run reads both back: the 20 bars in stock at 4.50, no
+      // purchase of them left open, nothing more to buy.
+      {"calcul",
+       "-",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", kEnd},
+       {{kStock, "MP-ALU20/MAG-A/20"},
+        {"SELECT ROUND(STK_PRIX, 2) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'MP-ALU20'",
+         "4.50"},
+        // The stock line of the bars, and none of them on order or proposed.
+        {"SELECT CDL_SCM_ID, CDL_QTCOM FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE ART_CODE = "
+         "'MP-ALU20' AND CDL_SCM_ID IN (26, 50, 53)",
+         "50/20"}}},
+      // 8. The axle's OF launched for its 10: the bars are in, the
+      // consumption list the launch opens is validated: 20 bars at 4.50 out
+      // of the main store, to the stand-in too.
+      {"lancementaxe",
+       "OO",
+       {"OF: OF0000002", "à lancer: 10.0000", "à consommer: MP-ALU20/20",
+        "box: Confirmez-vous la validation du brouillard ?", "état: 2", "consommé: MP-ALU20 20", kEnd},
+       {{"SELECT SCM_CODE, ART_CODE, MVL_QTCOM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
+         "MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE MVL_CDL_IDOF = " + kAxleOF,
+         "SOF_CSTK/MP-ALU20/20/4.5/90"},
+        {kStock, ""}}},
+      // 9. The 10 made, 1.5 h on CN01.
+      {"avancementaxe",
+       "O",
+       {"OF: Axe usiné 20 mm", "opération: Tournage", "saisie: enregistrée", kEnd},
+       {{"SELECT OFL_OPER, OFA_QTCOM, OFA_TPEDIT FROM TBLsaisieof JOIN TBLligof ON OFL_ID = OFA_OFL_ID WHERE "
+         "OFA_CDL_IDOF = " + kAxleOF,
+         "10/10/01:30"}}},
+      // 10. The 10 axles received into the main store, the OF ended; the
+      // stand-in's stock follows.
+      {"receptionaxe",
+       "O",
+       {"ligne de stock: 10 MAG-A", "box: Confirmez-vous la validation du brouillard ?", "état: 8", kEnd},
+       {{kStock, "PF-AXE/MAG-A/10"},
+        {"SELECT SCM_CODE, MVL_QTCOM, MVS_QTCOM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
+         "TBLstkmove ON MVS_MVL_ID = MVL_ID WHERE MVL_CDL_IDOF = " + kAxleOF + " AND SCM_CODE = 'SOF_REC'",
+         "SOF_REC/10/10"}}},
+      {"soldeaxe", "O", {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd}, {}},
+      // 11. The axle's cost price from what was consumed (20 bars at 4.50:
+      // 90) and booked (1.5 h at CN01's 65: 97.50), by piece: 18.75.
+      {"prixaxe",
+       "-",
+       {"prix de revient: 18.75", "calcul: 18.75", kEnd},
+       {{"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr WHERE PRT_CDL_IDOF = " + kAxleOF + " AND PRT_TYPE = 1", "10/18.75"},
+        {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID WHERE "
+         "PRT_CDL_IDOF = " + kAxleOF + " AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
+         // The bar's costing family as the import gives it (1), the
+         // operation's hours at their rate (family 4).
+         "1/9/0 | 4/9.75/1.5"},
+        // The received axles carry their real unit cost.
+        {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
+         "'SOF_REC' AND MVL_CDL_IDOF = " + kAxleOF,
+         "10/18.75"},
+        // The commercial product's stock: the bars out, the axles in.
+        {kStandInStock, "MP-ALU20/MAG-A/0 | PF-AXE/MAG-A/10"}}},
+      // 12. Nothing refused by the stand-in all along.
+      {"automate", "-", {"refusés: ", kWindowClosed}, {}, false, true},
+  };
+  return steps;
+}
+
 class PlannerDay : public ::testing::Test {
 protected:
   // One host for the story, on a new demo folder.
@@ -605,5 +775,11 @@ protected:
 
 
 TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) { Play(Steps()); }
+
+// The same chain on articles that the commercial product's users made,
+// its link on from the start, on a demo of its own.
+class PlannerDayLinkOn : public PlannerDay {};
+
+TEST_F(PlannerDayLinkOn, FromTheStandInsArticleToStockAndCostPrice) { Play(LinkOnSteps()); }
 
 }  // namespace

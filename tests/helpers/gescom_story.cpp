@@ -13,14 +13,11 @@
 #include "ClientDriver.h"
 #include "RereviruCommercial.h"
 #include "RereviruCommercialScreen.h"
-#include "RereviruDatabase.h"
 #include "RereviruSettings.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwComboBox.h"
 #include "TavVcl/controls/KwEdit.h"
-#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwDbBackend.h"
-#include "TavVcl/server/KwSckt.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Grids.h"
 #include "platform/rtl/DateUtils.h"
@@ -32,18 +29,12 @@ using namespace drive;
 
 TFGescom* Window = nullptr;
 
-// Text typed over what the edit of that name shows.
-void TypeInto(const std::string& Edit, const std::string& Text) {
-  auto* e = Find<TKwEdit>(Window, Edit);
-  ShowPageOf(e);
-  Require(e->CanFocus(), Edit + " inaccessible");
-  e->SetFocus();
-  Pump();
-  e->SelectAll();
-  SimulateText(Text);
-  Pump();
+// Text typed over what the edit of that name shows, then Tab.
+void Enter(const std::string& Edit, const std::string& Text) {
+  TypeInto(Window, Edit, Text);
   Key(VK_TAB);
-  Require(e->Text() == Text, Edit + " affiche " + e->Text());
+  const std::string shown = Find<TKwEdit>(Window, Edit)->Text();
+  Require(shown == Text, Edit + " affiche " + shown);
 }
 
 // The row of the list of that name whose column Column shows Text, clicked.
@@ -84,15 +75,15 @@ struct TArticle {
 // "Articles": a new article's fields typed and chosen, "Créer l'article";
 // what its list then shows.
 void NewArticle(const TArticle& A) {
-  TypeInto("EDIartcode", A.Code);
-  TypeInto("EDIartdesi", A.Label);
+  Enter("EDIartcode", A.Code);
+  Enter("EDIartdesi", A.Label);
   Choose(Window, "CBXartfam", A.Family);
   Choose(Window, "CBXartsuivi", A.Tracking);
-  TypeInto("EDIartpa", A.Price);
+  Enter("EDIartpa", A.Price);
   Choose(Window, "CBXartfou", A.Supplier);
-  TypeInto("EDIartref", A.Reference);
-  TypeInto("EDIartprix", A.SupplierPrice);
-  TypeInto("EDIartdelai", A.Lead);
+  Enter("EDIartref", A.Reference);
+  Enter("EDIartprix", A.SupplierPrice);
+  Enter("EDIartdelai", A.Lead);
   Click(Window, "BTNartcree");
   Say("article", RowsShown("GRDart", 0, A.Code));
 }
@@ -103,11 +94,11 @@ void NewOrder(const std::string& Customer, const std::string& Reference, const s
               const std::string& Quantity, const std::string& Price) {
   ShowPageOf(Find<TControl>(Window, "GRDvte"));
   Choose(Window, "CBXvtecli", Customer);
-  TypeInto("EDIvteref", Reference);
+  Enter("EDIvteref", Reference);
   Choose(Window, "CBXvteart", Article);
-  TypeInto("EDIvteqte", Quantity);
-  TypeInto("EDIvtedate", FormatDateTime("dd/mm/yyyy", Date() + 21));
-  TypeInto("EDIvteprix", Price);
+  Enter("EDIvteqte", Quantity);
+  Enter("EDIvtedate", FormatDateTime("dd/mm/yyyy", Date() + 21));
+  Enter("EDIvteprix", Price);
   Click(Window, "BTNvteligne");
   Say("lignes", RowsShown("GRDvtelig", 0, Article, {0, 1, 3}));
   Snapshot("gescom-commande");
@@ -142,7 +133,7 @@ void AxleBarsReceived() {
   ShowPageOf(Find<TControl>(Window, "GRDach"));
   Say("à recevoir", RowsShown("GRDach", 3, "MP-ALU20", {1, 2, 3, 4, 5, 7}));
   ClickRow("GRDach", 3, "MP-ALU20");
-  TypeInto("EDIachqte", "20");
+  Enter("EDIachqte", "20");
   Choose(Window, "CBXachdep", "MAG-A");
   Click(Window, "BTNachrec");
   Say("reçu", RowsShown("GRDach", 3, "MP-ALU20", {1, 2, 3, 4, 5, 7}));
@@ -168,12 +159,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 3, argv + argc);
   TCommercialStandInDb standIn;
   try {
-    LoadRereviruSettings(RereviruIniName(arguments));
-    UsePrivateServerOfHost();
-    TKwServerSocket projects;
-    projects.ProjectsPath = REREVIRU_PRJPATH;
-    projects.UpdateProjectList();
-    standIn = OpenCommercialStandIn(REREVIRU_PRJPATH, projects.ProjectList());
+    standIn = OpenHostCommercialStandIn(RereviruIniName(arguments));
   } catch (const std::exception& E) {
     std::fprintf(stderr, "stand-in: %s\n", E.what());
     return 2;
@@ -188,7 +174,7 @@ int main(int argc, char** argv) {
                                           {"commandebride", FlangeOrder},
                                           {"articlesaxe", AxleArticles},
                                           {"commandeaxe", AxleOrder},
-                                          {"receptionaxe", AxleBarsReceived},
+                                          {"receptionbarres", AxleBarsReceived},
                                           {"automate", Queue}});
   Say("fin", "fenêtre fermée");
   delete Window;
