@@ -394,7 +394,8 @@ const TSqlText kFirstDay[] = {
 // depot (the locations' LOC_MID), two machined plates by serial with their
 // storage place, the customer.
 const TSqlText kCommercial[] = {
-    "INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'QUINCAILLERIE'), (2, 'MATIERE'), (3, 'FABRIQUE')",
+    "INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'QUINCAILLERIE'), (2, 'MATIERE'), (3, 'FABRIQUE'), "
+    "(4, 'DIVERS')",
     "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTSOUSFAMILLE, ARTLONGUEUR, ARTLARGEUR, "
     "ARTHAUTEUR, ARTPOIDS) VALUES "
     "(101, 'VIS-M6', 'Vis tête hexagonale M6x20', 1, 'VIS', NULL, NULL, NULL, 0.006), "
@@ -439,6 +440,7 @@ const TSqlText kCommercialLink[] = {
     "UPDATE TIERS SET TIRSOCIETE = CASE TIRCODE WHEN 'C0001' THEN 'Mécanique Dupuis' ELSE 'Aciers du Rhône' END, "
     "TIRTYPE = CASE TIRCODE WHEN 'C0001' THEN 'C' ELSE 'F' END, TIRISACTIF = 'O', SOCID = 1",
     "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
+    "UPDATE ARTFAMILLES SET AFMINTITULE = 'Articles sans famille' WHERE AFMCODE = 'DIVERS'",
     // Its depots, the plant's locations of their numbers (LOC_MID) as the
     // plant has them, shown in establishment 1, the main store its main
     // depot: the automaton puts the stock the plant exports into them by
@@ -606,6 +608,11 @@ void InsertDemoCalendar(TKwDbBackend& Db) {
 }  // namespace
 
 void InsertDemoPlant(TKwDbBackend& Db) {
+  // The accounting family 1, which an article of no family has (the
+  // article import gives it 1): the commercial product's "DIVERS", so
+  // that its other families come after it.
+  Db.Execute("INSERT INTO TBLfamcompta (FIC_CODE, FIC_DESI, FIC_MAFMID, FIC_SOC_ID, FIC_SIT_ID) VALUES ('DIVERS', "
+             "'Articles sans famille', 4, 1, 1)");
   for (const TSqlText& Sql : kPlant) Db.Execute(Sql);
   CompleteDemoOFs(Db);
   // The articles' kinds: bought, or made here.

@@ -184,10 +184,23 @@ const std::vector<TStep>& Steps() {
          "ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
          "MP-ACIER/107/1/O/X/ACH//1 | PF-BRIDE/106/2/O/X/STD/FAB-BRI/16"},
         // The plant's own order, now the commercial product's, still linked
-        // to the OF made for it.
+        // to the OF made for it; the screws of its support sold as a kit
+        // stay under its line, with their reservation.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
          "WHERE CDL_CODE = 'CV26-0087' ORDER BY ART_CODE",
-         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/"},
+         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/ | CV26-0087/VIS-M6/200/"},
+        {"SELECT P.CDL_MID, STT_QTCOM FROM TBLligcomde K JOIN TBLarticle ON ART_ID = K.CDL_ART_ID JOIN TBLligcomde P ON "
+         "P.CDL_ID = K.CDL_CDL_IDPAR JOIN TBLstotemp ON STT_CDL_ID = K.CDL_ID WHERE K.CDL_CODE = 'CV26-0087' AND "
+         "ART_CODE = 'VIS-M6'",
+         "2/200"},
+        // The commercial product's families after the plant's family of
+        // articles without one, and the flange's its.
+        {"SELECT FIC_ID, FIC_CODE FROM TBLfamcompta ORDER BY FIC_ID",
+         "1/DIVERS | 2/QUINCAILLERIE | 3/MATIERE | 4/FABRIQUE"},
+        {"SELECT FIC_CODE FROM TBLarticle JOIN TBLfamcompta ON FIC_ID = ART_FIC_ID WHERE ART_CODE = 'PF-BRIDE'",
+         "FABRIQUE"},
+        // The support's last purchase price stays the plant's.
+        {"SELECT ART_PACH FROM TBLarticle WHERE ART_CODE = 'ASM-001'", "42.5"},
         // The customer and the supplier keep their names and kinds.
         {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ACTIF FROM TBLtiers ORDER BY TIE_CODE",
          "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}},

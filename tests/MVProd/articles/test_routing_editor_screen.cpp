@@ -363,8 +363,9 @@ TEST_F(RoutingEditorScreen, ControlsByTypeLinkedNumberAndTheListKeepingANewRouti
   f->TBLtetgamme->Refresh();
   EXPECT_EQ(f->TBLtetgamme->GetReccount(), 2);
   // The article chosen gave its label; the index follows the first one's.
-  EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI FROM TBLtetgamme WHERE GAT_ID<>1"),
-            (tavtest::Rows{{"1", "Vis"}}));
+  // It is active (ENUetattetgam "A").
+  EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI, GAT_ETAT FROM TBLtetgamme WHERE GAT_ID<>1"),
+            (tavtest::Rows{{"1", "Vis", "1"}}));
 }
 
 // The time-line panel shows one set of the type's controls where the

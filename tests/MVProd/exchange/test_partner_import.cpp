@@ -353,6 +353,16 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
   EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d", {Art["RONDELLE"]}),
             (tavtest::Rows{{std::to_string(Quai), "7"}}));
 
+  // A movement the queue does not take is refused, its stock unmoved.
+  SetPartnerFunction("MV_Export", [](const std::string&, std::string& Result) { Result = "RET=NO"; });
+  const tavtest::Rows before = Rows("SELECT STK_ID, STK_QTCOM FROM TBLstock ORDER BY STK_ID");
+  EXPECT_THROW(post(in, 9, Quai, l1, 0), EAbort);
+  EXPECT_EQ(Boxes.back(), "Mouvement non transmis à la gestion commerciale (RET=NO) : il n'est pas enregistré");
+  EXPECT_EQ(Rows("SELECT STK_ID, STK_QTCOM FROM TBLstock ORDER BY STK_ID"), before);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstkmove JOIN TBLligmove ON MVL_ID=MVS_MVL_ID WHERE MVL_QTCOM=9"),
+            (tavtest::Rows{{"0"}}));
+  SetPartnerFunction("MV_Export", MvExport);
+
   // With the link off nothing goes to the queue.
   MvLinkActive = false;
   post(in, 2, Quai, l1, 0);
@@ -653,6 +663,42 @@ TEST_F(PartnerStockImport, SalesOrdersOfTheUsersCompanyAndSeriesComeWithTheirLin
                            {"23", "C2", "RONDELLE", "1", "0", "0", "", std::to_string(company)},
                            {"31", "C3", "ECROU", "4", "0", "0", "", std::to_string(company)}}));
   EXPECT_THROW(Import("Table=VTE~ArtIDs=T~LstSouch="), EConvertError);
+}
+
+// A kit's component line that the plant made under a sales line, with its
+// reservation, stays through the refreshes: under the line the partner
+// brings back each time.
+TEST_F(PartnerStockImport, AKitsComponentLineStaysUnderItsSalesLineThroughARefresh) {
+  PAR_I.PutItem("GP_SITMS", 1);
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S77', 77)", {});
+  PAR_I.PutItem("MV_ETAB_USR", company);
+  Partner("INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC')");
+  Partner("INSERT INTO PIECEVENTES (PCVID, PCVNUM, PITCODE, SOCID, NUMID) VALUES (1, 'C1', 'C', 77, 1)");
+  Partner("INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, ARTID, PLVQTEUS, PLVQTETRANSFO, PLVNUMLIGNE) VALUES "
+          "(11, 1, 'L', 501, 5, 0, 1)");
+  // The plant's own line of that order (before the link), the kit's
+  // component under it and its reservation.
+  const int64_t header = Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_SOC_ID, CDT_SITMS) VALUES ('C1', 2, "
+                             "%d, 1)",
+                             {company});
+  const int64_t kit = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, CDL_QTCOM, "
+                          "CDL_SITMS) VALUES (%d, 'C1', 27, 1, %d, 5, 1)",
+                          {header, Art["VIS"]});
+  const int64_t component = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, "
+                                "CDL_QTCOM, CDL_CDL_IDPAR, CDL_SITMS) VALUES (%d, 'C1', 27, 2, %d, 20, %d, 1)",
+                                {header, Art["RONDELLE"], kit});
+  Row("INSERT INTO TBLstotemp (STT_ART_ID, STT_QTCOM, STT_CDL_ID, STT_SENS) VALUES (%d, 20, %d, -1)",
+      {Art["RONDELLE"], component});
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    EXPECT_EQ(Import("Table=VTE~ArtIDs=T~LstSouch='CC'"), "RET=OK");
+    EXPECT_EQ(Rows("SELECT K.CDL_ID, ART_CODE, K.CDL_QTCOM, P.CDL_MID, P.CDL_CDT_ID = K.CDL_CDT_ID FROM TBLligcomde K "
+                   "JOIN TBLarticle ON ART_ID = K.CDL_ART_ID JOIN TBLligcomde P ON P.CDL_ID = K.CDL_CDL_IDPAR WHERE "
+                   "K.CDL_SCM_ID=27"),
+              (tavtest::Rows{{std::to_string(component), "RONDELLE", "20", "11", "1"}}))
+        << refresh;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_SCM_ID=27"), (tavtest::Rows{{"2"}})) << refresh;
+    EXPECT_EQ(Rows("SELECT STT_QTCOM FROM TBLstotemp WHERE STT_CDL_ID=%d", {component}), (tavtest::Rows{{"20"}}));
+  }
 }
 
 TEST_F(PartnerStockImport, TheStockDocumentsFreeTextGoesToLotRowsWhenAsked) {
