@@ -50,11 +50,6 @@ struct TStep {
 // A helper stops once its step ran.
 const std::string kEnd = "fin: programme arrêté";
 const std::string kWindowClosed = "fin: fenêtre fermée";
-// The first login's word on the demo's articles managed in stock without
-// a tracking mode.
-const std::string kBulkAtFirstLogin =
-    "box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), avec "
-    "7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.";
 
 // The number the stand-in gives the flanges' order: the next of its year's
 // series (the demo's own order is CC26-0001).
@@ -71,9 +66,7 @@ const std::vector<TStep>& Steps() {
       // hourly rates and a worked calendar on the work centres).
       {"start",
        "-",
-       // The demo's articles managed in stock without a tracking mode get
-       // the bulk one at the first login.
-       {kBulkAtFirstLogin, "articles: 6", kEnd},
+       {"articles: 6", kEnd},
        {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
         {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
          "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
@@ -526,12 +519,11 @@ const std::vector<TStep>& LinkOnSteps() {
        {},
        false,
        true},
-      // 3. In the client (its first login makes the demo's stock-managed
-      // articles bulk), "Actualiser" of the sales orders brings in the
+      // 3. In the client, "Actualiser" of the sales orders brings in the
       // articles, the bar's supplier record and the order.
       {"sales",
-       "OO",
-       {kBulkAtFirstLogin, "box: Actualisation terminée", "commandes: 3", kEnd},
+       "O",
+       {"box: Actualisation terminée", "commandes: 3", kEnd},
        {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, ART_TRACAB, ART_ACTIF, ROUND(ART_PACH, 2) FROM TBLarticle WHERE "
          "ART_CODE IN ('MP-ALU20', 'PF-AXE') ORDER BY ART_CODE",
          "MP-ALU20/1/X/2/O/4.50 | PF-AXE/1/X/2/O/0.00"},
