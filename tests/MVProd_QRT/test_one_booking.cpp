@@ -8,48 +8,18 @@
 // stored, and "1,5" is 1.5.
 #include <gtest/gtest.h>
 
-#include <barrier>
 #include <chrono>
-#include <thread>
 
-#include "../TavVcl/server/CheapHash.h"
 #include "MVProd_QRT/engine/uFunc.h"
-#include "MVProd_QRT/kit/IWServer.h"
-#include "MVProd_QRT/server/ServerController.h"
-#include "PagesDb.h"
+#include "Terminals.h"
 
 using namespace qrt;
 using webtest::TBrowser;
 
 namespace {
 
-class WebOneBooking : public webtest::PagesDbTest {
+class WebOneBooking : public webtest::TerminalsTest {
  protected:
-  void TearDown() override {
-    App.reset();
-    PagesDbTest::TearDown();
-  }
-  // The listener with the application's controller on the fixture's ini
-  // file, with these options and [CONFIG] lines.
-  void Serve(const std::string& Options, const std::string& Config = "") {
-    static const std::string Hash = srvtest::CheapPasswordHash("Atelier-7");
-    WriteIni(Options + "[CONFIG]\nMOT DE PASSE=" + Hash + "\n" + Config);
-    App = std::make_unique<webtest::TWebApp>(IniPath);
-  }
-  // A terminal logged in on workstation P0<Index + 1>.
-  std::unique_ptr<TBrowser> Terminal(int Index) {
-    auto B = std::make_unique<TBrowser>(App->Port());
-    EXPECT_EQ(B->Open(), 200);
-    EXPECT_EQ(B->Post("BtnConnexion.click", {{"IWCbLogin", std::to_string(Index)}, {"IWpwd", "Atelier-7"}}), 200);
-    return B;
-  }
-  // A post that must answer a page.
-  static void Do(TBrowser& B, const std::string& Event, httplib::Params Values = {}) {
-    ASSERT_EQ(B.Post(Event, std::move(Values)), 200) << Event;
-  }
-  static void Submit(TBrowser& B, const std::string& Control, const std::string& Text) {
-    Do(B, Control + ".submit", {{Control, Text}});
-  }
   // The terminal's "Début OF" of B100 on OF1.10, up to the offered validation.
   static void PrepareStart(TBrowser& B) {
     Do(B, "btnDebOF.click");
@@ -57,20 +27,6 @@ class WebOneBooking : public webtest::PagesDbTest {
     Submit(B, "EdtNumOF", "OF1.10");
     ASSERT_NE(B.Html().find("btnValid"), std::string::npos) << B.Html();
   }
-  // Both terminals post Event at the same moment.
-  static void AtOnce(TBrowser& A, TBrowser& B, const std::string& Event, httplib::Params Values = {}) {
-    std::barrier Start(2);
-    std::thread Other([&] {
-      Start.arrive_and_wait();
-      A.Post(Event, Values);
-    });
-    Start.arrive_and_wait();
-    B.Post(Event, Values);
-    Other.join();
-  }
-  static bool Shows(const TBrowser& B, const std::string& Text) { return B.Html().find(Text) != std::string::npos; }
-
-  std::unique_ptr<webtest::TWebApp> App;
 };
 
 }  // namespace
@@ -138,29 +94,44 @@ TEST_F(WebOneBooking, ABookingWhoseRowsAreHeldElsewhereFailsAfterTheLockWait) {
 TEST_F(WebOneBooking, NumbersThatAreNoQuantitiesAreRefusedWithNothingStored) {
   Serve("SAISIE PRESENCE=NON\n");
   auto A = Terminal(0);
-  PrepareStart(*A);
-  Do(*A, "btnValid.click");
-  ASSERT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0");
-  Do(*A, "TimeClose.timer");
+  Start(*A);
   Do(*A, "btnFinOF.click");
   Submit(*A, "edtMatr", "B100");
   Submit(*A, "EdtNumOF", "OF1.10");
   ASSERT_NE(A->Html().find("EdtQPro"), std::string::npos);
-  for (const char* Bad : {"-5", "1e308", "99999999999999999999", "5abc", "NaN", "1.5.5", "0x10", "inf", "1,5,5"}) {
+  for (const char* Bad : {"-5", "1e308", "99999999999999999999", "5abc", "NaN", "1.5.5", "0x10", "inf", "1,5,5",
+                          "10^12", "1e3", "1E5"}) {
     Submit(*A, "EdtQPro", Bad);
     EXPECT_TRUE(Shows(*A, "frame:\"VALEUR INCORRECTE\"")) << Bad << "\n" << A->Html();
-    EXPECT_FALSE(Shows(*A, "id=\"btnValid\"")) << Bad;  // no validation offered
+    EXPECT_FALSE(Offers(*A)) << Bad;
+    // The rejects cannot stand for the refused quantity (the OF's whole
+    // quantity would be booked), nor can a click.
+    Submit(*A, "EdtQReb", "0");
+    EXPECT_FALSE(Offers(*A)) << Bad;
+    Do(*A, "btnValid.click");
+    EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0") << Bad;
   }
   Submit(*A, "EdtQPro", "5");
-  for (const char* Bad : {"-3", "7", "abc"}) {
+  EXPECT_FALSE(Offers(*A));  // not before the rejects are read
+  for (const char* Bad : {"-3", "7", "abc", "5abc"}) {
     Submit(*A, "EdtQReb", Bad);
     EXPECT_TRUE(Shows(*A, "frame:\"VALEUR INCORRECTE")) << Bad;
+    EXPECT_FALSE(Offers(*A)) << Bad;
+    Do(*A, "btnValid.click");
+    EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0") << Bad;
   }
-  // A quantity keyed lower after its rejects is refused by the validation.
+  // A quantity changed after its rejects asks for the rejects again, which
+  // no longer fit; so does one changed in the field and sent with the click.
   Submit(*A, "EdtQReb", "3");
+  ASSERT_TRUE(Offers(*A));
   Submit(*A, "EdtQPro", "2");
-  Do(*A, "btnValid.click");
-  EXPECT_TRUE(Shows(*A, "alerts:[\"VALEUR INCORRECTE\"]")) << A->Html();
+  EXPECT_FALSE(Offers(*A));
+  Submit(*A, "EdtQReb", "3");
+  EXPECT_TRUE(Shows(*A, "les rebuts dépassent la quantité produite")) << A->Html();
+  Submit(*A, "EdtQReb", "1");
+  ASSERT_TRUE(Offers(*A));
+  Do(*A, "btnValid.click", {{"EdtQPro", "0,5"}});
+  EXPECT_FALSE(Offers(*A));
   EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0");
   // A comma is the decimal separator as well as a point.
   Submit(*A, "EdtQPro", "1,5");

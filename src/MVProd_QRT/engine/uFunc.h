@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MVProd_QRT/kit/IWSaisie.h"
 #include "MVProd_QRT/kit/IWSession.h"
 #include "QrtDatabase.h"
 
@@ -79,6 +80,14 @@ class TQrtTransactionScope {
 constexpr double kQuantiteMax = 9999999999.99;
 constexpr double kPoidsMax = 999999.99999999;
 constexpr double kDureeMax = 24;
+// What the pages read with them: a quantity or reject count from 0 to
+// kQuantiteMax (an empty field is 0); a quantity taken from a stock, above
+// 0; a plate's measure or weight from 0 to kPoidsMax (empty for 0), its
+// incident the same either side of 0.
+constexpr TIWBornes kBornesQuantite{.Min = 0, .Max = kQuantiteMax, .VideVautZero = true};
+constexpr TIWBornes kBornesQuantitePositive{.Min = 0, .Max = kQuantiteMax, .AuDessusDuMin = true};
+constexpr TIWBornes kBornesMesure{.Min = 0, .Max = kPoidsMax, .VideVautZero = true};
+constexpr TIWBornes kBornesIncident{.Min = -kPoidsMax, .Max = kPoidsMax, .VideVautZero = true};
 // The message of a number out of its bounds.
 extern const char* const QrtValeurIncorrecte;  // "VALEUR INCORRECTE"
 

@@ -24,6 +24,10 @@ bool Dans(double Value, double Max) { return std::isfinite(Value) && Value >= 0 
 }  // namespace
 
 void TTransac::VerifieValeurs() const {
+  // What is taken from a stock is above 0.
+  if ((TypeTransac == "TRANSFERT" && !(QteStock > 0 && Dans(QteStock, kQuantiteMax))) ||
+      (TypeTransac == "MONTAGE_BOBINE" && !(QtePro > 0 && Dans(QtePro, kQuantiteMax))))
+    throw EIWShownError(QrtValeurIncorrecte);
   static const char* const Kinds[] = {"FIN_OF", "MAJ_QTE", "DUREE", "COPROD", "FIN_DIV", "REC_OF",
                                       "RECEPTION_BOBINE"};
   bool Booked = false;
