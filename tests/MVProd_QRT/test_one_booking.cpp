@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "MVProd_QRT/engine/uFunc.h"
 #include "Terminals.h"
@@ -66,8 +67,129 @@ TEST_F(WebOneBooking, OneBadgeArrivingOnTwoTerminalsArrivesOnce) {
     const std::string Since = "Vous êtes présent depuis " + Value("SELECT ZAT_DATHDEB FROM TBLresat");
     EXPECT_NE(Shows(*A, Since), Shows(*B, Since)) << Round;
     EXPECT_NE(Shows(*A, "ARRIVE  "), Shows(*B, "ARRIVE  ")) << Round;
+    // The departure too: one terminal books it, the other reads why not.
+    Do(*A, "TimeClose.timer");
+    Do(*B, "TimeClose.timer");
+    for (TBrowser* T : {A.get(), B.get()}) Do(*T, "RbDepart.click");
+    AtOnce(*A, *B, "edtMatr.submit", {{"edtMatr", "B100"}});
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(ZAT_ETAT) FROM TBLresat WHERE ZAT_COL_ID = 1 AND ZAT_SCM_ID = 161"), "F")
+        << Round;
+    EXPECT_NE(Shows(*A, "DEPART  "), Shows(*B, "DEPART  ")) << Round;
     Exec("DELETE FROM TBLresat");
   }
+}
+
+TEST_F(WebOneBooking, AnActPreparedOnTwoTerminalsBooksOnceAndTheSecondReadsWhy) {
+  MakeStock();
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_ETAT, CDL_QTCOM, CDL_NUMLOT) "
+       "VALUES (120, 'OF1', 30, 12, 2, 18, 'L9')");
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (13, 'CP1', 'Chute', 0)");
+  Serve("SAISIE PRESENCE=NON\nRECEPTION=OUI\nSAISIE TRANSFERT=OUI\nSAISIE MONTAGE BOBINE=OUI\n"
+        "SAISIE COPRODUITS=OUI\n");
+  struct TActe {
+    const char* Name;
+    bool Started;  // on B100's running start of OF1.10
+    // The terminal's entries up to the offered validation; N is 1 or 2.
+    std::function<void(TBrowser&, int N)> Prepare;
+    const char* Booked;  // what the act books, as the database holds it once,
+    std::string Once;    // "{N}" standing for 2 + N of the terminal that booked it
+    const char* Refusal;
+  } Acts[] = {
+      {"fin d'OF", true,
+       [](TBrowser& B, int N) {
+         Do(B, "btnFinOF.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtQPro", std::to_string(2 + N));
+         Submit(B, "EdtQReb", "0");
+       },
+       "SELECT GROUP_CONCAT(CONCAT(ZAT_ETAT, ZAT_QPRO)) FROM TBLresat", "F{N}", "Pas de début trouvé"},
+      {"réception", true,
+       [](TBrowser& B, int) {
+         Do(B, "btnRecOF.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1");
+         Submit(B, "EdtQPro", "10");
+         Submit(B, "EdtQReb", "0");
+       },
+       "SELECT COUNT(*) FROM TBLtask WHERE TSK_ACTION = 'OFR'", "1",
+       "Une réception de l'OF OF1 vient d'être enregistrée sur un autre poste"},
+      {"transfert", false,
+       [](TBrowser& B, int) {
+         Do(B, "BtnTransfert.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtLot", "L1");
+         Submit(B, "EdtLori", "A-01");
+         Submit(B, "EdtLDest", "B-02");
+       },
+       "SELECT COUNT(*) FROM MVAUTOMATE", "2", "Ce lot vient d'être transféré depuis A-01 sur un autre poste"},
+      {"montage bobine", false,
+       [](TBrowser& B, int) {
+         Do(B, "BtnMontageBobine.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtlotMat", "L9");
+         Submit(B, "EdtNumBob", "BM77");
+         Submit(B, "EdtLori", "ATTRECEPTION");
+         Submit(B, "EdtQte", "25");
+       },
+       "SELECT COUNT(*) FROM TBLtask WHERE TSK_ACTION = 'OFIB'", "1",
+       "La bobine L9 vient d'être montée sur l'OF OF1 sur un autre poste"},
+      {"production bobine", false,
+       [](TBrowser& B, int) {
+         Do(B, "btnReception.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtQte", "10");
+         Submit(B, "EdtQPro", "7");
+       },
+       "SELECT COUNT(*) FROM TBLtask", "2",
+       "Une production de bobine de l'OF OF1 vient d'être enregistrée sur un autre poste"},
+      {"co-produit", false,
+       [](TBrowser& B, int) {
+         Do(B, "btnCoProd.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtCart", "CP1");
+         Submit(B, "EdtQPro", "2");
+       },
+       "SELECT COUNT(*) FROM TBLresat WHERE ZAT_SCM_ID = 29", "1",
+       "Le co-produit CP1 de l'OF OF1 vient d'être saisi sur un autre poste"},
+  };
+  for (const TActe& Act : Acts)
+    for (bool Together : {true, false}) {
+      const std::string Case = std::string(Act.Name) + (Together ? ", ensemble" : ", l'un après l'autre");
+      Exec("DELETE FROM TBLresat");
+      Exec("DELETE FROM TBLtask");
+      Exec("DELETE FROM MVAUTOMATE");
+      auto A = Terminal(0), B = Terminal(1);
+      if (Act.Started) Start(*A);
+      Act.Prepare(*A, 1);
+      Act.Prepare(*B, 2);
+      ASSERT_TRUE(Offers(*A) && Offers(*B)) << Case << "\n" << A->Html() << B->Html();
+      if (Together) {
+        AtOnce(*A, *B, "btnValid.click");
+      } else {
+        Do(*A, "btnValid.click");
+        Do(*B, "btnValid.click");
+      }
+      EXPECT_NE(Shows(*A, Act.Refusal), Shows(*B, Act.Refusal)) << Case;
+      std::string Once = Act.Once;
+      if (size_t N = Once.find("{N}"); N != std::string::npos)
+        Once.replace(N, 3, std::to_string(Shows(*A, Act.Refusal) ? 4 : 3));
+      EXPECT_EQ(Value(Act.Booked), Once) << Case;
+      if (!Together) EXPECT_TRUE(Shows(*B, Act.Refusal)) << Case << "\n" << B->Html();
+    }
+  // Once the other terminal's act is read, the same act is a new one: a
+  // second receipt of OF1, keyed after the first, is queued.
+  auto A = Terminal(0);
+  Start(*A);
+  for (int Round = 1; Round <= 2; ++Round) {
+    Acts[1].Prepare(*A, Round);
+    Do(*A, "btnValid.click");
+    Do(*A, "TimeClose.timer");
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtask WHERE TSK_ACTION = 'OFR'"), "2");
 }
 
 TEST_F(WebOneBooking, ABookingWhoseRowsAreHeldElsewhereFailsAfterTheLockWait) {
