@@ -178,7 +178,9 @@ TEST_F(WebOneBooking, AnActPreparedOnTwoTerminalsBooksOnceAndTheSecondReadsWhy) 
       if (size_t N = Once.find("{N}"); N != std::string::npos)
         Once.replace(N, 3, std::to_string(Shows(*A, Act.Refusal) ? 4 : 3));
       EXPECT_EQ(Value(Act.Booked), Once) << Case;
-      if (!Together) EXPECT_TRUE(Shows(*B, Act.Refusal)) << Case << "\n" << B->Html();
+      if (!Together) {
+        EXPECT_TRUE(Shows(*B, Act.Refusal)) << Case << "\n" << B->Html();
+      }
     }
   // Once the other terminal's act is read, the same act is a new one: a
   // second receipt of OF1, keyed after the first, is queued.
