@@ -58,15 +58,8 @@ class TSlowClients {
     for (int I = 0; I < Count; ++I) {
       int Fd = RawConnect(FPort, From);
       if (Fd < 0) continue;
-      TConn C{Fd, Kind, 0, false};
-      const std::string Host = "Host: 127.0.0.1:" + std::to_string(FPort) + "\r\nUser-Agent: Chrome/120.0\r\n";
-      if (Kind == TSlowKind::TrickledHead) Send(C, "GET / HTTP/1.1\r\n");
-      if (Kind == TSlowKind::HeldBody) Send(C, "POST / HTTP/1.1\r\n" + Host + "Content-Length: 100000\r\n\r\n");
-      if (Kind == TSlowKind::IdleKept) {
-        // One whole request and its answer; then the connection idles.
-        Send(C, "GET / HTTP/1.1\r\n" + Host + "\r\n");
-        if (!ReadAnswer(Fd)) C.Closed = true;
-      }
+      TConn C{Fd, Kind, 0, false, From};
+      Begin(C);
       std::lock_guard<std::mutex> G(FLock);
       FConns.push_back(C);
       ++Taken;
@@ -92,6 +85,11 @@ class TSlowClients {
     }
     return Held() == 0;
   }
+  // Set before Open: a connection the server closed is opened again (once a
+  // second), as a client that insists would; how many were.
+  bool Refill = false;
+  long Reopened() const { return FReopened; }
+
   void Stop() {
     FStop = true;
     if (FThread.joinable()) FThread.join();
@@ -105,7 +103,19 @@ class TSlowClients {
     TSlowKind Kind;
     int Step;
     bool Closed;
+    std::string From;
   };
+  // The first bytes of the connection's kind.
+  void Begin(TConn& C) {
+    const std::string Host = "Host: 127.0.0.1:" + std::to_string(FPort) + "\r\nUser-Agent: Chrome/120.0\r\n";
+    if (C.Kind == TSlowKind::TrickledHead) Send(C, "GET / HTTP/1.1\r\n");
+    if (C.Kind == TSlowKind::HeldBody) Send(C, "POST / HTTP/1.1\r\n" + Host + "Content-Length: 100000\r\n\r\n");
+    if (C.Kind == TSlowKind::IdleKept) {
+      // One whole request and its answer; then the connection idles.
+      Send(C, "GET / HTTP/1.1\r\n" + Host + "\r\n");
+      if (!ReadAnswer(C.Fd)) C.Closed = true;
+    }
+  }
   static void Send(TConn& C, const std::string& Bytes) {
     if (::send(C.Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL) < 0) C.Closed = true;
   }
@@ -147,10 +157,21 @@ class TSlowClients {
     return N;
   }
   void Trickle() {
-    while (!FStop) {
+    for (int Tick = 0; !FStop; ++Tick) {
       {
         std::lock_guard<std::mutex> G(FLock);
         Poll();
+        if (Refill && Tick * FEvery.count() % 1000 < FEvery.count())
+          for (TConn& C : FConns) {
+            if (!C.Closed) continue;
+            ::close(C.Fd);
+            C.Fd = RawConnect(FPort, C.From);
+            if (C.Fd < 0) continue;
+            C.Closed = false;
+            C.Step = 0;
+            ++FReopened;
+            Begin(C);
+          }
         for (TConn& C : FConns) {
           if (C.Closed) continue;
           if (C.Kind == TSlowKind::TrickledHead) Send(C, "X-Lent-" + std::to_string(C.Step++) + ": 1\r\n");
@@ -166,6 +187,7 @@ class TSlowClients {
   std::mutex FLock;
   std::vector<TConn> FConns;
   std::atomic<bool> FStop{false};
+  std::atomic<long> FReopened{0};
   std::thread FThread;
 };
 
