@@ -3,7 +3,7 @@
 // headers a line at a time, keep their body back or idle after a request,
 // many more than the pool has threads, leave every other browser served,
 // and are closed at their deadlines; an address holds a bounded number of
-// connections and of request threads.
+// connections and of request threads, its cap read from the ini file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +12,9 @@
 
 #include "MVProd_QRT/kit/IWPage.h"
 #include "MVProd_QRT/kit/IWServer.h"
+#include "MVProd_QRT/server/ServerController.h"
 #include "SlowClients.h"
+#include "TestDb.h"
 #include "WebTest.h"
 
 using namespace qrt;
@@ -115,4 +117,21 @@ TEST_F(WebSlowClients, AnAddressHoldsABoundedNumberOfConnectionsAndThreads) {
   // The eight posts hold the address's two threads for four seconds; the
   // other address did not wait for them.
   EXPECT_GT(std::chrono::steady_clock::now() - Served, 1s);
+}
+
+TEST(WebSlowClientsSettings, TheCapOfAnAddressComesFromTheIniFile) {
+  tavtest::TempDir Dir;
+  struct {
+    const char* Line;
+    int Cap;  // 0: refused
+  } Cases[] = {{"", 64}, {"CONNEXIONS PAR ADRESSE=300\n", 300}, {"CONNEXIONS PAR ADRESSE=0\n", 0},
+               {"CONNEXIONS PAR ADRESSE=beaucoup\n", 0}};
+  for (const auto& C : Cases) {
+    webtest::WriteFile(Dir.File("q.INI"), std::string("[SERVEUR]\n") + C.Line);
+    TIWServerController Controller(Dir.File("q.INI"));
+    if (C.Cap == 0)
+      EXPECT_THROW(Controller.Settings(), std::invalid_argument) << C.Line;
+    else
+      EXPECT_EQ(Controller.Settings().MaxPerAddress, C.Cap) << C.Line;
+  }
 }
