@@ -12,6 +12,7 @@
 #include <openssl/ssl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -703,6 +704,12 @@ int TIWListener::Bind() {
   getsockname(F->Listen, reinterpret_cast<sockaddr*>(&Bound), &Len);
   std::string Ignored;
   AddressText(Bound, Ignored, F->Port);
+  // The connections leave the process descriptors for its database
+  // connections and files.
+  rlimit Files{};
+  if (getrlimit(RLIMIT_NOFILE, &Files) == 0 && Files.rlim_cur != RLIM_INFINITY)
+    F->S.MaxConnections =
+        std::min(F->S.MaxConnections, std::max(16, static_cast<int>(Files.rlim_cur) - 256));
   F->Epoll = epoll_create1(EPOLL_CLOEXEC);
   F->Wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   F->Spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
