@@ -140,7 +140,7 @@ struct TIWListener::TImpl {
   bool PoolStop = false;
   std::vector<std::thread> Workers;
 
-  std::atomic<size_t> Open{0}, TimedOut{0}, RefusedForAddress{0}, RefusedForTotal{0};
+  size_t Open = 0;  // connections
 
   ~TImpl() {
     for (int Fd : {Listen, Epoll, Wake, Spare})
@@ -294,7 +294,6 @@ struct TIWListener::TImpl {
           Fd = ::accept(Listen, nullptr, nullptr);
           if (Fd >= 0) ::close(Fd);
           Spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-          ++RefusedForTotal;
           continue;
         }
         return;  // EAGAIN, or an error of that one connection
@@ -302,15 +301,13 @@ struct TIWListener::TImpl {
       std::string Address;
       int RemotePort = 0;
       AddressText(Peer, Address, RemotePort);
-      if (static_cast<int>(Open.load()) >= S.MaxConnections) {
+      if (static_cast<int>(Open) >= S.MaxConnections) {
         ::close(Fd);
-        ++RefusedForTotal;
         continue;
       }
       TAddress& A = Addresses[Address];
       if (A.Connections >= S.MaxPerAddress) {
         ::close(Fd);
-        ++RefusedForAddress;
         if (!A.Warned) {
           IWLogInfo("Connexions refusées pour " + Address + " : " + std::to_string(S.MaxPerAddress) +
                     " connexions ouvertes depuis cette adresse");
@@ -618,7 +615,6 @@ struct TIWListener::TImpl {
     for (uint64_t Id : Late) {
       TConn& C = *Conns[Id];
       bool Reading = C.State == TState::Head || C.State == TState::Body || C.State == TState::Drop;
-      if (Reading || C.State == TState::Write) ++TimedOut;
       if (Reading && (!C.In.empty() || C.State != TState::Head) && !C.Ssl)
         ::send(C.Fd, k408, std::strlen(k408), MSG_NOSIGNAL | MSG_DONTWAIT);
       Close(C);
@@ -746,9 +742,5 @@ void TIWListener::Stop() {
 bool TIWListener::Running() const { return F->Serving; }
 
 bool TIWListener::Tls() const { return F->Ctx != nullptr; }
-
-TIWListener::TCounts TIWListener::Counts() const {
-  return {F->Open.load(), F->TimedOut.load(), F->RefusedForAddress.load(), F->RefusedForTotal.load()};
-}
 
 }  // namespace qrt

@@ -81,12 +81,6 @@ class TIWListener {
   void Stop();
   bool Running() const;
   bool Tls() const;
-  // Connections open now, and those closed by their deadlines, refused for
-  // their address or for the total, since the start.
-  struct TCounts {
-    size_t Open = 0, TimedOut = 0, RefusedForAddress = 0, RefusedForTotal = 0;
-  };
-  TCounts Counts() const;
 
  private:
   struct TImpl;
