@@ -3,7 +3,9 @@
 // headers a line at a time, keep their body back or idle after a request,
 // many more than the pool has threads, leave every other browser served,
 // and are closed at their deadlines; an address holds a bounded number of
-// connections and of request threads, its cap read from the ini file.
+// connections and of request threads, its cap read from the ini file;
+// requests sent together, a wait for "100 Continue", and what the listener
+// does not take (a chunked body, headers too long, a false length).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -134,4 +136,57 @@ TEST(WebSlowClientsSettings, TheCapOfAnAddressComesFromTheIniFile) {
     else
       EXPECT_EQ(Controller.Settings().MaxPerAddress, C.Cap) << C.Line;
   }
+}
+
+TEST_F(WebSlowClients, RequestsAreReadAsHttpFramesThemAndWhatIsNotTakenIsRefused) {
+  Serve(4, [](TIWServerSettings&) {});
+  const std::string Host = "Host: 127.0.0.1:" + std::to_string(Server->Port()) + "\r\nUser-Agent: Chrome/120.0\r\n";
+  // What the server sends back to Bytes, until it closes or stays silent for a second.
+  auto Exchange = [&](const std::string& Bytes) {
+    int Fd = webtest::RawConnect(Server->Port(), "127.0.0.2");
+    ::send(Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
+    std::string In;
+    char B[8192];
+    for (;;) {
+      pollfd P{Fd, POLLIN, 0};
+      if (::poll(&P, 1, 1000) <= 0) break;
+      ssize_t N = ::recv(Fd, B, sizeof B, 0);
+      if (N <= 0) break;
+      In.append(B, static_cast<size_t>(N));
+    }
+    ::close(Fd);
+    return In;
+  };
+  auto Count = [](const std::string& Text, const std::string& What) {
+    size_t N = 0;
+    for (size_t P = Text.find(What); P != std::string::npos; P = Text.find(What, P + 1)) ++N;
+    return N;
+  };
+  // Two requests sent together get two answers, in order.
+  std::string Two = Exchange("GET / HTTP/1.1\r\n" + Host + "\r\nGET /inconnue HTTP/1.1\r\n" + Host +
+                             "Connection: close\r\n\r\n");
+  EXPECT_EQ(Count(Two, "HTTP/1.1 "), 2u) << Two;
+  EXPECT_LT(Two.find("HTTP/1.1 200"), Two.find("HTTP/1.1 404"));
+  // A client that waits for "100 Continue" gets it, then the answer to its body.
+  std::string Body = "__page=Attente";
+  std::string Continued = Exchange("POST / HTTP/1.1\r\n" + Host + "Connection: close\r\nExpect: 100-continue\r\nContent-Type: "
+                                   "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                   std::to_string(Body.size()) + "\r\n\r\n" + Body);
+  EXPECT_EQ(Continued.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u) << Continued;
+  EXPECT_EQ(Count(Continued, "HTTP/1.1 100"), 1u) << Continued;
+  EXPECT_EQ(Count(Continued, "HTTP/1.1 "), 2u) << Continued;
+  struct {
+    std::string Bytes;
+    const char* Status;
+  } Refused[] = {
+      {"POST / HTTP/1.1\r\n" + Host + "Transfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n0\r\n\r\n", "501"},
+      {"GET / HTTP/1.1\r\n" + Host + "X-Long: " + std::string(20000, 'a') + "\r\n\r\n", "431"},
+      {"GET / HTTP/1.1\r\n" + Host + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef", "400"},
+      {"GET / HTTP/1.1\r\n" + Host + "Content-Length: -1\r\n\r\n", "400"},
+      {"n'importe quoi\r\n\r\n", "400"},
+  };
+  for (const auto& R : Refused)
+    EXPECT_EQ(Exchange(R.Bytes).rfind(std::string("HTTP/1.1 ") + R.Status, 0), 0u) << R.Bytes.substr(0, 60);
+  // The listener goes on.
+  EXPECT_EQ(Page("127.0.0.2"), 200);
 }
