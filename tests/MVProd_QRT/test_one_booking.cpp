@@ -1,8 +1,10 @@
 // Bookings over HTTP on the fixture database, terminals logged in as on
 // the shop floor: one operator's "Début OF" prepared on two terminals and
 // validated on both at the same moment gives one running booking and the
-// page's message on the other, and so does one badge arriving on two
-// terminals; a booking whose rows another connection holds fails after the
+// page's message on the other, and so does one badge arriving or leaving
+// on two terminals, an end, a receipt, a transfer, a reel mounted or
+// produced and a co-product, at once or one after the other, and a
+// quantity correction of a booking that the other terminal ended; a booking whose rows another connection holds fails after the
 // lock wait of the ini file and tells the operator to try again; numbers
 // that are not quantities, rejects or durations are refused with nothing
 // stored, and "1,5" is 1.5.
@@ -192,6 +194,32 @@ TEST_F(WebOneBooking, AnActPreparedOnTwoTerminalsBooksOnceAndTheSecondReadsWhy) 
     Do(*A, "TimeClose.timer");
   }
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtask WHERE TSK_ACTION = 'OFR'"), "2");
+}
+
+TEST_F(WebOneBooking, AQuantityCorrectionOfABookingThatAnotherTerminalEndedIsRefused) {
+  Serve("SAISIE PRESENCE=NON\n");
+  auto A = Terminal(0), B = Terminal(1);
+  // OF1.10 and OF1.20 started together, one sequence.
+  PrepareStart(*A);
+  Do(*A, "BtnSuivant.click");
+  Submit(*A, "EdtNumOF", "OF1.20");
+  Do(*A, "btnValid.click");
+  Do(*A, "TimeClose.timer");
+  ASSERT_EQ(Rows("1 = 1"), "125/1000/D/0/0 125/1001/D/0/0");
+  // Both terminals list the sequence's bookings; A corrects one while B ends them all.
+  for (TBrowser* T : {A.get(), B.get()}) {
+    Do(*T, "btnFinOF.click");
+    Submit(*T, "edtMatr", "B100");
+    Submit(*T, "EdtNumOF", "OF1.10");
+    ASSERT_TRUE(Shows(*T, "id=\"lbLstCde\"")) << T->Html();
+  }
+  Do(*A, "lbLstCde.dblclick", {{"lbLstCde", "0"}});
+  Submit(*A, "EdtQPro", "3");
+  Do(*B, "btnValid.click");
+  ASSERT_EQ(Rows("1 = 1"), "125/1000/F/0/0 125/1001/F/0/0");
+  Submit(*A, "EdtQReb", "0");
+  EXPECT_TRUE(Shows(*A, "alerts:[\"Pas de début trouvé\"]")) << A->Html();
+  EXPECT_EQ(Rows("1 = 1"), "125/1000/F/0/0 125/1001/F/0/0");
 }
 
 TEST_F(WebOneBooking, ABookingWhoseRowsAreHeldElsewhereFailsAfterTheLockWait) {
