@@ -353,6 +353,47 @@ TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
   T.SetReadOnly(false);
 }
 
+// A record shown, not edited: the mouse and Ctrl+A select in the text and
+// lookup edits as in any edit, and the first typed key, which starts the
+// edit and reads the row again, goes where the caret or the selection is.
+TEST_F(DbControlsOnServer, ClicksAndCtrlASelectBeforeTheFirstKeyStartsTheEdit) {
+  const struct {
+    TKwDbEdit* E;
+    const char* Shown;
+    int At;
+    const char* AfterClick;  // a key typed at the click
+    const char* Typed;       // over the whole text
+  } cases[] = {{Note, "Urgent", 3, "Urg!ent", "Normal"}, {Art, "AB100", 2, "AB!100", "AB200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    ASSERT_EQ(c.E->GetText(), c.Shown);
+    TKwEditWrapper* in = c.E->Inner();
+    int x = 0;
+    while (in->PositionAt(x, 5) < c.At) ++x;
+    Qte->SetFocus();
+    SimulateClick(in, x, 5);
+    ASSERT_TRUE(c.E->Focused());
+    EXPECT_EQ(c.E->SelStart(), c.At);
+    EXPECT_EQ(c.E->SelLength(), 0);
+    SimulateText("!");
+    EXPECT_EQ(T.State, dsEdit);
+    EXPECT_EQ(c.E->GetText(), c.AfterClick);
+    T.Cancel();
+    ASSERT_EQ(c.E->GetText(), c.Shown);
+    // Triple click, then Ctrl+A: the whole text, which typing replaces.
+    SimulateDblClick(in, x, 5);
+    SimulateClick(in, x, 5);
+    EXPECT_EQ(c.E->SelText(), c.Shown);
+    SimulateClick(in, x, 5);
+    SimulateKey('A', {ssCtrl}, 1);
+    EXPECT_EQ(c.E->SelText(), c.Shown);
+    SimulateText(c.Typed);
+    EXPECT_EQ(c.E->GetText(), c.Typed);
+    Qte->SetFocus();
+    T.Cancel();
+  }
+}
+
 TEST_F(DbControlsOnServer, ATypedCodeStoresTheLinkedIdentifierThroughALiteral) {
   EXPECT_EQ(Art->GetText(), "AB100");
   struct TCase {

@@ -84,6 +84,15 @@ TEST(SessionFocus, FirstControlOfTheTableInTabOrder) {
   EXPECT_EQ(FocusedControl(), edits[2]);  // the tab order decides
   FocusTableControl(edits[0], &other);
   EXPECT_EQ(FocusedControl(), edits[0]);
+  // A bound control without a tab stop (a navigator) is passed over.
+  auto* nav = new TSourceEdit(form.get());
+  nav->SetParent(form.get());
+  nav->SetBounds(150, 10, 100, 30);
+  nav->SetSource(&table);
+  nav->SetTabStop(false);
+  nav->SetTabOrder(0);
+  FocusTableControl(edits[0], &table);
+  EXPECT_EQ(FocusedControl(), edits[2]);
 }
 
 TEST(SessionPictures, DefaultPictureByColumnType) {
