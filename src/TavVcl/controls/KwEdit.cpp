@@ -775,6 +775,8 @@ void TKwEdit::CalendarChanged(TDateTime D) {
   if (!CanEdit()) return;
   SetText(FormatDateTime("dd/mm/yyyy", D));
   SetModified(true);
+  // The date picked is selected, so that a date typed replaces it.
+  if (Focused()) SelectAll();
 }
 
 TAV_DEFINE_COMPONENT(TKwCustomBtnEdit, TKwCustomEdit, m) {}

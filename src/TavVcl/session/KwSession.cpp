@@ -683,6 +683,10 @@ void ShowDetailPage(TControl* Control) {
 
 void FocusTableControl(TControl* Control, TComponent* Table) {
   TForm* form = Control ? FindParentForm(Control) : (Screen ? Screen->ActiveForm() : nullptr);
+  // Forms shown inside the main window: the one at the front (the active
+  // form is the main window, or none once the focused key edit was disabled).
+  if (!Control && (!form || (Application && form == Application->MainForm())) && LastParentForm())
+    form = LastParentForm();
   if (!form || !Table) return;
   std::vector<TWinControl*> order;
   form->GetTabOrderList(order);

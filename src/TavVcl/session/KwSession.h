@@ -207,8 +207,9 @@ TForm* FindParentForm(TControl* Control);
 // control among its direct children leaves its first page for the second
 // when that one has a visible tab: the page of a detail table's controls.
 void ShowDetailPage(TControl* Control);
-// Focuses the first tab stop of Control's form (the active form without
-// Control) whose "DataSource" is Table (an edit's inner window counts as
+// Focuses the first tab stop of Control's form (without Control the active
+// form, or the form at the front of the main window when forms are shown
+// inside it) whose "DataSource" is Table (an edit's inner window counts as
 // its edit); nothing when it has the focus already.
 void FocusTableControl(TControl* Control, TComponent* Table);
 class TKwTable;

@@ -500,6 +500,10 @@ TEST_F(KwEditTest, CalendarMouseDragCommitsTheLastDayHovered) {
   SimulateMouseUp(first, mbLeft, 3, 200);
   EXPECT_FALSE(cal->DroppedDown());
   EXPECT_EQ(Edit->Text(), "08/12/2026");
+  // The date picked is selected: a date typed then replaces it.
+  EXPECT_EQ(Edit->SelText(), "08/12/2026");
+  SimulateText("09/12/2026");
+  EXPECT_EQ(Edit->Text(), "09/12/2026");
 }
 
 TEST_F(KwEditTest, PropertiesRoundTripThroughTheFormDescription) {

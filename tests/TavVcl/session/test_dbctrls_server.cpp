@@ -394,6 +394,34 @@ TEST_F(DbControlsOnServer, ClicksAndCtrlASelectBeforeTheFirstKeyStartsTheEdit) {
   }
 }
 
+// A new record of a table with a unique key starts in the key's edit; the
+// post that reserves the key disables that edit, and the caret goes on to
+// the record's first other field, where the typing goes.
+TEST_F(DbControlsOnServer, AReservedKeyHandsTheKeysToTheRecordsNextField) {
+  Order.FKeys = "CDE_NOTE";
+  Order.FUniqueKey = true;
+  T.Close();
+  ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, CDE_CANAUX, "
+                        "ART_CODE FROM TBLcommande LEFT JOIN TBLarticle ON ART_ID=CDE_ART_ID"),
+            0);
+  ASSERT_TRUE(T.Field("CDE_NOTE")->KeyPart);
+  ASSERT_TRUE(T.Insert());
+  ASSERT_TRUE(T.KeyProcessor && T.KeyProcessor->KeyEntry);
+  EXPECT_TRUE(Note->Focused());  // the key first: the quantity waits
+  SimulateText("NOUVELLE");
+  EXPECT_THROW(T.Post(), EAbort);  // the key reserved
+  EXPECT_FALSE(T.KeyProcessor->KeyEntry);
+  EXPECT_FALSE(Note->Enabled());
+  EXPECT_TRUE(Qte->Focused());
+  SimulateText("3");
+  EXPECT_EQ(Qte->GetText(), "3");
+  T.Field("CDE_ETAT")->SetAsInt64(1);  // required
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_QTE FROM TBLcommande WHERE CDE_NOTE='NOUVELLE'"), "3");
+  Order.FKeys.clear();
+  Order.FUniqueKey = false;
+}
+
 TEST_F(DbControlsOnServer, ATypedCodeStoresTheLinkedIdentifierThroughALiteral) {
   EXPECT_EQ(Art->GetText(), "AB100");
   struct TCase {
@@ -729,6 +757,7 @@ TEST_F(DbControlsOnServer, ADayPickedInTheCalendarIsStoredAsTheFieldsDate) {
   EXPECT_EQ(R.State, dsEdit);
   EXPECT_TRUE(date->Modified());
   EXPECT_EQ(date->GetText(), "18/12/2026");
+  EXPECT_EQ(date->SelText(), "18/12/2026");  // a date typed replaces the one picked
   Note->SetFocus();
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", R.Field("CDE_DLIV")->GetAsDateTime()), "2026-12-18");
   R.Post();
