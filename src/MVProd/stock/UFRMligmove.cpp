@@ -95,6 +95,10 @@ void TFRMligmove::FRMligmoveCreate(TObject*) {
         Format("From=FRMligmove;SeekArtID=%d", {TBLligmove->IsEmpty() ? 0 : IntOf(*TBLligmove, "MVL_ART_ID")});
   };
   DLKmvl_art_id->OnAfterF4 = [this](TObject* Sender) { DLKmvl_art_idAfterF4(Sender); };
+  // A new lot number typed in is made as the lot list's "+" makes it.
+  DLKmvl_lot_id->OnUnknownCode = [this](TKwDbLookup*, const std::string& Typed) {
+    return NewPendingLot(Typed, IntOf(*TBLligmove, "MVL_ART_ID"), TextOf(*TBLligmove, "MVL_CODE"));
+  };
   DLKmvl_lot_id->BeforeF4 = [this](TObject*) {
     DLKmvl_lot_id->OpenParams = Format("LotDocu=%s;LotJetName=FRMligmove_jet;ArtID=%d",
                                        {TextOf(*TBLligmove, "MVL_CODE"), IntOf(*TBLligmove, "MVL_ART_ID")});

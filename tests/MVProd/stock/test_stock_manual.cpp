@@ -276,6 +276,32 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
                    {c.Art, c.Art}),
               "20/1");
   }
+  // A new lot number typed in: the lot is made pending, kept (available)
+  // by the post, gone with a cancel.
+  for (const bool posted : {true, false}) {
+    SCOPED_TRACE(posted ? "new lot posted" : "new lot cancelled");
+    const std::string number = posted ? "L26-NEUF" : "L26-ABANDON";
+    TKwTable& l = *f->TBLligmove;
+    ASSERT_TRUE(l.Insert());
+    type(f->DLKmvl_scm_id, "MAN_E");
+    type(f->DLKmvl_art_id, "PLT");
+    type(f->DEDmvl_qtcom, "5");
+    type(f->DLKmvl_loc_id, "MAG-A");
+    type(f->DLKmvl_lot_id, number);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLlot WHERE LOT_NUM=%s AND LOT_ART_ID=%d AND LOT_JETON<>0", {number, traced}),
+              "1");
+    if (posted) {
+      l.Post();
+      EXPECT_EQ(l.State, dsBrowse);
+      EXPECT_EQ(Rows("SELECT LOT_JETON, LOT_ETAT, STK_QTCOM FROM TBLlot JOIN TBLstock ON STK_LOT_ID=LOT_ID WHERE "
+                     "LOT_NUM=%s AND LOT_ART_ID=%d",
+                     {number, traced}),
+                "0/1/5");
+    } else {
+      l.Cancel();
+      EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLlot WHERE LOT_NUM=%s", {number}), "0");
+    }
+  }
   // An article not kept in stock under a code that updates stock: the
   // post says why and writes nothing.
   const int64_t loose = StockedArticle("LOOSE", kBulk, false);
