@@ -17,6 +17,10 @@
 //    (65.00), the 10 grids received in two receipts (6, then 4): the first
 //    carries what was spent for its 6 (52.80 + 65.00) / 6 = 19.63, both then
 //    (88.00 + 65.00) / 10 = 15.30.
+// 3. A serial-tracked finished article (the article screen's "Série"): 2
+//    frames, 4 tubes at 3.00 (12.00) and 0.5 h at 65.00 (32.50), received
+//    as two numbered pieces: 44.50 / 2 = 22.25; planned, 4 at 4.50 and 0.5 h
+//    of set-up at 55.00 and 0.2 h of run at 65.00 (40.50): 29.25.
 #include "StoryHost.h"
 
 namespace {
@@ -173,6 +177,42 @@ const std::vector<TStep>& RawMaterialByLot() {
   return steps;
 }
 
+const std::vector<TStep>& SerialFinishedArticle() {
+  static const std::vector<TStep> steps = {
+      // "Série" on the article screen: a serial-tracked finished article.
+      {"articles3",
+       "-",
+       {"MP-TUBE règles avant la coche: inactives", "MP-TUBE règles après la coche: actives", "MP-TUBE: 1/X/1",
+        "PF-CADRE règles avant la coche: inactives", "PF-CADRE règles après la coche: actives", "PF-CADRE: 2/X/16",
+        kEnd},
+       {{"SELECT ART_CODE, ART_TRACAB FROM TBLarticle WHERE ART_CODE IN ('MP-TUBE', 'PF-CADRE') ORDER BY ART_CODE",
+         "MP-TUBE/2 | PF-CADRE/10"}}},
+      {"structure3", "-", {"structure: MP-TUBE 2 / Gamme PF-CADRE", kEnd}, {}},
+      {"of3", "-", {"OF: OF0000003", kEnd}, {}},
+      {"reception3", "-", {"mouvement: 10", kEnd}, {{StockRows("MP-TUBE"), "MAG-A/-/10/3.00"}}},
+      {"lancement3",
+       "O",
+       {"à lancer: 2.0000", "à consommer: 4", kBox, "état: 2", kEnd},
+       {{StockRows("MP-TUBE"), "MAG-A/-/6/3.00"}, {Movements("MP-TUBE"), "MVT_REC/10/-/3/0.00 | SOF_CSTK/4/-/3/12.00"}}},
+      {"avancement3", "-", {"OF: Cadre numéroté", "opération: Soudage", "saisie: enregistrée", kEnd}, {}},
+      // Two pieces, one stock line each with its own serial number.
+      {"receptionof3",
+       "O",
+       {"pièces: MAG-A/1 | MAG-A/1", "numéros de série: 2 donnés", kBox, "état: 8", kEnd},
+       {{"SELECT LOC_CODE, STK_QTCOM, COUNT(DISTINCT STK_LOT_IDSER) FROM TBLstock JOIN TBLarticle ON ART_ID = "
+         "STK_ART_ID JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID WHERE ART_CODE = 'PF-CADRE' AND STK_LOT_IDSER <> 0 GROUP "
+         "BY LOC_CODE, STK_QTCOM",
+         "MAG-A/1/2"},
+        {Receipts("PF-CADRE"), "2/22.25"}}},
+      {"solde3", "O", {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd}, {}},
+      {"prix3",
+       "-",
+       {"prix de revient: 22.25", "calcul: 22.25", kEnd},
+       {{CostPrices("OF0000003"), "1/2/22.25 | 8/2/29.25"}}},
+  };
+  return steps;
+}
+
 class StockStories : public story::StoryHost {
 protected:
   static void SetUpTestSuite() { MakeDemo(false); }
@@ -180,10 +220,12 @@ protected:
 };
 
 // The stories share one demo: the second's codes follow the first's.
-TEST_F(StockStories, ArticlesTrackedInStockAndByLotFromCreationToCostPrice) {
+TEST_F(StockStories, ArticlesTrackedInStockByLotAndBySerialFromCreationToCostPrice) {
   Play(TrackedInStock(), "mv_stock_story", {});
   if (HasFailure()) return;
   Play(RawMaterialByLot(), "mv_stock_story", {});
+  if (HasFailure()) return;
+  Play(SerialFinishedArticle(), "mv_stock_story", {});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwTable.h"
+#include "TavVcl/session/KwField.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -24,17 +25,17 @@ namespace {
 using namespace drive;
 
 // A raw material bought and a finished article made, managed in stock and
-// tracked as Tracking ("Stock" or "Lot") for the raw material, "Stock" for
-// the finished one; the raw material at a fixed price of 4.50, the made
-// one on the demo's manufacturing rule.
+// tracked as their tracking says ("Stock", "Lot" or "Série"); the raw
+// material at a fixed price of 4.50, the made one on the demo's
+// manufacturing rule.
 void MakeArticles(const std::string& Raw, const std::string& RawLabel, const std::string& RawTracking,
-                  const std::string& Made, const std::string& MadeLabel) {
+                  const std::string& Made, const std::string& MadeLabel, const std::string& MadeTracking) {
   TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
   NewArticle(f, Raw, RawLabel, "Articles", "Acheté", "ACH", "", RawTracking);
   // Its fixed price ("Prix figé"), which values the planned consumption.
   Type(f, "ART_PFIGE", "4.5", true);
   Key(VK_F10);
-  NewArticle(f, Made, MadeLabel, "Nomenclatures", "Fabriqué", "STD", "FAB", "Stock");
+  NewArticle(f, Made, MadeLabel, "Nomenclatures", "Fabriqué", "STD", "FAB", MadeTracking);
   ClickRibbon("btnACTquit");
 }
 
@@ -130,10 +131,46 @@ void StockScreen(const std::string& Article, const std::string& Shot) {
 
 // One story's articles and figures.
 struct TStory {
-  const char *Raw, *RawLabel, *RawTracking, *Made, *MadeLabel, *Shots, *Booked;
+  const char *Raw, *RawLabel, *RawTracking, *Made, *MadeLabel, *MadeTracking, *Shots, *Quantity, *Booked;
 };
-const TStory kStock{"MP-TOLE", "Tôle S235 ép. 3", "Stock", "PF-SUPPORT", "Support soudé", "s1", "01:30"};
-const TStory kLot{"MP-FIL", "Fil inox 2 mm", "Lot", "PF-GRILLE", "Grille soudée", "s2", "01:00"};
+const TStory kStock{"MP-TOLE", "Tôle S235 ép. 3", "Stock", "PF-SUPPORT", "Support soudé", "Stock", "s1", "10",
+                    "01:30"};
+const TStory kLot{"MP-FIL", "Fil inox 2 mm", "Lot", "PF-GRILLE", "Grille soudée", "Stock", "s2", "10", "01:00"};
+const TStory kSerial{"MP-TUBE", "Tube carré 30", "Stock", "PF-CADRE", "Cadre numéroté", "Série", "s3", "2", "00:30"};
+
+// The OF's serial-tracked product received: "+" of its draft entry asks
+// how many pieces arrive ("Réception série": the count, "V"), one stock
+// line a piece with its serial number, each put in the main store; F10,
+// "Validation".
+void ReceiveSerialOF(const std::string& OF, const std::string& Count, const std::string& Shot) {
+  ReceiveOFWith(OF, [Count, Shot](TForm* F) {
+    // The count's window is modal: answered from a timer while it shows.
+    TTimer answer(nullptr);
+    answer.SetInterval(20);
+    answer.OnTimer = [&](TObject*) {
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Caption() == "Réception série") {
+          answer.SetEnabled(false);
+          Find<TKwEdit>(F, "EDTqtser")->SetText(Count);
+          Click(F, "BTNserok");
+        }
+    };
+    answer.SetEnabled(true);
+    Click(F, "BTNplus");
+    answer.SetEnabled(false);
+    auto* pieces = Find<TKwTable>(F, "TBLstotemp");
+    for (int row = 1; row <= pieces->GetReccount(); ++row) {
+      pieces->Go(row);
+      Pump();
+      Type(F, "STT_LOC_ID", "MAG-A", true);
+      Key(VK_F10);
+    }
+    Say("pièces", ShownRows(F, "TBLstotemp", {"STT_LOC_CODE", "STT_QTCOM"}));
+    Say("numéros de série", std::to_string(pieces->GetReccount()) + " " +
+                                (Trim(pieces->Field("STT_LOT_NUMSER")->GetAsString()).empty() ? "vides" : "donnés"));
+    Snapshot(Shot);
+  });
+}
 
 // The scenarios of a story that every story has, named with its Suffix.
 void CommonSteps(TScenarios& Steps, const TStory& S, const std::string& Suffix) {
@@ -142,12 +179,12 @@ void CommonSteps(TScenarios& Steps, const TStory& S, const std::string& Suffix) 
     names.push_back(Name + Suffix);
     Steps.emplace_back(names.back().c_str(), std::move(Step));
   };
-  add("articles", [S] { MakeArticles(S.Raw, S.RawLabel, S.RawTracking, S.Made, S.MadeLabel); });
+  add("articles", [S] { MakeArticles(S.Raw, S.RawLabel, S.RawTracking, S.Made, S.MadeLabel, S.MadeTracking); });
   add("structure", [S] { MakeStructure(S.Made, S.Raw, "2"); });
-  add("of", [S] { NewOF(S.Made, "10"); });
-  add("lancement", [S] { LaunchAndConsume(S.Made, "10", std::string(S.Shots) + "-consommation"); });
+  add("of", [S] { NewOF(S.Made, S.Quantity); });
+  add("lancement", [S] { LaunchAndConsume(S.Made, S.Quantity, std::string(S.Shots) + "-consommation"); });
   add("avancement", [S] {
-    BookProduction("1001", OFOf(S.Made), "10", "10", S.Booked);
+    BookProduction("1001", OFOf(S.Made), "10", S.Quantity, S.Booked);
     ClickRibbon("btnACTquit");
   });
   add("solde", [S] { CloseOF(OFOf(S.Made), std::string(S.Shots) + "-solde"); });
@@ -160,6 +197,7 @@ int main(int argc, char** argv) {
   TScenarios steps;
   CommonSteps(steps, kStock, "1");
   CommonSteps(steps, kLot, "2");
+  CommonSteps(steps, kSerial, "3");
   // Story 1: the raw material received once, the flanges in one receipt.
   steps.emplace_back("reception1", [] { ReceiveInStore(kStock.Raw, "25", "4.5", ""); });
   steps.emplace_back("receptionof1", [] { ReceiveOF(OFOf(kStock.Made), "10", "s1-reception", true); });
@@ -169,5 +207,8 @@ int main(int argc, char** argv) {
   steps.emplace_back("stock2", [] { StockScreen(kLot.Raw, "s2-stock-par-lot"); });
   steps.emplace_back("receptionof2a", [] { ReceiveOF(OFOf(kLot.Made), "6", "s2-reception-1", true); });
   steps.emplace_back("receptionof2b", [] { ReceiveOF(OFOf(kLot.Made), "4", "s2-reception-2", true); });
+  // Story 3: a serial-tracked finished article, its pieces numbered.
+  steps.emplace_back("reception3", [] { ReceiveInStore(kSerial.Raw, "10", "3", ""); });
+  steps.emplace_back("receptionof3", [] { ReceiveSerialOF(OFOf(kSerial.Made), "2", "s3-reception-serie"); });
   return RunClient(argc, argv, steps);
 }

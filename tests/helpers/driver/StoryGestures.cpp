@@ -194,9 +194,21 @@ void BookProduction(const std::string& Operator, const std::string& OF, const st
 
 // The launched OF's production received ("Réception", its draft
 // entry: the quantity delivered, the line saved, "Validation").
-void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation) {
+void ReceiveOFWith(const std::string& OF, std::function<void(TForm*)> Entry) {
   TForm* f = OpenOF(OF);
-  WhenShown("FRMbrouillard", [Quantity, Shot, ByLocation](TForm* F) {
+  WhenShown("FRMbrouillard", [Entry](TForm* F) {
+    Entry(F);
+    // "Validation" ends the entry.
+    Click(F, "BTNvalid");
+  });
+  Click(f, "BTNrcpt");
+  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation) {
+  ReceiveOFWith(OF, [Quantity, Shot, ByLocation](TForm* F) {
     if (ByLocation) {
       // An article followed by location: a stock line of the quantity in
       // the main store ("+").
@@ -214,13 +226,7 @@ void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::st
     }
     Key(VK_F10);
     Snapshot(Shot);
-    // "Validation" ends the entry, by location or in bulk.
-    Click(F, "BTNvalid");
   });
-  Click(f, "BTNrcpt");
-  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
-  CloseButton(f);
-  ClickRibbon("btnACTquit");
 }
 
 // The components of the launched OF consumed ("Manquants": the

@@ -74,6 +74,8 @@ void BookProduction(const std::string& Operator, const std::string& OF, const st
 // The launched OF's production received ("Réception", its draft
 // entry: the quantity delivered, the line saved, "Validation").
 void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation = false);
+// The same with the draft entry's gestures Entry, before "Validation".
+void ReceiveOFWith(const std::string& OF, std::function<void(TForm*)> Entry);
 
 // The components of the launched OF consumed ("Manquants": the
 // consumption list of its first open launch, the stock of each line
