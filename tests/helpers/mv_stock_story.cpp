@@ -29,12 +29,15 @@ using namespace drive;
 // material at a fixed price of 4.50, the made one on the demo's
 // manufacturing rule.
 void MakeArticles(const std::string& Raw, const std::string& RawLabel, const std::string& RawTracking,
-                  const std::string& Made, const std::string& MadeLabel, const std::string& MadeTracking) {
+                  const std::string& Made, const std::string& MadeLabel, const std::string& MadeTracking,
+                  const std::string& Shot) {
   TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
   NewArticle(f, Raw, RawLabel, "Articles", "Acheté", "ACH", "", RawTracking);
   // Its fixed price ("Prix figé"), which values the planned consumption.
   Type(f, "ART_PFIGE", "4.5", true);
   Key(VK_F10);
+  ShowPageOf(Find<TControl>(f, "CHKsuivistock"));
+  Snapshot(Shot + "-suivi-" + Raw);
   NewArticle(f, Made, MadeLabel, "Nomenclatures", "Fabriqué", "STD", "FAB", MadeTracking);
   ClickRibbon("btnACTquit");
 }
@@ -179,7 +182,8 @@ void CommonSteps(TScenarios& Steps, const TStory& S, const std::string& Suffix) 
     names.push_back(Name + Suffix);
     Steps.emplace_back(names.back().c_str(), std::move(Step));
   };
-  add("articles", [S] { MakeArticles(S.Raw, S.RawLabel, S.RawTracking, S.Made, S.MadeLabel, S.MadeTracking); });
+  add("articles",
+      [S] { MakeArticles(S.Raw, S.RawLabel, S.RawTracking, S.Made, S.MadeLabel, S.MadeTracking, S.Shots); });
   add("structure", [S] { MakeStructure(S.Made, S.Raw, "2"); });
   add("of", [S] { NewOF(S.Made, S.Quantity); });
   add("lancement", [S] { LaunchAndConsume(S.Made, S.Quantity, std::string(S.Shots) + "-consommation"); });
