@@ -179,6 +179,11 @@ int64_t NewPendingLot(const std::string& Number, int64_t ArtId, const std::strin
   return lot;
 }
 
+int64_t ReceptionDepot(int64_t ArtId) {
+  return QueryInt64("SELECT RGE_LOC_IDEN FROM TBLarticle JOIN TBLreggest ON RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
+                    {ArtId});
+}
+
 std::string ManualMoveLockName() { return "{4F540EE1-E28C-4451-B7A2-C313DD1B263F}"; }
 
 int64_t PostManualMovement(int64_t MvlId, int64_t ChosenStkId) { return ligmove::Post(MvlId, ChosenStkId); }

@@ -45,6 +45,10 @@ std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveCo
 // line is posted or cancelled. Its id; 0 without an article.
 int64_t NewPendingLot(const std::string& Number, int64_t ArtId, const std::string& Document);
 
+// The reception depot of article ArtId's management rule (RGE_LOC_IDEN);
+// 0 without one.
+int64_t ReceptionDepot(int64_t ArtId);
+
 // The session lock that serialises the stock updates of manual movements.
 std::string ManualMoveLockName();
 

@@ -229,6 +229,11 @@ void TFRMligmove::TBLligmoveBeforePost() {
                          FChosenStkId, TextOf(l, "MVL_ART_CODE")};
   const std::string refusal = ManualMoveRefusal(entry, c);
   if (!refusal.empty()) MsgAbort(refusal);
+  // A bulk receipt, which names no depot, enters the article's reception
+  // depot: the consumptions take from there.
+  if (!c.Location && entry.LocId == 0 && !TBLsyscodmov->IsEmpty() && IntOf(*TBLsyscodmov, "SCM_SENS") == 1 &&
+      FlagOf(*TBLsyscodmov, "SCM_MAJSTOCK") && !TBLarticle->IsEmpty() && FlagOf(*TBLarticle, "ART_STOCK"))
+    PutInt(l, "MVL_LOC_ID", ReceptionDepot(entry.ArtId));
   if (FloatOf(l, "MVL_PXNET") == 0) {
     int64_t priceUnit = 0;
     PutFloat(l, "MVL_PXNET",

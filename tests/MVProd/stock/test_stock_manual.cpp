@@ -233,6 +233,10 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
                             "('MAG-A', 'Magasin', 'O', 1, 1)",
                             {});
   const int64_t bulk = StockedArticle("VIS", kBulk), traced = StockedArticle("PLT", kByLot);
+  // A bulk article whose rule receives in MAG-A: its receipt goes there.
+  const int64_t ruled = StockedArticle("ECR", kBulk);
+  Sql("UPDATE TBLarticle SET ART_RGE_ID=%d WHERE ART_ID=%d", {Rule("RECEPT"), ruled});
+  Sql("UPDATE TBLreggest SET RGE_LOC_IDEN=%d WHERE RGE_CODE='RECEPT'", {depot});
   const int64_t lot = Row("INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE) VALUES ('L26-0412', %d, 1)", {traced});
   // The ribbon's action opens it on the manual codes.
   auto* f = dynamic_cast<TFRMligmove*>(OpenForm("FRMligmove", "Filter=MVL_SCM_ID in (%d)", {in}));
@@ -253,6 +257,7 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
     std::string Stock;  // location/lot/quantity
   } cases[] = {
       {"bulk", bulk, "VIS", false, "0/0/20"},
+      {"bulk into its rule's reception depot", ruled, "ECR", false, std::to_string(depot) + "/0/20"},
       {"by lot", traced, "PLT", true, std::to_string(depot) + "/" + std::to_string(lot) + "/20"},
   };
   for (const TCase& c : cases) {
