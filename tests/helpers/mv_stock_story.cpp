@@ -36,6 +36,7 @@ void MakeArticles(const std::string& Raw, const std::string& RawLabel, const std
   // Its fixed price ("Prix figé"), which values the planned consumption.
   Type(f, "ART_PFIGE", "4.5", true);
   Key(VK_F10);
+  Snapshot(Shot + "-prix-" + Raw);
   ShowPageOf(Find<TControl>(f, "CHKsuivistock"));
   Snapshot(Shot + "-suivi-" + Raw);
   NewArticle(f, Made, MadeLabel, "Nomenclatures", "Fabriqué", "STD", "FAB", MadeTracking);
