@@ -471,7 +471,8 @@ TEST_F(DbControlsOnServer, AnUnknownCodeIsRefusedAndKeepsTheFocus) {
     Note->SetFocus();
     ADD_FAILURE() << "the code was taken";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("n'est pas une valeur"), std::string::npos) << e.what();
+    // Named as a code the list does not hold, never as a bad number.
+    EXPECT_EQ(std::string(e.what()), "\"ZZ' OR ''='\" inconnu : choisir dans la liste (F4) ou le créer depuis celle-ci.");
   }
   EXPECT_TRUE(Art->Focused());
   EXPECT_TRUE(Art->Modified());
