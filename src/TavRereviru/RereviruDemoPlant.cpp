@@ -355,12 +355,6 @@ const TSqlText kFirstDay[] = {
     "VALUES ('FAB', 'Fabrication à la commande', 5, 2, 2, (SELECT LOC_ID FROM TBLlocalisat WHERE LOC_CODE = 'MAG-A'), "
     DEMO_SOC ", " DEMO_SIT ")",
     "UPDATE TBLarticle SET ART_STOCK = 'X' WHERE ART_CODE IN ('VIS-M6', 'ECR-M6', 'PLT-200', 'ASM-001', 'PLQ-USI')",
-    // Those without a tracking mode kept in bulk (ENUmettracab VRAC), with
-    // the open lines of their orders and OFs, as the client's structure
-    // check would make them at the first login.
-    "UPDATE TBLligcomde SET CDL_TRACAB = 1 WHERE CDL_TRACAB = 0 AND CDL_ART_ID IN (SELECT ART_ID FROM TBLarticle "
-    "WHERE ART_STOCK = 'X' AND ART_TRACAB = 0)",
-    "UPDATE TBLarticle SET ART_TRACAB = 1 WHERE ART_STOCK = 'X' AND ART_TRACAB = 0",
     "UPDATE TBLarticle SET ART_RFA_ID = (SELECT RFA_ID FROM TBLregfab WHERE RFA_CODE = 'FAB') WHERE ART_TYPE = 2 AND "
     "ART_STOCK = 'X'",
     // Poles, the day shift and the hourly rates of the work centres.

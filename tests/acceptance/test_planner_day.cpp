@@ -7,49 +7,22 @@
 // through the host. No business routine is called here: what a step did,
 // it did through the screens.
 //
-// A step is a row of Steps(): the scenario of mv_story that
-// plays it, or of gescom_story for what the commercial product's users
-// enter in its stand-in's window, the answers its message boxes get, the
-// lines it prints, and the database's rows after it. To add a step, write
-// its scenario in tests/helpers/mv_story.cpp (or gescom_story.cpp) and
-// append its row; a row may first restart the host on the same folder.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "FreePort.h"
-#include "HostProgram.h"
-#include "HostQuery.h"
-#include "TestDb.h"
-#include "TextShape.h"
-#include "platform/os/Process.h"
+// A step is a row of Steps(): the scenario of mv_story that plays it (or
+// of gescom_story, for what the commercial product's users enter in its
+// stand-in's window), the answers its message boxes get, the lines it
+// prints, and the database's rows after it (a statement and its rows as
+// ThroughTheHost gives them). The steps run in order on one host; a failed
+// step ends the story. To add a step, write its scenario in
+// tests/helpers/mv_story.cpp (or gescom_story.cpp) and append its row; a
+// row may first restart the host on the same folder.
+#include "StoryHost.h"
 #include "platform/rtl/DateUtils.h"
 
 namespace {
 
-struct TStep {
-  const char* Scenario;
-  const char* Answers;
-  std::vector<std::string> Saw;
-  // Each statement with its rows.
-  std::vector<std::pair<std::string, std::string>> Rows;
-  // The host stopped and started again on the same demo folder first.
-  bool Restart = false;
-  // A step of the commercial product's users in its stand-in's window.
-  bool StandIn = false;
-};
-
-// A helper stops once its step ran.
-const std::string kEnd = "fin: programme arrêté";
-const std::string kWindowClosed = "fin: fenêtre fermée";
+using story::kEnd;
+using story::kWindowClosed;
+using story::TStep;
 
 // The number the stand-in gives the flanges' order: the next of its year's
 // series (the demo's own order is CC26-0001).
@@ -64,9 +37,13 @@ const std::vector<TStep>& Steps() {
       // (stock units for the pickers, depots in use, a purchase and a
       // manufacturing rule, articles managed in stock, one by lot, poles,
       // hourly rates and a worked calendar on the work centres).
+      // The demo's three stock-managed articles that came without a
+      // tracking are made bulk at the first start, and the user told.
       {"start",
        "-",
-       {"articles: 6", kEnd},
+       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
+        "articles: 6", kEnd},
        {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
         {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
          "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
@@ -521,9 +498,13 @@ const std::vector<TStep>& LinkOnSteps() {
        true},
       // 3. In the client, "Actualiser" of the sales orders brings in the
       // articles, the bar's supplier record and the order.
+      // (The first login tells that the demo's stock-managed articles
+      // without a tracking are made bulk.)
       {"sales",
-       "O",
-       {"box: Actualisation terminée", "commandes: 3", kEnd},
+       "OO",
+       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
+        "box: Actualisation terminée", "commandes: 3", kEnd},
        {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, ART_TRACAB, ART_ACTIF, ROUND(ART_PACH, 2) FROM TBLarticle WHERE "
          "ART_CODE IN ('MP-ALU20', 'PF-AXE') ORDER BY ART_CODE",
          "MP-ALU20/1/X/2/O/4.50 | PF-AXE/1/X/2/O/0.00"},
@@ -646,145 +627,24 @@ const std::vector<TStep>& LinkOnSteps() {
   return steps;
 }
 
-class PlannerDay : public ::testing::Test {
+class PlannerDay : public story::StoryHost {
 protected:
-  // One host for the story, on a new demo folder.
-  static void SetUpTestSuite() {
-    Folder = new tavtest::TempDir;
-    Port = tavtest::FreeLoopbackPort();
-    TProcess admin;
-    admin.Program = tavtest::TestBinDir() + "/TavRereviruAdmin";
-    admin.Arguments = {"demo", Folder->File("demo"), "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd",
-                       "--port", std::to_string(Port), "--address", "127.0.0.1", "--commercial-schema",
-                       std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema"};
-    admin.Environment = {"XDG_CONFIG_HOME=" + Folder->File("config")};
-    admin.CaptureOutput = admin.CaptureError = true;
-    admin.NullInput = true;
-    admin.Start();
-    ASSERT_TRUE(admin.WaitFor(300000)) << "the demo is not made";
-    ASSERT_EQ(admin.ExitCode(), 0) << admin.StdOut() << admin.StdErr();
-    const std::string password = tavtest::WordAfter(admin.StdOut(), "mot de passe : ");
-    ASSERT_FALSE(password.empty()) << admin.StdOut();
-    std::ofstream(Folder->File("password")) << password << "\n";
-    chmod(Folder->File("password").c_str(), 0600);
-    std::ofstream(Folder->File("TavClient.ini"))
-        << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\nCompression=0\n"
-        << "[Logger]\nEnabled=1\nLevel=Information\nFileName=" << Folder->File("MVProd.log") << "\n";
-    StartHost();
-  }
-  static void TearDownTestSuite() {
-    StopHost();
-    delete Folder;
-    Folder = nullptr;
-  }
-  static void StartHost() {
-    Host = tavtest::StartHostProgram(Folder->File("demo/TavRereviru.ini"), Folder->File("config")).release();
-    ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
-  }
-  static void StopHost() {
-    if (!Host) return;
-    if (Host->Running()) {
-      kill(Host->ProcessId(), SIGINT);
-      if (!Host->WaitFor(60000)) Host->Kill();
-    }
-    delete Host;
-    Host = nullptr;
-  }
-
-  // The client's lines for Scenario, its boxes answered by Answers, as the
-  // demo's administrator, with the stock states and the link to the
-  // commercial product's stand-in that "scripts/run.sh client" gives it.
-  static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
-    return Helper("mv_story", {Scenario, Answers, "/I:" + Folder->File("TavClient.ini"), "/Project:MVProd",
-                               "/User:admin", "/PasswordFile:" + Folder->File("password"), "/MaskCalcStock:DIS",
-                               "/MaskMaskDestock:DIS", "/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
-  }
-  // The lines of the stand-in's window for Scenario, as the commercial
-  // product's users drive it, on the host's settings.
-  static std::vector<std::string> StandInWindow(const std::string& Scenario, const std::string& Answers) {
-    // The host's key of the project's database accounts is its user's.
-    return Helper("gescom_story", {Scenario, Answers, "/I:" + Folder->File("demo/TavRereviru.ini")},
-                  {"XDG_CONFIG_HOME=" + Folder->File("config")});
-  }
-  // The lines a helper program prints for its arguments, once it ended
-  // (with 0: what it said is the step's outcome).
-  static std::vector<std::string> Helper(const std::string& Program, const std::vector<std::string>& Arguments,
-                                         const std::vector<std::string>& Environment = {}) {
-    TProcess helper;
-    helper.Program = tavtest::TestBinDir() + "/" + Program;
-    helper.Arguments = Arguments;
-    helper.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
-    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
-    // pictures of their screens there.
-    const char* shots = std::getenv("TAV_STORY_SHOTS");
-    const char* display = std::getenv("DISPLAY");
-    if (shots && *shots && display && *display)
-      helper.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
-                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
-    for (const std::string& e : Environment) helper.Environment.push_back(e);
-    helper.CaptureOutput = helper.CaptureError = true;
-    helper.NullInput = true;
-    helper.Start();
-    if (!helper.WaitFor(300000)) {
-      helper.Kill();
-      ADD_FAILURE() << Arguments[0] << ": " << Program << " does not end\n" << helper.StdOut();
-    }
-    EXPECT_EQ(helper.ExitCode(), 0) << helper.StdOut() << helper.StdErr();
-    std::vector<std::string> lines;
-    std::istringstream out(helper.StdOut());
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
-  }
-  // No document left in the stand-in's queue (its host applies them about
-  // every half second), none refused.
-  static bool StandInSettled() {
-    for (int i = 0; i < 600; ++i) {
-      const std::string left = Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT <> 'T'");
-      if (left == "0") return true;
-      if (Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT = 'E'") != "0") return false;
-      usleep(100 * 1000);
-    }
-    return false;
-  }
-  static std::string Rows(const std::string& Sql) {
-    const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
-    return r.empty() ? std::string("(pas de réponse)") : r[0];
-  }
-
-  // The steps played in order on the host; a failed step ends the story.
-  void Play(const std::vector<TStep>& Steps) {
-    for (const TStep& step : Steps) {
-      SCOPED_TRACE(step.Scenario);
-      if (step.Restart) {
-        StopHost();
-        StartHost();
-        ASSERT_FALSE(HasFatalFailure());
-      }
-      // The commercial product's stand-in has taken what the earlier steps
-      // exported, and refused nothing.
-      ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
-                                            "TRSETAT <> 'T'");
-      EXPECT_EQ(step.StandIn ? StandInWindow(step.Scenario, step.Answers) : Client(step.Scenario, step.Answers),
-                step.Saw);
-      for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
-      // Each step builds on the ones before.
-      if (HasFailure()) break;
-    }
-  }
-
-  inline static tavtest::TempDir* Folder = nullptr;
-  inline static TProcess* Host = nullptr;
-  inline static int Port = 0;
+  static void SetUpTestSuite() { MakeDemo(true); }
+  static void TearDownTestSuite() { DropDemo(); }
 };
 
-
-
-TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) { Play(Steps()); }
+// With the link to the commercial product's stand-in that "scripts/run.sh
+// client" gives the client.
+TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
+  Play(Steps(), "mv_story", {"/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
+}
 
 // The same chain on articles that the commercial product's users made,
 // its link on from the start, on a demo of its own.
 class PlannerDayLinkOn : public PlannerDay {};
 
-TEST_F(PlannerDayLinkOn, FromTheStandInsArticleToStockAndCostPrice) { Play(LinkOnSteps()); }
+TEST_F(PlannerDayLinkOn, FromTheStandInsArticleToStockAndCostPrice) {
+  Play(LinkOnSteps(), "mv_story", {"/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClientDriver.h"
+#include "StoryGestures.h"
 #include "RereviruCommercial.h"
 #include "RereviruCommercialScreen.h"
 #include "RereviruSettings.h"

@@ -14,7 +14,6 @@
 #include "MVProd/shell/MvSelfUpdate.h"
 #include "MVProd/shell/MvStartup.h"
 #include "TavVcl/controls/KwComboBox.h"
-#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwListBox.h"
 #include "TavVcl/controls/KwNav.h"
 #include "TavVcl/controls/KwPageControl.h"
@@ -217,17 +216,6 @@ void Type(TForm* F, const std::string& Field, const std::string& Text, bool Leav
   SimulateText(Text);
   Pump();
   if (Leave) Key(VK_TAB);
-}
-
-void TypeInto(TForm* F, const std::string& Edit, const std::string& Text) {
-  auto* e = Find<TKwEdit>(F, Edit);
-  ShowPageOf(e);
-  Require(e->CanFocus(), Edit + " inaccessible");
-  e->SetFocus();
-  Pump();
-  e->SelectAll();
-  SimulateText(Text);
-  Pump();
 }
 
 void Key(unsigned short VirtualKey, const std::string& Modifier) {

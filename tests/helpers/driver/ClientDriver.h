@@ -60,9 +60,6 @@ TKwDbEdit* EditOf(TForm* F, const std::string& Field);
 // Types Text over the field's text, as a user who selected it all, then
 // Tab when Leave (the field checks and stores what was typed).
 void Type(TForm* F, const std::string& Field, const std::string& Text, bool Leave = false);
-// Types Text over what the edit (TKwEdit) of that name shows, as a user
-// who selected it all.
-void TypeInto(TForm* F, const std::string& Edit, const std::string& Text);
 // A key, with Ctrl, Shift or Alt when asked ("ctrl", "shift", "alt").
 void Key(unsigned short VirtualKey, const std::string& Modifier = "");
 // The item of that caption chosen in the combo box of that name: the
