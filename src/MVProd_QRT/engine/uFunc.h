@@ -88,8 +88,6 @@ constexpr TIWBornes kBornesQuantite{.Min = 0, .Max = kQuantiteMax, .VideVautZero
 constexpr TIWBornes kBornesQuantitePositive{.Min = 0, .Max = kQuantiteMax, .AuDessusDuMin = true};
 constexpr TIWBornes kBornesMesure{.Min = 0, .Max = kPoidsMax, .VideVautZero = true};
 constexpr TIWBornes kBornesIncident{.Min = -kPoidsMax, .Max = kPoidsMax, .VideVautZero = true};
-// The message of a number out of its bounds.
-extern const char* const QrtValeurIncorrecte;  // "VALEUR INCORRECTE"
 
 // A validation refused by a check made again inside its transaction
 // (another terminal booked the same act first): nothing is written, the
