@@ -20,6 +20,7 @@
 
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvMainSetup.h"
+#include "TavVcl/server/KwServerDico.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
 #include "platform/os/SysInfo.h"
@@ -151,6 +152,27 @@ TEST_F(ClientRun, AClientStartedWithATreatmentListRunsItAfterLoginAndEnds) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 6),
             (std::vector<std::string>{"Separateur ", "Fichier introuvable /srv/t.csv"}));
   EXPECT_EQ(lines[6].substr(20), "Fin trait auto");
+}
+
+// The report package loaded by a print and by the designer is unloaded
+// after the run time's objects that hold its code: "Quitter" ends the
+// program cleanly.
+TEST_F(ClientRun, AClientThatPrintedAndDesignedEndsCleanlyOnQuit) {
+  tavtest::TempDir source;
+  mvtest::CopyProject(source);
+  auto from = TKwServerDico::Open(source.Path(), "MVProd");
+  auto to = TKwServerDico::Open(Projects.Path(), Project);
+  for (const TKwDicoHeader& h : from->List()) {
+    if (h.Kind != dcFastReport || h.Name != "RPFlistof1") continue;
+    TKwDicoHeader header;
+    std::vector<std::string> infos;
+    from->Read(h.Key, header, infos);
+    to->Write(header, infos);
+  }
+  int code = -1;
+  EXPECT_EQ(Run("print-design-quit", "jadmin", "-", &code),
+            (std::vector<std::string>{"apercu: fermé", "conception: fermée", "fin: programme arrêté"}));
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(ClientRun, TheProfileChosenByItsCodeIsStoredAndShownAtTheNextStart) {
