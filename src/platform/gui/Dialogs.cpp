@@ -473,6 +473,9 @@ bool GetDialogView(TDialogView& View) {
   View = {};
   View.Caption = d->windowTitle().toStdString();
   if (auto* text = d->findChild<QLabel*>("text")) View.Text = text->text().toStdString();
+  // A file dialog's text: the file name it proposes.
+  if (qobject_cast<QFileDialog*>(d))
+    if (auto* name = d->findChild<QLineEdit*>("fileNameEdit")) View.Text = name->text().toStdString();
   for (QPushButton* b : d->findChildren<QPushButton*>()) View.Buttons.push_back(b->text().toStdString());
   QVariant type = d->property(kTypeProperty);
   View.Type = type.isValid() ? static_cast<TMsgDlgType>(type.toInt()) : mtCustom;

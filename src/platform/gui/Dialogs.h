@@ -96,8 +96,9 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
 bool PressDialogButton(const std::string& Caption);
 bool TypeDialogText(const std::string& Text);
 bool SimulateDialogKey(Word Key);
-// What the open modal dialog shows: caption, text, button captions (as
-// shown, count-down included), icon type; false when none is open.
+// What the open modal dialog shows: caption, text (a file dialog's: the
+// file name in its edit), button captions (as shown, count-down included),
+// icon type; false when none is open.
 struct TDialogView {
   std::string Caption, Text;
   std::vector<std::string> Buttons;
