@@ -163,6 +163,12 @@ struct TPage {
     D.FSelectedObjects->Clear();
     for (TfrxComponent* o : Objects) D.FSelectedObjects->Add(o);
   }
+  // The window shown, as a user has it.
+  void ShowWindow() {
+    D.SetBounds(0, 0, 1400, 900);
+    D.Show();
+    Application->ProcessMessages();
+  }
   TRecordingPainter Paint() {
     TRecordingPainter p;
     D.PaintPage(p);
@@ -1469,9 +1475,7 @@ namespace designer_page {
 TEST(DesignerPage, AUserInsertsMovesResizesAndUndoes) {
   TPage t;
   TFastReportDsgn& d = t.D;
-  d.SetBounds(0, 0, 1400, 900);
-  d.Show();
-  Application->ProcessMessages();
+  t.ShowWindow();
   t.Master->SetHeight(120);
   d.ReloadObjects();
   TStepInput input;
@@ -1546,9 +1550,7 @@ TEST(DesignerPage, AUserInsertsMovesResizesAndUndoes) {
 TEST(DesignerPage, CtrlZUndoesAMoveAndF9PreviewsFromTheCodePage) {
   TPage t;
   TFastReportDsgn& d = t.D;
-  d.SetBounds(0, 0, 1400, 900);
-  d.Show();
-  Application->ProcessMessages();
+  t.ShowWindow();
   auto* memo = t.Add<TfrxMemoView>(t.Master, 10, 5, 60, 20);  // page 10,65 .. 70,85
   d.SetModified(true);  // the insertion's step
   const std::string name = memo->Name();
