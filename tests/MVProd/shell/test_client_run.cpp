@@ -20,7 +20,7 @@
 
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvMainSetup.h"
-#include "TavVcl/server/KwServerDico.h"
+#include "ReportObjects.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
 #include "platform/os/SysInfo.h"
@@ -158,17 +158,7 @@ TEST_F(ClientRun, AClientStartedWithATreatmentListRunsItAfterLoginAndEnds) {
 // after the run time's objects that hold its code: "Quitter" ends the
 // program cleanly.
 TEST_F(ClientRun, AClientThatPrintedAndDesignedEndsCleanlyOnQuit) {
-  tavtest::TempDir source;
-  mvtest::CopyProject(source);
-  auto from = TKwServerDico::Open(source.Path(), "MVProd");
-  auto to = TKwServerDico::Open(Projects.Path(), Project);
-  for (const TKwDicoHeader& h : from->List()) {
-    if (h.Kind != dcFastReport || h.Name != "RPFlistof1") continue;
-    TKwDicoHeader header;
-    std::vector<std::string> infos;
-    from->Read(h.Key, header, infos);
-    to->Write(header, infos);
-  }
+  mvtest::CopyClientReports(Projects.Path(), Project, "RPFlistof1");
   int code = -1;
   EXPECT_EQ(Run("print-design-quit", "jadmin", "-", &code),
             (std::vector<std::string>{"apercu: fermé", "conception: fermée", "fin: programme arrêté"}));
