@@ -107,5 +107,8 @@ struct TDialogView {
   // the focus, and the caption of the window it is kept above.
   bool Active = false;
   std::string FocusedButton, Owner;
+  // Its size, and whether its buttons lie inside the screen's free area.
+  int Width = 0, Height = 0;
+  bool ButtonsOnScreen = false;
 };
 bool GetDialogView(TDialogView& View);
