@@ -216,7 +216,7 @@ int AskingEnumIndex(TfrxDataSet* DataSet) {
 // item shows its number, as the lists show it.
 std::string EnumText(TKwField* F, int Index) {
   const std::string text = F->Enum(Index);
-  return text.empty() && !F->IsEmpty() ? std::to_string(F->GetAsInt64()) : text;
+  return text.empty() ? std::to_string(F->GetAsInt64()) : text;
 }
 }  // namespace
 

@@ -187,8 +187,16 @@ std::vector<TShippedCase> Cases() {
                {"Nomenclature PLQ-USI indice 1", "PLT-200", "Op. 20", "Fraisage (CN01)", "1 234.50"},
                {"ASM-001"},
                [] { FillImpTmpNomenclatures("PLQ-USI", "PLQ-USI", "1", true); }});
-  c.push_back({"cumulative_routing", "RPFcumulgam01", "<vUSER>=\"@USER\";<vAffGamm>=X", kNomRows,
-               {"Cumul de gamme", "Poste CN01", "Fraisage", "2.75", "Total gamme : 3.25", "Depuis le 15/09/2026"},
+  // An operation without time lines counts with its own total time.
+  c.push_back({"cumulative_routing", "RPFcumulgam01", "<vUSER>=\"@USER\";<vAffGamm>=X",
+               [] {
+                 auto r = kNomRows;
+                 r.push_back("INSERT INTO TBLliggamme (GAL_ID, GAL_GAT_ID, GAL_NUMOP, GAL_RANG, GAL_DESI, GAL_PST_ID, "
+                             "GAL_TOTTPS) VALUES (3, 1, 30, 3, 'Ébavurage', 1, 0.25)");
+                 return r;
+               }(),
+               {"Cumul de gamme", "Poste CN01", "Fraisage", "2.75", "Ébavurage", "0.25", "Total gamme : 3.50",
+                "Depuis le 15/09/2026"},
                {"ASM-001"},
                [] { FillImpTmpNomenclatures("PLQ-USI", "PLQ-USI", "1", true); }});
   // The routing screen's print (RPTgamme.rpt through RPFgamme).
@@ -200,16 +208,17 @@ std::vector<TShippedCase> Cases() {
   c.push_back({"cost_detail", "RPFprvdet1", "<vPrtID>=5", kCostRows,
                {"Prix de revient n° 5", "Calculé le 21/12/2026 14:30", "PLT-200", "24.06", "48.13", "Standard"},
                {"77.77"}});
-  // A line of a cost-price family without rubric prints the family.
+  // A line prints its cost-price family (its number when it names none,
+  // as the screen shows it) and its rubric.
   c.push_back({"of_engaged_cost", "RPFofpeng1", "<vCdlID>=6",
                [] {
                  auto r = kCostRows;
-                 r.push_back("INSERT INTO TBLligpr (PRL_PRT_ID, PRL_FAMPR, PRL_ART_IDRUB, PRL_VALNIV, PRL_VALCUM) "
-                             "VALUES (6, 32, 0, 0, 1234.5)");
+                 r.push_back("INSERT INTO TBLligpr (PRL_PRT_ID, PRL_FAMPR, PRL_ART_IDRUB, PRL_QUANT, PRL_VALNIV, "
+                             "PRL_VALCUM) VALUES (6, 32, 0, 0, 0, 1234.5), (6, 0, 0, 77, 0, 1234.5)");
                  return r;
                }(),
                {"Prix de revient engagé de l'OF", "OF OF1002", "Calculé le 22/12/2026 09:05", "MATIERE Matière",
-                "334.50", "S/T /encours", "Total : 1 234.50"},
+                "334.50", "S/T /encours", "Total : 1 234.50", "0                 MATIERE Matière"},
                {"1 302.75", "999.99", "OF1003"}});
   c.push_back({"of_real_cost", "RPFprxof02", "<vCdlID>=6", kCostRows,
                {"Prix de revient réel de l'OF", "OF OF1002", "Calculé le 23/12/2026 10:15", "952.75",
