@@ -64,10 +64,13 @@ QRect FreeArea() {
 }
 
 // A dialog wide enough for its whole title beside the title bar's buttons,
-// as far as the screen allows.
+// as far as the screen allows, and for its text's width (a window whose
+// layout wraps text would take a narrow default).
 void FitTitle(QDialog& Box) {
   const int title = QFontMetrics(Box.font()).horizontalAdvance(Box.windowTitle()) + 120;
-  Box.setMinimumWidth(std::min(title, FreeArea().width() * 9 / 10));
+  int width = std::min(title, FreeArea().width() * 9 / 10);
+  if (QLayout* layout = Box.layout()) width = std::max(width, layout->minimumSize().width());
+  Box.setMinimumWidth(width);
 }
 
 // A dialog's text: wrapped at two thirds of the screen's width, and in a
@@ -82,6 +85,13 @@ QWidget* DialogText(QDialog& Box, const std::string& Text) {
   const QRect area = FreeArea();
   const int widest = std::max(320, area.width() * 2 / 3);
   text->setMaximumWidth(widest);
+  // As wide as its longest line, as far as that width allows: a wrapped
+  // label would otherwise take a narrow column.
+  int longest = 0;
+  const QFontMetrics metrics(text->font());
+  for (const QString& line : text->text().split(QLatin1Char('\n')))
+    longest = std::max(longest, metrics.horizontalAdvance(line));
+  text->setMinimumWidth(std::min(widest, longest + 2));
   if (text->heightForWidth(widest) <= area.height() / 2) return text;
   auto* scroll = new QScrollArea(&Box);
   scroll->setWidget(text);
