@@ -6,9 +6,8 @@
 // and the classes registered for form streaming.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <algorithm>
+#include <filesystem>
 
 #include <map>
 
