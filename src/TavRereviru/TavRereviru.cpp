@@ -5,6 +5,7 @@
 // and runs until SIGTERM, SIGINT or "Arrêter" in its tray menu. With a
 // display it shows its splash and tray icon; without one its status line
 // goes to standard output and the log, each time it changes.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -61,6 +62,12 @@ int Fail(const std::string& Why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of 256 KiB or more (large requests, answers, their rows) are
+  // mapped for themselves and unmapped once freed, and free memory at the
+  // top of an arena goes back past 1 MiB: the allocator's own thresholds
+  // would rise with the first large frame and keep what later ones leave.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  mallopt(M_TRIM_THRESHOLD, 1 << 20);
   std::vector<std::string> Args(argv + 1, argv + argc);
   std::string IniName = RereviruIniName(Args);
   // The engine's rights are the wall: an account with more is refused.
