@@ -305,9 +305,14 @@ TKwDbBackend* ConnectionDatabase(TServerThread& Thread) {
   return data->Db.get();
 }
 
-void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database) {
-  if (TDatabaseData* old = DataOf(Thread)) old->EndHeld(Thread, "nouvelle identification");
+void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database, const std::string& Why) {
+  if (TDatabaseData* old = DataOf(Thread)) old->EndHeld(Thread, Why);
   Thread.SetData(kDatabaseDataName, std::make_unique<TDatabaseData>(std::move(Database)));
+}
+
+bool ConnectionHoldsTransaction(TServerThread& Thread) {
+  TDatabaseData* d = DataOf(Thread);
+  return d && d->Held.Depth > 0;
 }
 
 TKwDbBackend& WritableDatabase(TServerThread& Thread) {

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "TavVcl/server/KwDbBackend.h"
 
@@ -46,8 +47,11 @@ void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Cod
 // The database of Thread's connection; nullptr when it has none.
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread);
 // Gives Thread's connection its database (nullptr drops it); a transaction
-// held on the one before is rolled back.
-void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database);
+// held on the one before is rolled back, logged with Why.
+void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database,
+                           const std::string& Why = "nouvelle identification");
+// Whether the client holds a transaction on its connection's database.
+bool ConnectionHoldsTransaction(TServerThread& Thread);
 
 // ---- the transaction the client holds
 //

@@ -107,6 +107,30 @@ void WaitBeforeRefusal(TServerThread& T, int Ms) {
   }
 }
 
+// The connection's database as a session of Kind of the project opens it
+// (nullptr, logged, when it cannot be had or its account has more rights
+// than the session needs); a transaction the connection held is rolled
+// back, for Why. Answers the engine of the project's database.
+TKwDbEngine OpenSessionDatabase(TServerThread& T, TKwServerDico& Dico, TKwAccountKind Kind, const std::string& Why) {
+  // A read left between requests reads on the database it began on.
+  T.FinishPendingWork();
+  TKwDbSettings settings;
+  try {
+    // On the host's private server a project added since its start gets
+    // its accounts here.
+    if (TKwPrivateServer* own = TKwPrivateServer::Running()) own->ProvideProject(Dico, true);
+    settings = ProjectDatabaseSettings(Dico, Kind);
+    SetConnectionDatabase(T, OpenProjectDatabase(settings, Kind, ProjectPartnerDatabase(Dico)), Why);
+  } catch (const EKwExcessRights& e) {
+    SetConnectionDatabase(T, nullptr, Why);
+    KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + Dico.Project() + " refusée : " + e.Message());
+  } catch (const std::exception& e) {
+    SetConnectionDatabase(T, nullptr, Why);
+    KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + Dico.Project() + " inaccessible : " + e.what());
+  }
+  return settings.Engine;
+}
+
 std::string FindProject(TServerThread& T, const std::string& Project) {
   for (const std::string& p : T.Server()->ProjectList())
     if (SameText(p, Project)) return p;
@@ -126,6 +150,8 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     throw EKwRefused(KW_LOGIN_UNKNOWNPROJECT, "Projet inconnu : " + projectAsked);
   }
   std::shared_ptr<TKwServerDico> dico = TKwServerDico::Open(T.Server()->ProjectsPath, project);
+  // Read before the user: a change made meanwhile is seen at the next request.
+  const uint64_t usersVersion = dico->UsersVersion();
   const std::string account = KwLoginUserKey(*dico, project, login);
   TKwUserRecord user;
   bool verified = false;
@@ -144,21 +170,7 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
     WaitBeforeRefusal(T, wait);
     throw EKwRefused(KW_LOGIN_BADCREDENTIALS, "Utilisateur ou mot de passe incorrect");
   }
-  TKwDbSettings settings;
-  const TKwAccountKind kind = user.Admin ? akStructure : akRows;
-  try {
-    // On the host's private server a project added since its start gets
-    // its accounts here.
-    if (TKwPrivateServer* own = TKwPrivateServer::Running()) own->ProvideProject(*dico, true);
-    settings = ProjectDatabaseSettings(*dico, kind);
-    SetConnectionDatabase(T, OpenProjectDatabase(settings, kind, ProjectPartnerDatabase(*dico)));
-  } catch (const EKwExcessRights& e) {
-    SetConnectionDatabase(T, nullptr);
-    KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + project + " refusée : " + e.Message());
-  } catch (const std::exception& e) {
-    SetConnectionDatabase(T, nullptr);
-    KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + project + " inaccessible : " + e.what());
-  }
+  const TKwDbEngine engine = OpenSessionDatabase(T, *dico, user.Admin ? akStructure : akRows, "nouvelle identification");
   TServerLogin l;
   l.Logged = true;
   l.Project = project;
@@ -166,6 +178,8 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   l.UserName = user.Hint;
   l.TavUser = user.TavUser;
   l.Admin = user.Admin;
+  l.UserKey = user.Key;
+  l.UsersVersion = usersVersion;
   T.SetLogin(l);
   KwServerLog('I', "Login", "Login de " + login + " sur " + project + from);
 
@@ -174,13 +188,57 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteString(login);
   A.WriteBoolean(user.Admin);
   A.WriteString(user.Vars);
-  A.WriteInteger(settings.Engine);
+  A.WriteInteger(engine);
   A.WriteString(project);
   for (const std::string& s : ServerLoginSettings) A.WriteString(s);
   A.WriteString(ParamLines(dico->ProjectParams()));
   A.WriteString(ParamLines(dico->UserParams(user.TavUser)));
   A.WriteDouble(Now());
 }
+
+}  // namespace
+
+void KwFollowUserFile(TServerThread& T) {
+  TServerLogin l = T.Login();
+  if (!l.Logged || l.UserKey.empty()) return;
+  std::shared_ptr<TKwServerDico> dico = ConnectionDico(T);
+  const uint64_t version = dico->UsersVersion();
+  if (version == l.UsersVersion) return;
+  TKwDicoHeader h;
+  std::vector<std::string> infos;
+  bool exists = false;
+  try {
+    exists = dico->FindById(l.UserKey, h) && h.Kind == dcUser;
+    if (exists) dico->Read(l.UserKey, h, infos);
+  } catch (const EKwRefused&) {
+    // Damaged, or no longer sealed: no user.
+    exists = false;
+  }
+  const std::string who = "Connexion " + T.ConnectionId() + " (" + l.LoginName + ")";
+  if (!exists) {
+    KwServerLog('W', "Users", who + " : utilisateur " + l.TavUser + " supprimé du projet " + l.Project + ", connexion fermée");
+    SetConnectionDatabase(T, nullptr, "utilisateur supprimé");
+    T.SetLogin(TServerLogin());
+    T.DisconnectAfterAnswer();
+    throw EKwRefused(KW_ERR_NOTLOGGED, "Votre utilisateur a été supprimé du projet : la connexion est fermée");
+  }
+  const TKwUserRecord user = KwUserRecord(h, infos);
+  if (user.Admin != l.Admin) {
+    // A promotion waits for the end of a transaction the client holds (it
+    // would be rolled back); a demotion does not.
+    if (user.Admin && ConnectionHoldsTransaction(T)) return;
+    KwServerLog('I', "Users", who + (user.Admin ? " : nommé administrateur" : " : n'est plus administrateur") +
+                                  ", sa session change de compte de base de données");
+    OpenSessionDatabase(T, *dico, user.Admin ? akStructure : akRows, "droits de l'utilisateur changés");
+  }
+  l.Admin = user.Admin;
+  l.TavUser = user.TavUser;
+  l.UserName = user.Hint;
+  l.UsersVersion = version;
+  T.SetLogin(l);
+}
+
+namespace {
 
 const bool kLoginRegistered = [] {
   RegisterServerMessage(CS_LOGIN, Login, kaAnyone);

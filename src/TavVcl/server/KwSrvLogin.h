@@ -35,6 +35,7 @@ enum : int {
 };
 
 class TKwServerDico;
+class TServerThread;
 struct TKwDicoHeader;
 
 // The user under which the login gate counts the failures of a login
@@ -66,6 +67,15 @@ TKwDicoHeader ProjectDatabaseObject(TKwServerDico& Dico, std::vector<std::string
 // the project parameter MVDATABASENAME): empty when the parameter is not
 // set or names one of the server's own databases.
 std::string ProjectPartnerDatabase(TKwServerDico& Dico);
+// Before each request of a logged-in connection: its login follows its
+// user object as the dictionary has it now. A user deleted (or whose file
+// is no longer sealed) has the request refused (KW_ERR_NOTLOGGED) and the
+// connection closed after the answer; a change of the administrator flag
+// gives the session its new rights and reopens its database under the
+// other account (a demotion at once, rolling back a transaction the client
+// holds; a promotion once no transaction is held).
+void KwFollowUserFile(TServerThread& Thread);
+
 // Connects to the database of Settings, with the rights of a session of
 // Kind checked first (RequireAccountRights, Partner the partner database),
 // creating it when it does not exist; raises EDatabaseError
