@@ -514,12 +514,14 @@ TEST_F(HostAttackTest, SilentConnectionsFromManyAddressesLeaveRoomForARealUser) 
 }
 
 // 100 guessers on the user's own address, each sending wrong passwords of
-// chef or names that open no user as fast as it is answered: their names
-// are held from there, hers is not.
-TEST_F(HostAttackTest, GuessersOnTheUsersOwnAddressDoNotLockHerOut) {
+// her name, of chef or of names that open no user as fast as it is
+// answered: their names are held from there, hers too, but her
+// workstation's proof of her last login passes them.
+TEST_F(HostAttackTest, GuessersOfHerNameOnHerOwnAddressDoNotLockHerOut) {
   AddUsers();
   // A guesser's connection lasts; the flood is the guesses.
   StartHost(std::string(kFloodSettings) + "LoginTimeout=120\n");
+  LoggedIn("opera", kOperaPassword);
   std::atomic<int> refusals{0};
   std::mutex lock;
   std::vector<int> sockets;
@@ -528,7 +530,7 @@ TEST_F(HostAttackTest, GuessersOnTheUsersOwnAddressDoNotLockHerOut) {
     for (int s : sockets) Sockets::Shutdown(s);
   };
   DuringFlood("guessers", [&](int I) {
-    const std::string name = I % 10 == 0 ? "chef" : "nobody" + std::to_string(I % 10);
+    const std::string name = I % 2 ? "opera" : I % 10 == 0 ? "chef" : "nobody" + std::to_string(I % 10);
     while (!Stop) {
       tavtest::TLoopbackPeer p("127.0.0.1", Port);
       {

@@ -85,6 +85,48 @@ std::unique_ptr<TKwDbBackend> OpenProjectDatabase(const TKwDbSettings& Settings,
   return db;
 }
 
+namespace {
+
+constexpr std::string_view kProofPurpose = "logproof";
+
+// What a proof's MAC covers.
+std::string ProofText(const std::string& Project, const std::string& UserKey, std::string_view Issued,
+                      std::string_view Random) {
+  return "1|" + UpperCase(Project) + "|" + UserKey + "|" + std::string(Issued) + "|" + std::string(Random);
+}
+
+int64_t UnixSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string KwIssueLoginProof(const std::string& Project, const std::string& UserKey) {
+  // "1.<issued, Unix seconds>.<random>.<MAC>"
+  const std::string issued = std::to_string(UnixSeconds());
+  const std::string random = KwGeneratePassword(22);
+  return "1." + issued + "." + random + "." + KwServerMac(kProofPurpose, ProofText(Project, UserKey, issued, random));
+}
+
+std::string KwLoginProofId(std::string_view Proof, const std::string& Project, const std::string& UserKey) {
+  if (Proof.size() > 200 || UserKey.empty() || Proof.substr(0, 2) != "1.") return std::string();
+  const size_t a = 1, b = Proof.find('.', a + 1), c = b == std::string_view::npos ? b : Proof.find('.', b + 1);
+  if (c == std::string_view::npos) return std::string();
+  const std::string_view issued = Proof.substr(a + 1, b - a - 1), random = Proof.substr(b + 1, c - b - 1);
+  if (issued.empty() || issued.size() > 12 || random.empty() ||
+      !std::all_of(issued.begin(), issued.end(), [](char C) { return C >= '0' && C <= '9'; }))
+    return std::string();
+  const int64_t age = UnixSeconds() - std::stoll(std::string(issued));
+  if (age < -300 || age > int64_t{KwLoginProofDays} * 86400) return std::string();
+  try {
+    if (!KwCheckServerMac(kProofPurpose, ProofText(Project, UserKey, issued, random), Proof.substr(c + 1)))
+      return std::string();
+  } catch (const std::exception&) {
+    return std::string();
+  }
+  return std::string(random);
+}
+
 std::string KwLoginUserKey(TKwServerDico& Dico, const std::string& Project, const std::string& Login) {
   // A name that opens no user is counted too (its refusals must not tell
   // it apart), cut: a guesser's names take no more memory than a user's.
@@ -141,6 +183,8 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::string projectAsked = Rq.ReadString();
   std::string login = Rq.ReadString();
   std::string password = Rq.ReadString();
+  // A client of an older version sends no proof.
+  const std::string proof = Rq.Eof() ? std::string() : Rq.ReadString();
   std::string from = " depuis " + T.PeerAddress() + " (connexion " + T.ConnectionId() + ")";
   std::string project = FindProject(T, projectAsked);
   TKwLoginGate& gate = KwLoginGate();
@@ -152,17 +196,21 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   std::shared_ptr<TKwServerDico> dico = TKwServerDico::Open(T.Server()->ProjectsPath, project);
   // Read before the user: a change made meanwhile is seen at the next request.
   const uint64_t usersVersion = dico->UsersVersion();
+  TKwUserRecord named;
   const std::string account = KwLoginUserKey(*dico, project, login);
+  const std::string proofId =
+      !proof.empty() && KwFindUser(*dico, login, named) ? KwLoginProofId(proof, project, named.Key) : std::string();
   TKwUserRecord user;
   bool verified = false;
   int wait = 0;
   {
     // A login whose peer is gone checks nothing.
-    TKwLoginGate::TTurn turn(gate, T.PeerAddress(), account, [&T] { return T.Terminated() || T.PeerClosed(); });
+    TKwLoginGate::TTurn turn(gate, T.PeerAddress(), account, proofId,
+                             [&T] { return T.Terminated() || T.PeerClosed(); });
     if (!turn.Granted()) throw EKwRefused(KW_ERR_SERVER, "Login abandonné : la connexion se ferme");
     verified = KwVerifyUserPassword(*dico, login, password, user);
-    if (verified) gate.Succeeded(T.PeerAddress(), account);
-    else wait = gate.Failed(T.PeerAddress(), account);
+    if (verified) gate.Succeeded(T.PeerAddress(), account, proofId);
+    else wait = gate.Failed(T.PeerAddress(), account, proofId);
   }
   if (!verified) {
     // Never the password.
@@ -194,6 +242,7 @@ void Login(TServerThread& T, TKwMessage& Rq, TKwMessage& A) {
   A.WriteString(ParamLines(dico->ProjectParams()));
   A.WriteString(ParamLines(dico->UserParams(user.TavUser)));
   A.WriteDouble(Now());
+  A.WriteString(KwIssueLoginProof(project, user.Key));
 }
 
 }  // namespace
