@@ -201,17 +201,16 @@ private:
   std::unique_ptr<TKwServerSocket> FServer;
 };
 
-// Peers that log in with wrong passwords, each on its connection, one
-// guess after the other's refusal, until Stop: half of them name users of
-// the project (not bench0), half names that open none. Their first guesses
-// are sent together once all are connected.
+// Peers that log in with wrong passwords, each on its connection from
+// Addresses[i % size], the name of its k-th guess Name(i, k), one guess
+// after the other's refusal, until Stop. Their first guesses are sent
+// together once all are connected.
 class TGuessers {
 public:
-  TGuessers(const TLoginBench& Bench, int Addresses) {
-    std::vector<std::string> addresses;
-    for (int i = 0; i < Addresses; ++i) addresses.push_back(FreshAddress());
+  TGuessers(const TLoginBench& Bench, const std::vector<std::string>& Addresses,
+            std::function<std::string(int, int)> Name) {
     for (int i = 0; i < kGuessers; ++i)
-      FThreads.emplace_back([this, &Bench, i, address = addresses[i % Addresses]] {
+      FThreads.emplace_back([this, &Bench, i, address = Addresses[i % Addresses.size()], Name] {
         RunAsClient();
         auto peer = std::make_shared<TLoopbackPeer>(address, Bench.Port());
         {
@@ -220,16 +219,25 @@ public:
         }
         const bool ready = peer->Handshake() == 0;
         FReady.arrive_and_wait();
-        if (!ready) return;
-        const std::string login = i % 2 ? UserLogin(1 + i % (gUsers - 1)) : "nobody" + std::to_string(i);
-        bool first = true;
-        while (!FStop && peer->Login(Bench.Project(), login, "guess-" + std::to_string(FGuesses.load())) == KW_LOGIN_BADCREDENTIALS) {
+        for (int k = 0; ready && !FStop; ++k) {
+          if (peer->Login(Bench.Project(), Name(i, k), "guess-" + std::to_string(FGuesses.load())) !=
+              KW_LOGIN_BADCREDENTIALS)
+            break;
           ++FGuesses;
-          if (first) ++FRefusedOnce;
-          first = false;
+          if (k == 0) ++FRefusedOnce;
         }
       });
     FReady.arrive_and_wait();
+  }
+  // The attack of the first works: Addresses fresh addresses, half of the
+  // guessers naming users of the project (not bench0), half names that
+  // open none.
+  static std::unique_ptr<TGuessers> Spread(const TLoginBench& Bench, int Addresses) {
+    std::vector<std::string> addresses;
+    for (int i = 0; i < Addresses; ++i) addresses.push_back(FreshAddress());
+    return std::make_unique<TGuessers>(Bench, addresses, [](int I, int) {
+      return I % 2 ? UserLogin(1 + I % (gUsers - 1)) : "nobody" + std::to_string(I);
+    });
   }
   // Guessers refused at least once, and the refusals so far.
   int RefusedOnce() const { return FRefusedOnce; }
@@ -307,7 +315,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone, bool S
         guessers->Stop();
         settle();
       }
-      guessers = std::make_unique<TGuessers>(B, attack.Addresses);
+      guessers = TGuessers::Spread(B, attack.Addresses);
       start = TClock::now();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       round[k] = B.Login(k == 0 ? kRealAddress : k == 1 ? FreshNeighbour() : FreshAddress(), 0);
@@ -419,47 +427,6 @@ double HerLogin(const TLoginBench& B, THer& Her, bool WithProof, int TimeoutMs) 
   return ms;
 }
 
-// 100 peers looping wrong passwords, each on its connection from
-// Addresses[i % size], the name of its k-th guess Name(i, k), until Stop.
-class TFlood {
-public:
-  TFlood(const TLoginBench& Bench, const std::vector<std::string>& Addresses,
-         std::function<std::string(int, int)> Name) {
-    for (int i = 0; i < kGuessers; ++i)
-      FThreads.emplace_back([this, &Bench, i, address = Addresses[i % Addresses.size()], Name] {
-        RunAsClient();
-        auto peer = std::make_shared<TLoopbackPeer>(address, Bench.Port());
-        {
-          std::lock_guard<std::mutex> g(FLock);
-          FPeers.push_back(peer);
-        }
-        const bool ready = peer->Handshake() == 0;
-        FReady.arrive_and_wait();
-        for (int k = 0; ready && !FStop; ++k)
-          if (peer->Login(Bench.Project(), Name(i, k), "guess-" + std::to_string(k)) != KW_LOGIN_BADCREDENTIALS) break;
-          else ++FGuesses;
-      });
-    FReady.arrive_and_wait();
-  }
-  int Guesses() const { return FGuesses; }
-  void Stop() {
-    FStop = true;
-    {
-      std::lock_guard<std::mutex> g(FLock);
-      for (auto& p : FPeers) Sockets::Shutdown(p->Socket());
-    }
-    for (auto& t : FThreads) t.join();
-  }
-
-private:
-  std::latch FReady{kGuessers + 1};
-  std::atomic<bool> FStop{false};
-  std::atomic<int> FGuesses{0};
-  std::mutex FLock;
-  std::vector<std::shared_ptr<TLoopbackPeer>> FPeers;
-  std::vector<std::thread> FThreads;
-};
-
 // Her right password under each flood: the first login sent 50 ms after
 // the flood's first guesses, then one about every 100 ms for Seconds (a
 // login not answered within 30 s counts 30 s and ends the flood).
@@ -489,7 +456,7 @@ void RunHerFloods(const TLoginBench& B, int Seconds, bool Small) {
     if (c.HerAddress) addresses.push_back(her.Address);
     else
       for (int i = 0; i < kGuessers; ++i) addresses.push_back(FreshAddress());
-    TFlood flood(B, addresses, [&c, n, herLogin = her.Login](int I, int K) {
+    TGuessers flood(B, addresses, [&c, n, herLogin = her.Login](int I, int K) {
       if (c.Names == 0) return herLogin;
       if (c.Names == 1) return I % 2 ? UserLogin(1 + I % (gUsers - 1)) : "nobody-" + std::to_string(n) + "-" + std::to_string(I);
       return "new-" + std::to_string(n) + "-" + std::to_string(I) + "-" + std::to_string(K);
