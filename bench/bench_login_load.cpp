@@ -431,7 +431,7 @@ double HerLogin(const TLoginBench& B, THer& Her, bool WithProof, int TimeoutMs) 
 // the flood's first guesses, then one about every 100 ms for Seconds (a
 // login not answered within 30 s counts 30 s and ends the flood).
 void RunHerFloods(const TLoginBench& B, int Seconds, bool Small) {
-  constexpr int kTimeoutMs = 30000;
+  constexpr int kTimeoutMs = 30000, kWithoutMs = 10000;
   struct TCase {
     const char* Name;
     bool HerAddress;  // the guessers share her address; else 100 addresses of their own
@@ -475,12 +475,15 @@ void RunHerFloods(const TLoginBench& B, int Seconds, bool Small) {
       // A workstation of hers that never logged in: no proof.
       THer fresh = her;
       fresh.Proof.clear();
-      without = HerLogin(B, fresh, false, kTimeoutMs);
+      without = HerLogin(B, fresh, false, kWithoutMs);
     }
     flood.Stop();
     const TStats st = ms.empty() ? TStats{first, first, first} : Stats(ms);
     std::printf("%-62s %9.0f %9.0f %9.0f %9.0f %7zu\n", c.Name, first, st.Min, st.Median, st.Max, ms.size() + 1);
-    if (without >= 0) std::printf("    the same flood, her login without the proof of her workstation: %.0f ms\n", without);
+    if (without >= kWithoutMs)
+      std::printf("    the same flood, her login without the proof of her workstation: not answered in %d ms\n", kWithoutMs);
+    else if (without >= 0)
+      std::printf("    the same flood, her login without the proof of her workstation: %.0f ms\n", without);
     std::printf("    %d guesses in all\n", flood.Guesses());
     std::fflush(stdout);
     while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
