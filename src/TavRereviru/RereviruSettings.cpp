@@ -182,7 +182,9 @@ std::string TrayText(const std::string& Version, int Port, bool SqlServer) {
   return "TavRereviru - version " + Version + " P:" + std::to_string(Port) + "\r" + (SqlServer ? "SqlServer" : "MySql");
 }
 
-std::string TrayHint(const std::string& TrayText, int Count) { return TrayText + " - Cnx: " + std::to_string(Count); }
+std::string TrayHint(const std::string& TrayText, int Count, const std::string& Database) {
+  return TrayText + " - Cnx: " + std::to_string(Count) + (Database.empty() ? "" : " - " + Database);
+}
 
 std::string StatusLine(const std::string& Hint) {
   std::string Line;

@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
     Logger()->Error("Rereviru", P);
     std::cerr << "TavRereviru : " << P << std::endl;
   }
+  // From now on a server that ends is started again, or stops the host.
+  if (Database) Database->Watch();
   if (!KwClientSqlCheck)
     Logger()->Warning("Rereviru", "Vérification du SQL des utilisateurs désactivée (ClientSqlCheck=0) : seuls les "
                                   "droits des comptes de la base les arrêtent");
@@ -207,10 +209,19 @@ int main(int argc, char** argv) {
   // every half second.
   TCommercialStandIns StandIns(REREVIRU_PRJPATH, Socket.ProjectList());
   int StandInTicks = 0;
+  std::string DatabaseFailure;
   auto Tick = [&] {
     if (!StandIns.Empty() && ++StandInTicks % 5 == 0) StandIns.Run();
     int Count = Socket.Threads().Count();
-    std::string Hint = TrayHint(Text, Count);
+    const auto State = Database ? Database->State() : TKwPrivateServer::ssRunning;
+    if (State == TKwPrivateServer::ssFailed && DatabaseFailure.empty()) {
+      DatabaseFailure = Database->Failure();
+      StopRequested = true;
+    }
+    std::string Hint = TrayHint(Text, Count,
+                                State == TKwPrivateServer::ssRestarting ? "base de données arrêtée, redémarrage en cours"
+                                : State == TKwPrivateServer::ssFailed   ? "base de données arrêtée"
+                                                                        : "");
     if (Desktop) Desktop->SetState(Hint, Count);
     if (Hint != Shown) {
       Shown = Hint;
@@ -236,6 +247,7 @@ int main(int argc, char** argv) {
   StopScheduler();
   EndMySqlLibraries();
   Database.reset();
+  if (!DatabaseFailure.empty()) return Fail("Arrêt : " + DatabaseFailure);
   Desktop.reset();
   std::cout << "TavRereviru arrêté" << std::endl;
   return 0;

@@ -16,9 +16,11 @@
 //   D.files/    (0700) the only folder the server's file functions reach
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "TavVcl/server/KwDbBackend.h"
 
@@ -51,10 +53,22 @@ public:
   // (the server's last log lines): another process serving the folder, a
   // port taken, a folder it cannot use.
   void Start();
-  // Stops it (SIGTERM, then SIGKILL after a minute); every connection of
-  // the process to it should be closed first.
+  // Stops it (SIGTERM, then SIGKILL after a minute), and its watch; every
+  // connection of the process to it should be closed first.
   void Stop();
   bool Started() const { return FPid > 0; }
+
+  // Watches the started server from a thread of its own until Stop: when
+  // its process ends (killed, crashed), the watch logs it and starts it
+  // again on the same folder (the engine's recovery keeps what was
+  // committed), three tries at most, then counts the restart in
+  // DatabaseServerRestarts so that every connection opens its database
+  // again at its next request. State tells the host where it stands;
+  // Failure why the server could not be started again.
+  enum TState { ssRunning, ssRestarting, ssFailed };
+  void Watch();
+  TState State() const { return FState.load(); }
+  std::string Failure() const;
   const std::string& DataDir() const { return FDataDir; }
   const std::string& SocketFile() const { return FSocket; }
   int Port() const { return FOptions.Port; }
@@ -82,12 +96,26 @@ private:
   void Install();
   void CheckNotServed();
   std::string RootPassword();
+  // Starts the process with the statements of the init file (root's
+  // password) and waits until root logs in.
+  void Launch();
   void Spawn(const std::string& InitFile);
   void WaitReady();
+  // Ends the process (SIGTERM, then SIGKILL after a minute).
+  void EndProcess();
+  void WatchLoop();
+  // Starts the server again after its process ended as How.
+  void Restart(const std::string& How);
   std::string LogTail() const;
 
   TKwPrivateServerOptions FOptions;
   std::string FDataDir, FRunDir, FSocket, FPassword;
-  int FPid = 0;
+  std::string FInit;  // the init file's statements
+  std::atomic<int> FPid{0};
   std::mutex FLock;  // ProvideProject
+  std::thread FWatch;
+  std::atomic<bool> FStopWatch{false};
+  std::atomic<TState> FState{ssRunning};
+  mutable std::mutex FFailureLock;
+  std::string FFailure;
 };

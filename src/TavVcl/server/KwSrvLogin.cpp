@@ -157,17 +157,24 @@ TKwDbEngine OpenSessionDatabase(TServerThread& T, TKwServerDico& Dico, TKwAccoun
   // A read left between requests reads on the database it began on.
   T.FinishPendingWork();
   TKwDbSettings settings;
+  // Opened the same way again when the connection breaks (its server
+  // restarted), the account's rights checked again.
+  auto open = [&T, Kind]() {
+    std::shared_ptr<TKwServerDico> dico = ConnectionDico(T);
+    return OpenProjectDatabase(ProjectDatabaseSettings(*dico, Kind), Kind, ProjectPartnerDatabase(*dico));
+  };
   try {
     // On the host's private server a project added since its start gets
     // its accounts here.
     if (TKwPrivateServer* own = TKwPrivateServer::Running()) own->ProvideProject(Dico, true);
     settings = ProjectDatabaseSettings(Dico, Kind);
-    SetConnectionDatabase(T, OpenProjectDatabase(settings, Kind, ProjectPartnerDatabase(Dico)), Why);
+    SetConnectionDatabase(T, OpenProjectDatabase(settings, Kind, ProjectPartnerDatabase(Dico)), Why, open);
   } catch (const EKwExcessRights& e) {
     SetConnectionDatabase(T, nullptr, Why);
     KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + Dico.Project() + " refusée : " + e.Message());
   } catch (const std::exception& e) {
-    SetConnectionDatabase(T, nullptr, Why);
+    // Not reached now (its server restarting): tried again at the next request.
+    SetConnectionDatabase(T, nullptr, Why, open);
     KwServerLog('E', "Database", "Base de données " + settings.Database + " du projet " + Dico.Project() + " inaccessible : " + e.what());
   }
   return settings.Engine;
