@@ -135,6 +135,8 @@ protected:
     ASSERT_EQ(Exec(*OtherOpera, "SELECT s FROM SECRET", &Rows), 0) << OtherOpera->ReadString();
     EXPECT_EQ(Rows, (TRows{{Places.OtherSecret}}));
     EXPECT_TRUE(fs::is_empty(Places.Files));
+    // The account's password is the host's still: a new session has its database.
+    EXPECT_EQ(Exec(*LoggedIn("PROBE", "opera"), "SELECT 1"), 0);
   }
   std::string HostLog() const { return tavtest::ReadAll(Folder->File("host.log")); }
 
@@ -246,7 +248,9 @@ TEST_F(EngineRightsTest, EachProjectHasItsAccountsAndOneGivenMoreRightsIsRefused
   EXPECT_EQ(Log.find(Users.Password), std::string::npos);
   // The next start sets the rights again; an account of the same name
   // that an older set-up made for TCP goes.
+  AsRoot("SET GLOBAL tav_password_lock_account = 'dbaprobe'");
   AsRoot("CREATE USER 'dbaprobe'@'127.0.0.1' IDENTIFIED BY 'old-pw'");
+  AsRoot("SET GLOBAL tav_password_lock_account = ''");
   AsRoot("GRANT ALL PRIVILEGES ON `dbaprobe`.* TO 'dbaprobe'@'127.0.0.1'");
   Refused.reset();
   Chef.reset();
@@ -290,6 +294,19 @@ TEST_F(EngineRightsTest, ADemotedAdministratorsNextStatementRunsUnderTheUsersAcc
   ASSERT_EQ(Chef->SendMessage(), 0) << Chef->ReadString();
   EXPECT_NE(Exec(*Chef2, "SELECT 1"), 0);
   EXPECT_NE(HostLog().find("n'est plus administrateur"), std::string::npos);
+}
+
+// An administrator's statements are not checked: the engine alone keeps
+// the structure account's password, and the users' one, the host's.
+TEST_F(EngineRightsTest, NoSessionChangesThePasswordOfTheAccountsItsProjectShares) {
+  StartHost(true);
+  auto Chef = LoggedIn("PROBE", "chef");
+  for (const char* Sql :
+       {"SET PASSWORD = PASSWORD('pris')", "SET PASSWORD = OLD_PASSWORD('pris')",
+        "SET PASSWORD = '*1ABFD4E4A29AFF8C3DD7C76AAB3CF27E3D3A8CE5'", "ALTER USER CURRENT_USER() IDENTIFIED BY 'pris'",
+        "SET PASSWORD FOR 'dbaprobe'@'localhost' = PASSWORD('pris')"})
+    EXPECT_EQ(Exec(*Chef, Sql), KW_DB_ERROR) << Sql;
+  for (const char* Login : {"chef", "opera"}) EXPECT_EQ(Exec(*LoggedIn("PROBE", Login), "SELECT 1"), 0) << Login;
 }
 
 }  // namespace engine_rights_test

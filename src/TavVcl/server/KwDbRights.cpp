@@ -127,7 +127,8 @@ std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, st
 
 std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
                                                const std::string& Host, const std::string& Password,
-                                               TKwAccountKind Kind, const std::string& Partner) {
+                                               TKwAccountKind Kind, const std::string& Partner,
+                                               const std::string& Second) {
   // "_" is a wildcard in a grant's database name: escaped, it names this
   // database alone.
   auto on = [](const std::string& Name) {
@@ -136,9 +137,14 @@ std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, cons
   };
   auto rights = [](TKwAccountKind K) { return TSqlText::Trusted(Joined(AccountPrivileges(K), ", ")); };
   const TSqlText account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
-  const TSqlText password = SqlLiteral(Password, deMySql);
-  std::vector<TSqlText> statements = {"CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + password,
-                                      "ALTER USER " + account + " IDENTIFIED BY " + password,
+  const TSqlText password =
+      Second.empty() ? SqlLiteral(Password, deMySql)
+                     : "VIA mysql_native_password USING PASSWORD(" + SqlLiteral(Password, deMySql) +
+                           ") OR mysql_native_password USING PASSWORD(" + SqlLiteral(Second, deMySql) + ")";
+  TSqlText identified = " IDENTIFIED BY ";
+  if (!Second.empty()) identified = " IDENTIFIED ";
+  std::vector<TSqlText> statements = {"CREATE USER IF NOT EXISTS " + account + identified + password,
+                                      "ALTER USER " + account + identified + password,
                                       "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account,
                                       "GRANT " + rights(Kind) + " ON " + on(Database) + " TO " + account};
   if (!Partner.empty()) statements.push_back("GRANT " + rights(akRows) + " ON " + on(Partner) + " TO " + account);

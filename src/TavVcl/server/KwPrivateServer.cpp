@@ -3,6 +3,7 @@
 // projects' databases and accounts.
 #include "TavVcl/server/KwPrivateServer.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/server/KwDbRights.h"
@@ -105,6 +107,19 @@ bool WaitGone(int Pid, std::chrono::milliseconds For) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+// The folder of the password-validation plugin the server loads
+// (tav_password_lock): "mariadb" beside this library.
+std::string PluginFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&PrivateServerSocket), &info) == 0 || !info.dli_fname)
+    throw Exception("Dossier de la bibliothèque TavVcl introuvable");
+  const std::string folder = fs::path(info.dli_fname).parent_path().string() + "/mariadb";
+  if (!fs::is_regular_file(folder + "/" + KW_PASSWORD_LOCK_PLUGIN + ".so"))
+    throw Exception("Module " + std::string(KW_PASSWORD_LOCK_PLUGIN) + ".so introuvable dans " + folder +
+                    " : sans lui une session changerait le mot de passe de son compte");
+  return folder;
 }
 
 // Names the server's own accounts may not take.
@@ -216,6 +231,10 @@ void TKwPrivateServer::Spawn(const std::string& InitFile) {
                                    "--skip-log-bin",
                                    "--secure-file-priv=" + WithoutSlash(FDataDir) + ".files",
                                    "--local-infile=0",
+                                   // No session sets a password (its account's).
+                                   "--plugin-dir=" + PluginFolder(),
+                                   "--plugin-load-add=" + std::string(KW_PASSWORD_LOCK_PLUGIN) + ".so",
+                                   "--strict-password-validation=ON",
                                    "--max-connections=" +
                                        std::to_string(FOptions.MaxConnections > 0 ? FOptions.MaxConnections : 2000)};
   if (FOptions.Port > 0) {
@@ -486,11 +505,21 @@ std::string TKwPrivateServer::ProvideProject(TKwServerDico& Dico, bool WhenMissi
                                        ") AND Host <> 'localhost'")
                              .Rows)
     root->Execute("DROP USER " + SqlLiteral(row[0], deMySql) + "@" + SqlLiteral(row[1], deMySql));
-  for (const TSqlText& sql : ProjectAccountStatements(database, users, "localhost", usersPassword, akRows, partner))
-    root->Execute(sql);
-  for (const TSqlText& sql :
-       ProjectAccountStatements(database, structure, "localhost", structurePassword, akStructure, partner))
-    root->Execute(sql);
+  for (const auto& [account, password, kind] :
+       {std::tuple{users, usersPassword, akRows}, std::tuple{structure, structurePassword, akStructure}}) {
+    // The plugin lets root give this account alone its password, for as
+    // long as the statements take.
+    root->Execute("SET GLOBAL tav_password_lock_account = " + SqlLiteral(account, deMySql));
+    try {
+      for (const TSqlText& sql :
+           ProjectAccountStatements(database, account, "localhost", password, kind, partner, KwGeneratePassword(40)))
+        root->Execute(sql);
+    } catch (...) {
+      root->Execute("SET GLOBAL tav_password_lock_account = ''");
+      throw;
+    }
+    root->Execute("SET GLOBAL tav_password_lock_account = ''");
+  }
   root->Disconnect();
 
   SetDicoInfo(infos, 5, users);

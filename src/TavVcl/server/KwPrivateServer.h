@@ -14,6 +14,12 @@
 //   D.run/      (0700) the socket mysqld.sock, the process id mysqld.pid,
 //               the server's log mariadbd.log, the system tables' set-up log
 //   D.files/    (0700) the only folder the server's file functions reach
+//
+// The server loads the password-validation plugin tav_password_lock (from
+// lib/mariadb beside the library): no statement gives an account but root
+// a password, except the one account the global variable
+// tav_password_lock_account names (only root sets it), so that a session
+// cannot change the password of the account its project's sessions share.
 #pragma once
 
 #include <atomic>
@@ -25,6 +31,8 @@
 #include "TavVcl/server/KwDbBackend.h"
 
 class TKwServerDico;
+
+inline constexpr const char* KW_PASSWORD_LOCK_PLUGIN = "tav_password_lock";
 
 std::string PrivateServerPasswordFile(const std::string& DataDir);
 std::string PrivateServerRunDir(const std::string& DataDir);
