@@ -120,14 +120,20 @@ int main(int argc, char** argv) {
       return Fail("Base de données indisponible : " + std::string(E.what()));
     }
   }
-  // A project whose account has more rights than its sessions need is
-  // named now; its sessions get no database.
+  // A project whose account has more rights than its sessions need would
+  // serve no plain user: the host does not start, and names the rights and
+  // the statements that take them away.
+  std::vector<std::string> Refused;
   if (!RereviruSettings.SqlServer)
-    for (const std::string& P : CheckProjectDatabases(REREVIRU_PRJPATH, Socket.ProjectList())) Problems.push_back(P);
+    for (const std::string& P : CheckProjectDatabases(REREVIRU_PRJPATH, Socket.ProjectList(), &Refused))
+      Problems.push_back(P);
   for (const std::string& P : Problems) {
     Logger()->Error("Rereviru", P);
     std::cerr << "TavRereviru : " << P << std::endl;
   }
+  if (!Refused.empty())
+    return Fail(std::to_string(Refused.size()) + " projet(s) dont les comptes de la base ont plus de droits qu'il "
+                                                 "n'en faut : le serveur ne démarre pas (voir ci-dessus)");
   // From now on a server that ends is started again, or stops the host.
   if (Database) Database->Watch();
   if (!KwClientSqlCheck)

@@ -36,6 +36,11 @@ const std::vector<std::string>& AccountPrivileges(TKwAccountKind Kind);
 // what they are on, without the account or its password.
 std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, std::string_view Database,
                                       TKwAccountKind Kind = akStructure, std::string_view Partner = {});
+// The statements that take those rights away from the account the grants
+// are given to (REVOKE ... FROM `user`@`host`), in ExcessGrants' order,
+// each once, for the server's administrator to run.
+std::vector<std::string> ExcessGrantRevokes(const std::vector<std::string>& Grants, std::string_view Database,
+                                            TKwAccountKind Kind = akStructure, std::string_view Partner = {});
 
 // The statements, for an account that may grant them, that make User@Host
 // (password Password) an account of MySQL or MariaDB with the rights of
