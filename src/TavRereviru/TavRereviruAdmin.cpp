@@ -173,6 +173,7 @@ int Demo(std::vector<std::string> Args) {
   }
   std::string Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
+  SetDemoStockStates(REREVIRU_PRJPATH, Project);
   const std::string WebLine = Web.IniFile.empty() ? std::string() : SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
   // Without the web side, the stand-in alone, its link on for the client.
   const std::string CommercialLine = !WebLine.empty() || CommercialSchema.empty()
