@@ -135,6 +135,18 @@ std::string PrivateServerPasswordFile(const std::string& DataDir) { return Witho
 std::string PrivateServerRunDir(const std::string& DataDir) { return WithoutSlash(DataDir) + ".run"; }
 std::string PrivateServerSocket(const std::string& DataDir) { return PrivateServerRunDir(DataDir) + "/mysqld.sock"; }
 
+TKwPasswordWindow::TKwPasswordWindow(TKwDbBackend& Root, const std::string& Account) : FRoot(Root) {
+  FRoot.Execute("SET GLOBAL tav_password_lock_account = " + SqlLiteral(Account, deMySql));
+}
+
+TKwPasswordWindow::~TKwPasswordWindow() {
+  try {
+    FRoot.Execute("SET GLOBAL tav_password_lock_account = ''");
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Database", std::string("Mot de passe des comptes non refermé : ") + e.what());
+  }
+}
+
 TKwPrivateServer::TKwPrivateServer(TKwPrivateServerOptions Options) : FOptions(std::move(Options)) {}
 
 TKwPrivateServer::~TKwPrivateServer() {
@@ -507,18 +519,10 @@ std::string TKwPrivateServer::ProvideProject(TKwServerDico& Dico, bool WhenMissi
     root->Execute("DROP USER " + SqlLiteral(row[0], deMySql) + "@" + SqlLiteral(row[1], deMySql));
   for (const auto& [account, password, kind] :
        {std::tuple{users, usersPassword, akRows}, std::tuple{structure, structurePassword, akStructure}}) {
-    // The plugin lets root give this account alone its password, for as
-    // long as the statements take.
-    root->Execute("SET GLOBAL tav_password_lock_account = " + SqlLiteral(account, deMySql));
-    try {
-      for (const TSqlText& sql :
-           ProjectAccountStatements(database, account, "localhost", password, kind, partner, KwGeneratePassword(40)))
-        root->Execute(sql);
-    } catch (...) {
-      root->Execute("SET GLOBAL tav_password_lock_account = ''");
-      throw;
-    }
-    root->Execute("SET GLOBAL tav_password_lock_account = ''");
+    const TKwPasswordWindow window(*root, account);
+    for (const TSqlText& sql :
+         ProjectAccountStatements(database, account, "localhost", password, kind, partner, KwGeneratePassword(40)))
+      root->Execute(sql);
   }
   root->Disconnect();
 

@@ -38,6 +38,21 @@ std::string PrivateServerPasswordFile(const std::string& DataDir);
 std::string PrivateServerRunDir(const std::string& DataDir);
 std::string PrivateServerSocket(const std::string& DataDir);
 
+// While it lives, a statement may give Account a password on the private
+// server that Root (its administrator's connection) reaches: the
+// plugin's variable tav_password_lock_account names it, and is emptied
+// again at the end (the connection must outlive the window).
+class TKwPasswordWindow {
+public:
+  TKwPasswordWindow(TKwDbBackend& Root, const std::string& Account);
+  ~TKwPasswordWindow();
+  TKwPasswordWindow(const TKwPasswordWindow&) = delete;
+  TKwPasswordWindow& operator=(const TKwPasswordWindow&) = delete;
+
+private:
+  TKwDbBackend& FRoot;
+};
+
 struct TKwPrivateServerOptions {
   std::string DataDir;      // made when missing
   int Port = 0;             // loopback TCP port (127.0.0.1); 0: the socket only
