@@ -7,6 +7,8 @@
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <filesystem>
+
 std::unique_ptr<TKwPrivateServer> StartPrivateServer(const std::string& ProjectsPath,
                                                      const std::vector<std::string>& Projects,
                                                      std::vector<std::string>& Problems) {
@@ -49,4 +51,12 @@ std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, 
     }
   }
   return Problems;
+}
+
+void UsePrivateServerOfHost() {
+  if (RereviruSettings.SqlServer || !RereviruSettings.PrivateServer || MySqlDataDir.empty()) return;
+  MySqlFileName = MYSQL_CLIENT_LIBRARY;
+  std::error_code Ec;
+  const std::filesystem::path Dir = std::filesystem::weakly_canonical(MySqlDataDir, Ec);
+  ServerDefaultDatabase.Socket = PrivateServerSocket(Ec ? MySqlDataDir : Dir.string());
 }

@@ -27,3 +27,8 @@ std::unique_ptr<TKwPrivateServer> StartPrivateServer(const std::string& Projects
 // away).
 std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects,
                                                std::vector<std::string>* Refused = nullptr);
+
+// The connections of this process reach the databases of the loaded
+// settings as those of the host that runs on them do: when its database is
+// its private server, through that server's socket (the host must run).
+void UsePrivateServerOfHost();
