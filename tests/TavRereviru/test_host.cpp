@@ -95,9 +95,11 @@ TEST(Host, UnusableSettingsExitWithTheReason) {
       {"[TavRereviru]\nProjectPath=/tmp\nMySqlPort=70000\n", "MySqlPort"},
       {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=oui\n", "ClientSqlCheck"},
       // Without the check only accounts' rights would stop a user: none on
-      // the embedded server, none read on SQL Server.
+      // the embedded server, none read on SQL Server, and on another server
+      // a session may change its account's password.
       {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nLibMySql=libmariadbd.so.19\n", "ClientSqlCheck=0 refusée"},
       {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nDataEngine=SQLSERVER\n", "ClientSqlCheck=0 refusée"},
+      {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nLibMySql=libmariadb.so.3\n", "ClientSqlCheck=0 refusée"},
   };
   for (const auto& C : Cases) {
     std::string Err;
