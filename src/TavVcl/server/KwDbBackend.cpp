@@ -1,5 +1,7 @@
 #include "TavVcl/server/KwDbBackend.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "TavVcl/server/KwMsSql.h"
@@ -44,6 +46,33 @@ TSqlText JoinStatementBatch(const TSqlText& Text) {
     sql += s;
   }
   return TSqlText::Trusted(sql);
+}
+
+namespace {
+
+std::string_view Unblanked(std::string_view V) {
+  while (!V.empty() && (V.front() == ' ' || V.front() == '\t')) V.remove_prefix(1);
+  while (!V.empty() && (V.back() == ' ' || V.back() == '\t')) V.remove_suffix(1);
+  if (!V.empty() && V.front() == '+') V.remove_prefix(1);
+  return V;
+}
+
+}  // namespace
+
+double TKwDbResult::Float(size_t Row, size_t Column) const {
+  const std::string_view v = Unblanked(Rows[Row][Column]);
+  double d = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+  return ec == std::errc() && end == v.data() + v.size() && std::isfinite(d) ? d : 0;
+}
+
+int64_t TKwDbResult::Int(size_t Row, size_t Column) const {
+  const std::string_view v = Unblanked(Rows[Row][Column]);
+  int64_t i = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), i);
+  if (ec == std::errc() && end == v.data() + v.size()) return i;
+  const double d = Float(Row, Column);
+  return std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
 }
 
 TKwDbResult TKwDbBackend::ExecuteBatch(const TSqlText& Text) {
