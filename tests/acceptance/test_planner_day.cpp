@@ -65,7 +65,7 @@ const std::vector<TStep>& Steps() {
          "ACH//MAG-A/MAG-A | STD/X/MAG-A/MAG-A"},
         {"SELECT ART_CODE, ART_STOCK, ART_TRACAB, COALESCE(RFA_CODE, '') FROM TBLarticle LEFT JOIN TBLregfab ON "
          "RFA_ID = ART_RFA_ID WHERE ART_STOCK = 'X' ORDER BY ART_CODE",
-         "ASM-001/X/0/FAB | ECR-M6/X/0/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | VIS-M6/X/0/"},
+         "ASM-001/X/0/FAB | ECR-M6/X/0/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | TUB-INOX/X/6/ | VIS-M6/X/0/"},
         {"SELECT PST_CODE, POP_CODE, THO_TXREGL, THO_TXPROD, HGR_CODE FROM TBLposte JOIN TBLpoleprod ON POP_ID = "
          "PST_POP_ID JOIN TBLtauxhor ON THO_FTH_ID = PST_FTH_ID JOIN TBLhorgroup ON HGR_ID = PST_HGR_ID ORDER BY "
          "PST_CODE",
@@ -181,10 +181,8 @@ const std::vector<TStep>& Steps() {
       // assemblies for what the plant's OFs leave of the demo's order, and
       // the raw material bought with the other purchases.
       {"besoins",
-       // The subcontracted plating has no supplier: it stays a proposal.
-       "OO",
-       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 9",
-        "box: Fournisseur non renseigné",
+       "O",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 8",
         "box: Documents générés : Commandes d'achat (1) : ACH0000001 OF (2) : OF0000001, OF0000002", kEnd},
        {{"SELECT T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_PXNET, CDL_ETAT FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = "
          "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDT_CODE = "
@@ -194,9 +192,9 @@ const std::vector<TStep>& Steps() {
         // Its establishment: the session's company.
         {"SELECT SOC_CODE FROM TBLtetcomde JOIN TBLsociete ON SOC_ID = CDT_SOC_ID WHERE CDT_CODE = 'ACH0000001'",
          "DEMO"},
-        {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
-         "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
-         "ZINGAGE"},
+        // Every proposal generated: the plating of OF1002 is a
+        // sub-contracted operation, nothing to buy.
+        {"SELECT COUNT(*) FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID WHERE SCM_CODE = 'CBN_ACH'", "0"},
         // The OFs made, for the orders they came from, due on their day.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEORI, DATEDIFF(CDL_DATNEG, CURDATE()) FROM TBLligcomde JOIN "
          "TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND CDL_CODE LIKE 'OF0%' ORDER BY CDL_CODE",
