@@ -1,0 +1,237 @@
+// Sub-contracting, quality at receipt and lot traceability, told as a
+// story through the desktop client's screens and the shop floor's pages,
+// on a new demo as "scripts/run.sh web" makes it: the host and the
+// shop-floor web application on one production database, the commercial
+// product's stand-in linked. The client is driven as a user drives it
+// (tests/helpers/mv_lot_story), the terminals' pages are posted as their
+// browser posts them, and after each step the database is read back
+// through the host. No business routine is called here.
+//
+// A step is a row of Steps(): what the commercial product's users enter
+// into its stand-in first (its article, third-party and depot records are
+// theirs), then either the client's scenario with the answers its boxes
+// get and the lines it prints, or the shop-floor pages' events; then the
+// database's rows. The steps run in order; a failed step ends the story.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "FreePort.h"
+#include "HostQuery.h"
+#include "TestDb.h"
+#include "TextShape.h"
+#include "WebBrowser.h"
+#include "platform/os/Process.h"
+
+namespace lot_story {
+
+namespace fs = std::filesystem;
+
+// One event of a terminal's page: the control's event and the values
+// posted with it.
+struct TPageEvent {
+  std::string Event;
+  httplib::Params Values = {};
+};
+
+struct TStep {
+  const char* Scenario;
+  const char* Answers;
+  std::vector<std::string> Saw;
+  // Each statement with its rows.
+  std::vector<std::pair<std::string, std::string>> Rows;
+  // What the commercial product's own users enter there before the step,
+  // run through the host.
+  std::vector<std::string> Partner = {};
+  // A terminal's events instead of the client (Scenario names the step).
+  std::vector<TPageEvent> Shop = {};
+};
+
+// The client stops once a step ran.
+const std::string kEnd = "fin: programme arrêté";
+
+const std::vector<TStep>& Steps() {
+  static const std::vector<TStep> steps = {
+      // 0. The new demo holds what the chains need, where the Parts have
+      // it come from: sub-contracted operations of the commercial product
+      // with their supplier and price, the sub-contractor's depot, the
+      // work centre of external operations, a quality rule with an active
+      // control routing on a tube bought by lot.
+      {"start",
+       "-",
+       {"opérations de sous-traitance: TRT-NITRU/F0001/2.4 | ZINGAGE//0", kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_MARTID FROM TBLarticle WHERE ART_TYPE = 128 ORDER BY ART_CODE",
+         "TRT-NITRU/128/110 | ZINGAGE/128/108"},
+        {"SELECT LOC_CODE, LOC_MTIRID, TIE_CODE FROM TBLlocalisat JOIN TBLtiers ON TIE_MTIRID = LOC_MTIRID WHERE "
+         "LOC_MTIRID <> 0",
+         "SST-F0001/2/F0001"},
+        {"SELECT ART_CODE, ART_TRACAB, RQU_CODE, RQU_ETATSTK, CGT_CODE, CGT_STATUT FROM TBLarticle JOIN TBLregqualite "
+         "ON RQU_ID = ART_RQU_ID JOIN TBLctgamtet ON CGT_ID = RQU_CGT_ID ORDER BY ART_CODE",
+         "PLQ-USI/2/RQ-PLQ/0/GC-PLQ/1 | TUB-INOX/6/RQ-TUB/8/GC-TUB/1"},
+        {"SELECT JET_JETON FROM TBLjeton WHERE JET_TYPE = 'CSE'", "1"}}},
+  };
+  return steps;
+}
+
+bool WaitFor(TProcess& P, const std::string& Text, int Seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    P.WaitFor(100);
+    if (P.StdOut().find(Text) != std::string::npos || P.StdErr().find(Text) != std::string::npos) return true;
+    if (!P.Running()) return false;
+  }
+  return false;
+}
+
+class LotTraceStory : public ::testing::Test {
+protected:
+  // "scripts/run.sh web" on a new demo folder, with its ports, the tree
+  // built.
+  static void SetUpTestSuite() {
+    Folder = new tavtest::TempDir;
+    Port = tavtest::FreeLoopbackPort();
+    WebPort = tavtest::FreeLoopbackPort();
+    Run = new TProcess;
+    Run->Program = "/bin/bash";
+    Run->Arguments = {std::string(TAV_SOURCE_DIR) + "/scripts/run.sh", "web"};
+    Run->Environment = {"TAV_DEMO_DIR=" + Folder->File("demo"),
+                        "TAV_BUILD_DIR=" + fs::path(tavtest::TestBinDir()).parent_path().string(),
+                        "TAV_PORT=" + std::to_string(Port), "TAV_WEB_PORT=" + std::to_string(WebPort),
+                        "TAV_PREBUILT=1"};
+    Run->CaptureOutput = Run->CaptureError = true;
+    Run->NullInput = true;
+    Run->Start();
+    ASSERT_TRUE(WaitFor(*Run, "à l'écoute sur le port " + std::to_string(WebPort), 600))
+        << Run->StdOut() << Run->StdErr();
+    ASSERT_TRUE(WaitFor(*Run, "TavRereviru à l'écoute", 120)) << Run->StdOut() << Run->StdErr();
+    const std::string out = Run->StdOut();
+    Terminals = tavtest::WordAfter(out, "mot de passe des postes : ");
+    const std::string password = tavtest::WordAfter(out, "mot de passe : ");
+    ASSERT_FALSE(password.empty()) << out;
+    std::ofstream(Folder->File("password")) << password << "\n";
+    chmod(Folder->File("password").c_str(), 0600);
+    std::ofstream(Folder->File("TavClient.ini"))
+        << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\nCompression=0\n"
+        << "[Logger]\nEnabled=1\nLevel=Information\nFileName=" << Folder->File("MVProd.log") << "\n";
+  }
+  static void TearDownTestSuite() {
+    if (Run && Run->Running()) {
+      kill(Run->ProcessId(), SIGINT);
+      if (!Run->WaitFor(60000)) Run->Kill();
+    }
+    delete Run;
+    Run = nullptr;
+    delete Folder;
+    Folder = nullptr;
+  }
+
+  // The client's lines for Scenario, its boxes answered by Answers, as the
+  // demo's administrator, with the stock states and the link to the
+  // commercial product's stand-in that "scripts/run.sh client" gives it.
+  static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
+    TProcess client;
+    client.Program = tavtest::TestBinDir() + "/mv_lot_story";
+    client.Arguments = {Scenario,
+                        Answers,
+                        "/I:" + Folder->File("TavClient.ini"),
+                        "/Project:MVProd",
+                        "/User:admin",
+                        "/PasswordFile:" + Folder->File("password"),
+                        "/MaskCalcStock:DIS",
+                        "/MaskMaskDestock:DIS",
+                        "/TAVVESK:X",
+                        "/MVDATABASENAME:mvgescom"};
+    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
+    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
+    // pictures of their screens there.
+    const char* shots = std::getenv("TAV_STORY_SHOTS");
+    const char* display = std::getenv("DISPLAY");
+    if (shots && *shots && display && *display)
+      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
+                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
+    client.CaptureOutput = client.CaptureError = true;
+    client.NullInput = true;
+    client.Start();
+    if (!client.WaitFor(300000)) {
+      client.Kill();
+      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
+    }
+    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
+    std::vector<std::string> lines;
+    std::istringstream out(client.StdOut());
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // A terminal's events, each answered by a page that shows neither an
+  // alert nor a message: what each page said, "page: <event>" a line.
+  static std::vector<std::string> Terminal(const std::vector<TPageEvent>& Events) {
+    webtest::TBrowser terminal(WebPort);
+    std::vector<std::string> lines;
+    if (terminal.Open() != 200) return {"pas de page d'accueil"};
+    for (const TPageEvent& e : Events) {
+      httplib::Params values = e.Values;
+      if (e.Event == "BtnConnexion.click") values = {{"IWCbLogin", "0"}, {"IWpwd", Terminals}};
+      const int status = terminal.Post(e.Event, values);
+      const std::string& html = terminal.Html();
+      if (status != 200 || html.find("tav.start={alerts:[],frame:null") == std::string::npos) {
+        lines.push_back(e.Event + " refusé (" + std::to_string(status) + ") : " +
+                        webtest::Between(html, "tav.start={alerts:[\""));
+        return lines;
+      }
+    }
+    lines.push_back("pointé");
+    return lines;
+  }
+
+  // No document left in the stand-in's queue (its host applies them about
+  // every half second), none refused.
+  static bool StandInSettled() {
+    for (int i = 0; i < 600; ++i) {
+      const std::string left = Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT <> 'T'");
+      if (left == "0") return true;
+      if (Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT = 'E'") != "0") return false;
+      usleep(100 * 1000);
+    }
+    return false;
+  }
+  static std::string Rows(const std::string& Sql) {
+    const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
+    return r.empty() ? std::string("(pas de réponse)") : r[0];
+  }
+
+  static tavtest::TempDir* Folder;
+  static TProcess* Run;
+  static int Port, WebPort;
+  static std::string Terminals;
+};
+
+tavtest::TempDir* LotTraceStory::Folder = nullptr;
+TProcess* LotTraceStory::Run = nullptr;
+int LotTraceStory::Port = 0;
+int LotTraceStory::WebPort = 0;
+std::string LotTraceStory::Terminals;
+
+TEST_F(LotTraceStory, FromQualityAtReceiptThroughSubcontractingToTraceabilityAndCost) {
+  for (const TStep& step : Steps()) {
+    SCOPED_TRACE(step.Scenario);
+    ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
+                                          "TRSETAT <> 'T'");
+    if (!step.Partner.empty())
+      ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
+                step.Partner.size());
+    EXPECT_EQ(step.Shop.empty() ? Client(step.Scenario, step.Answers) : Terminal(step.Shop), step.Saw);
+    for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
+    // Each step builds on the ones before.
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace lot_story
