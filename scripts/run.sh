@@ -160,11 +160,11 @@ if [ "$mode" = "client" ]; then
   (umask 077 && printf '[TavClient]\nHost=%s\nPort=%s\nCompression=0\n[Logger]\nEnabled=1\nLevel=Information\nFileName=%s\nMaxFileSize=5\nMaxFileCount=5\n[SMS]\nKey=%s\n' \
     "${address:-127.0.0.1}" "$port" "$demo/logs/MVProd.log" "$(cat "$client/installation.key")" >"$client/TavClient.ini")
   chmod 600 "$client/TavClient.ini"
-  # The stock states that count as stock and that consumptions take:
-  # available stock (without them every stock total is 0). The link to the
-  # commercial-management stand-in is on.
+  # The stock states that count as stock and that consumptions take are
+  # the project's (the demo's: available stock), whatever starts the client.
+  # The link to the commercial-management stand-in is on.
   run_on_host "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" \
-    /MaskCalcStock:DIS /MaskMaskDestock:DIS /TAVVESK:X /MVDATABASENAME:mvgescom
+    /TAVVESK:X /MVDATABASENAME:mvgescom
 fi
 
 if [ "$mode" = "studio" ]; then

@@ -712,6 +712,18 @@ void SetProjectParam(TKwParams& Params, const std::string& Name, const std::stri
 
 }  // namespace
 
+void SetDemoStockStates(const std::string& ProjectsPath, const std::string& Project) {
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  TKwParams Params = Dico->ProjectParams();
+  bool Changed = false;
+  for (const char* Name : {"MaskCalcStock", "MaskMaskDestock"}) {
+    if (std::any_of(Params.begin(), Params.end(), [&](const auto& P) { return SameText(P.first, Name); })) continue;
+    Params.emplace_back(Name, "DIS");
+    Changed = true;
+  }
+  if (Changed) Dico->SetProjectParams(Params);
+}
+
 std::string SetDemoCommercial(const std::string& ProjectsPath, const std::string& Project,
                               const TDemoDatabase& Server, const std::string& SchemaFolder) {
   auto Dico = TKwServerDico::Open(ProjectsPath, Project);

@@ -173,6 +173,7 @@ int Demo(std::vector<std::string> Args) {
   }
   std::string Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
+  SetDemoStockStates(REREVIRU_PRJPATH, Project);
   const std::string WebLine = Web.IniFile.empty() ? std::string() : SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
   // The stand-in's link on for the client, beside the web side (which
   // made the stand-in) or alone.

@@ -7,6 +7,7 @@
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/StockRows.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -148,6 +149,7 @@ TManualMoveControls ManualMoveControls(bool Inserting, bool ArticleStocked, bool
   c.Lot = stocked && Tracking > stockrows::EnuVal(ENUmettracab(), "LOC");
   c.ChooseStock = Inserting && c.Location && Direction == -1;
   c.StockIgnored = CodeUpdatesStock && !ArticleStocked;
+  c.Untracked = stocked && Tracking == 0;
   return c;
 }
 
@@ -157,6 +159,7 @@ std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveCo
   if (Controls.StockIgnored)
     return "Article non géré en stock : ce code de mouvement met le stock à jour, choisir un article géré en stock "
            "ou un code sans mise à jour du stock";
+  if (Controls.Untracked) return UntrackedArticleMessage(Entry.ArtCode);
   if (Controls.Location && Entry.LocId == 0) return "Localisation obligatoire !";
   if (Controls.Lot && Entry.LotId == 0) return "N° de lot obligatoire !";
   if (Controls.ChooseStock && Entry.ChosenStkId == 0) return "Choisir le stock !";

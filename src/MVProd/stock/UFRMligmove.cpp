@@ -222,7 +222,7 @@ void TFRMligmove::TBLligmoveBeforePost() {
   TKwCustomQuery& l = *TBLligmove;
   const TManualMoveControls c = Controls();
   TManualMoveEntry entry{IntOf(l, "MVL_ART_ID"), FloatOf(l, "MVL_QTCOM"), IntOf(l, "MVL_LOC_ID"), IntOf(l, "MVL_LOT_ID"),
-                         FChosenStkId};
+                         FChosenStkId, TextOf(l, "MVL_ART_CODE")};
   const std::string refusal = ManualMoveRefusal(entry, c);
   if (!refusal.empty()) MsgAbort(refusal);
   if (FloatOf(l, "MVL_PXNET") == 0) {

@@ -19,7 +19,7 @@ TKwRtEnuItem* ENUmetval();
 
 namespace manual_tests {
 
-const int64_t kBulk = 1, kByLocation = 2, kByLot = 4, kBySerial = 8;
+const int64_t kUntracked = 0, kBulk = 1, kByLocation = 2, kByLot = 4, kBySerial = 8;
 
 TEST(ManualMoveEntry, EachTrackingAsksItsFieldsAndRefusesWhatIsMissing) {
   struct TCase {
@@ -33,6 +33,9 @@ TEST(ManualMoveEntry, EachTrackingAsksItsFieldsAndRefusesWhatIsMissing) {
       {"no quantity", kBulk, 1, {7, 0}, "Quantité incorrecte !"},
       {"negative quantity", kBulk, -1, {7, -2}, "Quantité incorrecte !"},
       {"bulk receipt", kBulk, 1, {7, 5}, ""},
+      {"stock-managed, no tracking", kUntracked, 1, {7, 5, 0, 0, 0, "MP-X"},
+       "Article MP-X géré en stock sans mode de suivi : choisir \"Article suivi en : Stock, Série ou Lot\" sur sa "
+       "fiche (page \"Règles de gestion\").\r\nRien n'a été enregistré."},
       {"bulk issue: no stock to choose", kBulk, -1, {7, 5}, ""},
       {"location receipt without location", kByLocation, 1, {7, 5}, "Localisation obligatoire !"},
       {"location receipt", kByLocation, 1, {7, 5, 3}, ""},
@@ -48,6 +51,7 @@ TEST(ManualMoveEntry, EachTrackingAsksItsFieldsAndRefusesWhatIsMissing) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const TManualMoveControls controls = ManualMoveControls(true, true, true, c.Direction, c.Tracking);
+    EXPECT_EQ(controls.Untracked, c.Tracking == kUntracked);
     EXPECT_EQ(controls.Location, c.Tracking > kBulk);
     EXPECT_EQ(controls.Lot, c.Tracking > kByLocation);
     EXPECT_EQ(controls.ChooseStock, c.Tracking > kBulk && c.Direction == -1);
