@@ -65,7 +65,7 @@ const std::vector<TStep>& Steps() {
       // work centre of external operations, a quality rule with an active
       // control routing on a tube bought by lot.
       {"start",
-       "-",
+       "O",
        {"opérations de sous-traitance: TRT-NITRU/F0001/2.4 | ZINGAGE//0", kEnd},
        {{"SELECT ART_CODE, ART_TYPE, ART_MARTID FROM TBLarticle WHERE ART_TYPE = 128 ORDER BY ART_CODE",
          "TRT-NITRU/128/110 | ZINGAGE/128/108"},
@@ -76,6 +76,50 @@ const std::vector<TStep>& Steps() {
          "ON RQU_ID = ART_RQU_ID JOIN TBLctgamtet ON CGT_ID = RQU_CGT_ID ORDER BY ART_CODE",
          "PLQ-USI/2/RQ-PLQ/0/GC-PLQ/1 | TUB-INOX/6/RQ-TUB/8/GC-TUB/1"},
         {"SELECT JET_JETON FROM TBLjeton WHERE JET_TYPE = 'CSE'", "1"}}},
+      // 1. The commercial product's users enter a stainless round bar
+      // bought by lot (at 4.50 from F0001), a nitrided axle followed by
+      // lot, the nitriding of axles as a service (type "S") sub-contracted
+      // to a new supplier F0005 at 1.80 a piece, and that supplier's depot.
+      // "Opérations de sous-traitance" brings them in.
+      {"operations",
+       "-",
+       {"opérations de sous-traitance: ST-NITRU/F0005/1.8 | TRT-NITRU/F0001/2.4 | ZINGAGE//0", kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_TRACAB, ART_STOCK FROM TBLarticle WHERE ART_MARTID >= 130 ORDER BY ART_CODE",
+         "MP-INOX/1/6/X | PF-AXE/1/6/X | ST-NITRU/128/2/"},
+        {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE FROM TBLtiers WHERE TIE_CODE = 'F0005'", "F0005/Traitements Durand/2"}},
+       {"INSERT INTO mvgescom.TIERS (TIRID, TIRCODE, TIRSOCIETE, TIRTYPE, TIRISACTIF, SOCID) VALUES "
+        "(5, 'F0005', 'Traitements Durand', 'F', 'O', 1)",
+        "INSERT INTO mvgescom.DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL, DEPINTITULE, TIRID, DEPISACTIF) VALUES "
+        "(5, 'SST-F0005', 'N', 'Dépôt Traitements Durand', 5, 'O')",
+        "INSERT INTO mvgescom.DEPOTS_ETABLISSEMENTS (DEPID, SOCID, DESISVISIBLE) VALUES (5, 1, 'O')",
+        "INSERT INTO mvgescom.ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTTYPE, ARTISSTOCK, ARTISACTIF, "
+        "ARTISLOT, ARTISSERIE, ARUIDSTOCK, ARUIDVENTE, ARTLASTPA, SOCID) VALUES "
+        "(130, 'MP-INOX', 'Rond inox 30 mm', 2, 'A', 'O', 'O', 'O', 'N', 1, 1, 4.5, 1), "
+        "(131, 'PF-AXE', 'Axe nitruré', 3, 'A', 'O', 'O', 'O', 'N', 1, 1, 0, 1), "
+        "(132, 'ST-NITRU', 'Nitruration des axes', 3, 'S', 'N', 'O', 'N', 'N', 1, 1, 1.8, 1)",
+        "INSERT INTO mvgescom.PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, "
+        "PRODESIGNATION, PRODELAI) VALUES (5, 132, 1, 1, 'O', 5, 'NIT-AXE', 'Nitruration gazeuse des axes', 7), "
+        "(6, 130, 1, 1, 'O', 2, 'INOX-30', 'Rond inox 30 mm', 5)",
+        "INSERT INTO mvgescom.PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) VALUES (5, 5, 1, 1.8), (6, 6, 1, 4.5)"}},
+      // 2. The raw material's control routing, made on its screen.
+      {"gammecontrole",
+       "-",
+       {"gamme: GC-INOX30", "opération: 10/Diamètre du rond/30", kEnd},
+       {{"SELECT CGT_CODE, CGT_STATUT, CGT_ECHANT, CGT_QTLOT, CGL_NUMOP, CTO_DESI1, CGL_COTENOM, CGL_COTEMIN, "
+         "CGL_COTEMAX FROM TBLctgamtet JOIN TBLctgamlig ON CGL_CGT_ID = CGT_ID JOIN TBLcttypop ON CTO_ID = CGL_CTO_ID "
+         "WHERE CGT_CODE = 'GC-INOX30'",
+         "GC-INOX30/1/1/3/10/Diamètre/30/29.9/30.1"}}},
+      // 3. The two articles brought in and completed; the raw material's
+      // quality rule made from its page "Qualité".
+      {"articles",
+       "-",
+       {"MP-INOX: Rond inox 30 mm suivi 6", "règle qualité: RQ-INOX30 GC-INOX30", "PF-AXE: Axe nitruré suivi 6",
+        "enregistré: oui", kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_TRACAB, RGE_CODE, COALESCE(RFA_CODE, ''), COALESCE(RQU_CODE, ''), "
+         "COALESCE(RQU_ETATSTK, 0) FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON "
+         "RFA_ID = ART_RFA_ID LEFT JOIN TBLregqualite ON RQU_ID = ART_RQU_ID WHERE ART_CODE IN ('MP-INOX', 'PF-AXE') "
+         "ORDER BY ART_CODE",
+         "MP-INOX/1/6/ACH//RQ-INOX30/8 | PF-AXE/2/6/STD/FAB//0"}}},
   };
   return steps;
 }
@@ -166,7 +210,10 @@ protected:
     EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
     std::vector<std::string> lines;
     std::istringstream out(client.StdOut());
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    // The structure check's notice at the first login on the demo is the
+    // demo's, not the story's.
+    for (std::string line; std::getline(out, line);)
+      if (line.rfind("box: Suivi du stock : ", 0) != 0) lines.push_back(line);
     return lines;
   }
 

@@ -11,6 +11,7 @@
 
 #include "ClientDriver.h"
 #include "StoryGestures.h"
+#include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
@@ -52,6 +53,87 @@ void Start() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 1: the nitriding the commercial product's users entered, with its
+// sub-contractor and price, among the sub-contracted operations.
+void Operations() {
+  Say("opérations de sous-traitance", SubcontractedOperations());
+  ClickRibbon("btnACTquit");
+}
+
+// Step 2: the raw material's control routing ("Gamme de contrôle",
+// "Fiche..." of the ribbon's "Qualité"): active, three pieces a lot, one
+// measure of its diameter, 30 +/- 0.1 mm.
+void ControlRouting() {
+  TForm* f = OpenFromRibbon("btnACTctgamtet", "FRMctgamtet");
+  TKwTable* routings = NewRecord(f, "TBLctgamtet");
+  Type(f, "CGT_CODE", "GC-INOX30", true);
+  Type(f, "CGT_DESI1", "Contrôle des ronds inox 30", true);
+  Type(f, "CGT_REVIS", "A", true);
+  // Active, simple sampling (the lists show the codes).
+  Choose(f, "CBXcgt_statut", "A");
+  Choose(f, "CBXcgt_echant", "S");
+  Type(f, "CGT_QTLOT", "3", true);
+  Key(VK_F10);
+  Say("gamme", routings->Inserting() ? "en saisie" : Shown(f, "TBLctgamtet", "CGT_CODE"));
+  TKwTable* lines = NewRecord(f, "TBLctgamlig", "DBN2");
+  Type(f, "CGL_CTO_ID", "Diamètre", true);
+  Type(f, "CGL_DESI1", "Diamètre du rond", true);
+  Type(f, "CGL_COTENOM", "30", true);
+  Type(f, "CGL_COTEMIN", "29.9", true);
+  Type(f, "CGL_COTEMAX", "30.1", true);
+  Key(VK_F10);
+  Say("opération", lines->Inserting() ? "en saisie" : ShownRows(lines, {"CGL_NUMOP", "CGL_DESI1", "CGL_COTENOM"}));
+  Snapshot("2-gamme-de-controle");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 3: the two articles the commercial product's users entered, brought
+// in by the article screen's "Actualiser", then completed here: the raw
+// material bought under the purchase rule, its quality rule made from the
+// rule lookup of its page "Qualité" (the rules' list, "+": the routing, the
+// stock state given to what comes in); the finished article made, under
+// the standard rule and the manufacturing rule.
+void Articles() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  auto* articles = Find<TKwTable>(f, "TBLarticle");
+  Click(f, "BTNsync");
+  Require(articles->Seek("ART_CODE=%s", {"MP-INOX"}), "MP-INOX absent après l'actualisation");
+  Pump();
+  Say("MP-INOX", Shown(f, "TBLarticle", "ART_DESI1") + " suivi " + Shown(f, "TBLarticle", "ART_TRACAB"));
+  Type(f, "ART_RGE_ID", "ACH", true);
+  WhenShown("FRMregqualite", [](TForm* Rules) {
+    TKwTable* rule = NewRecord(Rules, "TBLregqualite");
+    Type(Rules, "RQU_CODE", "RQ-INOX30", true);
+    Type(Rules, "RQU_DESI", "Ronds inox contrôlés à réception", true);
+    Type(Rules, "RQU_CGT_ID", "GC-INOX30", true);
+    Choose(Rules, "CBXetatstk", "Contrôle");
+    Key(VK_F10);
+    Require(!rule->Inserting(), "la règle reste en saisie");
+    Snapshot("3-regle-qualite");
+    PickInList(Rules, "DBR1", "RQU_CODE", "RQ-INOX30");
+  });
+  Type(f, "ART_RQU_ID", "");
+  Key(VK_F4);
+  Say("règle qualité", Shown(f, "TBLarticle", "ART_RQU_CODE") + " " + Shown(f, "TBLregqualite", "RQU_CGT_CODE"));
+  Snapshot("3-article-qualite");
+  Key(VK_F10);
+  Require(articles->Seek("ART_CODE=%s", {"PF-AXE"}), "PF-AXE absent après l'actualisation");
+  Pump();
+  Say("PF-AXE", Shown(f, "TBLarticle", "ART_DESI1") + " suivi " + Shown(f, "TBLarticle", "ART_TRACAB"));
+  Choose(f, "CBXtype", "Nomenclatures");
+  Choose(f, "CBXacti", "Fabriqué");
+  Type(f, "ART_RGE_ID", "STD", true);
+  Type(f, "ART_RFA_ID", "FAB", true);
+  Key(VK_F10);
+  Say("enregistré", articles->State == dsBrowse ? "oui" : "non");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunClient(argc, argv, {{"start", Start}}); }
+int main(int argc, char** argv) {
+  return RunClient(argc, argv,
+                   {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles}});
+}

@@ -62,5 +62,7 @@ void TCodeLists::Choose(const TList& L) {
     return;
   }
   t.Field(L.Column)->SetAsInt64(value);
+  // The edit just begun may have shown the record as it was.
+  Show();
   if (L.Changed) L.Changed();
 }
