@@ -120,6 +120,34 @@ const std::vector<TStep>& Steps() {
          "RFA_ID = ART_RFA_ID LEFT JOIN TBLregqualite ON RQU_ID = ART_RQU_ID WHERE ART_CODE IN ('MP-INOX', 'PF-AXE') "
          "ORDER BY ART_CODE",
          "MP-INOX/1/6/ACH//RQ-INOX30/8 | PF-AXE/2/6/STD/FAB//0"}}},
+      // 4. Two partial deliveries of the raw material, on two new lots:
+      // both come in "in control" (CTR, 8), as its quality rule says, and
+      // stay so once the commercial product has taken them.
+      {"receptions",
+       "-",
+       {"réception: 15 L-INOX-A", "réception: 20 L-INOX-B", kEnd},
+       {{"SELECT LOT_NUM, LOC_CODE, STK_ETAT, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN "
+         "TBLlot ON LOT_ID = STK_LOT_ID JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID WHERE ART_CODE = 'MP-INOX' ORDER BY "
+         "LOT_NUM",
+         "L-INOX-A/MAG-A/8/15 | L-INOX-B/MAG-A/8/20"},
+        {"SELECT SCM_CODE, MVL_QTCOM, MVL_PXNET, LOT_NUM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
+         "TBLlot ON LOT_ID = MVL_LOT_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE ART_CODE = 'MP-INOX' ORDER BY "
+         "MVL_ID",
+         "MVT_REC/15/4.5/L-INOX-A | MVT_REC/20/4.5/L-INOX-B"}}},
+      // 5. Each lot controlled against the routing, three pieces: the
+      // deviations in percent of the half band, exact to the figures
+      // typed; the first lot conforms (2), the second does not (4).
+      {"releves",
+       "-",
+       {"relevé: RC0000001 GC-INOX30 L-INOX-A 3 pièces", "écarts %: 20 -20 50", "résultat: C",
+        "relevé: RC0000002 GC-INOX30 L-INOX-B 3 pièces", "écarts %: 250 40 -50", "résultat: N", kEnd},
+       {{"SELECT CRT_NUMRC, LOT_NUM, CRT_QTLOT, CRT_QTCTR, CRT_STAT, CRT_RESULTAT FROM TBLctreltet JOIN TBLlot ON "
+         "LOT_ID = CRT_LOT_ID ORDER BY CRT_NUMRC",
+         "RC0000001/L-INOX-A/15/3/2/2 | RC0000002/L-INOX-B/20/3/2/4"},
+        {"SELECT CRT_NUMRC, CRM_NUMPCE, CRM_MESURE, CRM_RESULT FROM TBLctrelmes JOIN TBLctrellig ON CRL_ID = "
+         "CRM_CRL_ID JOIN TBLctreltet ON CRT_ID = CRL_CRT_ID ORDER BY CRT_NUMRC, CRM_NUMPCE",
+         "RC0000001/1/30.02/2 | RC0000001/2/29.98/2 | RC0000001/3/30.05/2 | RC0000002/1/30.25/4 | "
+         "RC0000002/2/30.04/2 | RC0000002/3/29.95/2"}}},
   };
   return steps;
 }

@@ -12,9 +12,11 @@
 #include "ClientDriver.h"
 #include "StoryGestures.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/AdvGrids.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -133,7 +135,95 @@ void Articles() {
 
 }  // namespace
 
+// A delivery of the raw material received into the main store by a
+// manual movement ("Mouvements manuels", receipt code MVT_REC), on a new
+// lot made from the lot lookup (F4: the article's lots, "+", its number,
+// F10, the new lot picked): the quantity, the price, the stock state the
+// article's quality rule gives the lot.
+void Delivery(const std::string& Article, const std::string& Quantity, const std::string& Price,
+              const std::string& Lot) {
+  TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
+  TKwTable* lines = NewRecord(f, "TBLligmove");
+  Type(f, "MVL_SCM_ID", "MVT_REC", true);
+  Type(f, "MVL_ART_ID", Article, true);
+  Type(f, "MVL_QTCOM", Quantity, true);
+  Type(f, "MVL_PXNET", Price, true);
+  Type(f, "MVL_LOC_ID", "MAG-A", true);
+  WhenShown("FRMlot", [Lot](TForm* Lots) {
+    TKwTable* lot = NewRecord(Lots, "TBLlot");
+    Type(Lots, "LOT_NUM", Lot, true);
+    Key(VK_F10);
+    Require(!lot->Inserting(), "le lot " + Lot + " reste en saisie");
+    PickInList(Lots, "DBR1", "LOT_NUM", Lot);
+  });
+  Type(f, "MVL_LOT_ID", "");
+  Key(VK_F4);
+  Key(VK_F10);
+  Say("réception", lines->Inserting() ? "en saisie"
+                                       : Shown(f, "TBLligmove", "MVL_QTCOM") + " " + Shown(f, "TBLligmove", "MVL_LOT_NUM"));
+  CloseButton(f);
+}
+
+// Step 4: the raw material received in two partial deliveries, 15 on lot
+// L-INOX-A then 20 on lot L-INOX-B, at 4.50.
+void Deliveries() {
+  Delivery("MP-INOX", "15", "4.5", "L-INOX-A");
+  Delivery("MP-INOX", "20", "4.5", "L-INOX-B");
+  ClickRibbon("btnACTquit");
+}
+
+// The measures typed into the grid of the record's current line, piece
+// after piece: a click on the piece's "Mesure" cell, the figure, Enter.
+void TypeMeasures(TForm* F, const std::vector<std::string>& Measures) {
+  auto* grid = Find<TAdvStringGrid>(F, "SGmesures");
+  for (size_t i = 0; i < Measures.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    const TRect r = grid->CellRect(3, row);
+    SimulateClick(grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+    SimulateText(Measures[i]);
+    Key(VK_RETURN);
+  }
+}
+
+// A control record of a lot of the raw material ("Relevé de contrôle",
+// "Fiche..." of the ribbon's "Qualité"): "+", the article (its rule
+// brings the routing), the lot, the quantity received and the quantity
+// it covers (the routing's sample follows), F10 (the routing's lines and
+// a measure per piece); the measures typed; the result the screen gives.
+void ControlRecord(const std::string& Lot, const std::string& Quantity, const std::vector<std::string>& Measures,
+                   const std::string& Shot) {
+  TForm* f = OpenFromRibbon("btnACTctreltet", "FRMctreltet");
+  TKwTable* records = NewRecord(f, "TBLctreltet");
+  Type(f, "CRT_ART_ID", "MP-INOX", true);
+  Type(f, "CRT_LOT_ID", Lot, true);
+  Type(f, "CRT_QTLOT", Quantity, true);
+  Type(f, "CRT_QTREL", Quantity, true);
+  Say("relevé", Shown(f, "TBLctreltet", "CRT_NUMRC") + " " + Shown(f, "TBLctreltet", "CRT_CGT_CODE") + " " +
+                    Shown(f, "TBLctreltet", "CRT_LOT_NUM") + " " + Shown(f, "TBLctreltet", "CRT_QTCTR") + " pièces");
+  Key(VK_F10);
+  Require(!records->Inserting(), "le relevé reste en saisie");
+  TypeMeasures(f, Measures);
+  auto* grid = Find<TAdvStringGrid>(f, "SGmesures");
+  std::string deviations;
+  for (int row = 1; row < grid->RowCount(); ++row)
+    deviations += (deviations.empty() ? "" : " ") + grid->Cells(4, row);
+  Say("écarts %", deviations);
+  Say("résultat", Find<TKwDbEnum>(f, "CBXcrt_resultat")->Text());
+  Snapshot(Shot);
+  CloseButton(f);
+}
+
+// Step 5: the control of each lot, three pieces each: the first lot
+// within 30 +/- 0.1, the second with a piece at 30.25.
+void ControlRecords() {
+  ControlRecord("L-INOX-A", "15", {"30.02", "29.98", "30.05"}, "5-releve-conforme");
+  ControlRecord("L-INOX-B", "20", {"30.25", "30.04", "29.95"}, "5-releve-non-conforme");
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
-                   {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles}});
+                   {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
+                    {"receptions", Deliveries}, {"releves", ControlRecords}});
 }

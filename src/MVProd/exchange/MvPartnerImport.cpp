@@ -1,7 +1,10 @@
 // The import dispatcher and the imports of reference data.
 #include "MVProd/exchange/MvPartnerImport.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "MVProd/exchange/MvPartnerCall.h"
@@ -322,6 +325,53 @@ void ImportLots(bool Serial, const TSqlText& Selection, int64_t Affair) {
                     Sql("LOT_TYPE=%d AND ART_TYPE<>%d%s", {type, Affair, Selection}))});
 }
 
+// The states production gave its stock rows (a quality control, a block,
+// a release) by article, location, lot and serial number, with their
+// quantities and tokens: the partner's stock knows none of them, and its
+// rows replace these.
+struct TKeptState {
+  int64_t State = 1, Token = 0;
+  double Quantity = 0;
+};
+using TStockKey = std::tuple<int64_t, int64_t, int64_t, int64_t>;
+
+std::map<TStockKey, std::vector<TKeptState>> KeptStates(const TSqlText& Where) {
+  std::map<TStockKey, std::vector<TKeptState>> kept;
+  const std::unique_ptr<TKwQuery> rows = QueryExec(
+      "SELECT STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_QTCOM, STK_JETON FROM TBLstock WHERE "
+      "%s ORDER BY STK_ID",
+      {Where});
+  for (int r = 0; rows && r < rows->RowCount; ++r) {
+    auto v = [&](int Column) { return StrToInt64Def(Trim(rows->GetValues(Column, r)), 0); };
+    kept[{v(0), v(1), v(2), v(3)}].push_back(
+        {v(4), v(6), static_cast<double>(StrToFloatDef(Trim(rows->GetValues(5, r)), 0))});
+  }
+  return kept;
+}
+
+// The partner's Quantity of one key as rows of production's states: each
+// state production set other than available takes what it held, as far
+// as the quantity goes; the rest takes State, the partner's. A partner
+// state other than available stands alone.
+std::vector<TKeptState> SplitByKeptStates(double Quantity, int64_t State, const std::vector<TKeptState>* Kept) {
+  std::vector<TKeptState> parts;
+  int64_t token = 0;
+  double rest = Quantity;
+  if (Kept && State == 1)
+    for (const TKeptState& k : *Kept) {
+      if (k.State == 1) {
+        if (token == 0) token = k.Token;
+        continue;
+      }
+      const double part = std::min(k.Quantity, rest);
+      if (part <= 1E-9) continue;
+      parts.push_back({k.State, k.Token, part});
+      rest -= part;
+    }
+  if (parts.empty() || rest > 1E-9) parts.push_back({State, token, rest});
+  return parts;
+}
+
 }  // namespace
 
 void PartnerImportStock(const std::string& ArtIDs) {
@@ -330,7 +380,7 @@ void PartnerImportStock(const std::string& ArtIDs) {
   const bool all = Trim(ArtIDs) == "T";
   const int64_t mask = PAR_I["GP_MASKMS"];
   const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
-  TSqlText selection;
+  TSqlText selection, replaced;
   if (!all) {
     // The listed articles that the partner knows: the others keep their stock.
     std::vector<TSqlText> listed;
@@ -345,12 +395,14 @@ void PartnerImportStock(const std::string& ArtIDs) {
     if (ids.empty()) return;
     const TSqlText list = SqlJoin(ids, ",");
     selection = Sql(" AND ART_ID IN (%s)", {list});
-    QueryExec("DELETE FROM TBLstock WHERE STK_ART_ID IN (%s) AND ((STK_SITMS & %d)>0 OR STK_SITMS=0)", {list, mask});
+    replaced = Sql("STK_ART_ID IN (%s) AND ((STK_SITMS & %d)>0 OR STK_SITMS=0)", {list, mask});
   } else {
-    QueryExec("DELETE FROM TBLstock WHERE STK_SITMS=0 OR ((STK_SITMS & %0:d)>0 AND EXISTS (SELECT 1 FROM "
-              "TBLarticle WHERE ART_ID=STK_ART_ID AND (ART_SITMS & %0:d)>0))",
-              {mask});
+    replaced = Sql("STK_SITMS=0 OR ((STK_SITMS & %0:d)>0 AND EXISTS (SELECT 1 FROM TBLarticle WHERE "
+                   "ART_ID=STK_ART_ID AND (ART_SITMS & %0:d)>0))",
+                   {mask});
   }
+  const std::map<TStockKey, std::vector<TKeptState>> kept = KeptStates(replaced);
+  QueryExec("DELETE FROM TBLstock WHERE %s", {replaced});
   ImportLots(false, selection, affair);
   ImportLots(true, selection, affair);
 
@@ -385,13 +437,16 @@ void PartnerImportStock(const std::string& ArtIDs) {
     const int64_t lot = lotNumber.empty() ? 0 : lotOf("LOT", lotNumber, article, state);
     const double quantity = static_cast<double>(StrToFloatDef(Trim(v(6)), 0));
     const double value = static_cast<double>(StrToFloatDef(Trim(v(7)), 0));
-    pending.push_back(Sql(
-        "INSERT INTO TBLstock (STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_UNI_IDCO, STK_QTCOM, "
-        "STK_PRIX, STK_DATARR, STK_SOC_ID, STK_SIT_ID, STK_SITMS, STK_DATPER) VALUES (%d, %d, %d, %d, %d, %d, %g, %g, "
-        "%s, 1, 1, %d, %s)",
-        {article, StrToInt64Def(Trim(v(1)), 0), lot, serial, state, StrToInt64Def(Trim(v(5)), 0), quantity,
-         quantity == 0 ? 0.0 : value / quantity, DateTextYmd(v(8)), noMask ? int64_t{0} : StrToInt64Def(Trim(v(9)), 0),
-         DateTextYmd(v(10))}));
+    const int64_t location = StrToInt64Def(Trim(v(1)), 0);
+    const auto had = kept.find({article, location, lot, serial});
+    for (const TKeptState& part : SplitByKeptStates(quantity, state, had == kept.end() ? nullptr : &had->second))
+      pending.push_back(Sql(
+          "INSERT INTO TBLstock (STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_UNI_IDCO, "
+          "STK_QTCOM, STK_PRIX, STK_DATARR, STK_SOC_ID, STK_SIT_ID, STK_SITMS, STK_DATPER, STK_JETON) VALUES (%d, %d, "
+          "%d, %d, %d, %d, %g, %g, %s, 1, 1, %d, %s, %d)",
+          {article, location, lot, serial, part.State, StrToInt64Def(Trim(v(5)), 0), part.Quantity,
+           quantity == 0 ? 0.0 : value / quantity, DateTextYmd(v(8)),
+           noMask ? int64_t{0} : StrToInt64Def(Trim(v(9)), 0), DateTextYmd(v(10)), part.Token}));
     if (r % 100 == 0) {
       Batch(pending);
       pending.clear();
