@@ -148,6 +148,15 @@ const std::vector<TStep>& Steps() {
          "CRM_CRL_ID JOIN TBLctreltet ON CRT_ID = CRL_CRT_ID ORDER BY CRT_NUMRC, CRM_NUMPCE",
          "RC0000001/1/30.02/2 | RC0000001/2/29.98/2 | RC0000001/3/30.05/2 | RC0000002/1/30.25/4 | "
          "RC0000002/2/30.04/2 | RC0000002/3/29.95/2"}}},
+      // 6. The decisions on the stock screen: the conforming lot released,
+      // the other blocked; the stock read back from the commercial product
+      // as the screen opens keeps them.
+      {"decisions",
+       "-",
+       {"stock: L-INOX-A/8/15 | L-INOX-B/8/20", "stock: L-INOX-A/1/15 | L-INOX-B/16/20", kEnd},
+       {{"SELECT LOT_NUM, STK_ETAT, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN TBLlot ON "
+         "LOT_ID = STK_LOT_ID WHERE ART_CODE = 'MP-INOX' ORDER BY LOT_NUM",
+         "L-INOX-A/1/15 | L-INOX-B/16/20"}}},
   };
   return steps;
 }

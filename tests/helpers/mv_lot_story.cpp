@@ -13,6 +13,7 @@
 #include "StoryGestures.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
@@ -222,8 +223,59 @@ void ControlRecords() {
   ClickRibbon("btnACTquit");
 }
 
+// On the stock screen of an article ("Liste des articles", its row menu
+// "Stocks"): the line of a lot moved whole into a stock state by the row
+// menu "Blocage / déblocage qualité" (the quantity, the state, F10), the
+// lines after it.
+void MoveLotState(TForm* Stocks, const std::string& Lot, const std::string& State) {
+  auto* lines = Find<TKwTable>(Stocks, "TBLstock");
+  Require(lines->Seek("STK_LOT_ID=(SELECT LOT_ID FROM TBLlot WHERE LOT_NUM=%s)", {Lot}), "lot " + Lot + " absent");
+  Pump();
+  const std::string quantity = Trim(Shown(Stocks, "TBLstock", "STK_QTCOM"));
+  WhenShown("FRMdeblocstk", [quantity, State](TForm* Move) {
+    Type(Move, "STK_QTCOM", quantity, true);
+    Choose(Move, "CBXstk_etat", State);
+    Key(VK_F10);
+    Require(Find<TKwTable>(Move, "TBLstock")->State == dsBrowse, "le blocage reste en saisie");
+    CloseButton(Move);
+  });
+  ChooseInRowMenu(Stocks, "DBR1", "STK_LOT_NUM", Lot, "Blocage / déblocage qualité");
+}
+
+// The stock lines of an article as its stock screen shows them: lot,
+// state and quantity of each.
+std::string StockLines(TForm* Stocks) {
+  return ShownRows(Stocks, "TBLstock", {"STK_LOT_NUM", "STK_ETAT", "STK_QTCOM"});
+}
+
+// The stock screen of an article from the article list's row menu, with
+// Gestures played on it.
+void OnStocks(const std::string& Article, std::function<void(TForm*)> Gestures) {
+  TForm* f = OpenFromRibbon("btnACTartlist", "FRMartlist");
+  WhenShown("FRMstocks", [Gestures](TForm* Stocks) {
+    Gestures(Stocks);
+    CloseButton(Stocks);
+  });
+  ChooseInRowMenu(f, "DBR1", "ART_CODE", Article, "Stocks");
+  CloseButton(f);
+}
+
+// Step 6: the decisions: the conforming lot released (in control to
+// available), the other blocked.
+void Decisions() {
+  OnStocks("MP-INOX", [](TForm* Stocks) {
+    Say("stock", StockLines(Stocks));
+    MoveLotState(Stocks, "L-INOX-A", "DIS");
+    MoveLotState(Stocks, "L-INOX-B", "BLQ");
+    Say("stock", StockLines(Stocks));
+    Snapshot("6-blocage-deblocage");
+  });
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
-                    {"receptions", Deliveries}, {"releves", ControlRecords}});
+                    {"receptions", Deliveries}, {"releves", ControlRecords},
+                    {"decisions", Decisions}});
 }
