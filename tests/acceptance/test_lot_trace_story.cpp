@@ -157,6 +157,30 @@ const std::vector<TStep>& Steps() {
        {{"SELECT LOT_NUM, STK_ETAT, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN TBLlot ON "
          "LOT_ID = STK_LOT_ID WHERE ART_CODE = 'MP-INOX' ORDER BY LOT_NUM",
          "L-INOX-A/1/15 | L-INOX-B/16/20"}}},
+      // 7. The axle's nomenclature: one round bar a piece.
+      {"nomenclature",
+       "-",
+       {"composants: MP-INOX/1", kEnd},
+       {{"SELECT A.ART_CODE, NOL_QTCOM FROM TBLlignomenc JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID JOIN TBLarticle P ON "
+         "P.ART_ID = NOT_ART_ID JOIN TBLarticle A ON A.ART_ID = NOL_ART_ID WHERE P.ART_CODE = 'PF-AXE'",
+         "MP-INOX/1"}}},
+      // 8. Its routing, the nitriding sub-contracted in the middle (type E,
+      // 2) at its price, and the nomenclature's routing.
+      {"gamme",
+       "-",
+       {"sous-traitance: ST-NITRU 1.8", "opérations: 10/1/CN01/ | 20/2/SST/ST-NITRU | 30/1/CTRL/",
+        "gamme de la nomenclature: Gamme de l'axe", kEnd},
+       {{"SELECT GAL_NUMOP, GAL_TYPE, PST_CODE, COALESCE(ART_CODE, ''), GAL_PRIX FROM TBLliggamme JOIN TBLposte ON "
+         "PST_ID = GAL_PST_ID LEFT JOIN TBLarticle ON ART_ID = GAL_ART_IDST JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID "
+         "WHERE GAT_ART_ID = (SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-AXE') ORDER BY GAL_NUMOP",
+         "10/1/CN01//0 | 20/2/SST/ST-NITRU/1.8 | 30/1/CTRL//0"},
+        {"SELECT GAL_NUMOP, GAS_TYPOP, GAS_TPPREVHC FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = GAS_GAL_ID JOIN "
+         "TBLtetgamme ON GAT_ID = GAL_GAT_ID WHERE GAT_ART_ID = (SELECT ART_ID FROM TBLarticle WHERE ART_CODE = "
+         "'PF-AXE') ORDER BY GAL_NUMOP, GAS_TYPOP",
+         "10/1/0.5 | 10/2/0.05 | 30/2/0.016667"},
+        {"SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID WHERE NOT_ART_ID = (SELECT ART_ID "
+         "FROM TBLarticle WHERE ART_CODE = 'PF-AXE')",
+         "Gamme de l'axe"}}},
   };
   return steps;
 }

@@ -237,7 +237,7 @@ void MoveLotState(TForm* Stocks, const std::string& Lot, const std::string& Stat
     Choose(Move, "CBXstk_etat", State);
     Key(VK_F10);
     Require(Find<TKwTable>(Move, "TBLstock")->State == dsBrowse, "le blocage reste en saisie");
-    CloseButton(Move);
+    Move->Close();
   });
   ChooseInRowMenu(Stocks, "DBR1", "STK_LOT_NUM", Lot, "Blocage / déblocage qualité");
 }
@@ -254,7 +254,7 @@ void OnStocks(const std::string& Article, std::function<void(TForm*)> Gestures) 
   TForm* f = OpenFromRibbon("btnACTartlist", "FRMartlist");
   WhenShown("FRMstocks", [Gestures](TForm* Stocks) {
     Gestures(Stocks);
-    CloseButton(Stocks);
+    Stocks->Close();
   });
   ChooseInRowMenu(f, "DBR1", "ART_CODE", Article, "Stocks");
   CloseButton(f);
@@ -273,9 +273,91 @@ void Decisions() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 7: the axle's nomenclature: the round bar, one a piece, from the
+// article picker ("+ Art.").
+void Nomenclature() {
+  TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
+  TKwTable* heads = NewRecord(f, "TBLtetnomenc");
+  Type(f, "NOT_ART_ID", "PF-AXE", true);
+  Type(f, "NOT_INDICE", "1");
+  Key(VK_RETURN);
+  Type(f, "NOT_DESI", "Nomenclature de l'axe", true);
+  Key(VK_F10);
+  Require(!heads->Inserting(), "la nomenclature reste en saisie");
+  WhenShown("FRMartnot", [](TForm* List) { PickInList(List, "DBR1", "ART_CODE", "MP-INOX"); });
+  Click(f, "BTNaddart");
+  Type(f, "NOL_QTCOM", "1", true);
+  Key(VK_F10);
+  Say("composants", ShownRows(f, "TBLlignomenc", {"NOL_ART_CODE", "NOL_QTCOM"}));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// A time line of the current operation: its kind, its time in minutes.
+void TimeLine(TForm* F, const std::string& Kind, const std::string& Minutes) {
+  TKwTable* times = NewRecord(F, "TBLtpsgamme", "DBN3");
+  Choose(F, "CBXgas_typop", Kind);
+  Type(F, "GAS_TPPREV", Minutes, true);
+  Choose(F, "CBXgas_unite", "Minutes");
+  Key(VK_F10);
+  Require(!times->Inserting(), "la ligne de temps reste en saisie");
+}
+
+// An operation of the routing: its number, type, work centre and label;
+// for an external one the sub-contracted operation ("S/T") typed, which
+// brings its price.
+TKwTable* Operation(TForm* F, const std::string& Number, const std::string& Kind, const std::string& Post,
+                    const std::string& Label, const std::string& Subcontracted = "") {
+  TKwTable* operations = NewRecord(F, "TBLliggamme", "DBN2");
+  Type(F, "GAL_NUMOP", Number, true);
+  Choose(F, "CBXgal_type", Kind);
+  Type(F, "GAL_PST_ID", Post, true);
+  Type(F, "GAL_DESI", Label, true);
+  if (!Subcontracted.empty()) Type(F, "GAL_ART_IDST", Subcontracted, true);
+  Key(VK_F10);
+  Require(!operations->Inserting(), "l'opération " + Number + " reste en saisie");
+  return operations;
+}
+
+// Step 8: the axle's routing: turning on CN01 (a set-up of 30 minutes and
+// 3 minutes a piece), the nitriding sub-contracted on the work centre of
+// external operations, a final control on CTRL (1 minute a piece); then
+// its nomenclature given the routing from its header's lookup.
+void Routing() {
+  TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
+  TKwTable* heads = NewRecord(f, "TBLtetgamme");
+  Type(f, "GAT_ART_ID", "PF-AXE", true);
+  Type(f, "GAT_INDICE", "1");
+  Key(VK_RETURN);
+  Type(f, "GAT_DESI", "Gamme de l'axe", true);
+  Key(VK_F10);
+  Require(!heads->Inserting(), "la gamme reste en saisie");
+  Operation(f, "10", "Interne", "CN01", "Tournage");
+  TimeLine(f, "Réglage", "30");
+  TimeLine(f, "Production", "3");
+  TKwTable* external = Operation(f, "20", "Externe", "SST", "Nitruration", "ST-NITRU");
+  Say("sous-traitance", Trim(external->Field("GAL_ART_CODEST")->GetAsString()) + " " +
+                            Trim(external->Field("GAL_PRIX")->GetAsString()));
+  Snapshot("8-operation-sous-traitee");
+  Operation(f, "30", "Interne", "CTRL", "Contrôle final");
+  TimeLine(f, "Production", "1");
+  Say("opérations", ShownRows(f, "TBLliggamme", {"GAL_NUMOP", "GAL_TYPE", "GAL_PST_CODE", "GAL_ART_CODEST"}));
+  CloseButton(f);
+  const std::string axle = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-AXE'");
+  f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + axle);
+  WhenShown("FRMtetgamme", [](TForm* List) { PickInList(List, "DBR1", "GAT_ART_CODE", "PF-AXE"); });
+  Type(f, "NOT_GAT_ID", "");
+  Key(VK_F4);
+  Key(VK_F10);
+  Say("gamme de la nomenclature", Stored("SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID "
+                                         "WHERE NOT_ART_ID = " + axle));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
                     {"receptions", Deliveries}, {"releves", ControlRecords},
-                    {"decisions", Decisions}});
+                    {"decisions", Decisions}, {"nomenclature", Nomenclature}, {"gamme", Routing}});
 }
