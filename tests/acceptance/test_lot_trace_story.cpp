@@ -181,6 +181,27 @@ const std::vector<TStep>& Steps() {
         {"SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID WHERE NOT_ART_ID = (SELECT ART_ID "
          "FROM TBLarticle WHERE ART_CODE = 'PF-AXE')",
          "Gamme de l'axe"}}},
+      // 9. An OF of 25 axles made and launched on its screen: its lot, its
+      // operations (the nitriding external, at the routing's price), its
+      // component due.
+      {"of",
+       "O",
+       {"OF: OF 25 état 1", "à lancer: 25.0000", "lot: <En cours>", "à consommer: MP-INOX/25",
+        "box: Confirmez-vous l'abandon de la saisie ?", "état: 2",
+        "opérations: 10/1/CN01/25 | 20/2/SST/25 | 30/1/CTRL/25", kEnd},
+       {{"SELECT CDL_SCM_ID, ART_CODE, CDL_QTCOM, CDL_QTLIV FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
+         "WHERE CDL_CODE = (SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = "
+         "29 AND ART_CODE = 'PF-AXE') ORDER BY CDL_SCM_ID, ART_CODE",
+         "29/PF-AXE/25/0 | 30/MP-INOX/25/0 | 32/PF-AXE/25/0"},
+        {"SELECT LOT_NUM, ART_CODE, CASE WHEN LOT_CDL_ID = O.CDL_ID THEN 'OF' ELSE LOT_CDL_ID END, CASE WHEN "
+         "O.CDL_LOT_ID = LOT_ID THEN 'lot de l''OF' ELSE '' END FROM TBLlot JOIN TBLarticle ON ART_ID = LOT_ART_ID "
+         "JOIN TBLligcomde O ON O.CDL_ART_ID = ART_ID AND O.CDL_SCM_ID = 29 WHERE ART_CODE = 'PF-AXE'",
+         "LOT1/PF-AXE/OF/lot de l'OF"},
+        {"SELECT OFL_OPER, OFL_TYPE, PST_CODE, COALESCE(ART_CODE, ''), OFL_QTCOM, OFL_PRIX FROM TBLligof JOIN TBLposte "
+         "ON PST_ID = OFL_PST_ID LEFT JOIN TBLarticle ON ART_ID = OFL_ART_IDST WHERE OFL_CDL_IDOF = (SELECT CDL_ID "
+         "FROM TBLligcomde JOIN TBLarticle A ON A.ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND A.ART_CODE = "
+         "'PF-AXE') ORDER BY OFL_OPER",
+         "10/1/CN01//25/0 | 20/2/SST/ST-NITRU/25/1.8 | 30/1/CTRL//25/0"}}},
   };
   return steps;
 }

@@ -13,12 +13,15 @@
 #include "StoryGestures.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/AdvGrids.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -355,9 +358,57 @@ void Routing() {
   ClickRibbon("btnACTquit");
 }
 
+// The OF screen from the ribbon, on that OF.
+TForm* OpenOF(const std::string& Code) {
+  TForm* f = OpenFromRibbon("btnACTof", "FRMof");
+  Require(Find<TKwTable>(f, "TBLligcomde")->Seek("CDL_CODE=%s", {Code}), "OF " + Code + " absent");
+  Pump();
+  return f;
+}
+
+// The axle's OF, its code.
+std::string AxleOF() {
+  return Stored("SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND "
+                "ART_CODE = 'PF-AXE'");
+}
+
+// Step 9: an OF of 25 axles made on the OF screen ("+": the article, the
+// quantity, the date due, F10), then launched for its 25 ("Lancement"):
+// its lot, its operations and the components due; the consumption list
+// that the launch opens is left for later (the material is not all
+// released).
+void MakeAndLaunchOF() {
+  TForm* f = OpenFromRibbon("btnACTof", "FRMof");
+  TKwTable* of = NewRecord(f, "TBLligcomde");
+  Type(f, "CDL_ART_ID", "PF-AXE", true);
+  Type(f, "CDL_QTCOM", "25", true);
+  Type(f, "CDL_DATNEG", FormatDateTime("dd/mm/yy", Date() + 14), true);
+  Key(VK_F10);
+  Require(!of->Inserting(), "l'OF reste en saisie");
+  const std::string code = Trim(Shown(f, "TBLligcomde", "CDL_CODE"));
+  Say("OF", code.substr(0, 2) + " " + Shown(f, "TBLligcomde", "CDL_QTCOM") + " état " + Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  WhenShown("FRMlanceof", [](TForm* Launch) {
+    Say("à lancer", Find<TKwEdit>(Launch, "EDIqt")->Text());
+    Say("lot", Find<TKwEdit>(Launch, "EDIlot")->Text());
+    ThenWhenShown("FRMbrouillard", [](TForm* List) {
+      Say("à consommer", ShownRows(List, "TBLliglistpre", {"LIL_ART_CODE", "LIL_QTCOM"}));
+      List->Close();
+    });
+    Click(Launch, "BTN1");
+  });
+  Click(f, "BTNlct");
+  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
+  ShowPageOf(Find<TControl>(f, "DBR3"));
+  Say("opérations", ShownRows(f, "TBLligof", {"OFL_OPER", "OFL_TYPE", "OFL_PST_CODE", "OFL_QTCOM"}));
+  Snapshot("9-of-operations");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
                     {"receptions", Deliveries}, {"releves", ControlRecords},
-                    {"decisions", Decisions}, {"nomenclature", Nomenclature}, {"gamme", Routing}});
+                    {"decisions", Decisions}, {"nomenclature", Nomenclature}, {"gamme", Routing},
+                    {"of", MakeAndLaunchOF}});
 }
