@@ -202,6 +202,34 @@ const std::vector<TStep>& Steps() {
          "FROM TBLligcomde JOIN TBLarticle A ON A.ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND A.ART_CODE = "
          "'PF-AXE') ORDER BY OFL_OPER",
          "10/1/CN01//25/0 | 20/2/SST/ST-NITRU/25/1.8 | 30/1/CTRL//25/0"}}},
+      // 10. Consumption while the second lot is blocked: only the released
+      // lot is offered, its 15 consumed at the price it came in at.
+      {"consommation",
+       "OO",
+       {"offert: MP-INOX L-INOX-A/15",
+        "box: Quantité demandée supérieure au disponible (article MP-INOX : 25 demandé, 15 pris).",
+        "box: Confirmez-vous la validation du brouillard ?", "consommé: 15", kEnd},
+       {{"SELECT SCM_CODE, LOT_NUM, MVL_QTCOM, MVL_PXNET FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
+         "TBLlot ON LOT_ID = MVL_LOT_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde JOIN TBLarticle ON ART_ID "
+         "= CDL_ART_ID WHERE CDL_SCM_ID = 29 AND ART_CODE = 'PF-AXE') ORDER BY MVL_ID",
+         "SOF_CSTK/L-INOX-A/15/4.5"},
+        {"SELECT LOT_NUM, STK_ETAT, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN TBLlot ON "
+         "LOT_ID = STK_LOT_ID WHERE ART_CODE = 'MP-INOX' ORDER BY LOT_NUM",
+         "L-INOX-A/1/0 | L-INOX-B/16/20"}}},
+      // 11. The second lot released, the rest consumed from it (the first
+      // lot's line, emptied, is still listed).
+      {"deblocage",
+       "O",
+       {"stock: L-INOX-A/1/0 | L-INOX-B/1/20", "offert: MP-INOX L-INOX-A/0 | L-INOX-B/20",
+        "box: Confirmez-vous la validation du brouillard ?",
+        "consommé: 25", kEnd},
+       {{"SELECT SCM_CODE, LOT_NUM, MVL_QTCOM, MVL_PXNET FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
+         "TBLlot ON LOT_ID = MVL_LOT_ID WHERE MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde JOIN TBLarticle ON ART_ID "
+         "= CDL_ART_ID WHERE CDL_SCM_ID = 29 AND ART_CODE = 'PF-AXE') ORDER BY MVL_ID",
+         "SOF_CSTK/L-INOX-A/15/4.5 | SOF_CSTK/L-INOX-B/10/4.5"},
+        {"SELECT LOT_NUM, STK_ETAT, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN TBLlot ON "
+         "LOT_ID = STK_LOT_ID WHERE ART_CODE = 'MP-INOX' ORDER BY LOT_NUM",
+         "L-INOX-A/1/0 | L-INOX-B/1/10"}}},
   };
   return steps;
 }

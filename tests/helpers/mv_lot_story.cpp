@@ -405,10 +405,49 @@ void MakeAndLaunchOF() {
   ClickRibbon("btnACTquit");
 }
 
+// The axle's OF's components consumed ("Manquants": the draft entry of
+// what is still due, the stock each line is offered, "Affectation" on each
+// line, "Validation"); what the OF's component line holds consumed after.
+void Consume(const std::string& Shot) {
+  const std::string code = AxleOF();
+  TForm* f = OpenOF(code);
+  WhenShown("FRMbrouillard", [Shot](TForm* F) {
+    auto* lines = Find<TKwTable>(F, "TBLliglistpre");
+    for (int row = 1; row <= lines->GetReccount(); ++row) {
+      lines->Go(row);
+      Pump();
+      Say("offert", Trim(lines->Field("LIL_ART_CODE")->GetAsString()) + " " +
+                        ShownRows(F, "TBLstock", {"STK_LOT_NUM", "STK_QTCOM"}));
+      Click(F, "BTNaffa");
+    }
+    Snapshot(Shot);
+    Click(F, "BTNvalid");
+  });
+  Click(f, "BTNmanquant");
+  Say("consommé", Stored("SELECT CDL_QTLIV FROM TBLligcomde WHERE CDL_CODE='" + code + "' AND CDL_SCM_ID=30"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 10: the components consumed while the second lot is blocked: only
+// the released lot is offered.
+void FirstConsumption() { Consume("10-consommation-lot-libere"); }
+
+// Step 11: the blocked lot released after its review (a derogation), on
+// the stock screen; then the rest consumed from it.
+void ReleaseAndConsume() {
+  OnStocks("MP-INOX", [](TForm* Stocks) {
+    MoveLotState(Stocks, "L-INOX-B", "DIS");
+    Say("stock", StockLines(Stocks));
+  });
+  Consume("11-consommation-second-lot");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
                     {"receptions", Deliveries}, {"releves", ControlRecords},
                     {"decisions", Decisions}, {"nomenclature", Nomenclature}, {"gamme", Routing},
-                    {"of", MakeAndLaunchOF}});
+                    {"of", MakeAndLaunchOF}, {"consommation", FirstConsumption},
+                    {"deblocage", ReleaseAndConsume}});
 }
