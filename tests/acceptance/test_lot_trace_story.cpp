@@ -230,6 +230,49 @@ const std::vector<TStep>& Steps() {
         {"SELECT LOT_NUM, STK_ETAT, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN TBLlot ON "
          "LOT_ID = STK_LOT_ID WHERE ART_CODE = 'MP-INOX' ORDER BY LOT_NUM",
          "L-INOX-A/1/0 | L-INOX-B/1/10"}}},
+      // 12. The turning booked on the shop floor's pages: the operator's
+      // arrival, the start of operation 10, its end with 25 made and none
+      // scrapped.
+      {"atelier-tournage",
+       "",
+       {"pointé"},
+       {{"SELECT ZAT_ETAT, COL_CODE, CDL_CODE, OFL_OPER, PST_CODE, ZAT_QPRO, ZAT_QREB FROM TBLresat JOIN TBLcollaborat "
+         "ON COL_ID = ZAT_COL_ID JOIN TBLligcomde ON CDL_ID = ZAT_CDL_IDOF JOIN TBLligof ON OFL_ID = ZAT_OFL_ID JOIN "
+         "TBLposte ON PST_ID = ZAT_PST_ID ORDER BY ZAT_ID",
+         "F/1001/OF0000001/10/CN01/25/0"}},
+       {},
+       {{"BtnConnexion.click"}, {"BtnPresence.click"}, {"RbArriv.click"}, {"edtMatr.submit", {{"edtMatr", "1001"}}},
+        {"IWButton1.click"}, {"TimeClose.timer"}, {"BtnSuivProd.click"}, {"btnDebOF.click"},
+        {"edtMatr.submit", {{"edtMatr", "1001"}}}, {"EdtNumOF.submit", {{"EdtNumOF", "OF0000001.10"}}},
+        {"btnValid.click"}, {"TimeClose.timer"}, {"btnFinOF.click"}, {"edtMatr.submit", {{"edtMatr", "1001"}}},
+        {"EdtNumOF.submit", {{"EdtNumOF", "OF0000001.10"}}}, {"EdtQPro.submit", {{"EdtQPro", "25"}}},
+        {"EdtQReb.submit", {{"EdtQReb", "0"}}}, {"btnValid.click"}, {"TimeClose.timer"}}},
+      // 13. The nitriding shipped to its sub-contractor: a new shipment of
+      // its own number, to the depot the commercial product gives the
+      // supplier, the OF's external operation for the 25 pieces.
+      {"envoi",
+       "-",
+       {"envoi: CSE0000002", "dépôt: SST-F0005", "ligne: ST-NITRU 25 à 1.8", kEnd},
+       {{"SELECT CDT_CODE, CDT_TYPCDE, TIE_CODE, LOC_CODE FROM TBLtetcomde JOIN TBLtiers ON TIE_ID = CDT_TIE_IDCDE JOIN "
+         "TBLlocalisat ON LOC_ID = CDT_LOC_ID WHERE CDT_CODE = 'CSE0000002'",
+         "CSE0000002/128/F0005/SST-F0005"},
+        {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_PXNET, OFL_OPER FROM TBLligcomde JOIN TBLarticle ON ART_ID = "
+         "CDL_ART_ID JOIN TBLligof ON OFL_ID = CDL_OFL_ID WHERE CDL_CODE = 'CSE0000002'",
+         "CSE0000002/ST-NITRU/25/1.8/20"}}},
+      // 14. The axles back from the sub-contractor: 24 good and 1 rejected,
+      // which the OF's external operation records at its price.
+      {"retour",
+       "O",
+       {"à recevoir: ST-NITRU/25", "box: Confirmez-vous la validation du brouillard ?", "reçu: 24/1", kEnd},
+       {{"SELECT OFL_OPER, OFL_QTREC, OFL_QTREB, OFL_PRIX FROM TBLligof WHERE OFL_CDL_IDOF = (SELECT CDL_ID FROM "
+         "TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND ART_CODE = 'PF-AXE') ORDER BY "
+         "OFL_OPER",
+         "10/0/0/0 | 20/24/1/1.8 | 30/0/0/0"},
+        // The treatment's receipt, for the OF, at the sub-contractor's price:
+        // what the OF's cost counts as sub-contracting.
+        {"SELECT SCM_CODE, ART_CODE, MVL_QTCOM, MVL_PRIX, MVL_HTEUR, MVL_CDL_IDOF > 0 FROM TBLligmove JOIN TBLsyscodmov ON "
+         "SCM_ID = MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE SCM_CODE LIKE 'STE%' ORDER BY MVL_ID",
+         "STE_REC/ST-NITRU/24/1.8/43.2/1"}}},
   };
   return steps;
 }

@@ -443,11 +443,61 @@ void ReleaseAndConsume() {
   Consume("11-consommation-second-lot");
 }
 
+// Step 13: the nitriding sent to its sub-contractor ("Envoi en
+// sous-traitance"): a new shipment ("+": its number, the supplier, F10:
+// the supplier's depot), a line for the OF's external operation (its
+// lookup lists the open external operations of what the supplier
+// supplies: the quantity left to send, the treatment), F10; "Transfert"
+// sends the pieces to the sub-contractor's depot.
+void Shipment() {
+  TForm* f = OpenFromRibbon("btnACTtetcmdost", "FRMtetcmdost");
+  TKwTable* headers = NewRecord(f, "TBLtetcomde", "DNV1");
+  Say("envoi", Shown(f, "TBLtetcomde", "CDT_CODE"));
+  Type(f, "CDT_TIE_IDCDE", "F0005", true);
+  Type(f, "CDT_REFCDE", "Nitruration axes", true);
+  Key(VK_F10);
+  Require(!headers->Inserting(), "l'envoi reste en saisie");
+  Say("dépôt", Stored("SELECT LOC_CODE FROM TBLtetcomde JOIN TBLlocalisat ON LOC_ID = CDT_LOC_ID WHERE CDT_CODE = '" +
+                      Trim(Shown(f, "TBLtetcomde", "CDT_CODE")) + "'"));
+  TKwTable* lines = NewRecord(f, "TBLligcomde", "DNV2");
+  const std::string of = AxleOF();
+  WhenShown("FRMchoixligof", [of](TForm* List) { PickInList(List, "DBR1", "OFL_CODE", of); });
+  Type(f, "CDL_OFL_ID", "");
+  Key(VK_F4);
+  Say("ligne", Shown(f, "TBLligcomde", "CDL_ART_CODE") + " " + Shown(f, "TBLligcomde", "CDL_QTCOM") + " à " +
+                  Shown(f, "TBLligcomde", "CDL_PXNET"));
+  Key(VK_F10);
+  Require(!lines->Inserting(), "la ligne d'envoi reste en saisie");
+  Snapshot("13-envoi-sous-traitance");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 14: the nitrided axles back from the sub-contractor ("Réception"
+// on the shipment: its draft entry, the quantity received and the pieces
+// it rejected, "Validation"): the OF's external operation records them.
+void SubcontractReturn() {
+  TForm* f = OpenOn("btnACTtetcmdost", "FRMtetcmdost", "TBLtetcomde", "CDT_CODE='CSE0000002'");
+  WhenShown("FRMbrouillard", [](TForm* F) {
+    Say("à recevoir", ShownRows(F, "TBLliglistpre", {"LIL_ART_CODE", "LIL_QTCOM"}));
+    Type(F, "LIL_QTLIV", "24", true);
+    Type(F, "LIL_QTREB", "1", true);
+    Key(VK_F10);
+    Snapshot("14-retour-sous-traitance");
+    Click(F, "BTNvalid");
+  });
+  Click(f, "BTNrec");
+  Say("reçu", ShownRows(f, "TBLligcomde", {"CDL_QTLIV", "CDL_QTREB"}));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
                     {"receptions", Deliveries}, {"releves", ControlRecords},
                     {"decisions", Decisions}, {"nomenclature", Nomenclature}, {"gamme", Routing},
                     {"of", MakeAndLaunchOF}, {"consommation", FirstConsumption},
-                    {"deblocage", ReleaseAndConsume}});
+                    {"deblocage", ReleaseAndConsume}, {"envoi", Shipment},
+                    {"retour", SubcontractReturn}});
 }
