@@ -247,6 +247,17 @@ const std::vector<TStep>& Steps() {
         {"btnValid.click"}, {"TimeClose.timer"}, {"btnFinOF.click"}, {"edtMatr.submit", {{"edtMatr", "1001"}}},
         {"EdtNumOF.submit", {{"EdtNumOF", "OF0000001.10"}}}, {"EdtQPro.submit", {{"EdtQPro", "25"}}},
         {"EdtQReb.submit", {{"EdtQReb", "0"}}}, {"btnValid.click"}, {"TimeClose.timer"}}},
+      // 12b. The turning's booking on the client's "Pointages d'atelier",
+      // beside the operator's presence: its time corrected to an hour and
+      // three quarters (the terminal's booking lasted seconds), it is
+      // transferred into the OF's progress.
+      {"pointages-tournage",
+       "O",
+       {"pointages: 0/0/0 | 10/25/0", "temps corrigé: 0/D/0 | 10/F/1.75",
+        "box: Confirmez-vous le transfert de ces pointages?", "pointages restants: 0/D/", kEnd},
+       {{"SELECT OFL_OPER, OFA_QTCOM, OFA_QTREB, OFA_TPPASS FROM TBLsaisieof JOIN TBLligof ON OFL_ID = OFA_OFL_ID "
+         "ORDER BY OFL_OPER",
+         "10/25/0/1.75"}}},
       // 13. The nitriding shipped to its sub-contractor: a new shipment of
       // its own number, to the depot the commercial product gives the
       // supplier, the OF's external operation for the 25 pieces.
@@ -267,12 +278,35 @@ const std::vector<TStep>& Steps() {
        {{"SELECT OFL_OPER, OFL_QTREC, OFL_QTREB, OFL_PRIX FROM TBLligof WHERE OFL_CDL_IDOF = (SELECT CDL_ID FROM "
          "TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND ART_CODE = 'PF-AXE') ORDER BY "
          "OFL_OPER",
-         "10/0/0/0 | 20/24/1/1.8 | 30/0/0/0"},
+         "10/25/0/0 | 20/24/1/1.8 | 30/0/0/0"},
         // The treatment's receipt, for the OF, at the sub-contractor's price:
         // what the OF's cost counts as sub-contracting.
         {"SELECT SCM_CODE, ART_CODE, MVL_QTCOM, MVL_PRIX, MVL_HTEUR, MVL_CDL_IDOF > 0 FROM TBLligmove JOIN TBLsyscodmov ON "
          "SCM_ID = MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE SCM_CODE LIKE 'STE%' ORDER BY MVL_ID",
          "STE_REC/ST-NITRU/24/1.8/43.2/1"}}},
+      // 15. The final control booked on the shop floor: 23 good, 1 scrapped.
+      {"atelier-controle",
+       "",
+       {"pointé"},
+       {{"SELECT ZAT_ETAT, COL_CODE, OFL_OPER, PST_CODE, ZAT_QPRO, ZAT_QREB FROM TBLresat JOIN TBLcollaborat ON COL_ID = "
+         "ZAT_COL_ID JOIN TBLligof ON OFL_ID = ZAT_OFL_ID JOIN TBLposte ON PST_ID = ZAT_PST_ID WHERE ZAT_OFL_ID > 0 "
+         "ORDER BY ZAT_ID",
+         "F/1001/30/CTRL/23/1"}},
+       {},
+       {{"BtnConnexion.click"}, {"BtnSuivProd.click"}, {"btnDebOF.click"}, {"edtMatr.submit", {{"edtMatr", "1001"}}},
+        {"EdtNumOF.submit", {{"EdtNumOF", "OF0000001.30"}}}, {"btnValid.click"}, {"TimeClose.timer"},
+        {"btnFinOF.click"}, {"edtMatr.submit", {{"edtMatr", "1001"}}},
+        {"EdtNumOF.submit", {{"EdtNumOF", "OF0000001.30"}}}, {"EdtQPro.submit", {{"EdtQPro", "23"}}},
+        {"EdtQReb.submit", {{"EdtQReb", "1"}}}, {"btnValid.click"}, {"TimeClose.timer"}}},
+      // 16. The control's booking corrected to half an hour and
+      // transferred.
+      {"pointages-controle",
+       "O",
+       {"pointages: 0/0/0 | 30/23/1", "temps corrigé: 0/D/0 | 30/F/0.5",
+        "box: Confirmez-vous le transfert de ces pointages?", "pointages restants: 0/D/", kEnd},
+       {{"SELECT OFL_OPER, OFA_QTCOM, OFA_QTREB, OFA_TPPASS FROM TBLsaisieof JOIN TBLligof ON OFL_ID = OFA_OFL_ID "
+         "ORDER BY OFL_OPER",
+         "10/25/0/1.75 | 30/23/1/0.5"}}},
   };
   return steps;
 }

@@ -492,6 +492,48 @@ void SubcontractReturn() {
   ClickRibbon("btnACTquit");
 }
 
+// The booking of that operation of the axle's OF corrected on "Pointages
+// d'atelier" (its row, its start and end typed, F10): the time the
+// operator forgot to badge.
+void CorrectBooking(TForm* F, const std::string& Operation, const std::string& Start, const std::string& End) {
+  auto* bookings = Find<TKwTable>(F, "TBLresat");
+  Require(bookings->Seek(TSqlText::Trusted("ZAT_OFL_ID=(SELECT OFL_ID FROM TBLligof JOIN TBLligcomde ON CDL_ID = "
+                                           "OFL_CDL_IDOF WHERE CDL_CODE = 'OF0000001' AND CDL_SCM_ID = 29 AND "
+                                           "OFL_OPER = " + Operation + ")")),
+          "pas de pointage de l'opération " + Operation);
+  Pump();
+  const std::string day = FormatDateTime("dd/mm/yyyy", Date());
+  Type(F, "ZAT_DATHDEB", day + " " + Start, true);
+  Type(F, "ZAT_DATHFIN", day + " " + End, true);
+  Key(VK_F10);
+  Require(bookings->State == dsBrowse, "le pointage reste en saisie");
+}
+
+// The shop floor's bookings of an operation on "Pointages d'atelier",
+// as a supervisor transfers them at the end of the work: what the list
+// shows, the booking's time corrected, all selected ("Tout sélectionner")
+// and transferred ("Transfert") into the OF's progress.
+void TransferBookings(const std::string& Operation, const std::string& Start, const std::string& End,
+                      const std::string& Shot) {
+  TForm* f = OpenFromRibbon("btnACTresat", "FRMresat");
+  // Booked to the second on the terminal, a booking's start and end may be
+  // one (its state says "Heure de fin < heure de début").
+  Say("pointages", ShownRows(f, "TBLresat", {"ZAT_OFL_OPER", "ZAT_QPRO", "ZAT_QREB"}));
+  CorrectBooking(f, Operation, Start, End);
+  Say("temps corrigé", ShownRows(f, "TBLresat", {"ZAT_OFL_OPER", "ZAT_ETAT", "ZAT_TPPASS"}));
+  Snapshot(Shot);
+  Click(f, "BTNselmlt");
+  Click(f, "BTNtrf");
+  Say("pointages restants", ShownRows(f, "TBLresat", {"ZAT_OFL_OPER", "ZAT_ETAT", "ZAT_MERR"}));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// Step 12b: the turning's booking, an hour and three quarters.
+void TurningBookings() { TransferBookings("10", "08:00:00", "09:45:00", "12-pointages-tournage"); }
+// Step 16: the control's booking, half an hour.
+void ControlBookings() { TransferBookings("30", "14:00:00", "14:30:00", "16-pointages-controle"); }
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
@@ -499,5 +541,6 @@ int main(int argc, char** argv) {
                     {"decisions", Decisions}, {"nomenclature", Nomenclature}, {"gamme", Routing},
                     {"of", MakeAndLaunchOF}, {"consommation", FirstConsumption},
                     {"deblocage", ReleaseAndConsume}, {"envoi", Shipment},
-                    {"retour", SubcontractReturn}});
+                    {"retour", SubcontractReturn}, {"pointages-tournage", TurningBookings},
+                    {"pointages-controle", ControlBookings}});
 }
