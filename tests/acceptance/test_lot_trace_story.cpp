@@ -307,6 +307,25 @@ const std::vector<TStep>& Steps() {
        {{"SELECT OFL_OPER, OFA_QTCOM, OFA_QTREB, OFA_TPPASS FROM TBLsaisieof JOIN TBLligof ON OFL_ID = OFA_OFL_ID "
          "ORDER BY OFL_OPER",
          "10/25/0/1.75 | 30/23/1/0.5"}}},
+      // 17. The axles received in two parts, 15 on the OF's lot then 8 on
+      // a lot of their own: the 23 good of 25 (1 rejected at the
+      // sub-contractor, 1 scrapped at the control) end the OF (state 8).
+      {"receptions-of",
+       "OO",
+       {"ligne de stock: 15 MAG-A LOT1", "box: Confirmez-vous la validation du brouillard ?", "état: 4 reçu 15",
+        "ligne de stock: 8 MAG-A AXE-0002", "box: Confirmez-vous la validation du brouillard ?", "état: 8 reçu 23",
+        kEnd},
+       {{"SELECT LOT_NUM, LOC_CODE, STK_ETAT, STK_QTCOM FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID JOIN TBLlot "
+         "ON LOT_ID = STK_LOT_ID JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID WHERE ART_CODE = 'PF-AXE' ORDER BY LOT_NUM",
+         "AXE-0002/MAG-A/1/8 | LOT1/MAG-A/1/15"},
+        {"SELECT SCM_CODE, LOT_NUM, MVL_QTCOM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN TBLlot ON "
+         "LOT_ID = MVL_LOT_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE ART_CODE = 'PF-AXE' ORDER BY MVL_ID",
+         "SOF_REC/LOT1/15 | SOF_REC/AXE-0002/8"},
+        // The lots' genealogy: the OF's lot holds what its consumption took
+        // of each raw-material lot, and each received lot is linked to both.
+        {"SELECT P.LOT_NUM, F.LOT_NUM, NLT_QTCOM FROM TBLnomlot JOIN TBLlot P ON P.LOT_ID = NLT_LOT_IDP JOIN TBLlot F ON "
+         "F.LOT_ID = NLT_LOT_IDF ORDER BY P.LOT_NUM, F.LOT_NUM",
+         "AXE-0002/L-INOX-A/1 | AXE-0002/L-INOX-B/1 | LOT1/L-INOX-A/15 | LOT1/L-INOX-B/10"}}},
   };
   return steps;
 }

@@ -534,6 +534,50 @@ void TurningBookings() { TransferBookings("10", "08:00:00", "09:45:00", "12-poin
 // Step 16: the control's booking, half an hour.
 void ControlBookings() { TransferBookings("30", "14:00:00", "14:30:00", "16-pointages-controle"); }
 
+// A receipt of the axles from the OF screen ("Réception": its draft
+// entry; a stock line "+" in the main store of the quantity, on the lot
+// the line proposes or on a new lot made from the lot lookup; F10,
+// "Validation").
+void ReceiveAxles(const std::string& Quantity, const std::string& NewLot, const std::string& Shot) {
+  TForm* f = OpenOF(AxleOF());
+  WhenShown("FRMbrouillard", [Quantity, NewLot, Shot](TForm* F) {
+    Click(F, "BTNplus");
+    Type(F, "STT_LOC_ID", "MAG-A", true);
+    if (!NewLot.empty()) {
+      WhenShown("FRMlot", [NewLot](TForm* Lots) {
+        TKwTable* lot = NewRecord(Lots, "TBLlot");
+        Type(Lots, "LOT_NUM", NewLot, true);
+        Key(VK_F10);
+        Require(!lot->Inserting(), "le lot " + NewLot + " reste en saisie");
+        PickInList(Lots, "DBR1", "LOT_NUM", NewLot);
+      });
+      Type(F, "STT_LOT_ID", "");
+      Key(VK_F4);
+    }
+    Type(F, "STT_QTCOM", "");
+    Key(VK_END);
+    for (int i = 0; i < 12; ++i) Key(VK_BACK);
+    SimulateText(Quantity);
+    Key(VK_TAB);
+    Say("ligne de stock", Shown(F, "TBLstotemp", "STT_QTCOM") + " " + Shown(F, "TBLstotemp", "STT_LOC_CODE") + " " +
+                              Shown(F, "TBLstotemp", "STT_LOT_NUM"));
+    Key(VK_F10);
+    Snapshot(Shot);
+    Click(F, "BTNvalid");
+  });
+  Click(f, "BTNrcpt");
+  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF") + " reçu " + Shown(f, "TBLligcomde", "CDL_QTLIV"));
+  CloseButton(f);
+}
+
+// Step 17: the axles received in two parts: 15 on the OF's lot, then the
+// other 8 on a lot of their own.
+void Receipts() {
+  ReceiveAxles("15", "", "17-reception-lot-of");
+  ReceiveAxles("8", "AXE-0002", "17-reception-second-lot");
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
@@ -542,5 +586,5 @@ int main(int argc, char** argv) {
                     {"of", MakeAndLaunchOF}, {"consommation", FirstConsumption},
                     {"deblocage", ReleaseAndConsume}, {"envoi", Shipment},
                     {"retour", SubcontractReturn}, {"pointages-tournage", TurningBookings},
-                    {"pointages-controle", ControlBookings}});
+                    {"pointages-controle", ControlBookings}, {"receptions-of", Receipts}});
 }
