@@ -326,6 +326,22 @@ const std::vector<TStep>& Steps() {
         {"SELECT P.LOT_NUM, F.LOT_NUM, NLT_QTCOM FROM TBLnomlot JOIN TBLlot P ON P.LOT_ID = NLT_LOT_IDP JOIN TBLlot F ON "
          "F.LOT_ID = NLT_LOT_IDF ORDER BY P.LOT_NUM, F.LOT_NUM",
          "AXE-0002/L-INOX-A/1 | AXE-0002/L-INOX-B/1 | LOT1/L-INOX-A/15 | LOT1/L-INOX-B/10"}}},
+      // 18. The OF closed: its sub-contracted operation shipped and
+      // returned, it closes without a question.
+      {"solde",
+       "O",
+       {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
+       {}},
+      // 19. Traceability both ways on the lots' screen: the lot received
+      // second was made of both raw-material lots; the second raw-material
+      // lot went into both finished lots, each of the OF.
+      {"tracabilite",
+       "-",
+       {"nomenclature: AXE-0002 | PF-AXE | Axe nitruré", "nomenclature: > L-INOX-A | MP-INOX | Rond inox 30 mm 1",
+        "nomenclature: > L-INOX-B | MP-INOX | Rond inox 30 mm 1", "cas d'emploi: L-INOX-B | MP-INOX | Rond inox 30 mm",
+        "cas d'emploi: > LOT1 | PF-AXE | Axe nitruré 10", "cas d'emploi: > AXE-0002 | PF-AXE | Axe nitruré 1",
+        "OF origine de LOT1: OF0000001", "OF origine de AXE-0002: OF0000001", kEnd},
+       {}},
   };
   return steps;
 }

@@ -13,12 +13,14 @@
 #include "StoryGestures.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "MVProd/manufacturing/UFRMlot.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/AdvGrids.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
@@ -578,6 +580,55 @@ void Receipts() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 18: the OF closed from the OF list (its row's menu "Solde OF").
+void CloseOF() {
+  TForm* f = OpenFromRibbon("btnACToflist", "FRMoflist");
+  ChooseInRowMenu(f, "DBR1", "CDL_CODE", AxleOF(), "Solde OF");
+  Snapshot("18-solde");
+  Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='" + AxleOF() + "' AND CDL_SCM_ID=29"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
+// The nodes of a genealogy tree, depth first, each indented by "> " per
+// level.
+void SayTree(const std::string& Name, TTreeView* Tree) {
+  std::function<void(TTreeNode*, const std::string&)> walk = [&](TTreeNode* Node, const std::string& Indent) {
+    for (TTreeNode* n = Node; n; n = n->GetNextSibling()) {
+      Say(Name, Indent + Words(n->Text()));
+      walk(n->GetFirstChild(), Indent + "> ");
+    }
+  };
+  walk(Tree->Items()->GetFirstNode(), "");
+}
+
+// Step 19: traceability on the lots' screen ("Lots"): from a finished
+// lot down to the raw-material lots it was made of (page
+// "Nomenclature"), from a raw-material lot up to the finished lots made
+// of it (page "Cas d'emploi") and the OF each came from ("OF origine").
+void Traceability() {
+  TForm* f = OpenFromRibbon("btnACTlot", "FRMlot");
+  auto* lots = Find<TKwTable>(f, "TBLlot");
+  auto* screen = static_cast<TFRMlot*>(f);
+  Require(lots->Seek("LOT_NUM=%s", {"AXE-0002"}), "lot AXE-0002 absent");
+  Pump();
+  ShowPageOf(screen->TRVnomenclature);
+  SayTree("nomenclature", screen->TRVnomenclature);
+  Snapshot("19-lot-nomenclature");
+  Require(lots->Seek("LOT_NUM=%s", {"L-INOX-B"}), "lot L-INOX-B absent");
+  Pump();
+  ShowPageOf(screen->TRVcasemploi);
+  SayTree("cas d'emploi", screen->TRVcasemploi);
+  Snapshot("19-lot-cas-emploi");
+  for (const char* made : {"LOT1", "AXE-0002"}) {
+    Require(lots->Seek("LOT_NUM=%s", {made}), std::string("lot ") + made + " absent");
+    Pump();
+    Say(std::string("OF origine de ") + made, Shown(f, "TBLlot", "LOT_CDL_CODE"));
+  }
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
@@ -586,5 +637,6 @@ int main(int argc, char** argv) {
                     {"of", MakeAndLaunchOF}, {"consommation", FirstConsumption},
                     {"deblocage", ReleaseAndConsume}, {"envoi", Shipment},
                     {"retour", SubcontractReturn}, {"pointages-tournage", TurningBookings},
-                    {"pointages-controle", ControlBookings}, {"receptions-of", Receipts}});
+                    {"pointages-controle", ControlBookings}, {"receptions-of", Receipts},
+                    {"solde", CloseOF}, {"tracabilite", Traceability}});
 }

@@ -374,6 +374,13 @@ std::vector<TKeptState> SplitByKeptStates(double Quantity, int64_t State, const 
 
 }  // namespace
 
+void AwaitPartnerQueue() {
+  // Its automaton applies the queue within a few seconds.
+  for (int i = 0; i < 50 && QueryInt64("SELECT COUNT(*) FROM %s WHERE TRSETAT='I'", {PartnerTable("MVAUTOMATE")}) > 0;
+       ++i)
+    Sleep(100);
+}
+
 void PartnerImportStock(const std::string& ArtIDs) {
   std::string partnerIds;
   ToPartnerArtIDs(ArtIDs, partnerIds);  // refuses anything but whole numbers
@@ -401,6 +408,9 @@ void PartnerImportStock(const std::string& ArtIDs) {
                    "ART_ID=STK_ART_ID AND (ART_SITMS & %0:d)>0))",
                    {mask});
   }
+  // The documents production just sent the partner first: its stock would
+  // not hold them yet, and their stock would be lost until the next import.
+  AwaitPartnerQueue();
   const std::map<TStockKey, std::vector<TKeptState>> kept = KeptStates(replaced);
   QueryExec("DELETE FROM TBLstock WHERE %s", {replaced});
   ImportLots(false, selection, affair);
