@@ -492,6 +492,9 @@ const TSqlText kSubcontracting[] = {
     "'SST', 'Sous-traitance', 1, 'X', HGR_ID, " DEMO_SOC ", " DEMO_SIT " FROM TBLhorgroup WHERE HGR_CODE = 'STD'",
     "UPDATE TBLligof SET OFL_PST_ID = " DEMO_PST("SST") " WHERE OFL_TYPE = 2 AND OFL_PST_ID = 0",
     "UPDATE TBLjeton SET JET_JETON = 1 WHERE JET_TYPE = 'CSE' AND JET_JETON < 1",
+    // Amounts in euros to the cent (a line's value is rounded to its
+    // currency's decimals).
+    "UPDATE TBLmonnaie SET MON_ARRONMT = 2 WHERE MON_CODE = 'EUR'",
     // The unit the commercial product names 1.
     "UPDATE TBLunite SET UNI_MARUID = 1 WHERE UNI_CODE = 'U'",
     "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_TYPE, ART_CODEACTI, ART_MARTID, ART_PACH, ART_PFIGE, "

@@ -342,6 +342,33 @@ const std::vector<TStep>& Steps() {
         "cas d'emploi: > LOT1 | PF-AXE | Axe nitruré 10", "cas d'emploi: > AXE-0002 | PF-AXE | Axe nitruré 1",
         "OF origine de LOT1: OF0000001", "OF origine de AXE-0002: OF0000001", kEnd},
        {}},
+      // 20. The OF's cost price from its screen, from what it really
+      // consumed and booked, by good piece: 25 round bars at 4.50
+      // (112.50), the turning's 1.75 h at CN01's 65 (113.75) and the
+      // control's 0.50 h at CTRL's 45 (22.50), the 24 nitrided pieces at
+      // 1.80 (43.20): 291.95 over the 23 good pieces, 12.6935.
+      {"prix",
+       "-",
+       {"prix de revient: 12.6935", "calcul: 12.6935", kEnd},
+       {{"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr JOIN TBLligcomde ON CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = "
+         "'OF0000001' AND PRT_TYPE = 1",
+         "23/12.6935"},
+        // By family: material 112.50, labour 136.25 for 2.25 h, the
+        // sub-contracting (STE) 43.20, each over 23.
+        {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID JOIN TBLligcomde ON "
+         "CDL_ID = PRT_CDL_IDOF WHERE CDL_CODE = 'OF0000001' AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
+         "1/4.8913/0 | 4/5.9239/2.25 | 32/1.8783/0"},
+        {"SELECT SCM_CODE, MVL_QTCOM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID "
+         "WHERE SCM_CODE <> 'SOF_REC' AND MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE = 'OF0000001' "
+         "AND CDL_SCM_ID = 29) ORDER BY MVL_ID",
+         "SOF_CSTK/15/4.5/67.5 | SOF_CSTK/10/4.5/45 | STE_REC/24/1.8/43.2"},
+        // The received axles carry the launch's real unit cost, which
+        // counts the material and the sub-contracting of the 23 good
+        // pieces only (23/25 of them): (103.50 + 136.25 + 39.744) / 23.
+        {"SELECT MVL_QTCOM, ROUND(MVL_PXREVUNI, 4) FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE "
+         "SCM_CODE = 'SOF_REC' AND MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE = 'OF0000001' AND "
+         "CDL_SCM_ID = 29) ORDER BY MVL_ID",
+         "15/12.1519 | 8/12.1519"}}},
   };
   return steps;
 }

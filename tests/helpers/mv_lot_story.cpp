@@ -16,6 +16,7 @@
 #include "MVProd/manufacturing/UFRMlot.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
@@ -629,6 +630,22 @@ void Traceability() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 20: the OF's cost price from its screen ("Prix Revient": its real
+// cost price shown, computed again there with "Calcul").
+void CostPrice() {
+  TForm* f = OpenOF(AxleOF());
+  WhenShown("FRMprixrev", [](TForm* F) {
+    Say("prix de revient", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
+    Click(F, "BTNprixrevient");
+    Say("calcul", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
+    Snapshot("20-prix-de-revient");
+    F->Close();
+  });
+  Click(f, "BTNprixrev");
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
@@ -638,5 +655,6 @@ int main(int argc, char** argv) {
                     {"deblocage", ReleaseAndConsume}, {"envoi", Shipment},
                     {"retour", SubcontractReturn}, {"pointages-tournage", TurningBookings},
                     {"pointages-controle", ControlBookings}, {"receptions-of", Receipts},
-                    {"solde", CloseOF}, {"tracabilite", Traceability}});
+                    {"solde", CloseOF}, {"tracabilite", Traceability},
+                    {"prix", CostPrice}});
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -325,6 +326,29 @@ void ImportLots(bool Serial, const TSqlText& Selection, int64_t Affair) {
                     Sql("LOT_TYPE=%d AND ART_TYPE<>%d%s", {type, Affair, Selection}))});
 }
 
+// The articles of the documents waiting in the partner's queue (pending,
+// "I"), by their codes in the documents' article lines ("LA;code;..."), as
+// a list of identifiers; empty when none.
+TSqlText PendingArticles() {
+  std::vector<TSqlText> codes;
+  const std::unique_ptr<TKwQuery> queue =
+      QueryExec("SELECT TRSFILE FROM %s WHERE TRSETAT='I'", {PartnerTable("MVAUTOMATE")});
+  for (int r = 0; queue && r < queue->RowCount; ++r) {
+    std::istringstream lines(queue->GetValues(0, r));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("LA;", 0) != 0) continue;
+      const std::string code = Trim(line.substr(3, line.find(';', 3) - 3));
+      if (!code.empty()) codes.push_back(SqlLiteral(code, SessionEngine));
+    }
+  }
+  if (codes.empty()) return {};
+  std::vector<TSqlText> ids;
+  for (const std::string& item :
+       SplitItems(QueryList("SELECT ART_ID FROM TBLarticle WHERE ART_CODE IN (%s) ORDER BY ART_ID", {SqlJoin(codes, ",")})))
+    if (int64_t id = 0; TryStrToInt64(item, id)) ids.push_back(SqlNumber(id));
+  return ids.empty() ? TSqlText() : SqlJoin(ids, ",");
+}
+
 // The states production gave its stock rows (a quality control, a block,
 // a release) by article, location, lot and serial number, with their
 // quantities and tokens: the partner's stock knows none of them, and its
@@ -374,13 +398,6 @@ std::vector<TKeptState> SplitByKeptStates(double Quantity, int64_t State, const 
 
 }  // namespace
 
-void AwaitPartnerQueue() {
-  // Its automaton applies the queue within a few seconds.
-  for (int i = 0; i < 50 && QueryInt64("SELECT COUNT(*) FROM %s WHERE TRSETAT='I'", {PartnerTable("MVAUTOMATE")}) > 0;
-       ++i)
-    Sleep(100);
-}
-
 void PartnerImportStock(const std::string& ArtIDs) {
   std::string partnerIds;
   ToPartnerArtIDs(ArtIDs, partnerIds);  // refuses anything but whole numbers
@@ -408,9 +425,13 @@ void PartnerImportStock(const std::string& ArtIDs) {
                    "ART_ID=STK_ART_ID AND (ART_SITMS & %0:d)>0))",
                    {mask});
   }
-  // The documents production just sent the partner first: its stock would
-  // not hold them yet, and their stock would be lost until the next import.
-  AwaitPartnerQueue();
+  // An article of a document production sent the partner and that its
+  // automaton has not applied yet keeps production's stock: the partner's
+  // does not hold it yet (it is read back at the next import).
+  if (const TSqlText pending = PendingArticles(); !pending.Empty()) {
+    replaced = Sql("(%s) AND STK_ART_ID NOT IN (%s)", {replaced, pending});
+    selection = Sql("%s AND ART_ID NOT IN (%s)", {selection, pending});
+  }
   const std::map<TStockKey, std::vector<TKeptState>> kept = KeptStates(replaced);
   QueryExec("DELETE FROM TBLstock WHERE %s", {replaced});
   ImportLots(false, selection, affair);
@@ -423,7 +444,7 @@ void PartnerImportStock(const std::string& ArtIDs) {
       "LOC_ID, LOC_CODE, ART_UNI_IDV ORDER BY ART_ID, V.DEPID, 3, 4",
       {IfNull("LOC_ID", "0"), IfNull("V.OPENUMLOT", "''"), IfNull("V.OPENUMSERIE", "''"), IfNull("LOC_CODE", "''"),
        IfNull("ART_UNI_IDV", "0"), IfNull("V.OPEPUNET", "0"), PartnerTable("V_STOCK_ARTICLES_LOTSERIE"), affair,
-       all ? Sql(" AND (ART_SITMS & %d)>0", {mask}) : selection});
+       all ? Sql(" AND (ART_SITMS & %d)>0%s", {mask, selection}) : selection});
   const std::vector<std::string> blocked = BlockedDepots();
   const int64_t blq = ENUetatstk()->GetIntVal("BLQ");
   const bool noMask = PAR_B["NOGERE_SITMS"];

@@ -54,12 +54,8 @@ void PartnerImportCompanies();
 // lot or serial stock row. Affairs are left out. The states production gave
 // its rows (a control, a block, a release) stay on the partner's quantity
 // of the same article, location, lot and serial, as far as it goes, while
-// the partner's own state is available; the documents of the partner's
-// queue are awaited first (AwaitPartnerQueue).
+// the partner's own state is available.
 void PartnerImportStock(const std::string& ArtIDs);
-// Waits, five seconds at most, until the partner's queue (MVAUTOMATE)
-// holds no pending document.
-void AwaitPartnerQueue();
 // The articles of the partner ("T", "D" for those changed since the last
 // article import, or production identifiers joined by ","), in the fixed
 // sequence of statements: units, new articles, extension rows, values,

@@ -466,9 +466,6 @@ struct TPartnerLinkRegistrar {
     s.ReadPartnerImportLog.Fill(ChooseAndReadImportLog);
     TMvStockServices& stock = StockServices();
     stock.MvImportStocks.Fill(MvImportStocks);
-    stock.MvAwaitPartnerQueue.Fill([] {
-      if (MvLinkActive) AwaitPartnerQueue();
-    });
     stock.MvImportSales.Fill(MvImportSales);
     stock.MvImportPurchases.Fill(MvImportPurchases);
     stock.MvExportMovement.Fill(MvExportMovement);

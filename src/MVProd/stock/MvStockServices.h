@@ -41,10 +41,6 @@ struct TMvStockServices final : TMvServiceTable {
   // ArtIDs ("12" or "12,15"); its answer text.
   TMvService<std::string(const std::string& ArtIDs)> MvImportStocks{this, "MvImportStocks",
                                                                     TMvArea::Exchange};
-  // Waits, a few seconds at most, until the partner has applied the
-  // documents production sent it: a stock read back after it holds them
-  // (a transaction reads the partner as it was when it began).
-  TMvService<void()> MvAwaitPartnerQueue{this, "MvAwaitPartnerQueue", TMvArea::Exchange};
   // The sales and purchase documents of the articles ArtIDs imported from
   // the partner; its answer text.
   TMvService<std::string(const std::string& ArtIDs)> MvImportSales{this, "MvImportSales", TMvArea::Exchange};

@@ -341,9 +341,6 @@ bool BuildPrepListLines(int64_t ListId) {
   // The pick locks are released after the transaction has ended, so that
   // no other session picks the stock this list took before it is seen.
   std::vector<std::unique_ptr<TArticlePickLock>> pickLocks;
-  // The stock the lines read back from the partner holds what was just
-  // sent to it: the transaction reads the partner as it is when it begins.
-  if (StockServices().MvAwaitPartnerQueue) StockServices().MvAwaitPartnerQueue();
   TKwTransaction transaction(*FDesignSession);
 
   TSqlText filter = MovementFilter(h.Filter);
