@@ -23,12 +23,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "FreePort.h"
-#include "HostQuery.h"
-#include "TestDb.h"
-#include "TextShape.h"
+#include "StoryHost.h"
 #include "WebBrowser.h"
-#include "platform/os/Process.h"
 
 namespace lot_story {
 
@@ -54,8 +50,7 @@ struct TStep {
   std::vector<TPageEvent> Shop = {};
 };
 
-// The client stops once a step ran.
-const std::string kEnd = "fin: programme arrêté";
+using story::kEnd;
 
 const std::vector<TStep>& Steps() {
   static const std::vector<TStep> steps = {
@@ -63,10 +58,14 @@ const std::vector<TStep>& Steps() {
       // it come from: sub-contracted operations of the commercial product
       // with their supplier and price, the sub-contractor's depot, the
       // work centre of external operations, a quality rule with an active
-      // control routing on a tube bought by lot.
+      // control routing on a tube bought by lot. The demo's three
+      // stock-managed articles that came without a tracking are made bulk
+      // at the first start, and the user told.
       {"start",
        "O",
-       {"opérations de sous-traitance: TRT-NITRU/F0001/2.4 | ZINGAGE//0", kEnd},
+       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
+        "opérations de sous-traitance: TRT-NITRU/F0001/2.4 | ZINGAGE//0", kEnd},
        {{"SELECT ART_CODE, ART_TYPE, ART_MARTID FROM TBLarticle WHERE ART_TYPE = 128 ORDER BY ART_CODE",
          "TRT-NITRU/128/110 | ZINGAGE/128/108"},
         {"SELECT LOC_CODE, LOC_MTIRID, TIE_CODE FROM TBLlocalisat JOIN TBLtiers ON TIE_MTIRID = LOC_MTIRID WHERE "
@@ -383,7 +382,9 @@ bool WaitFor(TProcess& P, const std::string& Text, int Seconds) {
   return false;
 }
 
-class LotTraceStory : public ::testing::Test {
+// The story host's client, stand-in and reading back, on a demo that
+// "scripts/run.sh web" makes and serves.
+class LotTraceStory : public story::StoryHost {
 protected:
   // "scripts/run.sh web" on a new demo folder, with its ports, the tree
   // built.
@@ -391,6 +392,7 @@ protected:
     Folder = new tavtest::TempDir;
     Port = tavtest::FreeLoopbackPort();
     WebPort = tavtest::FreeLoopbackPort();
+    WithStandIn = true;
     Run = new TProcess;
     Run->Program = "/bin/bash";
     Run->Arguments = {std::string(TAV_SOURCE_DIR) + "/scripts/run.sh", "web"};
@@ -425,45 +427,12 @@ protected:
     Folder = nullptr;
   }
 
-  // The client's lines for Scenario, its boxes answered by Answers, as the
-  // demo's administrator, with the stock states and the link to the
-  // commercial product's stand-in that "scripts/run.sh client" gives it.
+  // The client's lines for Scenario, its boxes answered by Answers, with
+  // the stock states and the link to the commercial product's stand-in
+  // that "scripts/run.sh client" gives it.
   static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
-    TProcess client;
-    client.Program = tavtest::TestBinDir() + "/mv_lot_story";
-    client.Arguments = {Scenario,
-                        Answers,
-                        "/I:" + Folder->File("TavClient.ini"),
-                        "/Project:MVProd",
-                        "/User:admin",
-                        "/PasswordFile:" + Folder->File("password"),
-                        "/MaskCalcStock:DIS",
-                        "/MaskMaskDestock:DIS",
-                        "/TAVVESK:X",
-                        "/MVDATABASENAME:mvgescom"};
-    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
-    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
-    // pictures of their screens there.
-    const char* shots = std::getenv("TAV_STORY_SHOTS");
-    const char* display = std::getenv("DISPLAY");
-    if (shots && *shots && display && *display)
-      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
-                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
-    client.CaptureOutput = client.CaptureError = true;
-    client.NullInput = true;
-    client.Start();
-    if (!client.WaitFor(300000)) {
-      client.Kill();
-      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
-    }
-    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
-    std::vector<std::string> lines;
-    std::istringstream out(client.StdOut());
-    // The structure check's notice at the first login on the demo is the
-    // demo's, not the story's.
-    for (std::string line; std::getline(out, line);)
-      if (line.rfind("box: Suivi du stock : ", 0) != 0) lines.push_back(line);
-    return lines;
+    return StoryHost::Client("mv_lot_story", Scenario, Answers,
+                             {"/MaskCalcStock:DIS", "/MaskMaskDestock:DIS", "/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
   }
 
   // A terminal's events, each answered by a page that shows neither an
@@ -487,33 +456,10 @@ protected:
     return lines;
   }
 
-  // No document left in the stand-in's queue (its host applies them about
-  // every half second), none refused.
-  static bool StandInSettled() {
-    for (int i = 0; i < 600; ++i) {
-      const std::string left = Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT <> 'T'");
-      if (left == "0") return true;
-      if (Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT = 'E'") != "0") return false;
-      usleep(100 * 1000);
-    }
-    return false;
-  }
-  static std::string Rows(const std::string& Sql) {
-    const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
-    return r.empty() ? std::string("(pas de réponse)") : r[0];
-  }
-
-  static tavtest::TempDir* Folder;
-  static TProcess* Run;
-  static int Port, WebPort;
-  static std::string Terminals;
+  static inline TProcess* Run = nullptr;
+  static inline int WebPort = 0;
+  static inline std::string Terminals;
 };
-
-tavtest::TempDir* LotTraceStory::Folder = nullptr;
-TProcess* LotTraceStory::Run = nullptr;
-int LotTraceStory::Port = 0;
-int LotTraceStory::WebPort = 0;
-std::string LotTraceStory::Terminals;
 
 TEST_F(LotTraceStory, FromQualityAtReceiptThroughSubcontractingToTraceabilityAndCost) {
   for (const TStep& step : Steps()) {

@@ -14,39 +14,12 @@
 // story. To add a step, write its scenario in tests/helpers/mv_story.cpp
 // and append its row; a row may first restart the host on the same folder,
 // or write what the commercial product's users enter into its stand-in.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "FreePort.h"
-#include "HostProgram.h"
-#include "HostQuery.h"
-#include "TestDb.h"
-#include "TextShape.h"
-#include "platform/os/Process.h"
+#include "StoryHost.h"
 
 namespace {
 
-struct TStep {
-  const char* Scenario;
-  const char* Answers;
-  std::vector<std::string> Saw;
-  // Each statement with its rows.
-  std::vector<std::pair<std::string, std::string>> Rows;
-  // The host stopped and started again on the same demo folder first.
-  bool Restart = false;
-  // What the commercial product's own users enter there before the step
-  // (its order entry is not part of this suite), run through the host.
-  std::vector<std::string> Partner = {};
-};
-
-// The client stops once a step ran.
-const std::string kEnd = "fin: programme arrêté";
+using story::kEnd;
+using story::TStep;
 
 const std::vector<TStep>& Steps() {
   static const std::vector<TStep> steps = {
@@ -54,9 +27,13 @@ const std::vector<TStep>& Steps() {
       // (stock units for the pickers, depots in use, a purchase and a
       // manufacturing rule, articles managed in stock, one by lot, poles,
       // hourly rates and a worked calendar on the work centres).
+      // The demo's three stock-managed articles that came without a
+      // tracking are made bulk at the first start, and the user told.
       {"start",
        "-",
-       {"articles: 6", kEnd},
+       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
+        "articles: 6", kEnd},
        {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
         {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
          "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
@@ -65,7 +42,7 @@ const std::vector<TStep>& Steps() {
          "ACH//MAG-A/MAG-A | STD/X/MAG-A/MAG-A"},
         {"SELECT ART_CODE, ART_STOCK, ART_TRACAB, COALESCE(RFA_CODE, '') FROM TBLarticle LEFT JOIN TBLregfab ON "
          "RFA_ID = ART_RFA_ID WHERE ART_STOCK = 'X' ORDER BY ART_CODE",
-         "ASM-001/X/0/FAB | ECR-M6/X/0/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | TUB-INOX/X/6/ | VIS-M6/X/0/"},
+         "ASM-001/X/1/FAB | ECR-M6/X/1/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | TUB-INOX/X/6/ | VIS-M6/X/1/"},
         {"SELECT PST_CODE, POP_CODE, THO_TXREGL, THO_TXPROD, HGR_CODE FROM TBLposte JOIN TBLpoleprod ON POP_ID = "
          "PST_POP_ID JOIN TBLtauxhor ON THO_FTH_ID = PST_FTH_ID JOIN TBLhorgroup ON HGR_ID = PST_HGR_ID ORDER BY "
          "PST_CODE",
@@ -313,10 +290,14 @@ const std::vector<TStep>& Steps() {
          "CDL_SCM_ID",
          "29/30 | 32/30"}}},
       // 7. The OF closed from the OF list: its state, its line and its
-      // consumed component line closed, its launch left as it is.
+      // consumed component line closed, its launch left as it is. The
+      // question says that its zinc plating went to the sub-contractor
+      // (the demo's shipment) and never came back.
       {"solde",
        "O",
-       {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
+       {"box: L'opération de sous-traitance 30 «Zingage» a été envoyée mais pas réceptionnée. Confirmez-vous le solde "
+        "de cet OF?",
+        "état: 16", kEnd},
        {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF1002' ORDER BY CDL_ID",
          "29/8 | 30/8 | 32/2"}}},
       // 8. Stock: the machined plates in, the steel plates out of their
@@ -439,133 +420,16 @@ const std::vector<TStep>& Steps() {
   return steps;
 }
 
-class PlannerDay : public ::testing::Test {
+class PlannerDay : public story::StoryHost {
 protected:
-  // One host for the story, on a new demo folder.
-  static void SetUpTestSuite() {
-    Folder = new tavtest::TempDir;
-    Port = tavtest::FreeLoopbackPort();
-    TProcess admin;
-    admin.Program = tavtest::TestBinDir() + "/TavRereviruAdmin";
-    admin.Arguments = {"demo", Folder->File("demo"), "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd",
-                       "--port", std::to_string(Port), "--address", "127.0.0.1", "--commercial-schema",
-                       std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema"};
-    admin.Environment = {"XDG_CONFIG_HOME=" + Folder->File("config")};
-    admin.CaptureOutput = admin.CaptureError = true;
-    admin.NullInput = true;
-    admin.Start();
-    ASSERT_TRUE(admin.WaitFor(300000)) << "the demo is not made";
-    ASSERT_EQ(admin.ExitCode(), 0) << admin.StdOut() << admin.StdErr();
-    const std::string password = tavtest::WordAfter(admin.StdOut(), "mot de passe : ");
-    ASSERT_FALSE(password.empty()) << admin.StdOut();
-    std::ofstream(Folder->File("password")) << password << "\n";
-    chmod(Folder->File("password").c_str(), 0600);
-    std::ofstream(Folder->File("TavClient.ini"))
-        << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\nCompression=0\n"
-        << "[Logger]\nEnabled=1\nLevel=Information\nFileName=" << Folder->File("MVProd.log") << "\n";
-    StartHost();
-  }
-  static void TearDownTestSuite() {
-    StopHost();
-    delete Folder;
-    Folder = nullptr;
-  }
-  static void StartHost() {
-    Host = tavtest::StartHostProgram(Folder->File("demo/TavRereviru.ini"), Folder->File("config")).release();
-    ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
-  }
-  static void StopHost() {
-    if (!Host) return;
-    if (Host->Running()) {
-      kill(Host->ProcessId(), SIGINT);
-      if (!Host->WaitFor(60000)) Host->Kill();
-    }
-    delete Host;
-    Host = nullptr;
-  }
-
-  // The client's lines for Scenario, its boxes answered by Answers, as the
-  // demo's administrator, with the stock states and the link to the
-  // commercial product's stand-in that "scripts/run.sh client" gives it.
-  static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
-    TProcess client;
-    client.Program = tavtest::TestBinDir() + "/mv_story";
-    client.Arguments = {Scenario,
-                        Answers,
-                        "/I:" + Folder->File("TavClient.ini"),
-                        "/Project:MVProd",
-                        "/User:admin",
-                        "/PasswordFile:" + Folder->File("password"),
-                        "/MaskCalcStock:DIS",
-                        "/MaskMaskDestock:DIS",
-                        "/TAVVESK:X",
-                        "/MVDATABASENAME:mvgescom"};
-    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
-    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
-    // pictures of their screens there.
-    const char* shots = std::getenv("TAV_STORY_SHOTS");
-    const char* display = std::getenv("DISPLAY");
-    if (shots && *shots && display && *display)
-      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
-                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
-    client.CaptureOutput = client.CaptureError = true;
-    client.NullInput = true;
-    client.Start();
-    if (!client.WaitFor(300000)) {
-      client.Kill();
-      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
-    }
-    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
-    std::vector<std::string> lines;
-    std::istringstream out(client.StdOut());
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
-  }
-  // No document left in the stand-in's queue (its host applies them about
-  // every half second), none refused.
-  static bool StandInSettled() {
-    for (int i = 0; i < 600; ++i) {
-      const std::string left = Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT <> 'T'");
-      if (left == "0") return true;
-      if (Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT = 'E'") != "0") return false;
-      usleep(100 * 1000);
-    }
-    return false;
-  }
-  static std::string Rows(const std::string& Sql) {
-    const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
-    return r.empty() ? std::string("(pas de réponse)") : r[0];
-  }
-
-  static tavtest::TempDir* Folder;
-  static TProcess* Host;
-  static int Port;
+  static void SetUpTestSuite() { MakeDemo(true); }
+  static void TearDownTestSuite() { DropDemo(); }
 };
 
-tavtest::TempDir* PlannerDay::Folder = nullptr;
-TProcess* PlannerDay::Host = nullptr;
-int PlannerDay::Port = 0;
-
+// With the link to the commercial product's stand-in that "scripts/run.sh
+// client" gives the client.
 TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
-  for (const TStep& step : Steps()) {
-    SCOPED_TRACE(step.Scenario);
-    if (step.Restart) {
-      StopHost();
-      StartHost();
-      ASSERT_FALSE(HasFatalFailure());
-    }
-    // The commercial product's stand-in has taken what the earlier steps
-    // exported, and refused nothing.
-    ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
-                                          "TRSETAT <> 'T'");
-    if (!step.Partner.empty())
-      ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
-                step.Partner.size());
-    EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
-    for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
-    // Each step builds on the ones before.
-    if (HasFailure()) break;
-  }
+  Play(Steps(), "mv_story", {"/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
 }
 
 }  // namespace

@@ -299,21 +299,11 @@ void Nomenclature() {
   ClickRibbon("btnACTquit");
 }
 
-// A time line of the current operation: its kind, its time in minutes.
-void TimeLine(TForm* F, const std::string& Kind, const std::string& Minutes) {
-  TKwTable* times = NewRecord(F, "TBLtpsgamme", "DBN3");
-  Choose(F, "CBXgas_typop", Kind);
-  Type(F, "GAS_TPPREV", Minutes, true);
-  Choose(F, "CBXgas_unite", "Minutes");
-  Key(VK_F10);
-  Require(!times->Inserting(), "la ligne de temps reste en saisie");
-}
-
 // An operation of the routing: its number, type, work centre and label;
 // for an external one the sub-contracted operation ("S/T") typed, which
 // brings its price.
-TKwTable* Operation(TForm* F, const std::string& Number, const std::string& Kind, const std::string& Post,
-                    const std::string& Label, const std::string& Subcontracted = "") {
+TKwTable* RoutingOperation(TForm* F, const std::string& Number, const std::string& Kind, const std::string& Post,
+                           const std::string& Label, const std::string& Subcontracted = "") {
   TKwTable* operations = NewRecord(F, "TBLliggamme", "DBN2");
   Type(F, "GAL_NUMOP", Number, true);
   Choose(F, "CBXgal_type", Kind);
@@ -338,14 +328,14 @@ void Routing() {
   Type(f, "GAT_DESI", "Gamme de l'axe", true);
   Key(VK_F10);
   Require(!heads->Inserting(), "la gamme reste en saisie");
-  Operation(f, "10", "Interne", "CN01", "Tournage");
+  RoutingOperation(f, "10", "Interne", "CN01", "Tournage");
   TimeLine(f, "Réglage", "30");
   TimeLine(f, "Production", "3");
-  TKwTable* external = Operation(f, "20", "Externe", "SST", "Nitruration", "ST-NITRU");
+  TKwTable* external = RoutingOperation(f, "20", "Externe", "SST", "Nitruration", "ST-NITRU");
   Say("sous-traitance", Trim(external->Field("GAL_ART_CODEST")->GetAsString()) + " " +
                             Trim(external->Field("GAL_PRIX")->GetAsString()));
   Snapshot("8-operation-sous-traitee");
-  Operation(f, "30", "Interne", "CTRL", "Contrôle final");
+  RoutingOperation(f, "30", "Interne", "CTRL", "Contrôle final");
   TimeLine(f, "Production", "1");
   Say("opérations", ShownRows(f, "TBLliggamme", {"GAL_NUMOP", "GAL_TYPE", "GAL_PST_CODE", "GAL_ART_CODEST"}));
   CloseButton(f);
@@ -359,14 +349,6 @@ void Routing() {
                                          "WHERE NOT_ART_ID = " + axle));
   CloseButton(f);
   ClickRibbon("btnACTquit");
-}
-
-// The OF screen from the ribbon, on that OF.
-TForm* OpenOF(const std::string& Code) {
-  TForm* f = OpenFromRibbon("btnACTof", "FRMof");
-  Require(Find<TKwTable>(f, "TBLligcomde")->Seek("CDL_CODE=%s", {Code}), "OF " + Code + " absent");
-  Pump();
-  return f;
 }
 
 // The axle's OF, its code.
@@ -582,7 +564,7 @@ void Receipts() {
 }
 
 // Step 18: the OF closed from the OF list (its row's menu "Solde OF").
-void CloseOF() {
+void CloseTheOF() {
   TForm* f = OpenFromRibbon("btnACToflist", "FRMoflist");
   ChooseInRowMenu(f, "DBR1", "CDL_CODE", AxleOF(), "Solde OF");
   Snapshot("18-solde");
@@ -655,6 +637,6 @@ int main(int argc, char** argv) {
                     {"deblocage", ReleaseAndConsume}, {"envoi", Shipment},
                     {"retour", SubcontractReturn}, {"pointages-tournage", TurningBookings},
                     {"pointages-controle", ControlBookings}, {"receptions-of", Receipts},
-                    {"solde", CloseOF}, {"tracabilite", Traceability},
+                    {"solde", CloseTheOF}, {"tracabilite", Traceability},
                     {"prix", CostPrice}});
 }

@@ -220,6 +220,16 @@ TEST(StdCtrls, EditMouseAndFocus) {
   while (mid < x && edit->PositionAt(mid, 5) < 4) ++mid;  // inside "deux"
   SimulateDblClick(edit, mid, 5);
   EXPECT_EQ(edit->SelText(), "deux");
+  // A third press there selects the whole text; typing replaces it.
+  SimulateClick(edit, mid, 5);
+  EXPECT_EQ(edit->SelText(), "un deux trois");
+  SimulateText("x");
+  EXPECT_EQ(edit->Text(), "x");
+  edit->SetText("un deux trois");
+  // A third press elsewhere is a click.
+  SimulateDblClick(edit, mid, 5);
+  SimulateClick(edit, 2, 5);
+  EXPECT_EQ(edit->SelLength(), 0);
   // Drag selection.
   SimulateMouseDown(edit, mbLeft, 2, 5);
   SimulateMouseMove(edit, x, 5, {ssLeft});
@@ -295,6 +305,11 @@ TEST(StdCtrls, MemoLinesAndMultiLineKeys) {
   memo->Lines().SetText("a\nb\rc");
   EXPECT_EQ(memo->Text(), "a\r\nb\r\nc");
   EXPECT_THROW(memo->Lines().Get(5), EStringListError);
+  // A triple click selects the line under it.
+  memo->SetText("un deux\r\ntrois");
+  SimulateDblClick(memo, 3, 5);
+  SimulateClick(memo, 3, 5);
+  EXPECT_EQ(memo->SelText(), "un deux");
   // Enter goes to the form when the memo does not want returns.
   memo->SetWantReturns(false);
   memo->SetText("x");

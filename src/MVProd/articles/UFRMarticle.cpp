@@ -162,7 +162,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   FTypeMask = kind.Mask;
   if (!kind.Caption.empty()) SetCaption(kind.Caption);
   if (!kind.Known && PAR_B["DEBUG"]) MsgError("ATTENTION: TypeArticle non transmis !");
-  for (TKwTabSheet* tab : {TABgeneral, TABregles, TABfab, TABfourn, TABevol, TABnotes, TABdocuments, TABdebug, TABdivers})
+  for (TKwTabSheet* tab : {TABgeneral, TABregles, TABqualite, TABfab, TABfourn, TABevol, TABnotes, TABdocuments, TABdebug, TABdivers})
     for (const std::string& hidden : kind.HiddenPages)
       if (tab->Caption() == hidden) tab->SetTabVisible(false);
   if (kind.LayoutFreeFields) LayoutCustomFields();

@@ -157,6 +157,7 @@ TAV_DEFINE_COMPONENT(TFRMtetgamme, TKwBaseForm, m) {
   m.Field("LABqlot", &TFRMtetgamme::LABqlot);
   m.Field("LABpxrop", &TFRMtetgamme::LABpxrop);
   m.Field("LABqtlot", &TFRMtetgamme::LABqtlot);
+  m.Field("LABnotype", &TFRMtetgamme::LABnotype);
   m.Field("EDIgal_uni_codetr", &TFRMtetgamme::EDIgal_uni_codetr);
   m.Field("EDIgal_gal_numop", &TFRMtetgamme::EDIgal_gal_numop);
   m.Field("EDIcoddec", &TFRMtetgamme::EDIcoddec);
@@ -597,6 +598,8 @@ void TFRMtetgamme::UpdateOperationControls() {
        {CBXgas_typop, DLKgas_pst_id, DBEgas_nombre, LABnombre, DBEgas_tpprev, LABtpprev, CBXgas_unite});
   show(internal || lump, {DEDgas_qtcycle, LABqtcycle, DEDgas_qlot, LABqlot});
   show(external, {DBEgas_pxrop, LABpxrop, DEDgas_qtlot, LABqtlot});
+  // An operation without a type shows no time field: the panel says why.
+  show(GatHasRow(*TBLliggamme) && !internal && !external && !lump, {LABnotype});
   // An external operation's time lines are transfers only.
   FExternal = external;
   ShowTimeLineChoices();

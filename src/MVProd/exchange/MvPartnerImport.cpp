@@ -352,7 +352,10 @@ TSqlText PendingArticles() {
 // The states production gave its stock rows (a quality control, a block,
 // a release) by article, location, lot and serial number, with their
 // quantities and tokens: the partner's stock knows none of them, and its
-// rows replace these.
+// rows replace these. A state the import's own rules gave a row is not
+// production's: its lot's or serial number's state as the partner had it,
+// or the blocked depots' state on a row of neither; those follow the
+// partner and the depot list again.
 struct TKeptState {
   int64_t State = 1, Token = 0;
   double Quantity = 0;
@@ -361,14 +364,18 @@ using TStockKey = std::tuple<int64_t, int64_t, int64_t, int64_t>;
 
 std::map<TStockKey, std::vector<TKeptState>> KeptStates(const TSqlText& Where) {
   std::map<TStockKey, std::vector<TKeptState>> kept;
+  const int64_t blocked = ENUetatstk()->GetIntVal("BLQ");
   const std::unique_ptr<TKwQuery> rows = QueryExec(
-      "SELECT STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_QTCOM, STK_JETON FROM TBLstock WHERE "
-      "%s ORDER BY STK_ID",
-      {Where});
+      "SELECT STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_QTCOM, STK_JETON, %s, %s FROM "
+      "TBLstock LEFT JOIN TBLlot L ON L.LOT_ID=STK_LOT_ID AND STK_LOT_ID<>0 LEFT JOIN TBLlot S ON "
+      "S.LOT_ID=STK_LOT_IDSER AND STK_LOT_IDSER<>0 WHERE %s ORDER BY STK_ID",
+      {IfNull("L.LOT_ETAT", "-1"), IfNull("S.LOT_ETAT", "-1"), Where});
   for (int r = 0; rows && r < rows->RowCount; ++r) {
     auto v = [&](int Column) { return StrToInt64Def(Trim(rows->GetValues(Column, r)), 0); };
+    const int64_t state = v(4);
+    const bool imported = state == v(7) || state == v(8) || (state == blocked && v(2) == 0 && v(3) == 0);
     kept[{v(0), v(1), v(2), v(3)}].push_back(
-        {v(4), v(6), static_cast<double>(StrToFloatDef(Trim(rows->GetValues(5, r)), 0))});
+        {imported ? 1 : state, v(6), static_cast<double>(StrToFloatDef(Trim(rows->GetValues(5, r)), 0))});
   }
   return kept;
 }

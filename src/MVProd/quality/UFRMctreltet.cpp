@@ -160,8 +160,12 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
     SGmesures->SetRowCount(2);
     for (int c = 0; c < 6; ++c) SGmesures->SetCells(c, 1, "");
     // The record's key is its counter's number: taken as the user's, so
-    // that the other fields open at once.
-    TBLctreltet->KeyProcessorPostKeys();
+    // that the other fields open at once (the reservation ends as a key's
+    // post does, by a silent abort; the insert itself went well).
+    try {
+      TBLctreltet->KeyProcessorPostKeys();
+    } catch (const EAbort&) {
+    }
   };
   TBLctreltet->BeforePost = [this](TKwCustomQuery* Q) {
     FWasInsert = Q->Inserting();

@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/StockRows.h"
 #include "MVProd/stock/UCODlistbuild.h"
+#include "MVProd/stock/UCODlistpre.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -22,6 +24,8 @@
 TKwRtEnuItem* ENUmetval();
 
 TKwRtEnuItem* ENUmettracab();
+TKwRtEnuItem* ENUlottype();
+TKwRtEnuItem* ENUetatstk();
 
 namespace ligmove {
 
@@ -168,6 +172,20 @@ std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveCo
   if (Controls.Lot && Entry.LotId == 0) return "N° de lot obligatoire !";
   if (Controls.ChooseStock && Entry.ChosenStkId == 0) return "Choisir le stock !";
   return {};
+}
+
+int64_t NewPendingLot(const std::string& Number, int64_t ArtId, const std::string& Document) {
+  if (ArtId == 0 || Trim(Number).empty()) return 0;
+  const int64_t lot = CreateLot(Trim(Number), "", Document, stockrows::EnuVal(ENUlottype(), "LOT"), ArtId, 0, 0);
+  // Available, as the lot list makes a new lot.
+  QueryExec(ligmove::MSql("UPDATE TBLlot SET LOT_JETON=%d, LOT_ETAT=%d WHERE LOT_ID=%d",
+                          {LotEntryToken("FRMligmove_jet"), stockrows::EnuVal(ENUetatstk(), "DIS"), lot}));
+  return lot;
+}
+
+int64_t ReceptionDepot(int64_t ArtId) {
+  return QueryInt64("SELECT RGE_LOC_IDEN FROM TBLarticle JOIN TBLreggest ON RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
+                    {ArtId});
 }
 
 std::string ManualMoveLockName() { return "{4F540EE1-E28C-4451-B7A2-C313DD1B263F}"; }

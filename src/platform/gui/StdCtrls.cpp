@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
@@ -867,10 +869,39 @@ void TCustomEdit::KeyPress(char32_t& Key) {
   }
 }
 
+namespace {
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft && !Shift.Contains(ssDouble)) {
-    MoveCaret(PositionAt(X, Y), Shift.Contains(ssShift));
-    FSelecting = true;
+  if (Button == mbLeft && Shift.Contains(ssDouble)) {
+    FDoubleClickMs = SteadyMs();
+    FDoubleClickPos = {X, Y};
+    FAfterDoubleClick = true;
+  } else if (Button == mbLeft) {
+    // A third press soon after a double click, where it was: the whole
+    // text, or the line of a memo.
+    const bool triple = FAfterDoubleClick && !Shift.Contains(ssShift) &&
+                        SteadyMs() - FDoubleClickMs <= GetDoubleClickTime() &&
+                        std::abs(X - FDoubleClickPos.X) <= 4 && std::abs(Y - FDoubleClickPos.Y) <= 4;
+    FAfterDoubleClick = false;
+    if (triple) {
+      FUndoTyping = false;
+      if (FMultiLine) {
+        std::vector<TLine> lines = LayoutLines();
+        const TLine& l = lines[static_cast<size_t>(LineOf(PositionAt(X, Y)))];
+        Select(l.Start, l.Start + l.Length);
+      } else {
+        SelectAll();
+      }
+      FSelecting = false;
+    } else {
+      MoveCaret(PositionAt(X, Y), Shift.Contains(ssShift));
+      FSelecting = true;
+    }
   }
   TWinControl::MouseDown(Button, Shift, X, Y);
 }

@@ -18,6 +18,7 @@
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -168,6 +169,45 @@ TEST_F(NomenclatureEditor, TheIndexAndTheArticleOfANewHeaderAsATable) {
     delete f;
   }
   EXPECT_EQ(NextNomenclatureIndex(9), 1);
+}
+
+// The navigator's button of that style on the page it shows.
+TKwNavBut* NavButton(TForm* F, TKwNavBtnStyle Style) {
+  auto* nav = dynamic_cast<TKwDbNav*>(F->FindComponent("DBN1"));
+  if (!nav) return nullptr;
+  TWinControl* page = nav->Page(nav->Mode());
+  for (int i = 0; page && i < page->ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TKwNavBut*>(page->Controls(i)); b && b->Style() == Style && b->Visible()) return b;
+  return nullptr;
+}
+
+// A new header as a user makes it with the mouse and the keyboard: "+",
+// the product typed, the key's ✓; the caret then waits in the label, and
+// the ✓ that takes the key's place under the mouse at rest saves it.
+TEST_F(NomenclatureEditor, ANewHeaderByTheNavigatorsButtonsAndTheKeyboard) {
+  TFRMtetnomenc* f = Open("ArtID=0");
+  ASSERT_TRUE(f);
+  TKwNavBut* add = NavButton(f, ibsAdd);
+  ASSERT_NE(add, nullptr);
+  SimulateMouseMove(add, 3, 3);
+  SimulateClick(add, 3, 3);
+  ASSERT_TRUE(f->TBLtetnomenc->Inserting());
+  SimulateText("A4");  // into the product, which has the focus
+  TKwNavBut* reserve = NavButton(f, ibsKeyOk);
+  ASSERT_NE(reserve, nullptr);
+  SimulateMouseMove(reserve, 3, 3);
+  SimulateClick(reserve, 3, 3);
+  ASSERT_TRUE(f->TBLtetnomenc->Inserting());
+  EXPECT_EQ(Boxes, std::vector<std::string>{});
+  SimulateText("Nomenclature de A4");
+  TKwNavBut* post = NavButton(f, ibsPost);
+  ASSERT_NE(post, nullptr);
+  ASSERT_EQ(post->BoundsRect(), reserve->BoundsRect());
+  SimulateClick(post, 3, 3);  // the mouse has not moved
+  EXPECT_EQ(f->TBLtetnomenc->State, dsBrowse);
+  EXPECT_EQ(Sel("SELECT NOT_INDICE, NOT_DESI FROM TBLtetnomenc WHERE NOT_ART_ID=4"),
+            (tavtest::Rows{{"1", "Nomenclature de A4"}}));
+  delete f;
 }
 
 TEST_F(NomenclatureEditor, ATechnicalOfficeHeaderLeavesTheArticleAloneAndTheBudgetIsReadOnly) {

@@ -18,11 +18,13 @@
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwTable.h"
@@ -393,6 +395,60 @@ TEST_F(RoutingEditorScreen, TheTimeLinePanelShowsOneSetOfControlsAtATime) {
   ASSERT_TRUE(f->TBLliggamme->IsEmpty());
   EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << "no operation";
   RenderToPng(f.get(), Shot("routing-editor-time-panel-without-operation.png"));
+}
+
+// The "+" of a navigator's button of that name.
+TKwNavBut* AddButton(TForm* F, const char* Nav) {
+  auto* nav = dynamic_cast<TKwDbNav*>(F->FindComponent(Nav));
+  if (!nav) return nullptr;
+  for (TKwControlMode m : {cmBrowse, cmEdit})
+    for (int i = 0; i < nav->Page(m)->ControlCount(); ++i)
+      if (auto* b = dynamic_cast<TKwNavBut*>(nav->Page(m)->Controls(i)); b && b->Style() == ibsAdd && b->Visible())
+        return b;
+  return nullptr;
+}
+
+// A click as a user gives it: the mouse over the button, then pressed.
+void Press(TControl* Button) {
+  ASSERT_NE(Button, nullptr);
+  SimulateMouseMove(Button, 3, 3);
+  SimulateClick(Button, 3, 3);
+}
+
+// A new operation has no type, so no time field shows: the panel says why.
+// Its times' "+" while it is being created says the operation comes first
+// instead of doing nothing; once posted and typed, its times are typed.
+TEST_F(RoutingEditorScreen, ANewOperationSaysWhatItsTimesWaitFor) {
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {11}));
+  EXPECT_FALSE(f->LABnotype->Visible());
+  TKwNavBut* addOperation = AddButton(f.get(), "DBN2");
+  TKwNavBut* addTime = AddButton(f.get(), "DBN3");
+  ASSERT_TRUE(addOperation && addTime);
+  Press(addOperation);
+  ASSERT_EQ(f->TBLliggamme->State, dsInsert);
+  EXPECT_TRUE(f->LABnotype->Visible());
+  EXPECT_FALSE(f->CBXgas_typop->Visible());
+  EXPECT_FALSE(f->DBEgas_tpprev->Visible());
+  Boxes.clear();
+  Press(AddButton(f.get(), "DBN3"));
+  EXPECT_EQ(Boxes,
+            std::vector<std::string>{"Enregistrez d'abord la fiche en cours de création avant d'y ajouter une ligne."});
+  EXPECT_EQ(f->TBLtpsgamme->State, dsBrowse);
+  // Typed and posted, the operation takes its times.
+  f->TBLliggamme->Field("GAL_DESI")->SetAsString("Ebavurage");
+  f->TBLliggamme->Field("GAL_PST_ID")->SetAsInteger(1);
+  f->TBLliggamme->Field("GAL_CONTRAINTE")->SetAsInt64(4);
+  f->CBXgal_type->SetItemIndex(0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(f->LABnotype->Visible());
+  EXPECT_TRUE(f->DBEgas_tpprev->Visible());
+  f->TBLliggamme->Post();
+  Press(AddButton(f.get(), "DBN3"));
+  EXPECT_EQ(f->TBLtpsgamme->State, dsInsert);
+  f->TBLtpsgamme->Cancel();
 }
 
 // The operations' type and the time lines' kind hold their widest caption.
