@@ -33,6 +33,7 @@
 TKwRtEnuItem* ENUmetdestk();
 TKwRtEnuItem* ENUmetconso();
 TKwRtEnuItem* ENUofregsui();
+TKwRtEnuItem* ENUetatstk();
 
 namespace {
 
@@ -602,12 +603,22 @@ TEST_F(ArticleFile, EmptyingAMultiDimensionRecordAsksOnlyWhenThereIsOne) {
 TEST_F(ArticleFile, TheRuleListsOfferTheirCodesAndWriteTheSharedRule) {
   Exec("UPDATE TBLreggest SET RGE_DESTOCK=1, RGE_CONSO=1 WHERE RGE_ID=1");
   Exec("UPDATE TBLregfab SET RFA_MSUIV=4 WHERE RFA_ID=1");
+  // The quality rule: what comes in is under control.
+  Exec("INSERT INTO TBLregqualite (RQU_ID, RQU_CODE, RQU_DESI, RQU_ETATSTK) VALUES (1, 'RQ', 'Contrôle', 8)");
+  Exec("UPDATE TBLarticle SET ART_RQU_ID=1 WHERE ART_ID=2");
   TFRMarticle* f = Open("TypeArticle=ALL;SeekArtID=2");
   ASSERT_TRUE(f);
   f->PGC1->SetActivePage(f->TABregles);
   f->PGC1->SetActivePage(f->TABfab);
+  f->PGC1->SetActivePage(f->TABqualite);
   f->PGC1->SetActivePage(f->TABgeneral);
-  TKwRtEnuItem *destk = ENUmetdestk(), *conso = ENUmetconso(), *suiv = ENUofregsui();
+  TKwRtEnuItem *destk = ENUmetdestk(), *conso = ENUmetconso(), *suiv = ENUofregsui(), *state = ENUetatstk();
+  std::vector<std::string> states;
+  for (const char* code : {"DIS", "RES", "AFF", "CTR", "BLQ", "RET", "STA", "TIE", "STT", "DEL", "INV", "TRS", "QUA",
+                           "RTR"})
+    states.push_back(state->Value(code));
+  EXPECT_EQ(Trim(f->DLKart_rqu_id->Text()), "RQ");
+  EXPECT_EQ(Trim(f->TBLregqualite->Field("RQU_DESI")->GetAsString()), "Contrôle");
   struct {
     TKwComboBox* Box;
     std::vector<std::string> Items;
@@ -621,6 +632,7 @@ TEST_F(ArticleFile, TheRuleListsOfferTheirCodesAndWriteTheSharedRule) {
        "SELECT RGE_CONSO FROM TBLreggest WHERE RGE_ID=1", "4"},
       {f->CBXmsuiv, {suiv->Value("02"), suiv->Value("03")}, 1, 0, "SELECT RFA_MSUIV FROM TBLregfab WHERE RFA_ID=1",
        "2"},
+      {f->CBXetatstk, states, 3, 0, "SELECT RQU_ETATSTK FROM TBLregqualite WHERE RQU_ID=1", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Stored);
