@@ -897,14 +897,15 @@ TEST_F(QualityRefScreens, BlockingMovesAPartOrTheWholeLineUnderOneTokenAndKeepsR
   EXPECT_EQ(move(l, 5, DIS), "Etat de stock non modifié");
   EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "1"}}));
   clear();
-  // Block 4, then 3 more: 7 blocked and 3 available under one token; releasing the 7 gives one line of 10.
+  // Block 4, then 2.875 more: 6.875 blocked and 3.125 available under one token; releasing the 6.875 gives one
+  // line of 10.
   l = line(10, 0, DIS);
   EXPECT_EQ(move(l, 4, BLQ), "");
-  EXPECT_EQ(move(l, 3, BLQ), "");
-  EXPECT_EQ(rows(), (tavtest::Rows{{"3", d, "0"}, {"7", b, "0"}}));
+  EXPECT_EQ(move(l, 2.875, BLQ), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"3.125", d, "0"}, {"6.875", b, "0"}}));
   EXPECT_EQ(tokens(), (tavtest::Rows{{"1"}}));
   const int64_t blocked = std::stoll(Sel(Format("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_ETAT=%d", {art, BLQ}))[0][0]);
-  EXPECT_EQ(move(blocked, 7, DIS), "");
+  EXPECT_EQ(move(blocked, 6.875, DIS), "");
   EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "0"}}));
   clear();
   // A merged line's reservation stays.
