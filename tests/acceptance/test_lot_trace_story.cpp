@@ -368,6 +368,12 @@ const std::vector<TStep>& Steps() {
          "SCM_CODE = 'SOF_REC' AND MVL_CDL_IDOF = (SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE = 'OF0000001' AND "
          "CDL_SCM_ID = 29) ORDER BY MVL_ID",
          "15/12.1519 | 8/12.1519"}}},
+      // 21. The stock by lot on the stock screens: the 23 axles on their
+      // two lots, the 10 round bars left on the second raw-material lot.
+      {"stocks",
+       "-",
+       {"stock PF-AXE: AXE-0002/1/8 | LOT1/1/15", "stock MP-INOX: L-INOX-A/1/0 | L-INOX-B/1/10", kEnd},
+       {}},
   };
   return steps;
 }

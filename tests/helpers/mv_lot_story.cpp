@@ -628,6 +628,18 @@ void CostPrice() {
   ClickRibbon("btnACTquit");
 }
 
+// Step 21: the stock by lot on the articles' stock screens: the axles on
+// their two lots, what is left of the round bar on its second lot (the
+// first, emptied, still listed).
+void StockByLot() {
+  for (const char* article : {"PF-AXE", "MP-INOX"})
+    OnStocks(article, [article](TForm* Stocks) {
+      Say(std::string("stock ") + article, StockLines(Stocks));
+      if (std::string(article) == "PF-AXE") Snapshot("21-stock-par-lot");
+    });
+  ClickRibbon("btnACTquit");
+}
+
 int main(int argc, char** argv) {
   return RunClient(argc, argv,
                    {{"start", Start}, {"operations", Operations}, {"gammecontrole", ControlRouting}, {"articles", Articles},
@@ -638,5 +650,5 @@ int main(int argc, char** argv) {
                     {"retour", SubcontractReturn}, {"pointages-tournage", TurningBookings},
                     {"pointages-controle", ControlBookings}, {"receptions-of", Receipts},
                     {"solde", CloseTheOF}, {"tracabilite", Traceability},
-                    {"prix", CostPrice}});
+                    {"prix", CostPrice}, {"stocks", StockByLot}});
 }

@@ -351,6 +351,7 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   EXPECT_EQ(l.Field("CDL_ART_ID")->GetAsString(), std::to_string(Treatment));
   EXPECT_EQ(l.Field("CDL_CDL_IDOF")->GetAsString(), std::to_string(Of));
   EXPECT_EQ(l.Field("CDL_ART_IDOF")->GetAsString(), std::to_string(Made));
+  EXPECT_EQ(Trim(l.Field("CDL_ART_CODEOF")->GetAsString()), "PIECE");
   // At the operation's price without the supplier's own for the treatment,
   // else at the supplier's.
   EXPECT_EQ(l.Field("CDL_PXNET")->GetAsDouble(), 2.5);
