@@ -106,6 +106,8 @@ bool TakeShipmentOperation(TKwCustomQuery& Line, int64_t OflId) {
   Line.Field("CDL_PXNET")->SetAsDouble(price);
   Line.Field("CDL_TOTLIG")->SetAsDouble(price * quantity);
   Line.Field("CDL_ART_IDOF")->SetAsInt64(id(8));
+  // Set by code, the link shows its article as a chosen one does.
+  Line.Field("CDL_ART_IDOF")->RecalcJoinFields();
   Line.Field("CDL_DESI")->SetAsString(QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {id(2)}));
   Line.Field("CDL_ETAT")->SetAsInt64(ord::LineFER);
   return true;
