@@ -4,8 +4,9 @@
 // story programs of tests/helpers, and the database read back through the
 // host after each step.
 //
-// A step is a TStep: the scenario of the story program that plays it, the
-// answers its message boxes get, the lines the client prints, and the
+// A step is a TStep: the scenario of the story program that plays it (or
+// of gescom_story, for what the commercial product's users enter in its
+// stand-in's window), the answers its message boxes get, the lines it prints, and the
 // database's rows after it (a statement and its rows as ThroughTheHost
 // gives them). Play runs the steps in order on one host; a failed step ends
 // the story.
@@ -40,13 +41,17 @@ struct TStep {
   std::vector<std::pair<std::string, std::string>> Rows;
   // The host stopped and started again on the same demo folder first.
   bool Restart = false;
+  // A step of the commercial product's users in its stand-in's window
+  // (gescom_story) instead of the client's.
+  bool StandIn = false;
   // What the commercial product's own users enter there before the step
   // (its order entry is not part of this suite), run through the host.
   std::vector<std::string> Partner = {};
 };
 
-// The client stops once a step ran.
+// The client stops once a step ran; the stand-in's window is closed.
 inline const std::string kEnd = "fin: programme arrêté";
+inline const std::string kWindowClosed = "fin: fenêtre fermée";
 
 class StoryHost : public ::testing::Test {
 protected:
@@ -103,29 +108,44 @@ protected:
   // Switches given (the stock states are the project's).
   static std::vector<std::string> Client(const std::string& Program, const std::string& Scenario,
                                          const std::string& Answers, const std::vector<std::string>& Switches) {
-    TProcess client;
-    client.Program = tavtest::TestBinDir() + "/" + Program;
-    client.Arguments = {Scenario,       Answers, "/I:" + Folder->File("TavClient.ini"), "/Project:MVProd",
-                        "/User:admin", "/PasswordFile:" + Folder->File("password")};
-    for (const std::string& s : Switches) client.Arguments.push_back(s);
-    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
+    std::vector<std::string> arguments = {Scenario,       Answers, "/I:" + Folder->File("TavClient.ini"),
+                                          "/Project:MVProd", "/User:admin", "/PasswordFile:" + Folder->File("password")};
+    for (const std::string& s : Switches) arguments.push_back(s);
+    return Helper(Program, arguments);
+  }
+  // The lines of the stand-in's window for Scenario, as the commercial
+  // product's users drive it, on the host's settings (whose key of the
+  // project's database accounts is its user's).
+  static std::vector<std::string> StandInWindow(const std::string& Scenario, const std::string& Answers) {
+    return Helper("gescom_story", {Scenario, Answers, "/I:" + Folder->File("demo/TavRereviru.ini")},
+                  {"XDG_CONFIG_HOME=" + Folder->File("config")});
+  }
+  // The lines a story program prints for its arguments, once it ended
+  // (with 0: what it said is the step's outcome).
+  static std::vector<std::string> Helper(const std::string& Program, const std::vector<std::string>& Arguments,
+                                         const std::vector<std::string>& Environment = {}) {
+    TProcess helper;
+    helper.Program = tavtest::TestBinDir() + "/" + Program;
+    helper.Arguments = Arguments;
+    helper.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
     // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
     // pictures of their screens there.
     const char* shots = std::getenv("TAV_STORY_SHOTS");
     const char* display = std::getenv("DISPLAY");
     if (shots && *shots && display && *display)
-      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
+      helper.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
                             std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
-    client.CaptureOutput = client.CaptureError = true;
-    client.NullInput = true;
-    client.Start();
-    if (!client.WaitFor(300000)) {
-      client.Kill();
-      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
+    for (const std::string& e : Environment) helper.Environment.push_back(e);
+    helper.CaptureOutput = helper.CaptureError = true;
+    helper.NullInput = true;
+    helper.Start();
+    if (!helper.WaitFor(300000)) {
+      helper.Kill();
+      ADD_FAILURE() << Arguments[0] << ": " << Program << " does not end\n" << helper.StdOut();
     }
-    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
+    EXPECT_EQ(helper.ExitCode(), 0) << helper.StdOut() << helper.StdErr();
     std::vector<std::string> lines;
-    std::istringstream out(client.StdOut());
+    std::istringstream out(helper.StdOut());
     for (std::string line; std::getline(out, line);) lines.push_back(line);
     return lines;
   }
@@ -163,7 +183,9 @@ protected:
       if (!step.Partner.empty())
         ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
                   step.Partner.size());
-      EXPECT_EQ(Client(Program, step.Scenario, step.Answers, Switches), step.Saw);
+      EXPECT_EQ(step.StandIn ? StandInWindow(step.Scenario, step.Answers)
+                             : Client(Program, step.Scenario, step.Answers, Switches),
+                step.Saw);
       for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
       // Each step builds on the ones before.
       if (::testing::Test::HasFailure()) break;

@@ -66,32 +66,69 @@ void Articles() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 2: the finished article's nomenclature: the raw material, 2 a
-// piece, from the article picker ("+ Art."), and the machined plate's
-// nomenclature as a sub-assembly from the nomenclature picker ("+ Composé").
-void Nomenclature() {
+// A new nomenclature of Product on the nomenclature screen: the key (the
+// article and index 1), its label, F10; its lines then: each bought
+// component with its quantity a piece from the article picker ("+ Art."),
+// and the nomenclature of SubAssembly, when given, from the nomenclature
+// picker ("+ Composé", a window of its own).
+void NewNomenclature(const std::string& Product, const std::string& Label,
+                     const std::vector<std::pair<std::string, std::string>>& Components,
+                     const std::string& SubAssembly = "") {
   TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
   auto* heads = Find<TKwTable>(f, "TBLtetnomenc");
   ClickNav(f, "DBN1", ibsAdd);
   Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle nomenclature");
   // The key: the article and the index.
-  Type(f, "NOT_ART_ID", "PF-BRIDE", true);
+  Type(f, "NOT_ART_ID", Product, true);
   Type(f, "NOT_INDICE", "1");
   Key(VK_RETURN);
-  Type(f, "NOT_DESI", "Nomenclature de la bride", true);
+  Type(f, "NOT_DESI", Label, true);
   Key(VK_F10);
   Say("entête", Stored("SELECT CONCAT(NOT_TYPE, '/', NOT_QTLOT) FROM TBLtetnomenc JOIN TBLarticle ON ART_ID = "
-                       "NOT_ART_ID WHERE ART_CODE = 'PF-BRIDE'"));
-  WhenShown("FRMartnot", [](TForm* list) { PickInList(list, "DBR1", "ART_CODE", "MP-ACIER"); });
-  Click(f, "BTNaddart");
-  Type(f, "NOL_QTCOM", "2", true);
-  Key(VK_F10);
-  WhenShown("FRMnotpick", [](TForm* list) { PickInList(list, "DBR1", "NOT_ART_CODE", "PLQ-USI"); });
-  Click(f, "BTNaddnomenc");
+                       "NOT_ART_ID WHERE ART_CODE = '" + Product + "'"));
+  for (const auto& [component, quantity] : Components) {
+    WhenShown("FRMartnot", [component](TForm* list) { PickInList(list, "DBR1", "ART_CODE", component); });
+    Click(f, "BTNaddart");
+    Type(f, "NOL_QTCOM", quantity, true);
+    Key(VK_F10);
+  }
+  if (!SubAssembly.empty()) {
+    WhenShown("FRMnotpick", [SubAssembly](TForm* list) { PickInList(list, "DBR1", "NOT_ART_CODE", SubAssembly); });
+    Click(f, "BTNaddnomenc");
+  }
   Say("composants", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', NOL_QTCOM, IF(NOL_NOT_IDINDI > 0, ' composé', "
                            "'')) ORDER BY NOL_INDEX SEPARATOR ', ') FROM TBLlignomenc JOIN TBLarticle ON ART_ID = "
                            "NOL_ART_ID JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID WHERE NOT_ART_ID = (SELECT ART_ID FROM "
-                           "TBLarticle WHERE ART_CODE = 'PF-BRIDE')"));
+                           "TBLarticle WHERE ART_CODE = '" + Product + "')"));
+  ClickRibbon("btnACTquit");
+}
+
+// Step 2: the finished article's nomenclature: the raw material, 2 a
+// piece, and the machined plate's nomenclature as a sub-assembly.
+void Nomenclature() { NewNomenclature("PF-BRIDE", "Nomenclature de la bride", {{"MP-ACIER", "2"}}, "PLQ-USI"); }
+
+struct TRoutingOperation {
+  const char *Number, *Post, *Label, *SetUp, *Run;
+};
+
+// A new routing of Product on the routing screen: the key, its label, F10,
+// then each operation with its set-up and run times in minutes; what its
+// time lines hold then.
+void NewRouting(const std::string& Product, const std::string& Label, const std::vector<TRoutingOperation>& Operations) {
+  TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
+  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
+  Type(f, "GAT_ART_ID", Product, true);
+  Type(f, "GAT_INDICE", "1");
+  Key(VK_RETURN);
+  Type(f, "GAT_DESI", Label, true);
+  Key(VK_F10);
+  for (const TRoutingOperation& o : Operations) Operation(f, o.Number, o.Post, o.Label, o.SetUp, o.Run);
+  Say("temps", Stored("SELECT GROUP_CONCAT(CONCAT(GAL_NUMOP, ':', GAS_TYPOP, '/', GAS_TPPREV, '/', GAS_QTCYCLE) ORDER "
+                      "BY GAL_NUMOP, GAS_RANG, GAS_ID SEPARATOR ' ') FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = "
+                      "GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID WHERE GAT_ART_ID = (SELECT ART_ID FROM "
+                      "TBLarticle WHERE ART_CODE = '" + Product + "')"));
   ClickRibbon("btnACTquit");
 }
 
@@ -99,22 +136,8 @@ void Nomenclature() {
 // centres with set-up and run times; then the nomenclature's "Gamme"
 // lookup links it.
 void Routing() {
-  TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
-  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
-  Type(f, "GAT_ART_ID", "PF-BRIDE", true);
-  Type(f, "GAT_INDICE", "1");
-  Key(VK_RETURN);
-  Type(f, "GAT_DESI", "Gamme de la bride", true);
-  Key(VK_F10);
-  Operation(f, "10", "CN01", "Usinage", "30", "6");
-  Operation(f, "20", "CTRL", "Contrôle", "10", "2");
-  Say("temps", Stored("SELECT GROUP_CONCAT(CONCAT(GAL_NUMOP, ':', GAS_TYPOP, '/', GAS_TPPREV, '/', GAS_QTCYCLE) ORDER "
-                      "BY GAL_NUMOP, GAS_RANG, GAS_ID SEPARATOR ' ') FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = "
-                      "GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID WHERE GAT_ART_ID = (SELECT ART_ID FROM "
-                      "TBLarticle WHERE ART_CODE = 'PF-BRIDE')"));
-  ClickRibbon("btnACTquit");
+  NewRouting("PF-BRIDE", "Gamme de la bride",
+             {{"10", "CN01", "Usinage", "30", "6"}, {"20", "CTRL", "Contrôle", "10", "2"}});
 }
 
 // Step 4: the sales order of the commercial product, brought in by the
@@ -143,10 +166,8 @@ void CostPrices() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 5: the net requirements calculated ("Démarrer"), then their
-// purchase and manufacturing proposals listed, each selected by a double
-// click on its row, and generated.
-void Requirements() {
+// The net requirements calculated ("Calcul des besoins", "Démarrer").
+void RunRequirements() {
   WhenShown("FRMcbn", [](TForm* F) {
     Click(F, "BTNstart");
     Say("calcul", Find<TControl>(F, "LABprogress")->Caption());
@@ -155,6 +176,17 @@ void Requirements() {
   });
   ClickRibbon("btnACTcbn");
   Require(PumpUntil([] { return FindScreen("FRMcbn") == nullptr; }), "le calcul des besoins reste ouvert");
+}
+void Recalculation() {
+  RunRequirements();
+  ClickRibbon("btnACTquit");
+}
+
+// Step 5: the net requirements calculated, then their purchase and
+// manufacturing proposals listed, each selected by a double click on its
+// row, and generated.
+void Requirements() {
+  RunRequirements();
   TForm* f = OpenFromRibbon("btnACTvalidcbn", "FRMvalidcbn");
   Tick(f, "DBCpar_cbnach", "TBLparam", "PAR_CBNACH");
   Tick(f, "DBCpar_cbnof", "TBLparam", "PAR_CBNOF");
@@ -358,21 +390,24 @@ void AfterRestart() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 3b: the finished article's nomenclature given its routing, from
-// the "Gamme" lookup of its header (F4: the routings' list, the row of the
-// article picked), F10.
-void NomenclatureRouting() {
-  const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
-  TForm* f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + bride);
-  WhenShown("FRMtetgamme", [](TForm* list) { PickInList(list, "DBR1", "GAT_ART_CODE", "PF-BRIDE"); });
+// The nomenclature of Product given its routing, from the "Gamme" lookup
+// of its header (F4: the routings' list, the row of the article picked),
+// F10.
+void LinkNomenclatureRouting(const std::string& Product) {
+  const std::string id = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = '" + Product + "'");
+  TForm* f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + id);
+  WhenShown("FRMtetgamme", [Product](TForm* list) { PickInList(list, "DBR1", "GAT_ART_CODE", Product); });
   Type(f, "NOT_GAT_ID", "");
   Key(VK_F4);
   Key(VK_F10);
   Say("gamme", Stored("SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID WHERE NOT_ART_ID = " +
-                      bride));
+                      id));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
+
+// Step 3b: the flange's nomenclature given its routing.
+void NomenclatureRouting() { LinkNomenclatureRouting("PF-BRIDE"); }
 
 // A supplier whose code is typed over the counter's ("Fournisseurs"
 // of the purchases): the code, Enter, its name, F10.
@@ -388,6 +423,83 @@ void Supplier() {
   ClickRibbon("btnACTquit");
 }
 
+// The link-on story on the axle, whose articles came from the
+// commercial product. Each article completed on its screen: its kind,
+// activity, management rule and, for the made one, its manufacturing rule;
+// F10.
+void CompleteArticle(TForm* F, const std::string& Code, const std::string& Kind, const std::string& Activity,
+                     const std::string& Rule, const std::string& MadeRule) {
+  Require(Find<TKwTable>(F, "TBLarticle")->Seek("ART_CODE=%s", {Code}), Code + " absent");
+  Pump();
+  Choose(F, "CBXtype", Kind);
+  Choose(F, "CBXacti", Activity);
+  Type(F, "ART_RGE_ID", Rule, true);
+  if (!MadeRule.empty()) Type(F, "ART_RFA_ID", MadeRule, true);
+  Key(VK_F10);
+  Say(Code, Stored("SELECT CONCAT(ART_TYPE, '/', ART_STOCK, '/', ART_TRACAB, '/', ART_CODEACTI) FROM TBLarticle "
+                   "WHERE ART_CODE='" + Code + "'"));
+}
+// The bar's management rule, made in "Règles de gestion": bought on
+// minimum stock (its stock counts against its needs), consumed at the
+// launch, received into and taken from the main store; F10.
+void StockRule() {
+  TForm* f = OpenFromRibbon("btnACTreggest", "FRMreggest");
+  auto* rules = Find<TKwTable>(f, "TBLreggest");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
+  Type(f, "RGE_CODE", "ACH-STK", true);
+  Type(f, "RGE_DESI", "Achat sur stock", true);
+  Choose(f, "CBXappro", "Sur stock mini");
+  Choose(f, "CBXconso", "Au lancement");
+  Type(f, "RGE_LOC_IDEN", "MAG-A", true);
+  Type(f, "RGE_LOC_IDSO", "MAG-A", true);
+  Key(VK_F10);
+  Say("règle", Stored("SELECT CONCAT(RGE_APPRO, '/', RGE_CONSO, '/', L1.LOC_CODE, '/', L2.LOC_CODE) FROM TBLreggest "
+                      "LEFT JOIN TBLlocalisat L1 ON L1.LOC_ID = RGE_LOC_IDEN LEFT JOIN TBLlocalisat L2 ON L2.LOC_ID = "
+                      "RGE_LOC_IDSO WHERE RGE_CODE = 'ACH-STK'"));
+  ClickRibbon("btnACTquit");
+}
+
+void AxleArticles() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  CompleteArticle(f, "MP-ALU20", "Articles", "Acheté", "ACH-STK", "");
+  CompleteArticle(f, "PF-AXE", "Nomenclatures", "Fabriqué", "STD", "FAB");
+  Snapshot("lien-article-axe");
+  ClickRibbon("btnACTquit");
+}
+void AxleNomenclature() { NewNomenclature("PF-AXE", "Nomenclature de l'axe", {{"MP-ALU20", "2"}}); }
+void AxleRouting() { NewRouting("PF-AXE", "Gamme de l'axe", {{"10", "CN01", "Tournage", "30", "6"}}); }
+void AxleNomenclatureRouting() { LinkNomenclatureRouting("PF-AXE"); }
+
+// The axle's OF made by the generation.
+std::string AxleOF() {
+  return Stored("SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND "
+                "ART_CODE = 'PF-AXE'");
+}
+
+// Launched for its 10: the bars are in, so its consumption list, which
+// the launch opens, is validated there.
+void AxleLaunch() {
+  const std::string code = AxleOF();
+  Say("OF", code);
+  TForm* f = LaunchOF(code, "10", [](TForm* List) {
+    Say("à consommer", ShownRows(List, "TBLliglistpre", {"LIL_ART_CODE", "LIL_QTCOM"}));
+    AssignAndValidate(List, "lien-lancement-consommation");
+  });
+  Say("consommé", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', CDL_QTLIV) ORDER BY ART_CODE SEPARATOR ', ') "
+                         "FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_CODE='" + code +
+                         "' AND CDL_SCM_ID=30"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+void AxleProgress() {
+  BookProduction("1001", AxleOF(), "10", "10", "01:30");
+  ClickRibbon("btnACTquit");
+}
+void AxleReceipt() { ReceiveOF(AxleOF(), "10", "lien-reception-axe", true); }
+void AxleClose() { CloseOF(AxleOF(), "lien-solde-axe"); }
+void AxleCostPrice() { OFCostPrice(AxleOF(), "lien-prix-de-revient-axe"); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,5 +511,9 @@ int main(int argc, char** argv) {
                     {"entreebride", FlangeReceipt}, {"consobride", FlangeConsumption},
                     {"avancementbride", FlangeProgress}, {"receptionbride", FlangeOFReceipt},
                     {"soldebride", FlangeClose}, {"prixbride", FlangeCostPrice},
-                    {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
+                    {"fournisseur", Supplier}, {"redemarrage", AfterRestart},
+                    {"calcul", Recalculation}, {"reglestock", StockRule}, {"completeaxe", AxleArticles}, {"nomenclatureaxe", AxleNomenclature},
+                    {"routingaxe", AxleRouting}, {"gammenomencaxe", AxleNomenclatureRouting},
+                    {"lancementaxe", AxleLaunch}, {"avancementaxe", AxleProgress}, {"receptionaxe", AxleReceipt},
+                    {"soldeaxe", AxleClose}, {"prixaxe", AxleCostPrice}});
 }

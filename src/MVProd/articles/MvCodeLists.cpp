@@ -65,4 +65,7 @@ void TCodeLists::Choose(const TList& L) {
   // The edit just begun may have shown the record as it was.
   Show();
   if (L.Changed) L.Changed();
+  // Putting a saved record in edit shows it again as it was: the lists
+  // show the value chosen.
+  Show();
 }

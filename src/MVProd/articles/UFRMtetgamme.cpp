@@ -51,6 +51,8 @@ TKwRtEnuItem* ENUopdeclin();
 TKwRtEnuItem* ENUgalgrp();
 TKwRtEnuItem* ENUtypliggam();
 
+TKwRtEnuItem* ENUetattetgam();
+
 namespace {
 
 struct TFRMtetgammeRegistrar {
@@ -318,6 +320,9 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
   // ---- headers
   TBLtetgamme->AfterInsert = [this](TKwCustomQuery* Q) {
     Q->Field("GAT_QTECO")->SetAsDouble(1);
+    // Active, as every other way of making a routing makes it (a state
+    // outside the list showed none).
+    Q->Field("GAT_ETAT")->SetAsInt64(ENUetattetgam()->GetIntVal("A"));
     if (FArtId != 0) Q->Field("GAT_ART_ID")->SetAsInteger(FArtId);
     Q->Field("GAT_INDICE")->SetAsInteger(NextRoutingIndex(GatNum(*Q, "GAT_ART_ID")));
   };

@@ -140,10 +140,15 @@ int64_t Post(int64_t MvlId, int64_t ChosenStkId) {
       {MvlId, stk, TextOf(L, "MVL_CODE"), IntOf(L, "MVL_ART_ID"), IntOf(L, "MVL_LOC_ID"), IntOf(L, "MVL_LOT_ID"),
        IntOf(L, "MVL_MDM_ID"), FloatOf(L, "MVL_QTCOM"), FloatOf(L, "MVL_PXNET"), IntOf(L, "MVL_UNI_IDCO"),
        IntOf(L, "MVL_UNI_IDPX"), IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
-  transaction.Commit();
   // With the link on the commercial product keeps the stock: what the
-  // line moved goes to it, or the next stock read back from it loses it.
-  if (stk != 0 && MvLinkActive && StockServices().MvExportManualMovement) StockServices().MvExportManualMovement(MvlId);
+  // line moved goes to its queue with the movement, or neither is kept (the
+  // next stock read back from it would lose the movement).
+  if (stk != 0 && MvLinkActive && StockServices().MvExportManualMovement) {
+    const std::string sent = StockServices().MvExportManualMovement(MvlId);
+    if (sent != "RET=OK")
+      MsgAbort("Mouvement non transmis à la gestion commerciale (" + sent + ") : il n'est pas enregistré");
+  }
+  transaction.Commit();
   return stk;
 }
 

@@ -84,6 +84,9 @@ void TFRMligmove::FRMligmoveCreate(TObject*) {
   DLKmvl_art_idaff->OpenParams = "Filter=ART_TYPE=8;TypeArticle=AFA";
   DLKmvl_art_idrub->OpenParams = "Filter=ART_TYPE=256;TypeArticle=RUB";
   DLKmvl_cdl_idof->OpenParams = Format("Mode=SEL_LANCEMENT;Filter=CDL_SCM_ID=%d", {ScmCode("SOF_TET")});
+  // The line, its stock and its transmission to the commercial product
+  // are kept together or not at all.
+  TBLligmove->PostInTransaction = true;
   TBLligmove->AfterInsert = [this](TKwCustomQuery*) { TBLligmoveAfterInsert(); };
   TBLligmove->BeforePost = [this](TKwCustomQuery*) { TBLligmoveBeforePost(); };
   TBLligmove->AfterPost = [this](TKwCustomQuery*) { TBLligmoveAfterPost(); };

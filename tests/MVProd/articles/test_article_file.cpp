@@ -235,6 +235,30 @@ TEST_F(ArticleFile, ANewArticleIsActiveAndItsActivityFollowsItsType) {
   delete f;
 }
 
+// On a saved article, a type or an activity chosen in its list puts the
+// article in edit, keeps the choice shown and writes it at the post.
+TEST_F(ArticleFile, ATypeChosenOnASavedArticleStaysShownAndIsSaved) {
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  TKwTable& t = *f->TBLarticle;
+  ASSERT_TRUE(t.Seek("ART_ID=%d", {1}));
+  ASSERT_EQ(t.State, dsBrowse);
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 0);
+  f->CBXtype->SetItemIndex(1);  // FAB
+  EXPECT_EQ(t.State, dsEdit);
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 1);
+  f->CBXacti->SetItemIndex(2);  // E
+  EXPECT_EQ(f->CBXacti->ItemIndex(), 2);
+  t.Field("ART_STOCK")->SetAsString("X");
+  t.Field("ART_RGE_ID")->SetAsInt64(1);
+  t.Field("ART_RFA_ID")->SetAsInt64(1);
+  t.Post();
+  ASSERT_EQ(t.State, dsBrowse) << (Boxes.empty() ? "" : Boxes.back());
+  EXPECT_EQ(Sel("SELECT ART_TYPE, ART_CODEACTI FROM TBLarticle WHERE ART_ID=1"), (tavtest::Rows{{"2", "16"}}));
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 1);
+  delete f;
+}
+
 TEST_F(ArticleFile, EachCheckBeforePostIsRefusedWithItsMessageAndNothingWritten) {
   struct {
     const char* Name;

@@ -18,6 +18,7 @@
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwSession.h"
@@ -570,6 +571,41 @@ TEST_F(NomenclatureEditor, TheTreesTextsLevelsAndPercentageBalance) {
   EXPECT_EQ(f->Tree()->Items()->Count(), 0);
   EXPECT_EQ(f->Tree()->Selected(), nullptr);
   EXPECT_NE(f->LinesSql().find("WHERE NOL_ID=0"), std::string::npos);
+  delete f;
+}
+
+// A line given another article shows that article's label, in its node
+// and on the line, once posted; a label of the line's own (NOL_DESI) is
+// the user's and stays.
+TEST_F(NomenclatureEditor, ALineGivenAnotherArticleShowsItsLabel) {
+  Header(10, 1, 1);
+  Line(101, 10, 4, 1);
+  TFRMtetnomenc* f = Open("TECHNOMENC=X");
+  ASSERT_TRUE(f);
+  ShowNomenclature(*f, 10);
+  ASSERT_EQ(f->TBLlignomenc->Field("NOL_ART_DESI1")->GetAsString(), "Article 4");
+  ASSERT_TRUE(f->TBLlignomenc->Edit());
+  f->TBLlignomenc->Field("NOL_ART_ID")->SetAsInteger(6);
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(Col("SELECT NOL_ART_ID FROM TBLlignomenc WHERE NOL_ID=101"), "6");
+  EXPECT_EQ(f->TBLlignomenc->Field("NOL_ART_DESI1")->GetAsString(), "Article 6");
+  EXPECT_EQ(f->Tree()->Items()->GetFirstNode()->Text(), NomenclatureNodeText("A6", "1", "U", "", "Article 6"));
+  // Typed into the line's article field, as a user does.
+  f->PGC1->SetActivePage(f->TBSnomenc);
+  f->DLKnol_art_id->SetFocus();
+  if (Application) Application->ProcessMessages();
+  f->DLKnol_art_id->SelectAll();
+  SimulateText("A7");
+  SimulateKey(VK_TAB);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(f->TBLlignomenc->Field("NOL_ART_DESI1")->GetAsString(), "Article 7");
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(f->Tree()->Items()->GetFirstNode()->Text(), NomenclatureNodeText("A7", "1", "U", "", "Article 7"));
+  ASSERT_TRUE(f->TBLlignomenc->Edit());
+  f->TBLlignomenc->Field("NOL_DESI")->SetAsString("Vis spéciale");
+  f->TBLlignomenc->Field("NOL_ART_ID")->SetAsInteger(8);
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(f->Tree()->Items()->GetFirstNode()->Text(), NomenclatureNodeText("A8", "1", "U", "Vis spéciale", "Article 8"));
   delete f;
 }
 

@@ -365,8 +365,9 @@ TEST_F(RoutingEditorScreen, ControlsByTypeLinkedNumberAndTheListKeepingANewRouti
   f->TBLtetgamme->Refresh();
   EXPECT_EQ(f->TBLtetgamme->GetReccount(), 2);
   // The article chosen gave its label; the index follows the first one's.
-  EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI FROM TBLtetgamme WHERE GAT_ID<>1"),
-            (tavtest::Rows{{"1", "Vis"}}));
+  // It is active (ENUetattetgam "A").
+  EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI, GAT_ETAT FROM TBLtetgamme WHERE GAT_ID<>1"),
+            (tavtest::Rows{{"1", "Vis", "1"}}));
 }
 
 // The time-line panel shows one set of the type's controls where the
@@ -485,6 +486,26 @@ TEST_F(RoutingEditorScreen, AChosenOperationTypeStaysShown) {
   f->TBLliggamme->Post();
   EXPECT_EQ(box->Text(), "Externe");
   EXPECT_EQ(Sel("SELECT GAL_TYPE FROM TBLliggamme WHERE GAL_ID=12"), (tavtest::Rows{{"2"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A routing sought on the list page has the operations of the routing
+// found, though their page is not shown.
+TEST_F(RoutingEditorScreen, ARoutingSoughtHasItsOwnOperations) {
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (902, 'ECROU', 'Ecrou', 2)");
+  Gat(2, 902, 0);
+  Gal(21, 2, 50, "Taraudage", 0, 0, 0, 4, 1);
+  std::unique_ptr<TFRMtetgamme> f(Open(""));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->PGC1->TabIndex(), 0);
+  for (int id : {1, 2, 1}) {
+    ASSERT_TRUE(f->TBLtetgamme->Seek("GAT_ID=%d", {id}));
+    EXPECT_EQ(f->TBLliggamme->GetReccount(), id == 1 ? 3 : 1) << id;
+    EXPECT_EQ(f->TBLliggamme->Field("GAL_GAT_ID")->GetAsInteger(), id);
+  }
 }
 
 }  // namespace

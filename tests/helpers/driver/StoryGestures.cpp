@@ -93,6 +93,7 @@ void Tick(TForm* F, const std::string& Box, const std::string& Table, const std:
 // selected it all.
 void TypeInto(TForm* F, const std::string& Edit, const std::string& Text) {
   auto* e = Find<TKwEdit>(F, Edit);
+  ShowPageOf(e);
   Require(e->CanFocus(), Edit + " inaccessible");
   e->SetFocus();
   Pump();
@@ -232,19 +233,21 @@ void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::st
 // The components of the launched OF consumed ("Manquants": the
 // consumption list of its first open launch, the stock of each line
 // assigned in its draft entry, "Affectation", and validated).
+void AssignAndValidate(TForm* F, const std::string& Shot) {
+  // "Affectation" assigns the stock of the line shown: each in turn.
+  auto* lines = Find<TKwTable>(F, "TBLliglistpre");
+  for (int row = 1; row <= lines->GetReccount(); ++row) {
+    lines->Go(row);
+    Pump();
+    Click(F, "BTNaffa");
+  }
+  Snapshot(Shot);
+  Click(F, "BTNvalid");
+}
+
 void ConsumeOF(const std::string& OF, const std::string& Shot) {
   TForm* f = OpenOF(OF);
-  WhenShown("FRMbrouillard", [Shot](TForm* F) {
-    // "Affectation" assigns the stock of the line shown: each in turn.
-    auto* lines = Find<TKwTable>(F, "TBLliglistpre");
-    for (int row = 1; row <= lines->GetReccount(); ++row) {
-      lines->Go(row);
-      Pump();
-      Click(F, "BTNaffa");
-    }
-    Snapshot(Shot);
-    Click(F, "BTNvalid");
-  });
+  WhenShown("FRMbrouillard", [Shot](TForm* F) { AssignAndValidate(F, Shot); });
   Click(f, "BTNmanquant");
   Say("consommé", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', CDL_QTLIV) ORDER BY ART_CODE SEPARATOR ', ') "
                          "FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_CODE='" + OF +

@@ -77,6 +77,10 @@ void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::st
 // The same with the draft entry's gestures Entry, before "Validation".
 void ReceiveOFWith(const std::string& OF, std::function<void(TForm*)> Entry);
 
+// In a consumption list's draft entry: the stock of each line assigned
+// ("Affectation"), the screen's snapshot Shot, then "Validation".
+void AssignAndValidate(TForm* F, const std::string& Shot);
+
 // The components of the launched OF consumed ("Manquants": the
 // consumption list of its first open launch, the stock of each line
 // assigned in its draft entry, "Affectation", and validated).
