@@ -54,7 +54,7 @@ using story::kEnd;
 
 const std::vector<TStep>& Steps() {
   static const std::vector<TStep> steps = {
-      // 0. The new demo holds what the chains need, where the Parts have
+      // 0. The new demo holds what the chains need, where the product has
       // it come from: sub-contracted operations of the commercial product
       // with their supplier and price, the sub-contractor's depot, the
       // work centre of external operations, a quality rule with an active
