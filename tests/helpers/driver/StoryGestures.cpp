@@ -147,9 +147,9 @@ TForm* LaunchOF(const std::string& Code, const std::string& Quantity,
 }
 
 // A new record of that table of F, by the "+" of the screen's navigator.
-TKwTable* NewRecord(TForm* F, const std::string& Table) {
+TKwTable* NewRecord(TForm* F, const std::string& Table, const std::string& Nav) {
   auto* table = Find<TKwTable>(F, Table);
-  ClickNav(F, "DBN1", ibsAdd);
+  ClickNav(F, Nav, ibsAdd);
   Require(PumpUntil([&] { return table->Inserting(); }), "pas de nouvel enregistrement dans " + Table);
   return table;
 }
