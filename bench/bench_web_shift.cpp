@@ -166,14 +166,11 @@ void Logins(const std::string& Ini, int AtOnce, int Rounds) {
 }
 
 // A connection to the fixture's production database.
-std::unique_ptr<qrt::TQrtConnection> ProductionConnection(webtest::TFixtureDatabases& Db,
+std::unique_ptr<qrt::TBaseProduction> ProductionConnection(webtest::TFixtureDatabases& Db,
                                                          const tavtest::LoopbackSettings& S) {
-  qrt::TQrtConnexion C;
-  C.Host = S.Host;
-  C.Port = S.Port;
-  C.User = S.User;
-  C.Database = Db.Production();
-  return QrtConnectMariaDB(C, S.Password);
+  return qrt::QrtConnect("Server=" + S.Host + ";Port=" + std::to_string(S.Port) + ";Database=" + Db.Production() +
+                             ";Uid=" + S.User,
+                         S.Password);
 }
 
 // The production database of the fixture with Operators operators (badges
@@ -185,7 +182,7 @@ void Plant(webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S, i
   for (int I = 1; I <= Operators; ++I)
     Rows += (I > 1 ? ", (" : "(") + std::to_string(I) + ", 'B" + std::to_string(I) + "', 'Nom', 'Op" +
             std::to_string(I) + "', 0, '', '', '')";
-  Cn->Run(TQrtSqlText::Assembled(
+  Cn->Run(TSqlText::Trusted(
       "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, COL_LOGNAME, "
       "COL_FINAUTO) VALUES " +
       Rows));

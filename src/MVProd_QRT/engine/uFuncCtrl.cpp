@@ -33,7 +33,7 @@ namespace {
 
 // The article (or job, of type 8) of code Code, trimmed, with its company:
 // ART_CODE, ART_ID, ART_DESI1, SOC_CODE.
-std::optional<TQrtRow> ArticleDeSociete(const std::string& Code, bool Affaire) {
+std::optional<TKwDbRecord> ArticleDeSociete(const std::string& Code, bool Affaire) {
   auto Db = ConnexionProduction();
   if (Affaire)
     return Db->First(
@@ -93,8 +93,8 @@ bool TTransac::CtrlCodeArticle(const std::string& Code) {
 
 bool TTransac::CtrlProgramme(const std::string& Programme) {
   Message.clear();
-  std::optional<TQrtValue> Numero = NumeroProgramme(Programme);
-  std::optional<TQrtRow> Row;
+  std::optional<long long> Numero = NumeroProgramme(Programme);
+  std::optional<TKwDbRecord> Row;
   if (Numero)
     Row = ConnexionProduction()->First(
         "SELECT CLZ_NUM02, COUNT(*) FROM TBLligcomde_p WHERE CLZ_NUM02 = ? GROUP BY CLZ_NUM02", {*Numero});
@@ -133,7 +133,7 @@ bool TTransac::CtrlNumSerie(const std::string& Serie) {
 namespace {
 
 // The movement code "ATE_" + Code that bookings or movements may use.
-std::optional<TQrtRow> CodeMouvement(const std::string& Code) {
+std::optional<TKwDbRecord> CodeMouvement(const std::string& Code) {
   return ConnexionProduction()->First(
       "SELECT SCM_ID, SCM_CODE, SCM_DESI, SCM_QTEOBLIG FROM TBLsyscodmov "
       "WHERE SCM_CODE = ? AND (SCM_SAISAT = 'X' OR SCM_DFMMOV = 'X')",

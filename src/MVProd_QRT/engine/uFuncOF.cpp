@@ -21,13 +21,13 @@ struct TSaisies {
   double Good = 0;
 };
 
-TSaisies Saisies(TQrtConnection& Db, int OfId, long long Operation) {
+TSaisies Saisies(TBaseProduction& Db, int OfId, long long Operation) {
   TSaisies R;
-  for (TQrtSql Sql :
-       {TQrtSql(
+  for (TSqlFragment Sql :
+       {TSqlFragment(
             "SELECT COUNT(*), COALESCE(SUM(Z.ZAT_QPRO), 0) - COALESCE(SUM(Z.ZAT_QREB), 0) FROM TBLresat Z "
             "JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER = ?"),
-        TQrtSql("SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM "
+        TSqlFragment("SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM "
                 "TBLsaisieof A "
                 "JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER = ?")}) {
     auto Row = Db.First(Sql, {OfId, Operation});
@@ -58,7 +58,7 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
     Message = "OF non trouvé";
     return false;
   }
-  const TQrtRow& H = *Row;
+  const TKwDbRecord& H = *Row;
   int Etat = Int(H[2]);
   NumOF = H[0].AsText();
   IdOF = Int(H[1]);
@@ -165,7 +165,7 @@ bool TTransac::CtrlOperation(const std::string& Operation) {
     Message = "Opération inconnue";
     return false;
   }
-  const TQrtRow& O = *Row;
+  const TKwDbRecord& O = *Row;
   NumOperation = O[0].AsText();
   DesiOperation = O[1].AsText();
   IdOperation = Int(O[2]);

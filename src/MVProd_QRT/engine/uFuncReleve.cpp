@@ -8,9 +8,9 @@
 
 namespace qrt {
 
-long long DernierIdentifiant(TQrtConnection& Db) {
-  auto Row = Db.First(Db.Engine() == TQrtEngine::SqlServer ? TQrtSqlText("SELECT @@IDENTITY")
-                                                           : TQrtSqlText("SELECT LAST_INSERT_ID()"));
+long long DernierIdentifiant(TBaseProduction& Db) {
+  auto Row = Db.First(Db.Engine() == deSqlServer ? TSqlText("SELECT @@IDENTITY")
+                                                           : TSqlText("SELECT LAST_INSERT_ID()"));
   return Row ? (*Row)[0].AsInteger() : 0;
 }
 
@@ -84,12 +84,12 @@ int TTransac::CreeMesure(int LigneId, const std::string& Mesure, const std::stri
 
 std::unique_ptr<std::vector<TTypeControle>> TTransac::ListeEnumeres(int EnumereId) {
   auto Db = ConnexionProduction();
-  TQrtResult R = Db->Run(
+  TKwDbResult R = Db->Run(
       "SELECT ENU_ID, ENU_DESI1, ENU_INT1, ENU_RANG FROM TBLenumeres WHERE ENU_ENT_ID = ? ORDER BY ENU_DESI1",
       {EnumereId});
   if (R.Rows.empty()) return nullptr;
   auto List = std::make_unique<std::vector<TTypeControle>>();
-  for (const TQrtRow& Row : R.Rows) List->push_back({Int(Row[0]), Row[1].AsText(), Int(Row[2]), Int(Row[3])});
+  for (const TKwDbRecord& Row : R.Records()) List->push_back({Int(Row[0]), Row[1].AsText(), Int(Row[2]), Int(Row[3])});
   return List;
 }
 

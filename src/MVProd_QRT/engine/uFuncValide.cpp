@@ -74,12 +74,12 @@ void TTransac::Valide() {
 
     if (T == "DEB_AFF") {
       if (Sequence == 0 || DateDebut.empty()) DateDebut = DateHeureEnTexte(Maintenant());
-      TQrtResult Lines = Db->Run(
+      TKwDbResult Lines = Db->Run(
           "SELECT CDL_CDL_IDPAR FROM TBLligcomde WHERE CDL_ART_IDAFF = ? AND CDL_ETAT IN (1, 2, 4) "
           "AND CDL_SCM_ID = 32 ORDER BY CDL_ID",
           {IdAffaire});
       if (Lines.Rows.empty()) Message = "Pas d'OF lié à cette affaire";
-      for (const TQrtRow& Line : Lines.Rows) {
+      for (const TKwDbRecord& Line : Lines.Records()) {
         IdOF = Int(Line[0]);
         auto Ope = Db->First(
             QrtSelectFirst(

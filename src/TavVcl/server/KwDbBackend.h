@@ -67,6 +67,8 @@ struct TKwDbColumnInfo {
   bool Nullable = true;
 };
 
+class TKwDbRecord;
+
 // The result of a statement or batch: the last result with columns, all
 // values as text (NULL as an empty text, told apart by IsNull).
 struct TKwDbResult {
@@ -86,6 +88,47 @@ struct TKwDbResult {
   double Float(size_t Row, size_t Column) const;
   uint64_t LastInsertId = 0;  // the last identifier an INSERT of it generated
   int64_t RowsAffected = 0;   // of the last statement without a result
+  // Row as a record of its own, every row so.
+  TKwDbRecord Record(size_t Row) const;
+  std::vector<TKwDbRecord> Records() const;
+};
+
+// A value's text read as a whole number (a decimal cut to its whole part)
+// and as a number, blanks around it allowed; 0 for a text that is no number.
+int64_t DbTextInt(std::string_view Text);
+double DbTextFloat(std::string_view Text);
+
+// One value of a record: its text (empty for NULL), read as TKwDbResult
+// reads it.
+class TKwDbField {
+public:
+  TKwDbField(const std::string& Text, bool Null) : FText(&Text), FNull(Null) {}
+  const std::string& AsText() const { return *FText; }
+  int64_t AsInteger() const { return DbTextInt(*FText); }
+  double AsFloat() const { return DbTextFloat(*FText); }
+  bool IsNull() const { return FNull; }
+
+private:
+  const std::string* FText;
+  bool FNull;
+};
+
+// One row of a result, its values kept apart from the result.
+class TKwDbRecord {
+public:
+  TKwDbRecord() = default;
+  TKwDbRecord(const TKwDbResult& Result, size_t Row);
+  size_t size() const { return FValues.size(); }
+  bool empty() const { return FValues.empty(); }
+  TKwDbField operator[](size_t Column) const {
+    return TKwDbField(FValues[Column], Column < FNulls.size() && FNulls[Column]);
+  }
+  // operator[] for a column that must be there (std::out_of_range).
+  TKwDbField at(size_t Column) const;
+
+private:
+  std::vector<std::string> FValues;
+  std::vector<bool> FNulls;
 };
 
 // The rows of a large result in one block: the bytes of every value one
