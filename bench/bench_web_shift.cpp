@@ -31,6 +31,7 @@
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
 #include "MVProd_QRT/server/TerminalLogin.h"
+#include "TavVcl/server/KwMySql.h"
 #include "SlowClients.h"
 #include "WebTest.h"
 
@@ -304,6 +305,9 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
   // same minutes: a 404 page of the same listener and address, and a
   // direct insert with its commit on the production database.
   std::vector<double> Alone[3], NotFound, Insert;
+  // The statements of one operator's cycle (his arrival, the start and the
+  // end of an operation, with the pages that prepare them), the last round's.
+  uint64_t CycleStatements = 0, CycleReads = 0;
   {
     auto Direct = ProductionConnection(Db, S);
     Direct->Run("CREATE TABLE IF NOT EXISTS BENCHref (REF_ID INT AUTO_INCREMENT PRIMARY KEY, REF_V INT) ENGINE=InnoDB");
@@ -312,7 +316,11 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
     Other.BindTo("127.0.0.2");
     for (int I = 0; I < 10; ++I) {
       Clear();
+      const TMySqlStatementTimes Before = MySqlStatementTimes();
       Round(Ops, Alone);
+      const TMySqlStatementTimes After = MySqlStatementTimes();
+      CycleStatements = After.Statements - Before.Statements;
+      CycleReads = After.Reads - Before.Reads;
       auto Start = TClock::now();
       if (Other.Get("/bench-no-such-page") != 404) throw std::runtime_error("bench: the 404 page answered otherwise");
       NotFound.push_back(Since(Start));
@@ -333,6 +341,8 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
   for (int K = 1; K < 3; ++K)
     std::printf("    %s: %.1f x the 404 page, %.1f x the direct insert\n", kKinds[K], A[K].Median / Missing.Median,
                 A[K].Median / Direct.Median);
+  std::printf("    statements of one operator's cycle (arrival, start, end and their pages): %llu, %llu of them reads\n",
+              static_cast<unsigned long long>(CycleStatements), static_cast<unsigned long long>(CycleReads));
   for (int N : Crowds) {
     std::vector<double> Each[3];
     auto Ops = Crowd(App, N);
