@@ -172,7 +172,11 @@ bool TTransac::CtrlCodePause(const std::string& Code) {
 bool TTransac::CtrlPoste(const std::string& Code) {
   Message.clear();
   auto Db = ConnexionProduction();
-  auto Row = Db->First("SELECT PST_ID, PST_CODE, PST_DESI FROM TBLposte WHERE PST_CODE = ?", {Code});
+  // The workstation and whether the operator is authorised on it, at once.
+  auto Row = Db->First(
+      "SELECT P.PST_ID, P.PST_CODE, P.PST_DESI, C.CPS_PST_ID FROM TBLposte P "
+      "LEFT JOIN TBLcolpst C ON C.CPS_PST_ID = P.PST_ID AND C.CPS_COL_ID = ? WHERE P.PST_CODE = ?",
+      {IdOperateur, Code});
   if (!Row) {
     Message = "Poste inconnu";
     return false;
@@ -180,9 +184,7 @@ bool TTransac::CtrlPoste(const std::string& Code) {
   IdPoste = Int((*Row)[0]);
   CodePoste = (*Row)[1].AsText();
   DesiPoste = (*Row)[2].AsText();
-  bool Authorised = Db->First("SELECT CPS_PST_ID FROM TBLcolpst WHERE CPS_PST_ID = ? AND CPS_COL_ID = ?",
-                              {IdPoste, IdOperateur})
-                        .has_value();
+  bool Authorised = !(*Row)[3].IsNull();
   if (!Authorised && UserSession()->isOn("AUTORISATION OPERATEUR")) {
     Message = "Opérateur non autorisé sur ce poste";
     return false;

@@ -22,19 +22,15 @@ struct TSaisies {
 };
 
 TSaisies Saisies(TBaseProduction& Db, int OfId, long long Operation) {
-  TSaisies R;
-  for (TSqlFragment Sql :
-       {TSqlFragment(
-            "SELECT COUNT(*), COALESCE(SUM(Z.ZAT_QPRO), 0) - COALESCE(SUM(Z.ZAT_QREB), 0) FROM TBLresat Z "
-            "JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER = ?"),
-        TSqlFragment("SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM "
-                "TBLsaisieof A "
-                "JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER = ?")}) {
-    auto Row = Db.First(Sql, {OfId, Operation});
-    R.Any = R.Any || (*Row)[0].AsInteger() > 0;
-    R.Good += (*Row)[1].AsFloat();
-  }
-  return R;
+  auto Row = Db.First(
+      "SELECT SUM(N), SUM(G) FROM ("
+      "SELECT COUNT(*) AS N, COALESCE(SUM(Z.ZAT_QPRO), 0) - COALESCE(SUM(Z.ZAT_QREB), 0) AS G FROM TBLresat Z "
+      "JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER = ? "
+      "UNION ALL "
+      "SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM TBLsaisieof A "
+      "JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER = ?) S",
+      {OfId, Operation, OfId, Operation});
+  return {(*Row)[0].AsInteger() > 0, (*Row)[1].AsFloat()};
 }
 
 }  // namespace
@@ -119,15 +115,13 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
     Message = "Opération inconnue";
     return false;
   }
+  // The previous operation booked, else the previous one entered.
   auto Precedente = Db->First(
-      "SELECT MAX(O.OFL_OPER) FROM TBLresat Z JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID "
-      "WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER < ?",
-      {IdOF, Numero});
-  if ((*Precedente)[0].IsNull())
-    Precedente = Db->First(
-        "SELECT MAX(O.OFL_OPER) FROM TBLsaisieof A JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID "
-        "WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER < ?",
-        {IdOF, Numero});
+      "SELECT COALESCE((SELECT MAX(O.OFL_OPER) FROM TBLresat Z JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID "
+      "WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER < ?), "
+      "(SELECT MAX(O.OFL_OPER) FROM TBLsaisieof A JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID "
+      "WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER < ?))",
+      {IdOF, Numero, IdOF, Numero});
   double Dispo = 0;
   if (!(*Precedente)[0].IsNull()) Dispo = Saisies(*Db, IdOF, (*Precedente)[0].AsInteger()).Good;
   if (Dispo == 0) Dispo = QteLancee;

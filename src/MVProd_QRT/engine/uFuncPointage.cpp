@@ -169,41 +169,41 @@ void TTransac::Fin() {
     MajChampOF("CLZ_CAR01", IdOF, Status, IdOperation, Incident);
   }
 
-  TKwDbResult Rows;
-  if (EstFinSansTemps(TypeTransac))
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_COL_ID = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID",
-                   {IdOperateur});
-  else if (Sequence != 0)
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_SEQU = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID",
-                   {Sequence});
-  else
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_ID = ? AND ZAT_ETAT = 'D'", {IdPointage});
+  // The running rows that the booking ends: the operator's, the
+  // sequence's or its own, each statement of the end taking them all.
+  TSqlFragment Where("ZAT_ID = ? AND ZAT_ETAT = 'D'");
+  long long Key = IdPointage;
+  if (EstFinSansTemps(TypeTransac)) {
+    Where = "ZAT_COL_ID = ? AND ZAT_ETAT = 'D'";
+    Key = IdOperateur;
+  } else if (Sequence != 0) {
+    Where = "ZAT_SEQU = ? AND ZAT_ETAT = 'D'";
+    Key = Sequence;
+  }
 
   bool Pause = TypeTransac == "PAUSE" || TypeTransac == "DEB_PSE";
   if (Pause)
-    for (const TKwDbRecord& R : Rows.Records())
-      Db->Run(
-          "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, "
-          "ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ZAT_DATHDEB, ZAT_ETAT) "
-          "SELECT ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, ZAT_SOC_ID, "
-          "ZAT_SIT_ID, "
-          "ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ?, 'P' FROM TBLresat WHERE ZAT_ID = ?",
-          {DateFin, R[0].AsInteger()});
+    // The suspended part of each running row, in the rows' order.
+    Db->Run(TSqlText(
+                "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, "
+                "ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ZAT_DATHDEB, ZAT_ETAT) "
+                "SELECT ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, ZAT_SOC_ID, "
+                "ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ?, 'P' FROM TBLresat WHERE ") +
+                Where + " ORDER BY ZAT_ID",
+            {DateFin, Key});
 
   bool SansQuantites = (Sequence != 0 || TypeTransac != "FIN_OF") && !Qvr && TypeTransac != "FIN_DIV";
-  for (const TKwDbRecord& R : Rows.Records()) {
-    if (SansQuantites)
-      // The interrupted part of a sequence row is "T", left out of the lists.
-      Db->Run(
-          "UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, "
-          "ZAT_ETAT = CASE WHEN ? = 1 AND ZAT_SEQU > 0 THEN 'T' ELSE 'F' END WHERE ZAT_ID = ?",
-          {DateFin, TempsPasse, Pause ? 1 : 0, R[0].AsInteger()});
-    else
-      Db->Run(
-          "UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, ZAT_QPRO = ?, ZAT_QREB = ?, ZAT_ETAT = 'F', "
-          "ZAT_POIDSUNI = ?, ZAT_POIDSTOT = ? WHERE ZAT_ID = ?",
-          {DateFin, TempsPasse, QtePro, QteReb, PoidsUnitaire, Poids, R[0].AsInteger()});
-  }
+  if (SansQuantites)
+    // The interrupted part of a sequence row is "T", left out of the lists.
+    Db->Run(TSqlText("UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, "
+                     "ZAT_ETAT = CASE WHEN ? = 1 AND ZAT_SEQU > 0 THEN 'T' ELSE 'F' END WHERE ") +
+                Where,
+            {DateFin, TempsPasse, Pause ? 1 : 0, Key});
+  else
+    Db->Run(TSqlText("UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, ZAT_QPRO = ?, ZAT_QREB = ?, "
+                     "ZAT_ETAT = 'F', ZAT_POIDSUNI = ?, ZAT_POIDSTOT = ? WHERE ") +
+                Where,
+            {DateFin, TempsPasse, QtePro, QteReb, PoidsUnitaire, Poids, Key});
 }
 
 namespace {
