@@ -15,20 +15,9 @@
 // and append its row; a row may first restart the host on the same folder,
 // or write what the commercial product's users enter into its stand-in.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "FreePort.h"
-#include "HostProgram.h"
-#include "HostQuery.h"
-#include "TestDb.h"
-#include "TextShape.h"
-#include "platform/os/Process.h"
+#include "DemoHost.h"
 
 namespace {
 
@@ -445,83 +434,17 @@ class PlannerDay : public ::testing::Test {
 protected:
   // One host for the story, on a new demo folder.
   static void SetUpTestSuite() {
-    Folder = new tavtest::TempDir;
-    Port = tavtest::FreeLoopbackPort();
-    TProcess admin;
-    admin.Program = tavtest::TestBinDir() + "/TavRereviruAdmin";
-    admin.Arguments = {"demo", Folder->File("demo"), "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd",
-                       "--port", std::to_string(Port), "--address", "127.0.0.1", "--commercial-schema",
-                       std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema"};
-    admin.Environment = {"XDG_CONFIG_HOME=" + Folder->File("config")};
-    admin.CaptureOutput = admin.CaptureError = true;
-    admin.NullInput = true;
-    admin.Start();
-    ASSERT_TRUE(admin.WaitFor(300000)) << "the demo is not made";
-    ASSERT_EQ(admin.ExitCode(), 0) << admin.StdOut() << admin.StdErr();
-    const std::string password = tavtest::WordAfter(admin.StdOut(), "mot de passe : ");
-    ASSERT_FALSE(password.empty()) << admin.StdOut();
-    std::ofstream(Folder->File("password")) << password << "\n";
-    chmod(Folder->File("password").c_str(), 0600);
-    std::ofstream(Folder->File("TavClient.ini"))
-        << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\nCompression=0\n"
-        << "[Logger]\nEnabled=1\nLevel=Information\nFileName=" << Folder->File("MVProd.log") << "\n";
-    StartHost();
+    Demo = new tavtest::DemoHost;
+    Demo->Make();
   }
   static void TearDownTestSuite() {
-    StopHost();
-    delete Folder;
-    Folder = nullptr;
-  }
-  static void StartHost() {
-    Host = tavtest::StartHostProgram(Folder->File("demo/TavRereviru.ini"), Folder->File("config")).release();
-    ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
-  }
-  static void StopHost() {
-    if (!Host) return;
-    if (Host->Running()) {
-      kill(Host->ProcessId(), SIGINT);
-      if (!Host->WaitFor(60000)) Host->Kill();
-    }
-    delete Host;
-    Host = nullptr;
+    delete Demo;
+    Demo = nullptr;
   }
 
-  // The client's lines for Scenario, its boxes answered by Answers, as the
-  // demo's administrator, with the stock states and the link to the
-  // commercial product's stand-in that "scripts/run.sh client" gives it.
+  // The client's lines for Scenario, its boxes answered by Answers.
   static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
-    TProcess client;
-    client.Program = tavtest::TestBinDir() + "/mv_story";
-    client.Arguments = {Scenario,
-                        Answers,
-                        "/I:" + Folder->File("TavClient.ini"),
-                        "/Project:MVProd",
-                        "/User:admin",
-                        "/PasswordFile:" + Folder->File("password"),
-                        "/MaskCalcStock:DIS",
-                        "/MaskMaskDestock:DIS",
-                        "/TAVVESK:X",
-                        "/MVDATABASENAME:mvgescom"};
-    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
-    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
-    // pictures of their screens there.
-    const char* shots = std::getenv("TAV_STORY_SHOTS");
-    const char* display = std::getenv("DISPLAY");
-    if (shots && *shots && display && *display)
-      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
-                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
-    client.CaptureOutput = client.CaptureError = true;
-    client.NullInput = true;
-    client.Start();
-    if (!client.WaitFor(300000)) {
-      client.Kill();
-      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
-    }
-    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
-    std::vector<std::string> lines;
-    std::istringstream out(client.StdOut());
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
+    return Demo->Client("mv_story", Scenario, Answers);
   }
   // No document left in the stand-in's queue (its host applies them about
   // every half second), none refused.
@@ -534,26 +457,19 @@ protected:
     }
     return false;
   }
-  static std::string Rows(const std::string& Sql) {
-    const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
-    return r.empty() ? std::string("(pas de réponse)") : r[0];
-  }
+  static std::string Rows(const std::string& Sql) { return Demo->Rows(Sql); }
 
-  static tavtest::TempDir* Folder;
-  static TProcess* Host;
-  static int Port;
+  static tavtest::DemoHost* Demo;
 };
 
-tavtest::TempDir* PlannerDay::Folder = nullptr;
-TProcess* PlannerDay::Host = nullptr;
-int PlannerDay::Port = 0;
+tavtest::DemoHost* PlannerDay::Demo = nullptr;
 
 TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
   for (const TStep& step : Steps()) {
     SCOPED_TRACE(step.Scenario);
     if (step.Restart) {
-      StopHost();
-      StartHost();
+      Demo->Stop();
+      Demo->Start();
       ASSERT_FALSE(HasFatalFailure());
     }
     // The commercial product's stand-in has taken what the earlier steps
@@ -561,8 +477,7 @@ TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
     ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
                                           "TRSETAT <> 'T'");
     if (!step.Partner.empty())
-      ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
-                step.Partner.size());
+      ASSERT_EQ(Demo->Statements(step.Partner).size(), step.Partner.size());
     EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
     for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
     // Each step builds on the ones before.

@@ -46,4 +46,8 @@ void TFRMartcond::FRMartcondCreate(TObject*) {
   DBR1->SetColDef("0~Code~120~ART_CODE~Libellé~250~ART_DESI1~Unité manipulation~60~ART_UNI_CODEM~Unité manipulation~60~"
                   "ART_UNI_CODEM");
   GuardUsedDelete(*TBLarticle);
+  // No transfer is given for "<" and ">": not offered rather than clicked
+  // for nothing.
+  for (const char* name : {"BTNleft", "BTNright"})
+    if (auto* button = dynamic_cast<TControl*>(FindComponent(name))) button->SetVisible(false);
 }

@@ -215,7 +215,6 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
   }
   PANutil->SetVisible(debug);
   PANdev->SetVisible(debug);
-  TABdebug->SetTabVisible(debug);
   const bool mrp = debug || PAR_B["KESTRAN"];
   BTNcbnv->SetVisible(mrp);
   EDarttrace->SetVisible(mrp);

@@ -4,6 +4,7 @@
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODgp.h"
 #include "MVProd/stock/UCODstocks.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -18,7 +19,9 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -98,6 +101,7 @@ void TFRMstocks::FRMstocksCreate(TObject*) {
   TBLarticle->AfterOpen = [this](TKwCustomQuery*) { RefreshFigures(); };
   TBLarticle->AfterScroll = [this](TKwCustomQuery*) { RefreshFigures(); };
   BTNactu->OnClick = [this](TObject* Sender) { BTNactuClick(Sender); };
+  if (FArtID == 0) ChooseArticle();
   BTNmdim->OnClick = [this](TObject*) {
     TForm* f = OpenForm("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=SHOW",
                                               {TBLstock->Field("STK_QTCOM")->GetAsDouble(),
@@ -119,9 +123,28 @@ void TFRMstocks::FRMstocksDataInit(TObject*) {
   FMask = FAllowed;
   if (PAR_I["SITES_SELECTED"] == 0) PAR_I.PutItem("SITES_SELECTED", FAllowed);
   LstParams().Add(Format("Filter=ART_ID=%d", {FArtID}));
+  // Without an article, the one chosen as the screen is made.
+  if (FArtID == 0) return;
   UpdateStockReserved(FArtID);
   if (StockServices().MvImportStocks) StockServices().MvImportStocks(std::to_string(FArtID));
   // The tables open after this, their first scroll events left out.
+  RefreshFigures();
+}
+
+void TFRMstocks::ChooseArticle() {
+  TStringList seeks, fields;
+  fields.Add("TBLarticle.ART_ID");
+  std::unique_ptr<TStringList> chosen = OpenRecordForm("FRMartselect", "ArtStock=X", seeks, fields);
+  FArtID = chosen->Count() > 0 ? StrToInt64Def(chosen->Get(0), 0) : 0;
+  if (FArtID == 0) {
+    // Nothing to show: the screen closes before it shows.
+    SetModalResult(mrCancel);
+    return;
+  }
+  UpdateStockReserved(FArtID);
+  if (StockServices().MvImportStocks) StockServices().MvImportStocks(std::to_string(FArtID));
+  TBLarticle->SetWhereClause(Format("ART_ID=%d", {FArtID}));
+  TBLarticle->Refresh();
   RefreshFigures();
 }
 

@@ -111,17 +111,18 @@ TEST_F(ArticleFile, TheKindFilterAndCaptionOfItsParametersAsATable) {
     int64_t Mask;
   } cases[] = {
       {"ClassName=FRMartall;Filter=(ART_TYPE & 35) <> 0;TypeArticle=ALL",
-       {"ACH1", "CART1", "CART2", "COL1", "FAB1"}, "Articles", "Qualité", 1},
-      {"TypeArticle=ACH;ArtType=ACH|FAB", {"ACH1", "FAB1"}, "Articles achetés", "Qualité,Fabrication", 1},
-      {"TypeArticle=FAB;Filter=ART_TYPE=16;ArtType=ACH|FAB", {"SAV1"}, "Articles fabriqués", "Qualité", 2},
+       {"ACH1", "CART1", "CART2", "COL1", "FAB1"}, "Articles", "Qualité,Debug", 1},
+      {"TypeArticle=ACH;ArtType=ACH|FAB", {"ACH1", "FAB1"}, "Articles achetés", "Qualité,Fabrication,Debug", 1},
+      {"TypeArticle=FAB;Filter=ART_TYPE=16;ArtType=ACH|FAB", {"SAV1"}, "Articles fabriqués", "Qualité,Debug", 2},
       {"TypeArticle=DEC;ArtType=OUT", {"OUT1"}, "Fiche article : Article",
-       "Règles de gestion,Qualité,Fournisseurs,Evolution Stock", 1},
-      {"TypeArticle=MOD;Filter=(ART_TYPE & 2048) <> 0", {"MOD1"}, "Modèles", "Qualité", 2048},
-      {"TypeArticle=SAV;Filter=ART_TYPE=16", {"SAV1"}, "Articles SAV", "Qualité", 16},
-      {"ArtType=COL", {"CART1", "CART2", "COL1"}, "Articles ??????", "Qualité", 0},
+       "Règles de gestion,Qualité,Fournisseurs,Evolution Stock,Debug", 1},
+      {"TypeArticle=MOD;Filter=(ART_TYPE & 2048) <> 0", {"MOD1"}, "Modèles", "Qualité,Debug", 2048},
+      {"TypeArticle=SAV;Filter=ART_TYPE=16", {"SAV1"}, "Articles SAV", "Qualité,Debug", 16},
+      {"ArtType=COL", {"CART1", "CART2", "COL1"}, "Articles ??????", "Qualité,Debug", 0},
       {"TypeArticle=ALL;ArtType=FAB;Caption=Fiche article : %s;Code=ART_CODE;SeekArtID=2", {"FAB1"},
-       "Fiche article : FAB1", "Qualité", 1},
+       "Fiche article : FAB1", "Qualité,Debug", 1},
   };
+  // The "Debug" page shows in the DEBUG mode only.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Params);
     TFRMarticle* f = Open(c.Params);

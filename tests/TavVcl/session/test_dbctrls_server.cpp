@@ -709,13 +709,13 @@ TEST_F(DbControlsOnServer, ADayPickedInTheCalendarIsStoredAsTheFieldsDate) {
 
 TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   ASSERT_EQ(T.Field("CDE_ETAT")->FieldType, ftEnum);
-  // Sorted by their list text (the codes, first column); the second value shown.
-  EXPECT_EQ(State->Items()->Text(), "A\r\nB\r\nV\r\n");
-  EXPECT_EQ(State->GetText(), "V");
-  // The order of ListItems, and the edit and list columns apart.
+  // Sorted by their list text (the captions, second column); the second value shown.
+  EXPECT_EQ(State->Items()->Text(), "Annulée\r\nBrouillon\r\nValidée\r\n");
+  EXPECT_EQ(State->GetText(), "Validée");
+  // The order of ListItems, and the edit and list columns apart: the codes
+  // when the form chooses them.
   State->SetListItems("3;1");
   State->SetEditIndex(1);
-  State->SetListIndex(2);
   EXPECT_EQ(State->Items()->Text(), "Annulée\r\nBrouillon\r\n");
   EXPECT_EQ(State->GetText(), "");  // the second value is not offered
   State->SetListItems("");  // the list only
@@ -742,7 +742,7 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   channels->SetDataField("CDE_CANAUX");
   channels->SetDataSource(&T);
   EXPECT_EQ(channels->GetText(), "2/3");
-  const int web = channels->Items()->IndexOf("W");
+  const int web = channels->Items()->IndexOf("Web");
   EXPECT_TRUE(channels->Checked(web));
   channels->SetChecked(web, false);
   channels->DoChange();
@@ -758,7 +758,7 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   own->Standalone = true;
   int told = 0;
   own->OnDataChange = [&](TObject*) { ++told; };
-  own->SetItemIndex(own->Items()->IndexOf("B"));
+  own->SetItemIndex(own->Items()->IndexOf("Brouillon"));
   EXPECT_EQ(own->StandaloneValue, 1);
   EXPECT_EQ(T.State, dsBrowse);
   EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
