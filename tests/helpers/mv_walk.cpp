@@ -5,21 +5,30 @@
 //   - a "Debug" page shown outside the DEBUG mode ("debug: ...");
 //   - a list column whose cells show the codes of an enumeration or the
 //     stored text of a yes/no flag in place of their captions ("code: ...");
-//   - a combo box of an enumerated column that lists codes ("liste: ...").
-// Each screen opened is told ("écran: <button> <form>"). With
+//   - a combo box of an enumerated column that lists codes ("liste: ...");
+//   - a list header whose caption its column's width cuts ("entête: ...").
+// Each screen opened is told ("écran: <button> <form>"). The "menus" walk
+// also runs, on each list screen the ribbon opens, every entry of its
+// lists' row menus on their first row, and looks at what each opens the
+// same way; an entry that neither opens a screen nor says anything is
+// told ("muet: ..."). With
 // TAV_STORY_SHOTS set on a display, each screen is also pictured there.
-//   mv_walk <walk|survey> <answers> /I:<ini> /User:<login> /PasswordFile:<file>
+//   mv_walk <walk|menus|survey> <answers> /I:<ini> /User:<login> /PasswordFile:<file>
 // "survey" tells every shown column of the lists with the first values
 // its cells show, for a reader looking for codes by eye.
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ClientDriver.h"
 #include "MVProd/shell/MvClientMenus.h"
+#include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwMenus.h"
 #include "TavVcl/controls/KwPageControl.h"
+#include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
@@ -27,8 +36,11 @@
 #include "TavVcl/session/KwTypedFields.h"
 #include "exMv/mvMenu.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Ribbon.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
 
@@ -37,6 +49,9 @@ namespace {
 using namespace drive;
 
 bool Survey = false;
+bool Menus = false;
+// The message boxes shown so far.
+int BoxCount = 0;
 
 bool IsNumber(const std::string& Text) {
   if (Text.empty()) return false;
@@ -94,7 +109,11 @@ void InspectBrowse(const std::string& Where, TKwDbBrowse* B) {
   B->ResolveColumnFields();
   const int rows = std::min(t->GetReccount(), 25);
   for (int c = 0; c < B->ColCount(); ++c) {
-    if (B->GetColWidthForDisplay(c) <= 2) continue;
+    const int width = B->GetColWidthForDisplay(c);
+    if (width <= 2) continue;
+    // The header's caption is drawn one pixel in from the cell, within it.
+    if (DefaultCanvas()->TextWidth(B->Captions(c)) > width - 3)
+      Say("entête", Where + " " + B->Name() + " \"" + B->Captions(c) + "\" : " + std::to_string(width) + " pixels");
     TKwField* f = B->InternalFindField(B->ColFieldName(c));
     if (!f) continue;
     const std::set<std::string> codes = BareCodes(f);
@@ -105,6 +124,7 @@ void InspectBrowse(const std::string& Where, TKwDbBrowse* B) {
       if (!seen.insert(text).second) continue;
       if (seen.size() <= 6) shown += "[" + text + "]";
       if (ShowsCode(f, text, codes) && bad.size() < 40) bad += (bad.empty() ? "" : ",") + text;
+      if (Survey && DefaultCanvas()->TextWidth(text) > width - 3) Say("cellule coupée", Where + " " + B->Name() + " \"" + B->Captions(c) + "\" : " + text);
     }
     const std::string column = Where + " " + B->Name() + " \"" + B->Captions(c) + "\" " + f->FieldName;
     if (Survey) {
@@ -188,6 +208,65 @@ void WatchModals() {
   ModalWatch->SetEnabled(true);
 }
 
+// Every enabled entry of the row menus of F's shown lists, run on their
+// first row: what each opens looked at and closed, a silent one told.
+void WalkListMenus(const std::string& Button, TForm* F) {
+  std::vector<TKwDbBrowse*> lists;
+  for (int i = 0; i < F->ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TKwDbBrowse*>(F->Components(i));
+        b && b->OnMenuItemClick && OnScreen(b) && b->DataSource() && b->DataSource()->Active &&
+        b->DataSource()->GetReccount() > 0)
+      lists.push_back(b);
+  const std::string where = F->Name().substr(0, F->Name().find("_x_"));
+  for (TKwDbBrowse* b : lists) {
+    std::string items = b->MenuItems;
+    if (b->OnPopup) b->OnPopup(b, items);
+    std::unique_ptr<TKwPopupMenu> menu(KwFrmManager->GetPopup(b, items, b->OnMenuItemClick, false));
+    if (!menu) continue;
+    std::vector<std::pair<int, std::string>> entries;
+    std::function<void(TMenuItem*)> gather = [&](TMenuItem* Item) {
+      for (int i = 0; i < Item->Count(); ++i) {
+        TMenuItem* e = Item->Items(i);
+        if (e->IsLine() || !e->Visible() || !e->Enabled()) continue;
+        if (e->Count() > 0)
+          gather(e);
+        else
+          entries.emplace_back(e->Tag(), e->Caption());
+      }
+    };
+    gather(menu->Items());
+    menu.reset();
+    for (const auto& [tag, caption] : entries) {
+      if (!F->Visible()) return;
+      b->DataSource()->Go(1);
+      const std::vector<TForm*> before = Screens();
+      Handled = std::set<TForm*>(before.begin(), before.end());
+      const size_t handled = Handled.size();
+      const int boxes = BoxCount;
+      Clicked = Button + " " + where + " > " + caption;
+      try {
+        b->OnMenuItemClick(b, tag);
+      } catch (const EAbort&) {
+      } catch (const std::exception& e) {
+        Say("erreur", Clicked + " : " + e.what());
+      }
+      Pump();
+      bool opened = Handled.size() > handled;
+      for (TForm* f : Screens()) {
+        if (Handled.count(f)) continue;
+        Handled.insert(f);
+        opened = true;
+        Inspect(Clicked, f);
+        DropEdits(f);
+        f->Close();
+        Pump();
+      }
+      if (!opened && BoxCount == boxes) Say("muet", Clicked);
+      DropEdits(F);
+    }
+  }
+}
+
 // The buttons of the ribbon's shown pages, in their order.
 std::vector<std::string> RibbonButtons() {
   std::vector<std::string> names;
@@ -245,6 +324,7 @@ void WalkButtons(std::set<std::string>& Done) {
       if (Handled.count(f)) continue;
       Handled.insert(f);
       Inspect(button, f);
+      if (Menus) WalkListMenus(button, f);
       DropEdits(f);
       f->Close();
       Pump();
@@ -253,6 +333,17 @@ void WalkButtons(std::set<std::string>& Done) {
 }
 
 void Walk() {
+  // The boxes counted as they are answered.
+  TDialogHooks hooks = DialogHooks();
+  const auto answer = hooks.MessageBox;
+  hooks.MessageBox = [answer](const TMessageBoxRequest& R) {
+    ++BoxCount;
+    // A screen closed by the walk leaves its entry: abandoned, not saved.
+    if (ContainsText(R.Text, "abandon")) return 0;
+    if (ContainsText(R.Text, "Enregistrer les modifications")) return std::min<int>(1, static_cast<int>(R.Buttons.size()) - 1);
+    return answer(R);
+  };
+  SetDialogHooks(hooks);
   // The window of a user's screen.
   MainWindow()->SetBounds(0, 0, 1280, 1024);
   Pump();
@@ -269,8 +360,15 @@ void Walk() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunClient(argc, argv, {{"walk", Walk}, {"survey", [] {
-                                                   Survey = true;
-                                                   Walk();
-                                                 }}});
+  return RunClient(argc, argv,
+                   {{"walk", Walk},
+                    {"menus",
+                     [] {
+                       Menus = true;
+                       Walk();
+                     }},
+                    {"survey", [] {
+                       Survey = true;
+                       Walk();
+                     }}});
 }

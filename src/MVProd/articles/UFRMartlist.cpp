@@ -119,7 +119,7 @@ void TFRMartlist::FRMartlistCreate(TObject*) {
   root->Expand(false);
   TRVfamilles->OnChange = [this](TObject*, TTreeNode*) { ApplyTreeFilter(); };
 
-  DBR1->SetColDef("0~Article~110~ART_CODE~Actif O/N~0~ART_ACTIF~Désignation principale~220~ART_DESI1~Famille~70~"
+  DBR1->SetColDef("0~Article~110~ART_CODE~Actif O/N~0~ART_ACTIF~Désignation principale~220~ART_DESI1~Famille~100~"
                   "ART_FIC_CODE~Règle Gest.~70~ART_RGE_CODE~Règle Fab.~70~ART_RFA_CODE~Ind Nom~50~ART_NOT_INDICE~"
                   "Type~60~ART_TYPE~Etablissement~80~ART_SOC_CODE~Sous-famille~80~ART_SFAMILLE");
   DBR1->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int, int, const TArrayString& Values) {

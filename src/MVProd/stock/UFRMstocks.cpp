@@ -73,7 +73,7 @@ void TFRMstocks::FRMstocksCreate(TObject*) {
       Format("STT_ETAT & %d <>0", {ENUetatstk()->GetIntVal("STA") + ENUetatstk()->GetIntVal("STT")}));
   DBR1->SetColDef("0~ ~20~STK_SIT_ID~Etat~60~STK_ETAT~Dépot~70~STK_LOC_CODE~Document d'origine~140~STK_DOCU~"
                   "Quantité~80~STK_QTCOM~Unité~50~STK_UNI_CODECO~Arrivée~80~STK_DATARR~Lot~90~STK_LOT_NUM~"
-                  "N° de série~90~STK_LOT_NUMSER~Poid brut~70~STK_PDBRUT");
+                  "N° de série~90~STK_LOT_NUMSER~Poids brut~70~STK_PDBRUT");
   DBR2->SetColDef("0~Commande~120~STT_CDL_CODE~Mvt~80~STT_SCM_CODE~Fournisseur~100~STT_TIE_CODE~Quantité~80~"
                   "STT_QTCOM~Etat~60~STT_ETAT~Document d'origine~160~STT_DOCU");
   DBR1->MenuItems = "1=Blocage / déblocage qualité;2=Filtre sites";

@@ -146,7 +146,7 @@ void TKwDbBrowse::SetColDef(const std::string& Value) {
   }
   if (!Loading && DataSource()) {
     // Columns set after the table opened (a screen's own definition).
-    if (FDataLink->Active()) WidenEnumColumns();
+    if (FDataLink->Active()) WidenColumns();
     CountChange();
   }
 }
@@ -253,19 +253,21 @@ void TKwDbBrowse::ActiveChange() {
   if (!t || t->State == dsInactive)
     UpdateScrollBars();
   else
-    WidenEnumColumns();
+    WidenColumns();
   UpdateEnabled();
 }
 
-// A shown column of coded values (an enumeration, a coded column, a
-// yes/no flag) holds its widest caption, as a date column holds its date;
-// a width the user set stays.
-void TKwDbBrowse::WidenEnumColumns() {
+// A shown column holds its header's caption, and one of coded values (an
+// enumeration, a coded column, a yes/no flag) its widest caption, as a
+// date column holds its date; a width the user set stays.
+void TKwDbBrowse::WidenColumns() {
   TCanvas& canvas = *DefaultCanvas();
   for (TColDef& c : Cols) {
-    TKwField* f = c.Width > 2 && !c.Sized ? InternalFindField(c.FieldName) : nullptr;
-    if (!f) continue;
-    for (const std::string& caption : f->Captions()) c.Width = std::max(c.Width, canvas.TextWidth(caption) + 8);
+    if (c.Width <= 2 || c.Sized) continue;
+    // The header's text is drawn a pixel in from each side of its cell.
+    c.Width = std::max(c.Width, canvas.TextWidth(c.Caption) + 6);
+    if (TKwField* f = InternalFindField(c.FieldName))
+      for (const std::string& caption : f->Captions()) c.Width = std::max(c.Width, canvas.TextWidth(caption) + 8);
   }
 }
 

@@ -83,9 +83,10 @@ public:
 
   // ---- the link's notifications
   void ActiveChange();
-  // Each shown column of coded values (an enumeration, a coded column, a
-  // yes/no flag) at least as wide as its widest caption.
-  void WidenEnumColumns();
+  // Each shown column at least as wide as its header's caption, one of
+  // coded values (an enumeration, a coded column, a yes/no flag) as its
+  // widest caption.
+  void WidenColumns();
   void CountChange();
   void DataChange();
   void EditingChange();

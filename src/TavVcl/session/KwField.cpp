@@ -331,10 +331,12 @@ std::string TKwField::GetEditText() {
 
 void TKwField::SetEditText(const std::string& Value) {
   const std::string text = Trim(Value);
-  for (int pass = 0; pass < 2 && !text.empty(); ++pass)
+  if (CodeCaptions.empty() || text.empty()) return SetAsString(Value);
+  for (int pass = 0; pass < 2; ++pass)
     for (const auto& [code, caption] : CodeCaptions)
       if (SameText(pass == 0 ? caption : code, text)) return SetAsString(code);
-  SetAsString(Value);
+  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'",
+                   {text, Info && !Info->ControlLabel.empty() ? Info->ControlLabel : FieldName}, nullptr);
 }
 
 int TKwField::CurrentSlot() const { return OwnerQuery->ArrayPos(); }

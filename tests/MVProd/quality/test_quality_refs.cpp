@@ -535,7 +535,7 @@ TEST_F(QualityRefScreens, TheFollowUpSelectsByItsRangesAndQueuesOneRecalculation
 
   auto* f = Open<TFRMsuivinq>("FRMsuivinq");
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->Caption(), "Suivi des défaut");
+  EXPECT_EQ(f->Caption(), "Suivi des défauts");
   EXPECT_FALSE(f->Applied());
   EXPECT_TRUE(f->BTNappliquer->Enabled());
   TKwTable& p = *f->TBLparam;
