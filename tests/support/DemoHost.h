@@ -88,7 +88,13 @@ public:
                         "/MaskMaskDestock:DIS",
                         "/TAVVESK:X",
                         "/MVDATABASENAME:mvgescom"};
-    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder.File("data")};
+    // Off screen, a screen as wide as the ribbon needs (the platform's
+    // own is 800 pixels wide, past which a ribbon button takes no click).
+    std::ofstream(Folder.File("screen.json"))
+        << R"({"screens": [{"name": "tav", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, )"
+        << R"("logicalBpp": 32, "dpr": 1}]})";
+    client.Environment = {"QT_QPA_PLATFORM=offscreen:configfile=" + Folder.File("screen.json"),
+                          "XDG_DATA_HOME=" + Folder.File("data")};
     const char* shots = std::getenv("TAV_STORY_SHOTS");
     const char* display = std::getenv("DISPLAY");
     if (shots && *shots && display && *display)

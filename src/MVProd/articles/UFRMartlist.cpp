@@ -285,6 +285,7 @@ void TFRMartlist::MenuItemClick(int ItemId) {
       }
       PopCursor();
       TBLarticle->Refresh();
+      MsgOk("Actualisation terminée");
       break;
     }
     default:

@@ -89,7 +89,6 @@ constexpr TKwRtColumnDef kTBLtiersColumns[] = {
 	{.Name = "MTIRID", .FieldType = ftInteger, .ControlLabel = "ID Mervalto", .Hint = "ID Mervalto", .Picture = "FMT=#########0", .DataSize = 15},
 	{.Name = "SOC_CODE", .FieldType = ftChar, .ControlLabel = "Etablissement", .GridLabel = "Société", .Hint = "Etablissement", .DataSize = 17, .Calculated = true, .HasRelation = true, .DetailField = "SOC_CODE", .LeftJoinChk = true, .LeftJoinStr = "TIE_SOC_ID"},
 	{.Name = "ACTIF", .FieldType = ftChar, .ControlLabel = "Tiers actif (O/N)", .Hint = "Tiers actif", .DataSize = 1},
-	{.Name = "LIS", .FieldType = ftInteger, .ControlLabel = "Lien", .Hint = "Lien inter SOCIETE", .Picture = "FMT=#########0", .DataSize = 15},
 };
 
 }  // namespace

@@ -13,8 +13,6 @@ const char* const kMenuE = "5=Restrictions";
 const char* const kTariff = ";100=Tarif transporteur|DIS=$TRANS$";
 const char* const kTailC = ";8=-;9=Affectation Client Groupe|DIS=$CLIE$";
 const char* const kTailF = ";8=-;9=Affectation Fournisseur Groupe";
-// The kinds that the import from another company knows.
-const char* const kImport = ";99=-;20=Importer depuis une société";
 
 std::string Replace(std::string Text, const std::string& What, const std::string& By) {
   for (size_t p = Text.find(What); p != std::string::npos; p = Text.find(What, p + By.size()))
@@ -27,14 +25,14 @@ std::string Replace(std::string Text, const std::string& What, const std::string
 TThirdPartyKind ThirdPartyKind(const std::string& Kind, const std::string& Type) {
   using namespace tie;
   auto menu = [](const char* Entries, const char* Tail) { return std::string(Entries) + kTariff + Tail; };
-  if (Kind == "CL") return {"Clients", CLI, menu(kMenuA, kTailC) + kImport, CLI | PRO};
+  if (Kind == "CL") return {"Clients", CLI, menu(kMenuA, kTailC), CLI | PRO};
   if (Kind == "CL+") return {"Clients", CLI | PRO, menu(kMenuB, kTailC), CLI | PRO};
   if (Kind == "CPT") return {"Clients comptoir", CPT, menu(kMenuB, ""), CPT};
   if (Kind == "TRA") return {"Transporteurs", TRA, menu(kMenuD, ""), TRA | TRI};
-  if (Kind == "BQU") return {"Banques", BQU, menu(kMenuE, kImport), BQU};
+  if (Kind == "BQU") return {"Banques", BQU, menu(kMenuE, ""), BQU};
   if (Kind == "FO") {
     const int64_t listed = Type == "ALL" ? TRA | TRI | FOU : Type == "TRA" ? TRA : Type == "TRI" ? TRI : FOU;
-    return {"Fournisseurs", listed, menu(kMenuD, kTailF) + kImport, FOU | TRA | TRI};
+    return {"Fournisseurs", listed, menu(kMenuD, kTailF), FOU | TRA | TRI};
   }
   return {"Tiers", 0, std::string(kTariff).substr(1), 0};
 }

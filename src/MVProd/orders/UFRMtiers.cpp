@@ -11,7 +11,6 @@
 #include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvPrintMenu.h"
-#include "MVProd/shell/UFRMselsocitem.h"
 #include "MVProd/shell/MvRefChecks.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
@@ -428,10 +427,6 @@ void TFRMtiers::ListMenuClick(int Item) {
       TBLtiers->Field("TIE_SIT_IDEQ")->SetAsInt64(result == mrOk ? chosen : 0);
       break;
     }
-    case 20:
-      // A third party of another company copied into this one.
-      if (ImportFromOtherCompany(FormBaseName(Name()))) TBLtiers->Refresh();
-      break;
     case 100:
       OpenOrSay("FRMtarprest",
                 Format("Modal=True; Visible=True;TieID=%0:d;TYPE=POR; Filter=TSP_TIE_ID=%0:d", {id}),

@@ -66,3 +66,12 @@ void UnloadTavReports() {
   TavReport2.reset();
   Plugin2.reset();
 }
+
+namespace {
+// At the program's end each report object goes before its package is
+// unloaded: the package holds the object's code (the statics above would
+// go the other way round, the packages first).
+struct TUnloadAtExit {
+  ~TUnloadAtExit() { UnloadTavReports(); }
+} UnloadAtExit;
+}  // namespace

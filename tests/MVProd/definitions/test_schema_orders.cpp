@@ -49,7 +49,7 @@ TEST_F(OrderSchema, StatementsOfBothEngines) {
 TEST_F(OrderSchema, CreatedOnMariaDB) {
   CreateAll();
   const TCreated want[] = {
-      {"tblligcomde", 143, 47, 0}, {"tbltetcomde", 57, 28, 0}, {"tblligcomde_p", 18, 1, 0}, {"tbltiers", 56, 21, 1},
+      {"tblligcomde", 143, 47, 0}, {"tbltetcomde", 57, 28, 0}, {"tblligcomde_p", 18, 1, 0}, {"tbltiers", 55, 21, 1},
       {"tbladresse", 29, 10, 0},   {"tbladrjet", 4, 2, 0},     {"tblgrptiers", 8, 4, 1},    {"tbltiestat1", 7, 3, 1},
       {"tbltiestat2", 7, 3, 1},    {"tbltiestat3", 7, 3, 1},   {"tblcoderegle", 11, 1, 1},  {"tbltaxe", 14, 4, 1},
       {"tblregtva", 3, 1, 1},      {"tblmonnaie", 8, 1, 1},    {"tblpays", 5, 2, 1},        {"tblmodetrans", 7, 3, 1},

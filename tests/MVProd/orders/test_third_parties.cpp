@@ -108,15 +108,15 @@ TEST(ThirdPartyRules, KindsListTheirBitsAndMenusFollowTheRecord) {
   // The tariff entry comes before the kind's tail.
   const std::string cl = ThirdPartyKind("CL", "").Menu;
   EXPECT_EQ(cl, "1=Commandes Ventes;4=Factures;5=Restrictions;6=Editions;7=Encours;100=Tarif transporteur|DIS=$TRANS$"
-                ";8=-;9=Affectation Client Groupe|DIS=$CLIE$;99=-;20=Importer depuis une société");
+                ";8=-;9=Affectation Client Groupe|DIS=$CLIE$");
   // A customer that is also a carrier has both entries; a prospect neither.
   EXPECT_EQ(ThirdPartyMenu(cl, tie::CLI | tie::TRA),
             "1=Commandes Ventes;4=Factures;5=Restrictions;6=Editions;7=Encours;100=Tarif transporteur|DIS=N"
-            ";8=-;9=Affectation Client Groupe|DIS=N;99=-;20=Importer depuis une société");
+            ";8=-;9=Affectation Client Groupe|DIS=N");
   EXPECT_EQ(ThirdPartyMenu(cl, tie::PRO).find("DIS=N"), std::string::npos);
   EXPECT_EQ(ThirdPartyMenu(ThirdPartyKind("FO", "").Menu, tie::FOU),
             "2=Commandes Achats;4=Factures;5=Restrictions;100=Tarif transporteur|DIS=X;8=-;9=Affectation Fournisseur "
-            "Groupe;99=-;20=Importer depuis une société");
+            "Groupe");
 
   // The bits of a save: the kind's own, the ticked boxes it manages, the
   // others kept.

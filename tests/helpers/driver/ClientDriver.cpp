@@ -125,6 +125,14 @@ void ClickRibbon(const std::string& Name) {
   for (TControl* c = button; c; c = c->Parent())
     if (auto* page = dynamic_cast<TRibbonPage*>(c)) RibbonMenu->bsRibmnu->SetActivePage(page);
   Pump();
+  // A button that the ribbon puts past its window's edge takes no click:
+  // said, rather than the click lost.
+  TControl* window = button;
+  while (window->Parent()) window = window->Parent();
+  const TPoint centre = button->ClientToScreen({button->Width() / 2, button->Height() / 2});
+  const TPoint origin = window->ClientToScreen({0, 0});
+  Require(centre.X - origin.X < window->Width() && centre.Y - origin.Y < window->Height(),
+          "bouton " + Name + " hors de la fenêtre");
   SimulateClick(button, button->Width() / 2, button->Height() / 2);
   Pump();
   ModalOutcome();
