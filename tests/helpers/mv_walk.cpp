@@ -6,7 +6,8 @@
 //   - a list column whose cells show the codes of an enumeration or the
 //     stored text of a yes/no flag in place of their captions ("code: ...");
 //   - a combo box of an enumerated column that lists codes ("liste: ...");
-//   - a list header whose caption its column's width cuts ("entête: ...").
+//   - a list header whose caption its column's width cuts ("entête: ...");
+//   - a list that shows one column twice under one caption ("double: ...").
 // Each screen opened is told ("écran: <button> <form>"). The "menus" walk
 // also runs, on each list screen the ribbon opens, every entry of its
 // lists' row menus on their first row, and looks at what each opens the
@@ -108,9 +109,12 @@ void InspectBrowse(const std::string& Where, TKwDbBrowse* B) {
   if (!t || !t->Active || !OnScreen(B)) return;
   B->ResolveColumnFields();
   const int rows = std::min(t->GetReccount(), 25);
+  std::set<std::string> columns;
   for (int c = 0; c < B->ColCount(); ++c) {
     const int width = B->GetColWidthForDisplay(c);
     if (width <= 2) continue;
+    if (!B->ColFieldName(c).empty() && !columns.insert(B->ColFieldName(c) + "|" + B->Captions(c)).second)
+      Say("double", Where + " " + B->Name() + " \"" + B->Captions(c) + "\" " + B->ColFieldName(c));
     // The header's caption is drawn one pixel in from the cell, within it.
     if (DefaultCanvas()->TextWidth(B->Captions(c)) > width - 3)
       Say("entête", Where + " " + B->Name() + " \"" + B->Captions(c) + "\" : " + std::to_string(width) + " pixels");
@@ -149,6 +153,12 @@ void InspectEnum(const std::string& Where, TKwDbEnum* E) {
 void Inspect(const std::string& Button, TForm* F) {
   const std::string where = F->Name().substr(0, F->Name().find("_x_"));
   Say("écran", Button + " " + where);
+  // A window of its own (a modal screen) is mapped and painted by the
+  // window manager in its time: pictured once it is.
+  if (const char* shots = std::getenv("TAV_STORY_SHOTS"); shots && *shots && F->Modal()) {
+    const uint64_t until = GetTickCount64() + 400;
+    PumpUntil([until] { return GetTickCount64() >= until; });
+  }
   Snapshot(Button + "-" + where);
   const bool debug = PAR_B["DEBUG"];
   for (int i = 0; i < F->ComponentCount(); ++i) {

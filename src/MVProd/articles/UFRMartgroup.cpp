@@ -58,14 +58,17 @@ void TFRMartgroup::FRMartgroupCreate(TObject*) {
   // article has none yet (or after "+"); the navigator writes it.
   EDTgroupe->OnChange = [this](TObject*) {
     if (FShowing || !TBLgroupes->Active || InEditModes(TBLgroupes->State)) return;
-    // The table's change of state shows the line again: the typed name stays.
+    // The table's change of state shows the line again: the typed name
+    // stays, the caret after what was typed.
     const std::string typed = EDTgroupe->Text();
+    const int caret = EDTgroupe->SelStart();
     if (TBLgroupes->GetReccount() > 0)
       TBLgroupes->Edit();
     else
       TBLgroupes->Insert();
     TKwFlagOn showing(FShowing);
     EDTgroupe->SetText(typed);
+    EDTgroupe->SetSelStart(caret);
   };
   const std::string where = Trim(ParamString("WhereClause"));
   TBLcandidats->OpenQuery(GroupCandidatesSql(where));

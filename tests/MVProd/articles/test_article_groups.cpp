@@ -119,8 +119,13 @@ TEST_F(ArticleGroups, AGroupIsMadeByItsFirstLineRenamedForAllAndListsAMemberOnce
   EXPECT_TRUE(BoxSays("Tapez le nom du groupe dans « Groupe : »"));
   f->TBLgroupes->Cancel();
   EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLtetgroup"), (tavtest::Rows{{"0"}}));
-  f->EDTgroupe->SetText("Visserie");
+  // Typed as a user types it, key by key: the line started by the first
+  // key keeps the caret after what was typed.
+  f->Show();
+  f->EDTgroupe->SetFocus();
+  SimulateText("Visserie");
   ASSERT_EQ(f->TBLgroupes->State, dsInsert);
+  EXPECT_EQ(f->EDTgroupe->Text(), "Visserie");
   f->DBNgroupes->ExecuteStyle(ibsPost);
   ASSERT_EQ(f->TBLgroupes->State, dsBrowse);
   EXPECT_EQ(f->EDTgroupe->Text(), "Visserie");

@@ -371,7 +371,10 @@ void Snapshot(const std::string& Name) {
   const char* folder = std::getenv("TAV_STORY_SHOTS");
   if (!folder || !*folder) return;
   Pump();
-  const std::string command = "import -window root '" + std::string(folder) + "/" + Name + ".png'";
+  // The name as a file's, within the shell's quotes.
+  std::string file = Name;
+  std::replace_if(file.begin(), file.end(), [](char c) { return c == '/' || c == '\'' || c == '\\'; }, '_');
+  const std::string command = "import -window root '" + std::string(folder) + "/" + file + ".png'";
   if (std::system(command.c_str()) != 0) Say("capture", "échec " + Name);
 }
 
