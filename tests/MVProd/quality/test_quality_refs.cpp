@@ -911,6 +911,14 @@ TEST_F(QualityRefScreens, BlockingMovesAPartOrTheWholeLineUnderOneTokenAndKeepsR
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Caption(), "Blocage / déblocage qualité");
   EXPECT_EQ(f->LABdesi->Caption(), "Plat acier 200");
+  // The state in words, in the edit and in its list.
+  TKwDbEnum* state = nullptr;
+  for (int i = 0; i < f->ComponentCount() && !state; ++i)
+    if (auto* e = dynamic_cast<TKwDbEnum*>(f->Components(i)); e && e->DataField() == "STK_ETAT") state = e;
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->GetText(), "Disponible");
+  EXPECT_NE(state->Items()->IndexOf("Bloqué"), -1);
+  EXPECT_EQ(state->Items()->IndexOf("BLQ"), -1);
   f->Show();
   RenderToPng(f, Shot("stock-blocking.png"));
   delete f;
