@@ -6,10 +6,12 @@
 // each on his own terminal, against the production database on the
 // loopback MariaDB server (TAV_TEST_MYSQL_*; scripts/bench-loopback.sh
 // starts one). Times are what a terminal waits: its post and the page that
-// follows.
+// follows. Then the same bookings while 500 connections from one address
+// stay silent, trickle their headers or hold their body back.
 //
 //   bench_web_shift [--small]   --small (or TAV_BENCH_SIZE=small): 10 logins
-//                               at once, 5 operators, one round each
+//                               at once, 5 operators, one round each, 50
+//                               slow connections
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -29,6 +31,7 @@
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
 #include "MVProd_QRT/server/TerminalLogin.h"
+#include "SlowClients.h"
 #include "WebTest.h"
 
 using namespace qrt;
@@ -268,34 +271,37 @@ std::vector<double> AtOnce(std::vector<TOperator>& Ops, TPrepare Prepare, TStep 
   return Ms;
 }
 
+const char* const kKinds[3] = {"arrival", "start of an operation", "end of an operation"};
+
+// The day's first bookings of every operator, each kind at the same
+// moment; the times of each kind into Into[0 .. 2].
+void Round(std::vector<TOperator>& Ops, std::vector<double>* Into) {
+  auto A = AtOnce(Ops, [](TOperator& O) { O.PrepareArrival(); }, [](TOperator& O) { return O.Arrival(); });
+  auto B = AtOnce(Ops, [](TOperator& O) { O.PrepareStart(); }, [](TOperator& O) { return O.Validation("start"); });
+  auto C = AtOnce(Ops, [](TOperator& O) { O.PrepareEnd(); }, [](TOperator& O) { return O.Validation("end"); });
+  for (auto& O : Ops) O.BackToMenu();
+  Into[0].insert(Into[0].end(), A.begin(), A.end());
+  Into[1].insert(Into[1].end(), B.begin(), B.end());
+  Into[2].insert(Into[2].end(), C.begin(), C.end());
+}
+
+// N operators (B1 ...), each logged in on his terminal (127.0.0.2 ...).
+std::vector<TOperator> Crowd(const TApp& App, int N) {
+  std::vector<TOperator> Ops(N);
+  for (int I = 0; I < N; ++I) {
+    Ops[I].B = Terminal(App, I);
+    Login(*Ops[I].B, I);
+    Ops[I].Badge = "B" + std::to_string(I + 1);
+  }
+  return Ops;
+}
+
 void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S,
               const std::vector<int>& Crowds, int Rounds) {
   Header("Bookings (an arrival, the start of an OF operation, its end with 12 made and 1 reject)");
-  struct TKind {
-    const char* Name;
-    std::vector<double> Alone;
-  } Kinds[3] = {{"arrival", {}}, {"start of an operation", {}}, {"end of an operation", {}}};
-  auto Run = [&](std::vector<TOperator>& Ops, std::vector<double>* Into) {
-    auto A = AtOnce(Ops, [](TOperator& O) { O.PrepareArrival(); }, [](TOperator& O) { return O.Arrival(); });
-    auto B = AtOnce(Ops, [](TOperator& O) { O.PrepareStart(); }, [](TOperator& O) { return O.Validation("start"); });
-    auto C = AtOnce(Ops, [](TOperator& O) { O.PrepareEnd(); }, [](TOperator& O) { return O.Validation("end"); });
-    for (auto& O : Ops) O.BackToMenu();
-    Into[0].insert(Into[0].end(), A.begin(), A.end());
-    Into[1].insert(Into[1].end(), B.begin(), B.end());
-    Into[2].insert(Into[2].end(), C.begin(), C.end());
-  };
   int Largest = *std::max_element(Crowds.begin(), Crowds.end());
   Plant(Db, S, Largest);
   TApp App(Ini);
-  auto Crowd = [&](int N) {
-    std::vector<TOperator> Ops(N);
-    for (int I = 0; I < N; ++I) {
-      Ops[I].B = Terminal(App, I);
-      Login(*Ops[I].B, I);
-      Ops[I].Badge = "B" + std::to_string(I + 1);
-    }
-    return Ops;
-  };
   auto Clear = [&] { ProductionConnection(Db, S)->Run("DELETE FROM TBLresat"); };
   // One operator alone, ten times, each round with the references of the
   // same minutes: a 404 page of the same listener and address, and a
@@ -304,12 +310,12 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
   {
     auto Direct = ProductionConnection(Db, S);
     Direct->Run("CREATE TABLE IF NOT EXISTS BENCHref (REF_ID INT AUTO_INCREMENT PRIMARY KEY, REF_V INT) ENGINE=InnoDB");
-    auto Ops = Crowd(1);
+    auto Ops = Crowd(App, 1);
     TBrowser Other(App.Port());
     Other.BindTo("127.0.0.2");
     for (int I = 0; I < 10; ++I) {
       Clear();
-      Run(Ops, Alone);
+      Round(Ops, Alone);
       auto Start = TClock::now();
       if (Other.Get("/bench-no-such-page") != 404) throw std::runtime_error("bench: the 404 page answered otherwise");
       NotFound.push_back(Since(Start));
@@ -322,24 +328,81 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
   TStats A[3];
   for (int K = 0; K < 3; ++K) {
     A[K] = Stats(Alone[K]);
-    Row((std::string("one ") + Kinds[K].Name + ", alone").c_str(), A[K], A[K].Median);
+    Row((std::string("one ") + kKinds[K] + ", alone").c_str(), A[K], A[K].Median);
   }
   const TStats Missing = Stats(NotFound), Direct = Stats(Insert);
   Row("reference: a 404 page of the same listener", Missing, Missing.Median);
   Row("reference: a direct insert with its commit", Direct, Direct.Median);
   for (int K = 1; K < 3; ++K)
-    std::printf("    %s: %.1f x the 404 page, %.1f x the direct insert\n", Kinds[K].Name, A[K].Median / Missing.Median,
+    std::printf("    %s: %.1f x the 404 page, %.1f x the direct insert\n", kKinds[K], A[K].Median / Missing.Median,
                 A[K].Median / Direct.Median);
   for (int N : Crowds) {
     std::vector<double> Each[3];
-    auto Ops = Crowd(N);
+    auto Ops = Crowd(App, N);
     for (int R = 0; R < Rounds; ++R) {
       Clear();
-      Run(Ops, Each);
+      Round(Ops, Each);
     }
     for (int K = 0; K < 3; ++K)
-      Row((std::string("each ") + Kinds[K].Name + ", " + std::to_string(N) + " at once").c_str(), Stats(Each[K]),
+      Row((std::string("each ") + kKinds[K] + ", " + std::to_string(N) + " at once").c_str(), Stats(Each[K]),
           A[K].Median);
+  }
+}
+
+// The bookings of N operators at once, first alone, then while Slow
+// connections from one address (127.0.0.250) stay silent, trickle their
+// headers a line every 300 ms or hold their body back, each opened again
+// once a second when the server has closed it: with the address's cap of
+// connections, then with the cap lifted so that the listener holds them all.
+// Every booking is looked for in the database afterwards.
+void SlowClients(const std::string& Ini, const std::string& IniText, webtest::TFixtureDatabases& Db,
+                 const tavtest::LoopbackSettings& S, int N, int Slow, int Rounds) {
+  Header(("Bookings of " + std::to_string(N) + " operators at once while " + std::to_string(Slow) +
+          " connections from one address are slow or silent (median/1: the median without them)")
+             .c_str());
+  struct {
+    std::string Name, Serveur;
+    int Slow;
+  } Phases[] = {{"no slow client", "", 0},
+                {std::to_string(Slow) + " slow, 64 an address", "", Slow},
+                {std::to_string(Slow) + " slow, all held", "[SERVEUR]\nCONNEXIONS PAR ADRESSE=10000\n", Slow}};
+  double Base[3] = {0, 0, 0};
+  for (const auto& Phase : Phases) {
+    webtest::WriteFile(Ini, IniText + Phase.Serveur);
+    Plant(Db, S, N);
+    TApp App(Ini);
+    webtest::TSlowClients Clients(App.Port());
+    Clients.Refill = true;
+    if (Phase.Slow > 0) {
+      Clients.Open(webtest::TSlowKind::TrickledHead, Phase.Slow * 2 / 5, "127.0.0.250");
+      Clients.Open(webtest::TSlowKind::Silent, Phase.Slow * 2 / 5, "127.0.0.250");
+      Clients.Open(webtest::TSlowKind::HeldBody, Phase.Slow - Phase.Slow * 4 / 5, "127.0.0.250");
+    }
+    auto Ops = Crowd(App, N);
+    const int Held = Clients.Held();
+    std::vector<double> Each[3];
+    long Booked = 0;
+    for (int R = 0; R < Rounds; ++R) {
+      auto Cn = ProductionConnection(Db, S);
+      Cn->Run("DELETE FROM TBLresat");
+      Round(Ops, Each);
+      // Nothing lost: each operator's presence and his operation, ended with its quantities.
+      auto Found = Cn->First(
+          "SELECT SUM(ZAT_SCM_ID = 161 AND ZAT_ETAT = 'D'), SUM(ZAT_SCM_ID = 125 AND ZAT_ETAT = 'F' AND ZAT_QPRO = 12 "
+          "AND ZAT_QREB = 1) FROM TBLresat");
+      if ((*Found)[0].AsInteger() != N || (*Found)[1].AsInteger() != N)
+        throw std::runtime_error("bench: bookings lost with slow clients");
+      Booked += 2 * N;
+    }
+    for (int K = 0; K < 3; ++K) {
+      TStats T = Stats(Each[K]);
+      if (Phase.Slow == 0) Base[K] = T.Median;
+      Row((std::string(kKinds[K]) + ", " + Phase.Name).c_str(), T, Base[K]);
+    }
+    std::printf("    %ld bookings found, none lost; slow connections held when the bookings began: %d of %d, "
+                "opened again after the server closed them: %ld\n",
+                Booked, Held, Phase.Slow, Clients.Reopened());
+    std::fflush(stdout);
   }
 }
 
@@ -377,6 +440,7 @@ int main(int argc, char** argv) {
     webtest::WriteFile(Pwd, S.Password + "\n");
     chmod(Pwd.c_str(), 0600);
     Bookings(Ini, Db, S, Small ? std::vector<int>{5} : std::vector<int>{50, 200}, Small ? 1 : 3);
+    SlowClients(Ini, webtest::ReadText(Ini), Db, S, Small ? 5 : 50, Small ? 50 : 500, Small ? 1 : 5);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "bench_web_shift: %s\n", E.what());
     return 1;

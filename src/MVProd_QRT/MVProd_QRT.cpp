@@ -6,6 +6,7 @@
 //                               and prints the hash to keep in [CONFIG]
 //                               MOT DE PASSE.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <iostream>
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
   sigaddset(&Stop, SIGINT);
   sigaddset(&Stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &Stop, nullptr);
+  // Every terminal holds a few connections: the descriptors the system allows.
+  rlimit Files{};
+  if (getrlimit(RLIMIT_NOFILE, &Files) == 0 && Files.rlim_cur < Files.rlim_max) {
+    Files.rlim_cur = Files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &Files);
+  }
   try {
     QrtDatabaseLibraryInit();
     CheckDatabase(Ini);

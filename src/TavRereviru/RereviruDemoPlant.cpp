@@ -394,7 +394,8 @@ const TSqlText kFirstDay[] = {
 // depot (the locations' LOC_MID), two machined plates by serial with their
 // storage place, the customer.
 const TSqlText kCommercial[] = {
-    "INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'QUINCAILLERIE'), (2, 'MATIERE'), (3, 'FABRIQUE')",
+    "INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'QUINCAILLERIE'), (2, 'MATIERE'), (3, 'FABRIQUE'), "
+    "(4, 'DIVERS')",
     "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTSOUSFAMILLE, ARTLONGUEUR, ARTLARGEUR, "
     "ARTHAUTEUR, ARTPOIDS) VALUES "
     "(101, 'VIS-M6', 'Vis tête hexagonale M6x20', 1, 'VIS', NULL, NULL, NULL, 0.006), "
@@ -424,9 +425,12 @@ const TSqlText kCommercial[] = {
 // order CA26-0012 (the net requirements' refresh replaces the plant's
 // purchase lines likewise).
 const TSqlText kCommercialLink[] = {
+    // The support's last purchase price the plant's (a refresh would set
+    // it to 0).
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
-    "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
+    "WHEN 'ECR-M6' THEN 0.02 WHEN 'ASM-001' THEN 42.5 ELSE 0 END",
+
     // The stock came in at those prices, the plate's lots 30 and 20 days
     // ago: the oldest lot goes first.
     "UPDATE OPERATIONSTOCK O JOIN ARTICLES A ON A.ARTID = O.ARTID SET O.OPEPUNET = A.ARTLASTPA, O.OPEDATE = "
@@ -436,6 +440,7 @@ const TSqlText kCommercialLink[] = {
     "UPDATE TIERS SET TIRSOCIETE = CASE TIRCODE WHEN 'C0001' THEN 'Mécanique Dupuis' ELSE 'Aciers du Rhône' END, "
     "TIRTYPE = CASE TIRCODE WHEN 'C0001' THEN 'C' ELSE 'F' END, TIRISACTIF = 'O', SOCID = 1",
     "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
+    "UPDATE ARTFAMILLES SET AFMINTITULE = 'Articles sans famille' WHERE AFMCODE = 'DIVERS'",
     // Its depots, the plant's locations of their numbers (LOC_MID) as the
     // plant has them, shown in establishment 1, the main store its main
     // depot: the automaton puts the stock the plant exports into them by
@@ -467,6 +472,25 @@ const TSqlText kCommercialLink[] = {
     "PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (1, 1, 103, 'L', 'Platine acier 200 mm', 100, 100, 0, 1, "
     "CURDATE() + INTERVAL 10 DAY, 1), (2, 1, 101, 'L', 'Vis tête hexagonale M6x20', 1000, 1000, 0, 1, "
     "CURDATE() + INTERVAL 10 DAY, 2)",
+};
+
+// What the stand-in's users need to make articles and to price their
+// suppliers' products there: its units, the plant's of their numbers
+// (UNI_MARUID), and its currency (each made unless there), the demo's
+// articles kept in units; the suppliers' products of the bought
+// components, the plant's supplier records of their numbers (TIA_MPROID,
+// the articles' ART_MARTID): their references the articles' codes, their
+// prices for one unit, five days. Run after the stand-in's other rows.
+const TSqlText kCommercialCatalog[] = {
+    "INSERT IGNORE INTO ARTUNITE (ARUID, ARUCODE, ARUINTITULE, ARUCOEF, AUTCODE) VALUES (1, 'U', 'Unité', 1, 'S'), "
+    "(2, 'KG', 'Kilogramme', 1, 'S'), (3, 'M', 'Mètre', 1, 'S')",
+    "INSERT IGNORE INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)",
+    "UPDATE ARTICLES SET ARUIDSTOCK = 1, ARUIDVENTE = 1 WHERE ARUIDSTOCK IS NULL",
+    "INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, PRODESIGNATION, "
+    "PRODELAI, PROQTEDEFAUT, PROQTEUAISMULTI) SELECT ARTID, ARTID, 1, 1, 'O', 2, ARTCODE, ARTDESIGNATION, 5, 0, 'N' "
+    "FROM ARTICLES WHERE ARTCODE IN ('VIS-M6', 'ECR-M6', 'PLT-200')",
+    "INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) SELECT PROID, PROID, 1, CASE PROCODE WHEN 'PLT-200' "
+    "THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END FROM PRODUITS WHERE PROID IN (101, 102, 103)",
 };
 
 #undef DEMO_SOC
@@ -584,6 +608,11 @@ void InsertDemoCalendar(TKwDbBackend& Db) {
 }  // namespace
 
 void InsertDemoPlant(TKwDbBackend& Db) {
+  // The accounting family 1, which an article of no family has (the
+  // article import gives it 1): the commercial product's "DIVERS", so
+  // that its other families come after it.
+  Db.Execute("INSERT INTO TBLfamcompta (FIC_CODE, FIC_DESI, FIC_MAFMID, FIC_SOC_ID, FIC_SIT_ID) VALUES ('DIVERS', "
+             "'Articles sans famille', 4, 1, 1)");
   for (const TSqlText& Sql : kPlant) Db.Execute(Sql);
   CompleteDemoOFs(Db);
   // The articles' kinds: bought, or made here.
@@ -606,6 +635,12 @@ void InsertDemoPlant(TKwDbBackend& Db) {
              "TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = "
              "'F0001'), ART_ID, 1, ART_CODE, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
              "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
+  // They are the commercial product's products, and the units its units
+  // (the numbers of its stand-in's rows), as an article import makes them.
+  Db.Execute("UPDATE TBLtiersart SET TIA_MPROID = (SELECT ART_MARTID FROM TBLarticle WHERE ART_ID = TIA_ART_ID) WHERE "
+             "TIA_ART_ID IN (SELECT ART_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6'))");
+  Db.Execute("UPDATE TBLunite SET UNI_MARUID = CASE UNI_CODE WHEN 'U' THEN 1 WHEN 'KG' THEN 2 WHEN 'M' THEN 3 ELSE "
+             "UNI_MARUID END");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.
   for (const std::string& Table : Db.ListTables()) {
@@ -632,6 +667,7 @@ void MakeCommercial(TKwDbBackend& Db, const std::string& SchemaFolder) {
   for (const std::string& S : SchemaStatements(SchemaFolder + "/exchange.mariadb.sql"))
     Db.Execute(TSqlText::Trusted(S));
   for (const TSqlText& Sql : kCommercialLink) Db.Execute(Sql);
+  for (const TSqlText& Sql : kCommercialCatalog) Db.Execute(Sql);
 }
 
 // The project's parameters with Name set to Value.
@@ -641,6 +677,18 @@ void SetProjectParam(TKwParams& Params, const std::string& Name, const std::stri
 }
 
 }  // namespace
+
+void SetDemoStockStates(const std::string& ProjectsPath, const std::string& Project) {
+  auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+  TKwParams Params = Dico->ProjectParams();
+  bool Changed = false;
+  for (const char* Name : {"MaskCalcStock", "MaskMaskDestock"}) {
+    if (std::any_of(Params.begin(), Params.end(), [&](const auto& P) { return SameText(P.first, Name); })) continue;
+    Params.emplace_back(Name, "DIS");
+    Changed = true;
+  }
+  if (Changed) Dico->SetProjectParams(Params);
+}
 
 std::string SetDemoCommercial(const std::string& ProjectsPath, const std::string& Project,
                               const TDemoDatabase& Server, const std::string& SchemaFolder) {

@@ -54,6 +54,11 @@ struct TDemoWeb {
 // with the product stays off). Answers the line that says what the web
 // application uses. Raises ERereviruSettings for a project whose database
 // is not on a server, and the database's errors.
+// The project's stock states (MaskCalcStock, MaskMaskDestock: available
+// stock, "DIS"), which every client of the project reads at login however
+// it is started; a value already set stays.
+void SetDemoStockStates(const std::string& ProjectsPath, const std::string& Project);
+
 // On the server of the project's database: the stand-in
 // DemoCommercialDatabase as SetDemoWeb makes it (SchemaFolder as
 // TDemoWeb's), and the project's parameters that name it for the desktop

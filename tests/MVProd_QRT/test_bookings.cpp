@@ -429,8 +429,12 @@ TEST_F(WebBookings, MiscellaneousTimesAndPauseCodes) {
   EXPECT_EQ(Count("ZAT_ETAT = 'D'"), "1");
   EXPECT_EQ(Count("ZAT_SCM_ID = 161"), "0");
 
+  // A departure needs the operator's presence; it then closes every running row.
   TTransac Q;
   Operator(Q, "DEPART", 161);
+  EXPECT_THROW(Q.Valide(), EQrtRefus);
+  EXPECT_EQ(Count("ZAT_ETAT = 'D'"), "1");
+  Row(9, "D", 0, 0, 0, "16/12/2026 07:30:00", 161);
   Q.Valide();
   EXPECT_EQ(Count("ZAT_ETAT = 'D'"), "0");
   EXPECT_EQ(Count("ZAT_ETAT = 'P'"), "0");

@@ -1,27 +1,12 @@
-// The duration entry page: the duration texts, the day keyed or refused,
+// The duration entry page: the day keyed or refused, the durations refused,
 // a duration booked with its quantities and a control report, and
 // "Suivant", which keeps the operator and the day for the next OF.
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "PagesDb.h"
 #include "MVProd_QRT/engine/UTools.h"
 
 using namespace qrt;
-
-TEST(WebDuree, DurationTextsInHoursAndMinutes) {
-  struct {
-    const char* Text;
-    double Hours;
-  } Cases[] = {{"1H30", 1.5}, {"1h30", 1.5},  {"2H", 2},     {"H45", 0.75},  {"1H3000", 6}, {"1.25", 1.25},
-               {"1,25", 1.25}, {"45", 45},    {"0H0", 0},    {"", 0},        {" 2 h 15 ", 2.25},
-               {"1e308", 1e308}};
-  for (const auto& C : Cases) EXPECT_NEAR(DureeEnHeures(C.Text), C.Hours, 1e-9) << C.Text;
-  EXPECT_NEAR(DureeEnHeures("1H5"), 1 + 5.0 / 60, 1e-9);
-  // A part that is not a number makes no duration.
-  for (const char* Bad : {"abc", "5abc", "1H3x", "1.5.5", "NaN", "0x10"}) EXPECT_TRUE(std::isnan(DureeEnHeures(Bad))) << Bad;
-}
 
 namespace {
 

@@ -1,55 +1,28 @@
 // Bookings over HTTP on the fixture database, terminals logged in as on
 // the shop floor: one operator's "Début OF" prepared on two terminals and
 // validated on both at the same moment gives one running booking and the
-// page's message on the other, and so does one badge arriving on two
-// terminals; a booking whose rows another connection holds fails after the
+// page's message on the other, and so does one badge arriving or leaving
+// on two terminals, an end, a receipt, a transfer, a reel mounted or
+// produced and a co-product, at once or one after the other, and a
+// quantity correction of a booking that the other terminal ended; a booking whose rows another connection holds fails after the
 // lock wait of the ini file and tells the operator to try again; numbers
 // that are not quantities, rejects or durations are refused with nothing
 // stored, and "1,5" is 1.5.
 #include <gtest/gtest.h>
 
-#include <barrier>
 #include <chrono>
-#include <thread>
+#include <functional>
 
-#include "../TavVcl/server/CheapHash.h"
 #include "MVProd_QRT/engine/uFunc.h"
-#include "MVProd_QRT/kit/IWServer.h"
-#include "MVProd_QRT/server/ServerController.h"
-#include "PagesDb.h"
+#include "Terminals.h"
 
 using namespace qrt;
 using webtest::TBrowser;
 
 namespace {
 
-class WebOneBooking : public webtest::PagesDbTest {
+class WebOneBooking : public webtest::TerminalsTest {
  protected:
-  void TearDown() override {
-    App.reset();
-    PagesDbTest::TearDown();
-  }
-  // The listener with the application's controller on the fixture's ini
-  // file, with these options and [CONFIG] lines.
-  void Serve(const std::string& Options, const std::string& Config = "") {
-    static const std::string Hash = srvtest::CheapPasswordHash("Atelier-7");
-    WriteIni(Options + "[CONFIG]\nMOT DE PASSE=" + Hash + "\n" + Config);
-    App = std::make_unique<webtest::TWebApp>(IniPath);
-  }
-  // A terminal logged in on workstation P0<Index + 1>.
-  std::unique_ptr<TBrowser> Terminal(int Index) {
-    auto B = std::make_unique<TBrowser>(App->Port());
-    EXPECT_EQ(B->Open(), 200);
-    EXPECT_EQ(B->Post("BtnConnexion.click", {{"IWCbLogin", std::to_string(Index)}, {"IWpwd", "Atelier-7"}}), 200);
-    return B;
-  }
-  // A post that must answer a page.
-  static void Do(TBrowser& B, const std::string& Event, httplib::Params Values = {}) {
-    ASSERT_EQ(B.Post(Event, std::move(Values)), 200) << Event;
-  }
-  static void Submit(TBrowser& B, const std::string& Control, const std::string& Text) {
-    Do(B, Control + ".submit", {{Control, Text}});
-  }
   // The terminal's "Début OF" of B100 on OF1.10, up to the offered validation.
   static void PrepareStart(TBrowser& B) {
     Do(B, "btnDebOF.click");
@@ -57,20 +30,6 @@ class WebOneBooking : public webtest::PagesDbTest {
     Submit(B, "EdtNumOF", "OF1.10");
     ASSERT_NE(B.Html().find("btnValid"), std::string::npos) << B.Html();
   }
-  // Both terminals post Event at the same moment.
-  static void AtOnce(TBrowser& A, TBrowser& B, const std::string& Event, httplib::Params Values = {}) {
-    std::barrier Start(2);
-    std::thread Other([&] {
-      Start.arrive_and_wait();
-      A.Post(Event, Values);
-    });
-    Start.arrive_and_wait();
-    B.Post(Event, Values);
-    Other.join();
-  }
-  static bool Shows(const TBrowser& B, const std::string& Text) { return B.Html().find(Text) != std::string::npos; }
-
-  std::unique_ptr<webtest::TWebApp> App;
 };
 
 }  // namespace
@@ -110,8 +69,157 @@ TEST_F(WebOneBooking, OneBadgeArrivingOnTwoTerminalsArrivesOnce) {
     const std::string Since = "Vous êtes présent depuis " + Value("SELECT ZAT_DATHDEB FROM TBLresat");
     EXPECT_NE(Shows(*A, Since), Shows(*B, Since)) << Round;
     EXPECT_NE(Shows(*A, "ARRIVE  "), Shows(*B, "ARRIVE  ")) << Round;
+    // The departure too: one terminal books it, the other reads why not.
+    Do(*A, "TimeClose.timer");
+    Do(*B, "TimeClose.timer");
+    for (TBrowser* T : {A.get(), B.get()}) Do(*T, "RbDepart.click");
+    AtOnce(*A, *B, "edtMatr.submit", {{"edtMatr", "B100"}});
+    EXPECT_EQ(Value("SELECT GROUP_CONCAT(ZAT_ETAT) FROM TBLresat WHERE ZAT_COL_ID = 1 AND ZAT_SCM_ID = 161"), "F")
+        << Round;
+    EXPECT_NE(Shows(*A, "DEPART  "), Shows(*B, "DEPART  ")) << Round;
     Exec("DELETE FROM TBLresat");
   }
+}
+
+TEST_F(WebOneBooking, AnActPreparedOnTwoTerminalsBooksOnceAndTheSecondReadsWhy) {
+  MakeStock();
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_CODE, CDL_SCM_ID, CDL_ART_ID, CDL_ETAT, CDL_QTCOM, CDL_NUMLOT) "
+       "VALUES (120, 'OF1', 30, 12, 2, 18, 'L9')");
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (13, 'CP1', 'Chute', 0)");
+  Serve("SAISIE PRESENCE=NON\nRECEPTION=OUI\nSAISIE TRANSFERT=OUI\nSAISIE MONTAGE BOBINE=OUI\n"
+        "SAISIE COPRODUITS=OUI\n");
+  struct TActe {
+    const char* Name;
+    bool Started;  // on B100's running start of OF1.10
+    // The terminal's entries up to the offered validation; N is 1 or 2.
+    std::function<void(TBrowser&, int N)> Prepare;
+    const char* Booked;  // what the act books, as the database holds it once,
+    std::string Once;    // "{N}" standing for 2 + N of the terminal that booked it
+    const char* Refusal;
+  } Acts[] = {
+      {"fin d'OF", true,
+       [](TBrowser& B, int N) {
+         Do(B, "btnFinOF.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtQPro", std::to_string(2 + N));
+         Submit(B, "EdtQReb", "0");
+       },
+       "SELECT GROUP_CONCAT(CONCAT(ZAT_ETAT, ZAT_QPRO)) FROM TBLresat", "F{N}", "Pas de début trouvé"},
+      {"réception", true,
+       [](TBrowser& B, int) {
+         Do(B, "btnRecOF.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1");
+         Submit(B, "EdtQPro", "10");
+         Submit(B, "EdtQReb", "0");
+       },
+       "SELECT COUNT(*) FROM TBLtask WHERE TSK_ACTION = 'OFR'", "1",
+       "Une réception de l'OF OF1 vient d'être enregistrée sur un autre poste"},
+      {"transfert", false,
+       [](TBrowser& B, int) {
+         Do(B, "BtnTransfert.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtLot", "L1");
+         Submit(B, "EdtLori", "A-01");
+         Submit(B, "EdtLDest", "B-02");
+       },
+       "SELECT COUNT(*) FROM MVAUTOMATE", "2", "Ce lot vient d'être transféré depuis A-01 sur un autre poste"},
+      {"montage bobine", false,
+       [](TBrowser& B, int) {
+         Do(B, "BtnMontageBobine.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtlotMat", "L9");
+         Submit(B, "EdtNumBob", "BM77");
+         Submit(B, "EdtLori", "ATTRECEPTION");
+         Submit(B, "EdtQte", "25");
+       },
+       "SELECT COUNT(*) FROM TBLtask WHERE TSK_ACTION = 'OFIB'", "1",
+       "La bobine L9 vient d'être montée sur l'OF OF1 sur un autre poste"},
+      {"production bobine", false,
+       [](TBrowser& B, int) {
+         Do(B, "btnReception.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtQte", "10");
+         Submit(B, "EdtQPro", "7");
+       },
+       "SELECT COUNT(*) FROM TBLtask", "2",
+       "Une production de bobine de l'OF OF1 vient d'être enregistrée sur un autre poste"},
+      {"co-produit", false,
+       [](TBrowser& B, int) {
+         Do(B, "btnCoProd.click");
+         Submit(B, "edtMatr", "B100");
+         Submit(B, "EdtNumOF", "OF1.10");
+         Submit(B, "EdtCart", "CP1");
+         Submit(B, "EdtQPro", "2");
+       },
+       "SELECT COUNT(*) FROM TBLresat WHERE ZAT_SCM_ID = 29", "1",
+       "Le co-produit CP1 de l'OF OF1 vient d'être saisi sur un autre poste"},
+  };
+  for (const TActe& Act : Acts)
+    for (bool Together : {true, false}) {
+      const std::string Case = std::string(Act.Name) + (Together ? ", ensemble" : ", l'un après l'autre");
+      Exec("DELETE FROM TBLresat");
+      Exec("DELETE FROM TBLtask");
+      Exec("DELETE FROM MVAUTOMATE");
+      auto A = Terminal(0), B = Terminal(1);
+      if (Act.Started) Start(*A);
+      Act.Prepare(*A, 1);
+      Act.Prepare(*B, 2);
+      ASSERT_TRUE(Offers(*A) && Offers(*B)) << Case << "\n" << A->Html() << B->Html();
+      if (Together) {
+        AtOnce(*A, *B, "btnValid.click");
+      } else {
+        Do(*A, "btnValid.click");
+        Do(*B, "btnValid.click");
+      }
+      EXPECT_NE(Shows(*A, Act.Refusal), Shows(*B, Act.Refusal)) << Case;
+      std::string Once = Act.Once;
+      if (size_t N = Once.find("{N}"); N != std::string::npos)
+        Once.replace(N, 3, std::to_string(Shows(*A, Act.Refusal) ? 4 : 3));
+      EXPECT_EQ(Value(Act.Booked), Once) << Case;
+      if (!Together) {
+        EXPECT_TRUE(Shows(*B, Act.Refusal)) << Case << "\n" << B->Html();
+      }
+    }
+  // Once the other terminal's act is read, the same act is a new one: a
+  // second receipt of OF1, keyed after the first, is queued.
+  auto A = Terminal(0);
+  Start(*A);
+  for (int Round = 1; Round <= 2; ++Round) {
+    Acts[1].Prepare(*A, Round);
+    Do(*A, "btnValid.click");
+    Do(*A, "TimeClose.timer");
+  }
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtask WHERE TSK_ACTION = 'OFR'"), "2");
+}
+
+TEST_F(WebOneBooking, AQuantityCorrectionOfABookingThatAnotherTerminalEndedIsRefused) {
+  Serve("SAISIE PRESENCE=NON\n");
+  auto A = Terminal(0), B = Terminal(1);
+  // OF1.10 and OF1.20 started together, one sequence.
+  PrepareStart(*A);
+  Do(*A, "BtnSuivant.click");
+  Submit(*A, "EdtNumOF", "OF1.20");
+  Do(*A, "btnValid.click");
+  Do(*A, "TimeClose.timer");
+  ASSERT_EQ(Rows("1 = 1"), "125/1000/D/0/0 125/1001/D/0/0");
+  // Both terminals list the sequence's bookings; A corrects one while B ends them all.
+  for (TBrowser* T : {A.get(), B.get()}) {
+    Do(*T, "btnFinOF.click");
+    Submit(*T, "edtMatr", "B100");
+    Submit(*T, "EdtNumOF", "OF1.10");
+    ASSERT_TRUE(Shows(*T, "id=\"lbLstCde\"")) << T->Html();
+  }
+  Do(*A, "lbLstCde.dblclick", {{"lbLstCde", "0"}});
+  Submit(*A, "EdtQPro", "3");
+  Do(*B, "btnValid.click");
+  ASSERT_EQ(Rows("1 = 1"), "125/1000/F/0/0 125/1001/F/0/0");
+  Submit(*A, "EdtQReb", "0");
+  EXPECT_TRUE(Shows(*A, "alerts:[\"Pas de début trouvé\"]")) << A->Html();
+  EXPECT_EQ(Rows("1 = 1"), "125/1000/F/0/0 125/1001/F/0/0");
 }
 
 TEST_F(WebOneBooking, ABookingWhoseRowsAreHeldElsewhereFailsAfterTheLockWait) {
@@ -138,29 +246,44 @@ TEST_F(WebOneBooking, ABookingWhoseRowsAreHeldElsewhereFailsAfterTheLockWait) {
 TEST_F(WebOneBooking, NumbersThatAreNoQuantitiesAreRefusedWithNothingStored) {
   Serve("SAISIE PRESENCE=NON\n");
   auto A = Terminal(0);
-  PrepareStart(*A);
-  Do(*A, "btnValid.click");
-  ASSERT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0");
-  Do(*A, "TimeClose.timer");
+  Start(*A);
   Do(*A, "btnFinOF.click");
   Submit(*A, "edtMatr", "B100");
   Submit(*A, "EdtNumOF", "OF1.10");
   ASSERT_NE(A->Html().find("EdtQPro"), std::string::npos);
-  for (const char* Bad : {"-5", "1e308", "99999999999999999999", "5abc", "NaN", "1.5.5", "0x10", "inf", "1,5,5"}) {
+  for (const char* Bad : {"-5", "1e308", "99999999999999999999", "5abc", "NaN", "1.5.5", "0x10", "inf", "1,5,5",
+                          "10^12", "1e3", "1E5"}) {
     Submit(*A, "EdtQPro", Bad);
     EXPECT_TRUE(Shows(*A, "frame:\"VALEUR INCORRECTE\"")) << Bad << "\n" << A->Html();
-    EXPECT_FALSE(Shows(*A, "id=\"btnValid\"")) << Bad;  // no validation offered
+    EXPECT_FALSE(Offers(*A)) << Bad;
+    // The rejects cannot stand for the refused quantity (the OF's whole
+    // quantity would be booked), nor can a click.
+    Submit(*A, "EdtQReb", "0");
+    EXPECT_FALSE(Offers(*A)) << Bad;
+    Do(*A, "btnValid.click");
+    EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0") << Bad;
   }
   Submit(*A, "EdtQPro", "5");
-  for (const char* Bad : {"-3", "7", "abc"}) {
+  EXPECT_FALSE(Offers(*A));  // not before the rejects are read
+  for (const char* Bad : {"-3", "7", "abc", "5abc"}) {
     Submit(*A, "EdtQReb", Bad);
     EXPECT_TRUE(Shows(*A, "frame:\"VALEUR INCORRECTE")) << Bad;
+    EXPECT_FALSE(Offers(*A)) << Bad;
+    Do(*A, "btnValid.click");
+    EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0") << Bad;
   }
-  // A quantity keyed lower after its rejects is refused by the validation.
+  // A quantity changed after its rejects asks for the rejects again, which
+  // no longer fit; so does one changed in the field and sent with the click.
   Submit(*A, "EdtQReb", "3");
+  ASSERT_TRUE(Offers(*A));
   Submit(*A, "EdtQPro", "2");
-  Do(*A, "btnValid.click");
-  EXPECT_TRUE(Shows(*A, "alerts:[\"VALEUR INCORRECTE\"]")) << A->Html();
+  EXPECT_FALSE(Offers(*A));
+  Submit(*A, "EdtQReb", "3");
+  EXPECT_TRUE(Shows(*A, "les rebuts dépassent la quantité produite")) << A->Html();
+  Submit(*A, "EdtQReb", "1");
+  ASSERT_TRUE(Offers(*A));
+  Do(*A, "btnValid.click", {{"EdtQPro", "0,5"}});
+  EXPECT_FALSE(Offers(*A));
   EXPECT_EQ(Rows("ZAT_COL_ID = 1"), "125/1000/D/0/0");
   // A comma is the decimal separator as well as a point.
   Submit(*A, "EdtQPro", "1,5");

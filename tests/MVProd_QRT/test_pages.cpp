@@ -303,7 +303,7 @@ TEST_F(WebPages, ABadgedOperatorStartsPausesResumesAndEndsAnOperation) {
   EXPECT_FALSE(Of->btnValid->Visible());
   Submit("EdtQPro", "12");
   EXPECT_EQ(Focus(), "EdtQReb");
-  EXPECT_TRUE(Of->btnValid->Visible());
+  EXPECT_FALSE(Of->btnValid->Visible());  // not before the rejects are read
   Submit("EdtQReb", "2");
   EXPECT_EQ(Focus(), "btnValid");
   EXPECT_FALSE(Of->BtnSuivant->Visible());

@@ -101,6 +101,9 @@ TEST_F(WebPlatePages, AnOffLineCutWritesItsMeasuresLocationAndHour) {
   EXPECT_EQ(Messages(), "Valeur incorrecte");
   EXPECT_EQ(Focus(), "EdtNumTole");
   Submit("EdtNumTole", "abc");
+  EXPECT_EQ(Messages(), "Valeur incorrecte");
+  // No plate number: plate 0, the whole OF.
+  Submit("EdtNumTole", "");
   EXPECT_EQ(P->Transac().NumSerie, "BF.88.OF1");
   Submit("EdtNumTole", "3");
   EXPECT_EQ(P->Transac().NumSerie, "BF.88.OF1/3");
@@ -252,6 +255,9 @@ TEST_F(WebPlatePages, ASlabEntersTheFurnaceOnceAndTheCheckPageFindsIt) {
   Submit("EdtPosition", "12");
   Submit("EdtLONGUEUR", "6000");
   Submit("EdtLARGEUR", "large");
+  EXPECT_EQ(Messages(), "VALEUR INCORRECTE");
+  EXPECT_EQ(Focus(), "EdtLARGEUR");
+  Submit("EdtLARGEUR", "");
   Submit("EdtEPAISSEUR", "220,5");
   Submit("EdtPOIDREEL", "12.75");
   EXPECT_EQ(Focus(), "btnValid");

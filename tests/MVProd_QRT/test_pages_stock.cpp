@@ -22,23 +22,9 @@ class WebStockPages : public webtest::PagesDbTest {
   void SetUp() override {
     PagesDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO TBLsociete (SOC_ID, SOC_CODE) VALUES (1, 'SOC1')");
-    Exec("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION) VALUES (200, 'BOB1', 'Bobine acier')");
+    MakeStock();
     Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE, ART_SOC_ID, ART_MARTID) VALUES "
-         "(12, 'BOB1', 'Bobine', 0, 1, 200), (30, 'AFF1', 'Chantier', 8, 1, 0)");
-    Exec("INSERT INTO ARTLOT VALUES (1, 200, 'L1')");
-    Exec("INSERT INTO TBLlot (LOT_ID, LOT_NUM, LOT_ART_ID) VALUES (9, 'L9', 12)");
-    Exec(
-        "INSERT INTO TBLlocalisat (LOC_ID, LOC_CODE, LOC_MID) VALUES (1, 'A-01', 5), (2, 'B-02', 6), (3, "
-        "'ATTRECEPTION', 7)");
-    // L1: 12.5 in depot 5; L9: 25 in depot 7 with its mother reel BM77 of 30.
-    Exec("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE, PCDID, PLDID) VALUES "
-         "(1, 200, 5, 'L1', 10, NULL, NULL), (2, 200, 5, 'L1', 2.5, NULL, NULL), (3, 200, 7, 'L9', 25, 1, 1)");
-    Exec("INSERT INTO PIECEDIVERSLIGNES_P VALUES (1, 1, 'BM77', 30)");
-  }
-  std::string Tasks() {
-    return Value("SELECT GROUP_CONCAT(CONCAT_WS('/', TSK_ACTION, TSK_PARAM) ORDER BY TSK_ID SEPARATOR ' ') "
-                 "FROM TBLtask");
+         "(30, 'AFF1', 'Chantier', 8, 1, 0)");
   }
 };
 

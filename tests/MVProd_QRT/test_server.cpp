@@ -1,5 +1,5 @@
 // The listener on a loopback port: sessions by cookie from the login on,
-// refused ids, the time-out, the browser check, the identifier renewed at
+// refused ids, a session's cookie from another address, the time-out, the browser check, the identifier renewed at
 // login and the session ended at logout, posts of other sites, the body limit, the pool
 // of request threads and the one request at a time of a session.
 #include <gtest/gtest.h>
@@ -157,6 +157,26 @@ TEST_F(WebServer, UnknownAndExpiredIdsAreRefusedWithoutANewSession) {
   // Without the cookie (cleared by the refusal) the browser may start anew.
   TBrowser Fresh(Server->Port());
   EXPECT_EQ(Fresh.Open(), 200);
+}
+
+TEST_F(WebServer, ASessionServesOnlyTheAddressThatLoggedIn) {
+  TBrowser A(Server->Port());
+  A.BindTo("127.0.0.2");
+  Login(A);
+  // The same cookie, and the page's form token, from another address.
+  TBrowser Thief(Server->Port());
+  Thief.BindTo("127.0.0.3");
+  Thief.Adopt(A.Cookie(), A.Html());
+  EXPECT_EQ(Thief.Open(), 403);
+  EXPECT_NE(Thief.Html().find("Session inconnue ou expirée"), std::string::npos);
+  Thief.Adopt(A.Cookie(), A.Html());
+  EXPECT_EQ(Thief.Post("BtnSuivProd.click"), 403);
+  // The terminal goes on, its page untouched.
+  ASSERT_EQ(A.Open(), 200);
+  EXPECT_NE(A.Html().find("BtnSuivProd"), std::string::npos);
+  ASSERT_EQ(A.Post("BtnSuivProd.click"), 200);
+  EXPECT_NE(A.Html().find("btnDebOF"), std::string::npos);
+  EXPECT_EQ(Server->SessionCount(), 1u);
 }
 
 TEST_F(WebServer, TheLoginRenewsTheIdentifierAndTheMenusReturnEndsTheSession) {

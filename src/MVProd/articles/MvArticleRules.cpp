@@ -26,6 +26,7 @@ TKwRtEnuItem* ENUcondit();
 TKwRtEnuItem* ENUmetdestk();
 TKwRtEnuItem* ENUcodeacti();
 TKwRtEnuItem* ENUtypappro();
+TKwRtEnuItem* ENUmettracab();
 
 namespace {
 
@@ -132,6 +133,27 @@ void CheckArticleBeforePost(TKwCustomQuery& Article) {
   }
   if (FieldId(Article, "ART_CODEACTI") == 0 && ActivityOfType(type) != 0)
     Article.Field("ART_CODEACTI")->SetAsInt64(ActivityOfType(type));
+}
+
+int64_t TrackingValue(bool Stocked, TStockTracking Mode, int64_t Old, bool Linked) {
+  const int64_t bulk = ENUmettracab()->GetIntVal("VRAC"), loc = ENUmettracab()->GetIntVal("LOC");
+  if (!Stocked) return Linked ? Old : 0;
+  if (Linked) return Old != 0 ? Old : loc;
+  switch (Mode) {
+    case TStockTracking::Lot:
+      return loc + ENUmettracab()->GetIntVal("LOT");
+    case TStockTracking::Serial:
+      return loc + ENUmettracab()->GetIntVal("SERIE");
+    case TStockTracking::Stock:
+      break;
+  }
+  return Old == bulk ? bulk : loc;
+}
+
+TStockTracking TrackingMode(int64_t Tracking) {
+  if ((Tracking & ENUmettracab()->GetIntVal("SERIE")) != 0) return TStockTracking::Serial;
+  if ((Tracking & ENUmettracab()->GetIntVal("LOT")) != 0) return TStockTracking::Lot;
+  return TStockTracking::Stock;
 }
 
 int64_t ActivityOfType(int64_t ArtType) {

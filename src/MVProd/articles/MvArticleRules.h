@@ -52,6 +52,18 @@ void CheckArticleBeforePost(TKwCustomQuery& Article);
 // valuation unit.
 void CheckArticleStockRules(TKwCustomQuery& Article);
 
+// How a stock-managed article is followed: the three choices of the
+// article screen ("Article suivi en : Stock / Série / Lot").
+enum class TStockTracking { Stock, Lot, Serial };
+// The ART_TRACAB an article gets from the screen, as the commercial
+// product's import gives it (ENUmettracab: Stock 2, Lot 2 + 4, Série 2 + 8):
+// 0 without stock management (0 means "not stock-managed"); a bulk
+// article (1) kept "Stock" stays bulk. With the link on (Linked) the
+// import's value stands: only an article still at 0 gets the stock value.
+int64_t TrackingValue(bool Stocked, TStockTracking Mode, int64_t Old, bool Linked);
+// The choice that a stored ART_TRACAB shows.
+TStockTracking TrackingMode(int64_t Tracking);
+
 // The activity an article of Type is given while it has none: "A" for a
 // bought article, "E" for a made one, 0 for the other kinds.
 int64_t ActivityOfType(int64_t Type);

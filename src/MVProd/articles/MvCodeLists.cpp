@@ -63,4 +63,7 @@ void TCodeLists::Choose(const TList& L) {
   }
   t.Field(L.Column)->SetAsInt64(value);
   if (L.Changed) L.Changed();
+  // Putting a saved record in edit shows it again as it was: the lists
+  // show the value chosen.
+  Show();
 }

@@ -64,7 +64,7 @@ namespace {
 
 struct TFRMarticleRegistrar {
   TFRMarticleRegistrar() {
-    RegisterClasses({&TCheckBox::StaticClass()});
+    RegisterClasses({&TCheckBox::StaticClass(), &TRadioButton::StaticClass()});
     DoInitialization();
     KwFrmManager->RegisterItem(TFRMarticle::StaticClass());
   }
@@ -176,7 +176,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   if (PAR_B["TAVVESK"]) {
     for (TControl* c : std::initializer_list<TControl*>{LABft1, DLKart_ft1_id, DBEart_budget, DBEart_ean})
       c->SetVisible(false);
-    for (TCheckBox* c : {CHKsuivistock, CHKsuiviserie, CHKsuivilot}) c->SetEnabled(false);
+    for (TRadioButton* c : {CHKsuivistock, CHKsuiviserie, CHKsuivilot}) c->SetEnabled(false);
   }
 
   TBLarticle->PostInTransaction = true;
@@ -194,7 +194,12 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   TBLarticle->AfterCancel = [this](TKwCustomQuery*) { ShowCodes(); };
   TBLreggest->AfterScroll = [this](TKwCustomQuery*) { ShowCodes(); };
   TBLregfab->AfterScroll = [this](TKwCustomQuery*) { ShowCodes(); };
-  DCBart_stock->OnClick = [this](TObject*) { StockPageState(); };
+  DCBart_stock->OnClick = [this](TObject*) {
+    StockPageState();
+    ShowTracking();
+  };
+  for (TRadioButton* c : {CHKsuivistock, CHKsuiviserie, CHKsuivilot})
+    c->OnClick = [this](TObject*) { TrackingChosen(); };
   BTN1->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(false, Item); };
   BTN2->OnMenuItemClick = [this](TObject*, int Item) { MdimMenu(true, Item); };
   DLKart_uni_idv->OpenParams = "Filter=UNI_MACHVTE IN  (\"S\",\"V\")";
@@ -300,6 +305,7 @@ TKwDbEdit* TFRMarticle::FreeFieldEdit(const std::string& Name) const {
 void TFRMarticle::AfterInsert(TKwCustomQuery* Q) {
   SetArticleDefaults(*Q, FTypeMask, Q->State == dsDuplic);
   ShowCodes();
+  ShowTracking();
 }
 
 void TFRMarticle::ShowCodes() { FCodeLists.Show(); }
@@ -329,6 +335,7 @@ std::string TFRMarticle::ConvertedSupplierPrice(int ARow) {
 
 void TFRMarticle::BeforePost(TKwCustomQuery* Q) {
   CheckArticleBeforePost(*Q);
+  StoreTracking(*Q, ChosenTracking());
   TKwField* rule = Q->Field("ART_RGE_ID");
   const int64_t before = Q->Inserting() ? 0 : StrToInt64Def(Trim(VarToStr(rule->GetOldValue())), 0);
   SyncPackagingLines(before, StrToInt64Def(Trim(rule->GetAsString()), 0), RecordId(*Q, "ART_ID"));
@@ -380,14 +387,49 @@ void TFRMarticle::AfterScroll() {
       art != 0 && !QueryValue("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d LIMIT 1", {art}).empty();
   if (stock != FHasStock) LockStockFields(stock);
   DepotsState();
-  const int64_t tracking = RecordId(*TBLarticle, "ART_TRACAB");
-  CHKsuivistock->SetChecked(TBLarticle->Active && TBLarticle->GetReccount() > 0 &&
-                            TBLarticle->Field("ART_STOCK")->GetAsBoolean());
-  CHKsuivilot->SetChecked((tracking & ENUmettracab()->GetIntVal("LOT")) != 0);
-  CHKsuiviserie->SetChecked((tracking & ENUmettracab()->GetIntVal("SERIE")) != 0);
+  ShowTracking();
   StockPageState();
   ColiState();
   ShowCodes();
+}
+
+// One choice shows: "Lot" or "Série" from their bits, else "Stock" while
+// the article is managed in stock.
+void TFRMarticle::ShowTracking() {
+  const bool stocked =
+      TBLarticle->Active && TBLarticle->GetReccount() > 0 && TBLarticle->Field("ART_STOCK")->GetAsBoolean();
+  const int64_t tracking = RecordId(*TBLarticle, "ART_TRACAB");
+  const TStockTracking mode = TrackingMode(tracking);
+  // Checking a radio button clicks it, as a user does: not an edit here.
+  FShowingTracking = true;
+  CHKsuivistock->SetChecked(stocked && mode == TStockTracking::Stock);
+  CHKsuivilot->SetChecked(mode == TStockTracking::Lot);
+  CHKsuiviserie->SetChecked(mode == TStockTracking::Serial);
+  if (!CHKsuivilot->Checked() && !CHKsuiviserie->Checked() && !stocked) CHKsuivistock->SetChecked(false);
+  FShowingTracking = false;
+}
+
+// A click on a tracking choice edits the article: ART_TRACAB follows it.
+void TFRMarticle::TrackingChosen() {
+  if (FShowingTracking || !TBLarticle->Active || (TBLarticle->GetReccount() == 0 && !TBLarticle->Inserting())) return;
+  // Read before the edit, whose scroll shows the stored choice again.
+  const TStockTracking chosen = ChosenTracking();
+  if (TBLarticle->State == dsBrowse) TBLarticle->Edit();
+  StoreTracking(*TBLarticle, chosen);
+  ShowTracking();
+  DepotsState();
+}
+
+TStockTracking TFRMarticle::ChosenTracking() const {
+  if (CHKsuivilot->Checked()) return TStockTracking::Lot;
+  if (CHKsuiviserie->Checked()) return TStockTracking::Serial;
+  return TStockTracking::Stock;
+}
+
+void TFRMarticle::StoreTracking(TKwCustomQuery& Q, TStockTracking Chosen) {
+  const int64_t old = RecordId(Q, "ART_TRACAB");
+  const int64_t now = TrackingValue(Q.Field("ART_STOCK")->GetAsBoolean(), Chosen, old, PAR_B["TAVVESK"]);
+  if (now != old) Q.Field("ART_TRACAB")->SetAsInt64(now);
 }
 
 void TFRMarticle::DepotsState() {

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "MVProd/articles/MvArticleRules.h"
 #include "MVProd/articles/MvCodeLists.h"
 #include "TavVcl/session/KwBaseForm.h"
 
 class TCheckBox;
+class TRadioButton;
 class TKwButton;
 class TKwCustomQuery;
 class TKwDbBrowse;
@@ -81,7 +83,7 @@ public:
   // The rule's reception and consumption depots, shown for a tracked article.
   TKwPanel* PANdepots = nullptr;
   // "Article suivi en :" Stock, Série, Lot, shown from ART_STOCK and ART_TRACAB.
-  TCheckBox *CHKsuivistock = nullptr, *CHKsuiviserie = nullptr, *CHKsuivilot = nullptr;
+  TRadioButton *CHKsuivistock = nullptr, *CHKsuiviserie = nullptr, *CHKsuivilot = nullptr;
   TKwDbBrowse *DBR4 = nullptr, *DBRevol = nullptr, *DBRstock = nullptr;
 
   void FRMarticleDataInit(TObject* Sender);
@@ -115,6 +117,12 @@ private:
   void ColiState();
   // PANdepots shown while ART_TRACAB is above VRAC.
   void DepotsState();
+  // The tracking choice shown and the one the radio buttons hold.
+  void ShowTracking();
+  void TrackingChosen();
+  TStockTracking ChosenTracking() const;
+  void StoreTracking(TKwCustomQuery& Q, TStockTracking Chosen);
+  bool FShowingTracking = false;
   // The two lists show the current record's values.
   void ShowCodes();
   // The free-field edits made, shown with their captions for the rows of

@@ -51,6 +51,8 @@ TKwRtEnuItem* ENUopdeclin();
 TKwRtEnuItem* ENUgalgrp();
 TKwRtEnuItem* ENUtypliggam();
 
+TKwRtEnuItem* ENUetattetgam();
+
 namespace {
 
 struct TFRMtetgammeRegistrar {
@@ -157,6 +159,7 @@ TAV_DEFINE_COMPONENT(TFRMtetgamme, TKwBaseForm, m) {
   m.Field("LABqlot", &TFRMtetgamme::LABqlot);
   m.Field("LABpxrop", &TFRMtetgamme::LABpxrop);
   m.Field("LABqtlot", &TFRMtetgamme::LABqtlot);
+  m.Field("LABnotype", &TFRMtetgamme::LABnotype);
   m.Field("EDIgal_uni_codetr", &TFRMtetgamme::EDIgal_uni_codetr);
   m.Field("EDIgal_gal_numop", &TFRMtetgamme::EDIgal_gal_numop);
   m.Field("EDIcoddec", &TFRMtetgamme::EDIcoddec);
@@ -317,6 +320,9 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
   // ---- headers
   TBLtetgamme->AfterInsert = [this](TKwCustomQuery* Q) {
     Q->Field("GAT_QTECO")->SetAsDouble(1);
+    // Active, as every other way of making a routing makes it (a state
+    // outside the list showed none).
+    Q->Field("GAT_ETAT")->SetAsInt64(ENUetattetgam()->GetIntVal("A"));
     if (FArtId != 0) Q->Field("GAT_ART_ID")->SetAsInteger(FArtId);
     Q->Field("GAT_INDICE")->SetAsInteger(NextRoutingIndex(GatNum(*Q, "GAT_ART_ID")));
   };
@@ -597,6 +603,8 @@ void TFRMtetgamme::UpdateOperationControls() {
        {CBXgas_typop, DLKgas_pst_id, DBEgas_nombre, LABnombre, DBEgas_tpprev, LABtpprev, CBXgas_unite});
   show(internal || lump, {DEDgas_qtcycle, LABqtcycle, DEDgas_qlot, LABqlot});
   show(external, {DBEgas_pxrop, LABpxrop, DEDgas_qtlot, LABqtlot});
+  // An operation without a type shows no time field: the panel says why.
+  show(GatHasRow(*TBLliggamme) && !internal && !external && !lump, {LABnotype});
   // An external operation's time lines are transfers only.
   FExternal = external;
   ShowTimeLineChoices();

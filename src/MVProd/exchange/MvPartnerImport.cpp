@@ -447,19 +447,22 @@ struct TOrderSelection {
 
 // Deletes the lines of Movement of the user's sites (GP_SITMS) for the
 // articles ArtIDs ("T" for all); false when nothing of the list is left to
-// import.
-bool ClearImportedLines(const std::string& ArtIDs, int64_t Movement, TOrderSelection& S) {
+// import. With KeepComponents, the component lines the plant made under a
+// line (a kit's, CDL_CDL_IDPAR, no partner identifier) stay: the partner
+// has nothing of them to bring back.
+bool ClearImportedLines(const std::string& ArtIDs, int64_t Movement, TOrderSelection& S, bool KeepComponents = false) {
   std::string partnerIds;
   ToPartnerArtIDs(ArtIDs, partnerIds);
   S.All = Trim(ArtIDs) == "T";
   S.Listed = ListedArticles(ArtIDs);
   if (!S.All && S.Listed.empty()) return false;
   const int64_t sites = PAR_I["GP_SITMS"];
+  const TSqlText kept = KeepComponents ? Sql(" AND NOT (CDL_CDL_IDPAR<>0 AND %s=0)", {IfNull("CDL_MID", "0")}) : TSqlText();
   if (S.All)
-    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0", {Movement, sites});
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0%s", {Movement, sites, kept});
   else
-    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0 AND CDL_ART_ID IN (%s)",
-              {Movement, sites, SqlJoin(S.Listed, ",")});
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0 AND CDL_ART_ID IN (%s)%s",
+              {Movement, sites, SqlJoin(S.Listed, ","), kept});
   for (const std::string& item : SplitItems(partnerIds))
     if (int64_t id = 0; TryStrToInt64(item, id)) S.Partner.push_back(SqlNumber(id));
   return S.All || !S.Partner.empty();
@@ -719,10 +722,50 @@ void PartnerImportSalesOrders(const std::string& ArtIDs, const std::string& LstS
   const std::vector<TSqlText> series = CodeLiterals(LstSouch);
   if (series.empty()) throw EConvertError("Import des commandes de vente : aucune souche (LstSouch) donnée");
   const int64_t company = PAR_I["MV_ETAB_USR"];
+  // The plant's kit component lines under the sales lines, and the line
+  // each is under: the partner line, or the order, article and rank of a
+  // line the plant made; they take their line again once it is imported.
+  struct TComponent {
+    int64_t Line, PartnerLine;
+    std::string Order;
+    int64_t Article, Rank;
+  };
+  std::vector<TComponent> components;
+  if (const auto q = QueryExec("SELECT K.CDL_ID, %0:s, P.CDL_CODE, P.CDL_ART_ID, P.CDL_RANG FROM TBLligcomde K "
+                               "INNER JOIN TBLligcomde P ON P.CDL_ID=K.CDL_CDL_IDPAR WHERE K.CDL_SCM_ID=27 AND "
+                               "P.CDL_SCM_ID=27 AND %1:s=0",
+                               {IfNull("P.CDL_MID", "0"), IfNull("K.CDL_MID", "0")}))
+    for (int r = 0; r < q->RowCount; ++r)
+      components.push_back({StrToInt64Def(Trim(q->GetValues(0, r)), 0), StrToInt64Def(Trim(q->GetValues(1, r)), 0),
+                            Trim(q->GetValues(2, r)), StrToInt64Def(Trim(q->GetValues(3, r)), 0),
+                            StrToInt64Def(Trim(q->GetValues(4, r)), 0)});
   TOrderSelection selection;
-  const bool any = ClearImportedLines(ArtIDs, 27, selection);
-  if (selection.All) QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=2 AND CDT_SOC_ID=%d", {company});
-  if (!any) return;
+  const bool any = ClearImportedLines(ArtIDs, 27, selection, true);
+  if (selection.All)
+    QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=2 AND CDT_SOC_ID=%d AND NOT EXISTS (SELECT 1 FROM "
+              "TBLligcomde WHERE CDL_CDT_ID=CDT_ID)",
+              {company});
+  // Each kept component under its line imported again (a line the
+  // partner no longer has leaves it where it was).
+  const auto relink = [&components] {
+    for (const TComponent& c : components) {
+      const TSqlText parent =
+          c.PartnerLine != 0
+              ? Sql("SELECT MIN(CDL_ID) FROM TBLligcomde WHERE CDL_SCM_ID=27 AND CDL_MID=%d", {c.PartnerLine})
+              : Sql("SELECT MIN(CDL_ID) FROM TBLligcomde WHERE CDL_SCM_ID=27 AND CDL_CODE=%s AND CDL_ART_ID=%d AND "
+                    "CDL_RANG=%d AND CDL_CDL_IDPAR=0 AND %s<>0",
+                    {c.Order, c.Article, c.Rank, IfNull("CDL_MID", "0")});
+      const int64_t line = QueryInt64("%s", {parent});
+      if (line != 0)
+        QueryExec("UPDATE TBLligcomde SET CDL_CDL_IDPAR=%d, CDL_CDT_ID=(SELECT P.CDL_CDT_ID FROM TBLligcomde P "
+                  "WHERE P.CDL_ID=%d) WHERE CDL_ID=%d",
+                  {line, line, c.Line});
+    }
+  };
+  if (!any) {
+    relink();
+    return;
+  }
   const bool all = selection.All;
   const std::vector<TSqlText>& partner = selection.Partner;
   const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
@@ -779,6 +822,7 @@ void PartnerImportSalesOrders(const std::string& ArtIDs, const std::string& LstS
             "GAT_ART_ID=CDL_ART_ID) THEN 'X' ELSE '' END WHERE CDL_SCM_ID=%d AND CDL_CDT_ID IN (SELECT CDT_ID FROM "
             "TBLtetcomde WHERE CDT_TYPCDE=2)",
             {PAR_I["VTE_CDE"]});
+  relink();
   if (!PAR_B["DISABLE_MAJASSOF"]) {
     const TSqlText made = Sql("(SELECT COUNT(*) FROM TBLligcomde INNER JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE "
                               "CDL_CDT_ID=CDT_ID AND (ART_CODEACTI & %d)>0)",

@@ -17,6 +17,7 @@
 #include "MVProd/shell/MvNomLookups.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/orders/MvOrderServices.h"
+#include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODlistpre.h"
 #include "MVProd/shell/MvParams.h"
@@ -510,6 +511,8 @@ struct TComponentMove {
   int32_t Of = 0, Launch = 0, Article = 0, Requirement = 0, Lot = 0, Depot = 0;
   int64_t Stock = 0;  // the stock row a consumption is taken from
   int64_t Cdt = 0;
+  // The requirement's tracking, its article's when it holds none.
+  int64_t Tracking = 0;
   double Quantity = 0;
   std::string OfCode;
   std::unique_ptr<TKwCustomQuery> Line;  // the requirement
@@ -544,7 +547,11 @@ std::string CheckComponentMove(const TMvTaskItems& Items, TComponentMove& M) {
   if (MvLinkActive && StockServices().MvImportStocks) StockServices().MvImportStocks(std::to_string(M.Article));
   M.Quantity = static_cast<double>(StrToFloatDef(Trim(Items.Get("MVL_QTCOM")), 0));
 
-  const int64_t tracking = StrToInt64Def(M.Line->Field("CDL_TRACAB")->GetAsString(), 0);
+  std::string untracked;
+  const int64_t tracking =
+      PostingTracking(M.Article, StrToInt64Def(M.Line->Field("CDL_TRACAB")->GetAsString(), 0), untracked);
+  if (!untracked.empty()) return untracked;
+  M.Tracking = tracking;
   const bool serial = (tracking & ENUmettracab()->GetIntVal("SERIE")) != 0;
   const bool lot = !serial && (tracking & ENUmettracab()->GetIntVal("LOT")) != 0;
   if (serial || lot) {
@@ -635,8 +642,7 @@ void MoveComponent(TComponentMove& M) {
     // A requirement that names no tracking moves stock as its article is
     // tracked, else in bulk: the validation moves stock only for tracked lines.
     if (StrToInt64Def(lil.Field("LIL_TRACAB")->GetAsString(), 0) == 0) {
-      int64_t tracking = QueryInt64("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=%d", {M.Article});
-      if (tracking == 0) tracking = ENUmettracab()->GetIntVal("VRAC");
+      const int64_t tracking = M.Tracking != 0 ? M.Tracking : ENUmettracab()->GetIntVal("VRAC");
       lil.Field("LIL_TRACAB")->SetAsInt64(tracking);
     }
     lil.Post();

@@ -9,7 +9,9 @@
 #include "MVProd/shell/MvActions.h"
 #include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvMigration.h"
+#include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/UFRMupdate.h"
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
@@ -28,8 +30,13 @@
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextSplit.h"
+
+TKwRtEnuItem* ENUetatligcd();
+TKwRtEnuItem* ENUetatligof();
+TKwRtEnuItem* ENUmettracab();
 
 std::string LastStructureReportFile;
 bool StructureLeftForAdministrator = false;
@@ -482,13 +489,72 @@ void BuildTableDdl() {
   for (const TSqlText& s : report.Statements) QueryExec(s);
 }
 
+TUntrackedRepair RepairUntrackedStock() {
+  TUntrackedRepair r;
+  // Open order and OF lines, and the lines of lists not validated yet,
+  // first: they are found by their article, which is mended last.
+  const TSqlText untracked = TSqlText::Trusted("SELECT ART_ID FROM TBLarticle WHERE ART_STOCK='X' AND ART_TRACAB=0");
+  r.Articles = QueryInt("SELECT COUNT(*) FROM TBLarticle WHERE ART_STOCK='X' AND ART_TRACAB=0", {});
+  if (r.Articles == 0) return r;
+  const int64_t bulk = ENUmettracab()->GetIntVal("VRAC");
+  const TSqlText lines = SqlFormat(
+      "FROM TBLligcomde WHERE CDL_TRACAB=0 AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_ART_ID IN (%s)",
+      {ENUetatligcd()->GetIntVal("SOL"), ENUetatligof()->GetIntVal("S"), untracked}, SessionEngine);
+  const TSqlText listLines = SqlFormat(
+      "FROM TBLliglistpre WHERE LIL_TRACAB=0 AND LIL_ART_ID IN (%s) AND LIL_LIT_ID IN (SELECT LIT_ID FROM "
+      "TBLtetlistpre WHERE LIT_MVT_ID=0)",
+      {untracked}, SessionEngine);
+  r.Lines = QueryInt("SELECT COUNT(*) %s", {lines});
+  r.ListLines = QueryInt("SELECT COUNT(*) %s", {listLines});
+  // MariaDB reads no table it updates in a subquery of its own: the
+  // articles' ids are taken first.
+  std::vector<TSqlText> ids;
+  auto rows = QueryExec(untracked);
+  for (int row = 0; row < rows->RowCount; ++row) ids.push_back(SqlNumber(StrToInt64Def(rows->GetValues(0, row), 0)));
+  const TSqlText in = SqlJoin(ids, ",");
+  QueryExec(SqlFormat("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_TRACAB=0 AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND "
+                      "CDL_ART_ID IN (%s)",
+                      {bulk, ENUetatligcd()->GetIntVal("SOL"), ENUetatligof()->GetIntVal("S"), in}, SessionEngine));
+  QueryExec(SqlFormat("UPDATE TBLliglistpre SET LIL_TRACAB=%d WHERE LIL_TRACAB=0 AND LIL_ART_ID IN (%s) AND "
+                      "LIL_LIT_ID IN (SELECT LIT_ID FROM TBLtetlistpre WHERE LIT_MVT_ID=0)",
+                      {bulk, in}, SessionEngine));
+  QueryExec(SqlFormat("UPDATE TBLarticle SET ART_TRACAB=%d WHERE ART_TRACAB=0 AND ART_ID IN (%s)", {bulk, in},
+                      SessionEngine));
+  return r;
+}
+
+std::string UntrackedRepairMessage(const TUntrackedRepair& R) {
+  return Format(
+      "Suivi du stock : %d article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+      "avec %d ligne(s) de commande ou d'OF ouverte(s) et %d ligne(s) de liste de préparation.",
+      {R.Articles, R.Lines, R.ListLines});
+}
+
 void CheckTableStructures() {
   StructureLeftForAdministrator = false;
   OpenUpdateWindow();
-  if (LocalVersion <= DbTblVersion) return;
-  ReloadDico("");
-  ShowUpdateWindow();
-  UpdateProgress("Vérification structures tables...");
-  BuildTableDdl();
-  UpdateProgress("Vérification structures tables terminée");
+  if (LocalVersion > DbTblVersion) {
+    ReloadDico("");
+    ShowUpdateWindow();
+    UpdateProgress("Vérification structures tables...");
+    BuildTableDdl();
+    UpdateProgress("Vérification structures tables terminée");
+  }
+  if (StructureLeftForAdministrator) return;
+  try {
+    const TUntrackedRepair repair = RepairUntrackedStock();
+    if (repair.Articles > 0) {
+      const std::string message = UntrackedRepairMessage(repair);
+      Logger()->Information("Structure", message);
+      // An automatic run or the task user has no one to answer a box.
+      const bool unattended =
+          PAR_S["USER_TASK"] == "DIFF" || (CommandLine && !Trim(CommandLine->Values("LctAuto")).empty());
+      if (!unattended) MsgOk(message);
+    }
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& E) {
+    // A database that cannot be read here yet is checked at the next start.
+    Logger()->Warning("Structure", "RepairUntrackedStock: " + E.Message());
+  }
 }

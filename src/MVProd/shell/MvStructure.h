@@ -81,8 +81,22 @@ extern const char* const kAdministratorMustLogIn;
 // BuildTableDdl shows its statements there ("Query checktable") first.
 extern std::function<void(const std::string& Text, const std::string& Caption)> ShowMemoTextHook;
 
+// Stock-managed articles left without a tracking (ART_TRACAB 0, which
+// means "not stock-managed" to the postings) given the bulk value once,
+// with their open order and OF lines (CDL_TRACAB) and the lines of lists
+// not validated yet (LIL_TRACAB): how many of each it changed.
+struct TUntrackedRepair {
+  int Articles = 0, Lines = 0, ListLines = 0;
+};
+TUntrackedRepair RepairUntrackedStock();
+// What the user is told of a repair that changed articles.
+std::string UntrackedRepairMessage(const TUntrackedRepair& Repair);
+
 // After login: opens the hidden progress window FRMupdate, and only when
 // the program is newer than the database (LocalVersion > DbTblVersion)
 // reloads the dictionary, shows the window and runs BuildTableDdl. The
-// window stays open for the version migration.
+// window stays open for the version migration. Then, unless the structure
+// was left for an administrator, RepairUntrackedStock, its message logged
+// and shown once (MsgOk) when it changed articles, unless nobody is there
+// to read it (an automatic run, the task user).
 void CheckTableStructures();

@@ -1,4 +1,5 @@
 // The draft movement entry's rules of UCODbrouillard.h.
+#include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/UCODbrouillard.h"
 
 #include <cmath>
@@ -104,7 +105,7 @@ int64_t BuildReopenList(int64_t ScmId, int64_t CdtId, int64_t CdlId, int64_t Mvl
   // order line names no tracking: the by-differences validation moves
   // stock only for tracked lines. The article's tracking, else bulk.
   if (details->RowCount > 0 && IntOf(lil, "LIL_TRACAB") == 0) {
-    int64_t tracking = QueryInt64("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=%d", {IntOf(doc, "CDL_ART_ID")});
+    int64_t tracking = PostingTracking(IntOf(doc, "CDL_ART_ID"), 0);
     if (tracking == 0) tracking = EnuVal(ENUmettracab(), "VRAC");
     PutInt(lil, "LIL_TRACAB", tracking);
   }

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/StockRows.h"
+#include "MVProd/stock/UCODlistpre.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -20,6 +23,8 @@
 TKwRtEnuItem* ENUmetval();
 
 TKwRtEnuItem* ENUmettracab();
+TKwRtEnuItem* ENUlottype();
+TKwRtEnuItem* ENUetatstk();
 
 namespace ligmove {
 
@@ -131,10 +136,15 @@ int64_t Post(int64_t MvlId, int64_t ChosenStkId) {
       {MvlId, stk, TextOf(L, "MVL_CODE"), IntOf(L, "MVL_ART_ID"), IntOf(L, "MVL_LOC_ID"), IntOf(L, "MVL_LOT_ID"),
        IntOf(L, "MVL_MDM_ID"), FloatOf(L, "MVL_QTCOM"), FloatOf(L, "MVL_PXNET"), IntOf(L, "MVL_UNI_IDCO"),
        IntOf(L, "MVL_UNI_IDPX"), IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
-  transaction.Commit();
   // With the link on the commercial product keeps the stock: what the
-  // line moved goes to it, or the next stock read back from it loses it.
-  if (stk != 0 && MvLinkActive && StockServices().MvExportManualMovement) StockServices().MvExportManualMovement(MvlId);
+  // line moved goes to its queue with the movement, or neither is kept (the
+  // next stock read back from it would lose the movement).
+  if (stk != 0 && MvLinkActive && StockServices().MvExportManualMovement) {
+    const std::string sent = StockServices().MvExportManualMovement(MvlId);
+    if (sent != "RET=OK")
+      MsgAbort("Mouvement non transmis à la gestion commerciale (" + sent + ") : il n'est pas enregistré");
+  }
+  transaction.Commit();
   return stk;
 }
 
@@ -148,6 +158,7 @@ TManualMoveControls ManualMoveControls(bool Inserting, bool ArticleStocked, bool
   c.Lot = stocked && Tracking > stockrows::EnuVal(ENUmettracab(), "LOC");
   c.ChooseStock = Inserting && c.Location && Direction == -1;
   c.StockIgnored = CodeUpdatesStock && !ArticleStocked;
+  c.Untracked = stocked && Tracking == 0;
   return c;
 }
 
@@ -157,10 +168,25 @@ std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveCo
   if (Controls.StockIgnored)
     return "Article non géré en stock : ce code de mouvement met le stock à jour, choisir un article géré en stock "
            "ou un code sans mise à jour du stock";
+  if (Controls.Untracked) return UntrackedArticleMessage(Entry.ArtCode);
   if (Controls.Location && Entry.LocId == 0) return "Localisation obligatoire !";
   if (Controls.Lot && Entry.LotId == 0) return "N° de lot obligatoire !";
   if (Controls.ChooseStock && Entry.ChosenStkId == 0) return "Choisir le stock !";
   return {};
+}
+
+int64_t NewPendingLot(const std::string& Number, int64_t ArtId, const std::string& Document) {
+  if (ArtId == 0 || Trim(Number).empty()) return 0;
+  const int64_t lot = CreateLot(Trim(Number), "", Document, stockrows::EnuVal(ENUlottype(), "LOT"), ArtId, 0, 0);
+  // Available, as the lot list makes a new lot.
+  QueryExec(ligmove::MSql("UPDATE TBLlot SET LOT_JETON=%d, LOT_ETAT=%d WHERE LOT_ID=%d",
+                          {LotEntryToken("FRMligmove_jet"), stockrows::EnuVal(ENUetatstk(), "DIS"), lot}));
+  return lot;
+}
+
+int64_t ReceptionDepot(int64_t ArtId) {
+  return QueryInt64("SELECT RGE_LOC_IDEN FROM TBLarticle JOIN TBLreggest ON RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
+                    {ArtId});
 }
 
 std::string ManualMoveLockName() { return "{4F540EE1-E28C-4451-B7A2-C313DD1B263F}"; }

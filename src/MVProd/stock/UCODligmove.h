@@ -16,6 +16,9 @@ struct TManualMoveControls {
   // A code that updates stock for an article not kept in stock: the post
   // would move no stock.
   bool StockIgnored = false;
+  // An article kept in stock with no tracking (ART_TRACAB 0): refused, as
+  // nothing tells how its stock is kept.
+  bool Untracked = false;
 };
 // The controls of a line being inserted (or not) for an article kept in
 // stock (ART_STOCK), a code that updates stock (SCM_MAJSTOCK) of direction
@@ -29,10 +32,22 @@ struct TManualMoveEntry {
   double Qty = 0;
   int64_t LocId = 0, LotId = 0;
   int64_t ChosenStkId = 0;  // the stock line picked by "Choix Stock"
+  std::string ArtCode;      // named by the refusal of an untracked article
 };
 // The refusal of Entry under Controls, in the screen's order ("Article
-// obligatoire !" ... "Choisir le stock !"); empty when it may be posted.
+// obligatoire !" ... "Choisir le stock !"; an untracked article after the
+// stock flags); empty when it may be posted.
 std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveControls& Controls);
+
+// A lot number typed into the entry of a line of article ArtId (document
+// Document) that the article has no lot of: the lot made as the lot list's
+// "+" makes it, pending under the entry's token (FRMligmove_jet) until the
+// line is posted or cancelled. Its id; 0 without an article.
+int64_t NewPendingLot(const std::string& Number, int64_t ArtId, const std::string& Document);
+
+// The reception depot of article ArtId's management rule (RGE_LOC_IDEN);
+// 0 without one.
+int64_t ReceptionDepot(int64_t ArtId);
 
 // The session lock that serialises the stock updates of manual movements.
 std::string ManualMoveLockName();

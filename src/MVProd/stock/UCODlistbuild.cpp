@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "MVProd/stock/MvTracking.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -372,6 +374,22 @@ bool BuildPrepListLines(int64_t ListId) {
   TKwCustomQuery doc(nullptr);
   doc.OpenQuery(selection);
   const int count = doc.GetReccount();
+  // Lines made before their article was given a tracking take the
+  // article's, written back to them; a stock-managed article still
+  // untracked refuses the list before any line of it is written.
+  std::map<int64_t, int64_t> mended;
+  for (int row = 1; row <= count; ++row) {
+    doc.Go(row);
+    if (IntOf(doc, "CDL_TRACAB") != 0) continue;
+    const int64_t tracking = PostingTracking(IntOf(doc, "CDL_ART_ID"), 0);
+    if (tracking == 0) continue;
+    mended[IntOf(doc, "CDL_ID")] = tracking;
+    QueryExec(BSql("UPDATE TBLligcomde SET CDL_TRACAB=%d WHERE CDL_ID=%d", {tracking, IntOf(doc, "CDL_ID")}));
+  }
+  auto trackingOf = [&](TKwCustomQuery& Line) {
+    const auto it = mended.find(IntOf(Line, "CDL_ID"));
+    return it != mended.end() ? it->second : IntOf(Line, "CDL_TRACAB");
+  };
 
   // Exit lines are picked: lock their articles in one order, so that two
   // builders never wait on each other.
@@ -388,7 +406,7 @@ bool BuildPrepListLines(int64_t ListId) {
   for (int row = 1; row <= count; ++row) {
     doc.Go(row);
     const double q = ProposedQuantity(h, doc);
-    const int64_t tracking = IntOf(doc, "CDL_TRACAB");
+    const int64_t tracking = trackingOf(doc);
     const bool coProduct = IntOf(doc, "CDL_SCM_ID") == ScmCode("SOF_TET") &&
                            IntOf(doc, "CDL_TYPAPPRO") == EnuVal(ENUtypappro(), "CPR");
     bool initial = coProduct ? PartOf(recInit, "CT") : isRec && (PartOf(recInit, "RT") || h.Called > 0);
@@ -423,7 +441,7 @@ bool BuildPrepListLines(int64_t ListId) {
     CopyCol(lil, "LIL_CDL_IDOF", doc, "CDL_CDL_IDOF");
     CopyCol(lil, "LIL_ART_ID", doc, "CDL_ART_ID");
     CopyCol(lil, "LIL_NOT_ID", doc, "CDL_NOT_ID");
-    CopyCol(lil, "LIL_TRACAB", doc, "CDL_TRACAB");
+    PutInt(lil, "LIL_TRACAB", tracking);
     CopyCol(lil, "LIL_TYPEART", doc, "CDL_TYPEART");
     CopyCol(lil, "LIL_COND", doc, "CDL_COND");
     CopyCol(lil, "LIL_CDT_ID", doc, "CDL_CDT_ID");
@@ -740,6 +758,9 @@ TKwCustomQuery* CreateStockLineFromTemp(TKwCustomQuery* StockLines, TKwCustomQue
                                                                          : IntOf(t, "STT_ETAT"));
   CopyCol(s, "STK_LOC_ID", t, "STT_LOC_ID");
   CopyCol(s, "STK_LOT_ID", t, "STT_LOT_ID");
+  // A serial number that came in stays on its stock line: the pickers and
+  // the lot screens find the piece by it.
+  CopyCol(s, "STK_LOT_IDSER", t, "STT_LOT_IDSER");
   PutInt(s, "STK_MDM_ID", InsertMdimMod(IntOf(t, "STT_MDM_ID")));
   CopyCol(s, "STK_MVL_ID", MoveLine, "MVL_ID");
   CopyCol(s, "STK_MVS_ID", StockMove, "MVS_ID");

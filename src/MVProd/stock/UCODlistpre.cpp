@@ -578,6 +578,31 @@ const char* const kStockColumns =
 
 }  // namespace
 
+// What a pick that found less than asked tells: the quantity only when
+// stock was there to take; otherwise why there was none (no state that may
+// be taken, no stock at all, none in the line's depot, all of it held by
+// other lists).
+std::string ShortageMessage(int64_t ArtId, int64_t LocId, double Asked, double Taken) {
+  const std::string code = Trim(QueryValue("SELECT ART_CODE FROM TBLarticle WHERE ART_ID=%d", {ArtId}));
+  const int64_t states = PAR_I["MaskDestock"];
+  if (states == 0)
+    return Format("Article %s : aucun état de stock n'est prélevable (paramètre \"MaskMaskDestock\" du dossier ou "
+                  "de l'utilisateur vide) ; rien n'est pris en stock.",
+                  {code});
+  const double everywhere =
+      QueryFloat("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d AND (STK_ETAT & %d) <> 0", {ArtId, states});
+  if (everywhere <= 1E-9) return Format("Article %s : aucun stock disponible (%g demandé).", {code, Asked});
+  if (LocId != 0 &&
+      QueryFloat("SELECT SUM(STK_QTCOM) FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d AND (STK_ETAT & %d) <> 0",
+                 {ArtId, LocId, states}) <= 1E-9)
+    return Format("Article %s : aucun stock disponible au dépôt %s (%g disponible dans d'autres dépôts).",
+                  {code, Trim(QueryValue("SELECT LOC_CODE FROM TBLlocalisat WHERE LOC_ID=%d", {LocId})), everywhere});
+  if (Taken <= 1E-9)
+    return Format("Article %s : le stock disponible est déjà pris par d'autres listes de préparation en cours.",
+                  {code});
+  return Format("Quantité demandée supérieure au disponible (article %s : %g demandé, %g pris).", {code, Asked, Taken});
+}
+
 std::string ArticlePickLockName(int64_t ArtId) {
   return "STKPICK_" + IntToStr(ArtId);
 }
@@ -784,7 +809,7 @@ double AutoPickLineStock(int64_t DestockMethod, int Direction, bool Silent, TKwC
   }
 
   if (remaining > 0) {
-    if (!Silent) MsgOk("Quantité demandée supérieure au disponible");
+    if (!Silent) MsgOk(ShortageMessage(line.ArtId, Int(ListLine, "LIL_LOC_ID"), Quantity, result));
     if (tracab < ENUmettracab()->GetIntVal("LOT") && noNegative && !transfer) {
       int64_t location = ofLocation;
       if (location == 0)

@@ -14,8 +14,10 @@
 #include "MVProd/shell/MvMainSetup.h"
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "MVProd/stock/MvStockServices.h"
+#include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/StockRows.h"
 #include "MVProd/stock/UCODlistbuild.h"
 #include "MVProd/stock/UCODlistpre.h"
@@ -26,6 +28,7 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUetatligcd();
@@ -635,6 +638,38 @@ void AddOrderLineDeliveredTo(int64_t CdlId, double Qty) {
                  {EnuVal(ENUetatligcd(), "SOL"), EnuVal(ENUetatligcd(), "FER"), CdlId}));
 }
 
+// The lines that still hold no tracking: a line whose article has one
+// since takes it (and its order line too); a stock-managed article at 0,
+// or such a line to move with no stock picked for it, refuses the list
+// before anything is written.
+void RefuseUntrackedLines(int64_t LitId, bool Revalidation) {
+  TKwCustomQuery lines(nullptr);
+  lines.OpenQuery(VSql(
+      "SELECT LIL_ID, LIL_CDL_ID, LIL_ART_ID, LIL_TRACAB, LIL_QTLIV, LIL_QTOLD, LJ1.ART_CODE AS LIL_ART_CODE, "
+      "(SELECT COUNT(*) FROM TBLstotemp WHERE STT_LIL_ID=LIL_ID) AS LIL_NBSTT FROM TBLliglistpre LEFT JOIN "
+      "TBLarticle AS LJ1 ON LJ1.ART_ID=LIL_ART_ID WHERE LIL_LIT_ID=%d AND LIL_TYPEART<>%d ORDER BY LIL_ID",
+      {LitId, EnuVal(ENUtyparticle(), "PRE")}));
+  const int n = lines.GetReccount();
+  for (int row = 1; row <= n; ++row) {
+    lines.Go(row);
+    const int64_t own = IntOf(lines, "LIL_TRACAB");
+    const int64_t tracking = PostingTracking(IntOf(lines, "LIL_ART_ID"), own);
+    if (tracking != own)
+      QueryExec(VSql("UPDATE TBLliglistpre SET LIL_TRACAB=%0:d WHERE LIL_ID=%1:d", {tracking, IntOf(lines, "LIL_ID")}) +
+                Separator() +
+                VSql("UPDATE TBLligcomde SET CDL_TRACAB=%0:d WHERE CDL_ID=%1:d AND CDL_TRACAB=0",
+                     {tracking, IntOf(lines, "LIL_CDL_ID")}));
+    // Mended here, the line was built untracked: no stock was picked for it.
+    // What the line moves: its quantity, or what changed for a validation
+    // by differences.
+    const double moved = FloatOf(lines, "LIL_QTLIV") - (Revalidation ? FloatOf(lines, "LIL_QTOLD") : 0.0);
+    if (tracking != own && std::fabs(moved) > 1E-9 && IntOf(lines, "LIL_NBSTT") == 0)
+      MsgAbort(Format("Article %s : aucune ligne de stock n'est affectée à la quantité %g (\"Affectation\" ou "
+                      "\"+\").\r\nRien n'a été enregistré.",
+                      {Trim(TextOf(lines, "LIL_ART_CODE")), FloatOf(lines, "LIL_QTLIV")}));
+  }
+}
+
 void Validate(int64_t LitId) {
   TKwCustomQuery head(nullptr);
   head.OpenQuery(VSql(
@@ -664,6 +699,9 @@ void Validate(int64_t LitId) {
   r.OrderKind = r.Consumption ? EnuVal(ENUtypcde(), "COF") : 0;
   r.RejectsToo = GetParamSoc("OF_QTREB", "N") == "O";
 
+  // Before the validation's own transaction: a mended line keeps its
+  // tracking when the list is refused, for the stock to be picked.
+  RefuseUntrackedLines(LitId, r.Revalidation);
   TKwTransaction transaction(*FDesignSession);
   std::string ids;
   if (r.Revalidation) {

@@ -74,37 +74,6 @@ double TexteEnReel(const std::string& Text) {
   return ParseNumber(T, V) ? V : 0;
 }
 
-bool LitSaisie(const std::string& Text, double& Value) {
-  Value = 0;
-  size_t B = Text.find_first_not_of(" \t\r\n");
-  if (B == std::string::npos) return false;
-  std::string T = Text.substr(B, Text.find_last_not_of(" \t\r\n") - B + 1);
-  size_t I = T[0] == '+' || T[0] == '-' ? 1 : 0;
-  size_t Digits = 0, Separators = 0;
-  for (; I < T.size() && (Chiffre(T[I]) || T[I] == '.' || T[I] == ','); ++I) {
-    if (Chiffre(T[I])) {
-      ++Digits;
-    } else {
-      T[I] = '.';
-      ++Separators;
-    }
-  }
-  if (Digits == 0 || Separators > 1) return false;
-  if (I < T.size() && (T[I] == 'e' || T[I] == 'E')) {
-    size_t J = I + 1;
-    if (J < T.size() && (T[J] == '+' || T[J] == '-')) ++J;
-    size_t Start = J;
-    while (J < T.size() && Chiffre(T[J])) ++J;
-    if (J == Start) return false;
-    I = J;
-  }
-  if (I != T.size()) return false;
-  double V = 0;
-  if (!ParseNumber(T, V)) return false;
-  Value = V;
-  return true;
-}
-
 namespace {
 
 std::string SansBlancs(const std::string& Text) {

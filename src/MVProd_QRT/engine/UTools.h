@@ -32,13 +32,6 @@ std::string Remplace(const std::string& Text, const std::string& Pattern, const 
 // 1308); 0 when nothing parses.
 double TexteEnReel(const std::string& Text);
 
-// A number keyed by an operator: the whole text, blanks around it allowed,
-// an optional sign, digits with at most one decimal separator ("." or ",":
-// "1,5" is 1.5) and an optional exponent. False, with Value 0, for an empty
-// text and any other one ("5abc", "1.5.5", "0x10", "NaN", "1 250"), and for
-// a value beyond what a double holds.
-bool LitSaisie(const std::string& Text, double& Value);
-
 // The number of the whole text (blanks around it allowed) with "." as the
 // separator: false, or 0, when the text is not one ("12,5" and "12 kg");
 // the whole number of the text, 0 when it is not one ("12.5" gives 0).

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MVProd_QRT/kit/IWSaisie.h"
 #include "MVProd_QRT/kit/IWSession.h"
 #include "QrtDatabase.h"
 
@@ -79,6 +80,14 @@ class TQrtTransactionScope {
 constexpr double kQuantiteMax = 9999999999.99;
 constexpr double kPoidsMax = 999999.99999999;
 constexpr double kDureeMax = 24;
+// What the pages read with them: a quantity or reject count from 0 to
+// kQuantiteMax (an empty field is 0); a quantity taken from a stock, above
+// 0; a plate's measure or weight from 0 to kPoidsMax (empty for 0), its
+// incident the same either side of 0.
+constexpr TIWBornes kBornesQuantite{.Min = 0, .Max = kQuantiteMax, .VideVautZero = true};
+constexpr TIWBornes kBornesQuantitePositive{.Min = 0, .Max = kQuantiteMax, .AuDessusDuMin = true};
+constexpr TIWBornes kBornesMesure{.Min = 0, .Max = kPoidsMax, .VideVautZero = true};
+constexpr TIWBornes kBornesIncident{.Min = -kPoidsMax, .Max = kPoidsMax, .VideVautZero = true};
 // The message of a number out of its bounds.
 extern const char* const QrtValeurIncorrecte;  // "VALEUR INCORRECTE"
 
@@ -223,6 +232,8 @@ struct TTransacValues {
   double Frequence = 0;
   int IdLigneReleve = 0;
   double QteLotReleve = 0, QteRelevee = 0, QteAControler = 0;
+  // The last act recorded on the subject when the page read it (MarqueLecture); -1 before.
+  long long MarqueActe = -1;
 };
 
 class TTransac : public TTransacValues {
@@ -287,14 +298,20 @@ class TTransac : public TTransacValues {
   std::string CtrlSequenceEnCours();
 
   // Runs the completed transaction of its kind (TypeTransac), every row in
-  // one database transaction: an error writes nothing. A start of an OF
-  // operation and an arrival are checked again under a lock of the
-  // operator's row, so that two terminals cannot both book them: the
-  // second raises EQrtRefus with the page's message ("Vous avez déjà
-  // commencé cette opération", "Vous êtes présent depuis ..."). Quantities,
+  // one database transaction: an error writes nothing. Every act is checked
+  // again inside it, under the lock of the row it depends on (VerifieActe),
+  // so that two terminals cannot both book it: the second raises EQrtRefus
+  // with the page's message ("Vous avez déjà commencé cette opération",
+  // "Vous êtes présent depuis ...", "Pas de début trouvé" ...). Quantities,
   // rejects and durations out of their range raise EIWShownError
   // ("VALEUR INCORRECTE").
   void Valide();
+  // Notes in MarqueActe where the acts recorded on the subject of a
+  // receipt, a reel, a co-product (the OF) or a transfer (the article) stand
+  // as the page reads the subject, once the validation of another terminal
+  // on it has committed; the validation refuses the act when one of its
+  // kind was recorded on the subject since. Another kind notes nothing.
+  void MarqueLecture();
   // The synthesis file of the lines in LignesSynthese: Windows-1252, CR LF.
   std::string OctetsSynthese() const;
 
@@ -421,8 +438,11 @@ class TTransac : public TTransacValues {
   // The synthesis of the OFs waiting on the line (uFuncSynthese.cpp).
   void Synthese();
   void UneHeureSurOperation();
-  // The uniqueness checks of Valide, under the operator's lock.
-  void VerifieUnicite(TQrtConnection& Db);
+  // The checks of Valide made again in its transaction, under the lock of
+  // the row the act depends on (uFuncActe.cpp); EQrtRefus with the page's
+  // message when another terminal booked the act first.
+  void VerifieActe(TQrtConnection& Db);
+  void VerifiePointage(TQrtConnection& Db);
   // The bounds of the booked numbers (see QrtQuantiteMax).
   void VerifieValeurs() const;
   std::string SerieParDefaut();

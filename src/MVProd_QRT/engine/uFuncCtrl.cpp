@@ -238,8 +238,7 @@ bool TTransac::CtrlDimensionsBF(const std::string& NumeroOF) {
 bool TTransac::CtrlQuantite(const std::string& Quantite) {
   Message.clear();
   // A decimal number with "." or ","; 0 when the text is not one.
-  double Value = 0;
-  LitSaisie(Quantite, Value);
+  double Value = IWLitNombre(Quantite, kBornesQuantite).value_or(0);
   if (!(Value > 0) && (UserSession()->isOn("QUANTITE OBLIGE") || QteObligatoire == "X"))
     Message = "Saisie de la Quantité obligatoire";
   return true;

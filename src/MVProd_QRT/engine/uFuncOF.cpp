@@ -142,6 +142,7 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
         Db->First("SELECT COALESCE(SUM(ZAT_TPPASS), 0) FROM TBLresat WHERE ZAT_COL_ID = ?", {IdOperateur});
     TempsPasseTotal = (*Total)[0].AsFloat() + TempsPasseFin;
   }
+  MarqueLecture();
   return true;
 }
 

@@ -177,7 +177,7 @@ void TTransac::Fin() {
     Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_SEQU = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID",
                    {Sequence});
   else
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_ID = ?", {IdPointage});
+    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_ID = ? AND ZAT_ETAT = 'D'", {IdPointage});
 
   bool Pause = TypeTransac == "PAUSE" || TypeTransac == "DEB_PSE";
   if (Pause)

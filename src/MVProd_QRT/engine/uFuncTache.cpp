@@ -126,7 +126,10 @@ bool TTransac::StockLot(const std::string& Lot) {
 }
 
 bool TTransac::StockLotDepot(const std::string& Lot) {
-  return StockGroupe(StockSql("OPENUMLOT = ? AND DEPID = ?"), {Lot, IdDepotOrigine}, false);
+  if (!StockGroupe(StockSql("OPENUMLOT = ? AND DEPID = ?"), {Lot, IdDepotOrigine}, false)) return false;
+  // The stock a transfer takes from, as read: what is queued afterwards counts.
+  if (TypeTransac == "TRANSFERT") MarqueLecture();
+  return true;
 }
 
 }  // namespace qrt

@@ -24,6 +24,10 @@ bool Dans(double Value, double Max) { return std::isfinite(Value) && Value >= 0 
 }  // namespace
 
 void TTransac::VerifieValeurs() const {
+  // What is taken from a stock is above 0.
+  if ((TypeTransac == "TRANSFERT" && !(QteStock > 0 && Dans(QteStock, kQuantiteMax))) ||
+      (TypeTransac == "MONTAGE_BOBINE" && !(QtePro > 0 && Dans(QtePro, kQuantiteMax))))
+    throw EIWShownError(QrtValeurIncorrecte);
   static const char* const Kinds[] = {"FIN_OF", "MAJ_QTE", "DUREE", "COPROD", "FIN_DIV", "REC_OF",
                                       "RECEPTION_BOBINE"};
   bool Booked = false;
@@ -36,35 +40,6 @@ void TTransac::VerifieValeurs() const {
     Ok = Ok && TempsPasse > 0 && TempsPasse <= kDureeMax && Jour > 0 && Jour < std::floor(Maintenant()) + 1;
   }
   if (!Ok) throw EIWShownError(QrtValeurIncorrecte);
-}
-
-void TTransac::VerifieUnicite(TQrtConnection& Db) {
-  // The operator's row, locked until the transaction ends: his starts and
-  // arrivals are validated one after the other, whatever the terminal. It
-  // is the transaction's first statement, so that the reads below see what
-  // the one before committed.
-  if (Db.Engine() == TQrtEngine::SqlServer)
-    Db.Run("SELECT COL_ID FROM TBLcollaborat WITH (UPDLOCK, HOLDLOCK) WHERE COL_ID = ?", {IdOperateur});
-  else
-    Db.Run("SELECT COL_ID FROM TBLcollaborat WHERE COL_ID = ? FOR UPDATE", {IdOperateur});
-  if (TypeTransac == "ARRIVE") {
-    auto Present = Db.First(QrtSelectFirst(Db.Engine(), 1, "ZAT_DATHDEB",
-                                           "FROM TBLresat WHERE ZAT_COL_ID = ? AND ZAT_ETAT IN ('D', 'P') "
-                                           "AND ZAT_SCM_ID = 161 ORDER BY ZAT_ID"),
-                            {IdOperateur});
-    if (Present) throw EQrtRefus("Vous êtes présent depuis " + (*Present)[0].AsText());
-    return;
-  }
-  if (FinAuto == "X") {
-    // The running booking that this start ends, as it stands now.
-    EtatEnCours = CtrlSequenceEnCours();
-    if (EtatEnCours != "OK" && Sequence != 0) throw EQrtRefus(Message);
-    return;
-  }
-  if (Db.First(QrtSelectFirst(Db.Engine(), 1, "ZAT_ID",
-                              "FROM TBLresat WHERE ZAT_COL_ID = ? AND ZAT_ETAT = 'D' AND ZAT_OFL_ID = ?"),
-               {IdOperateur, IdOperation}))
-    throw EQrtRefus("ERREUR\r\nVous avez déjà commencé cette opération");
 }
 
 void TTransac::Valide() {
@@ -93,7 +68,7 @@ void TTransac::Valide() {
   EnTransaction([&](TQrtTransactionScope& Transaction) {
     auto Db = ConnexionProduction();
     FFichiers.clear();
-    if (T == "DEB_OF" || T == "ARRIVE") VerifieUnicite(*Db);
+    VerifieActe(*Db);
 
     if (T == "DEB_OF" || T == "DEB_DIV") Debut();
     if (T == "FIN_OF" || T == "FIN_DIV" || T == "DEPART" || T == "PAUSE" || T == "DEB_PSE" || T == "FIN_AFF")
@@ -157,7 +132,7 @@ void TTransac::Valide() {
     }
 
     if (T == "MAJ_QTE")
-      Db->Run("UPDATE TBLresat SET ZAT_QPRO = ?, ZAT_QREB = ? WHERE ZAT_ID = ?",
+      Db->Run("UPDATE TBLresat SET ZAT_QPRO = ?, ZAT_QREB = ? WHERE ZAT_ID = ? AND ZAT_ETAT = 'D'",
               {QtePro, QteReb, IdPointage});
 
     if (T == "COPROD") {
@@ -167,6 +142,8 @@ void TTransac::Valide() {
           "ZAT_ART_ID, "
           "ZAT_QPRO, ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS) VALUES (?, ?, ?, ?, ?, 'F', ?, ?, 1, 1, ?)",
           {IdCodeMvt, IdOF, IdOperation, IdOperateur, DateDebut, IdArticle, QtePro, MasqueSite});
+      // The next co-product of the same OF ("Suivant") counts from this one.
+      if (MarqueActe >= 0) MarqueActe = DernierIdentifiant(*Db);
     }
 
     if (T == "DUREE")

@@ -93,9 +93,12 @@ void TIWEdit::Render(std::string& Html) const {
 }
 
 void TIWEdit::Accept(const TIWPost& Post) {
+  FChangedByPost = false;
   if (!Usable() || S.ReadOnly) return;
   auto It = Post.find(Name());
-  if (It != Post.end()) S.Text = It->second;
+  if (It == Post.end()) return;
+  FChangedByPost = It->second != S.Text;
+  S.Text = It->second;
 }
 
 bool TIWEdit::Fire(const std::string& Event) { return Event == "submit" && Usable() && Run(OnSubmit); }

@@ -120,6 +120,9 @@ class TIWEdit : public TIWControl {
   void Accept(const TIWPost& Post) override;
   bool Fire(const std::string& Event) override;
 
+  // Whether the post being served brought this field a new text.
+  bool ChangedByPost() const { return FChangedByPost; }
+
   bool PasswordPrompt = false;
   // Page scripts: the field keeps the focus until it is submitted; selects
   // its whole text when focused; drops an invalid last character of a
@@ -128,6 +131,9 @@ class TIWEdit : public TIWControl {
   bool SelectOnFocus = false;
   bool NumericFilter = false;
   TIWEvent OnSubmit;  // Enter in the field
+
+ private:
+  bool FChangedByPost = false;
 };
 
 class TIWButton : public TIWControl {

@@ -1,8 +1,9 @@
-// The listener on cpp-httplib: routes, cookie, session table and expiry.
+// The server's requests on cpp-httplib, which parses them, routes them
+// and writes their answers, each request handed whole by the listener's
+// connections (IWListener.cpp): routes, cookie, session table and expiry.
 #include "IWServer.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,10 +14,58 @@
 #include <stdexcept>
 #include <thread>
 
+#include "IWListener.h"
 #include "IWLog.h"
 #include "IWPage.h"
 
 namespace qrt {
+
+// The library's parsing, routing and writing of one request, on the bytes
+// the listener read: it never waits on a socket.
+class TIWHttpCore : public httplib::Server {
+ public:
+  TIWAnswerBytes Serve(const TIWRequestBytes& Request, bool Close) {
+    TMemoryStream Stream(Request);
+    bool Closed = false;
+    bool Ok = process_request(Stream, Close, Closed, nullptr);
+    return {std::move(Stream.Out), Close || Closed || !Ok || Request.Dropped};
+  }
+
+ private:
+  class TMemoryStream : public httplib::Stream {
+   public:
+    explicit TMemoryStream(const TIWRequestBytes& R) : FR(R) {}
+    bool is_readable() const override { return FPos < Size(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* Ptr, size_t N) override {
+      size_t Take = std::min(N, Size() - FPos);
+      for (size_t I = 0; I < Take; ++I, ++FPos)
+        Ptr[I] = FPos < FR.Head.size() ? FR.Head[FPos] : FR.Body[FPos - FR.Head.size()];
+      return static_cast<ssize_t>(Take);
+    }
+    ssize_t write(const char* Ptr, size_t N) override {
+      Out.append(Ptr, N);
+      return static_cast<ssize_t>(N);
+    }
+    void get_remote_ip_and_port(std::string& Ip, int& Port) const override {
+      Ip = FR.RemoteAddress;
+      Port = FR.RemotePort;
+    }
+    void get_local_ip_and_port(std::string& Ip, int& Port) const override {
+      Ip = FR.LocalAddress;
+      Port = FR.LocalPort;
+    }
+    // No socket: the library's checks of its descriptor do not apply.
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+    std::string Out;
+
+   private:
+    size_t Size() const { return FR.Head.size() + FR.Body.size(); }
+    const TIWRequestBytes& FR;
+    size_t FPos = 0;
+  };
+};
 
 namespace {
 
@@ -97,11 +146,11 @@ bool IWBrowserSupported(const std::string& Ua) {
 struct TIWServer::TImpl {
   TIWServerSettings Settings;
   TIWNewSession NewSession;
-  std::unique_ptr<httplib::Server> Server;
+  TIWHttpCore Http;
+  std::unique_ptr<TIWListener> Listener;
   bool Tls = false;
   std::thread Thread;
   int Port = -1;
-  int ListenSocket = -1;
   // The kept sessions by identifier, and their identifiers from the least
   // to the most recently used: a request moves its session to the back, the
   // sweep takes expired ones from the front.
@@ -256,15 +305,22 @@ struct TIWServer::TImpl {
   }
 
   // The kept session of the request's cookie Id into S, its request lock
-  // taken into Lock (declared after S: it is released first) and the
-  // browser's address noted; false after writing the refusal.
+  // taken into Lock (declared after S: it is released first); false after
+  // writing the refusal. A session serves the address it was made for (its
+  // login's): its cookie sent from another one is refused like an unknown
+  // one, and the session goes on for its terminal.
   bool Serving(const std::string& Id, const httplib::Request& Req, httplib::Response& Res,
                std::shared_ptr<TIWSession>& S, std::unique_lock<std::mutex>& Lock) {
     S = Known(Id, Res);
     if (!S) return false;
     Lock = std::unique_lock<std::mutex>(S->RequestLock());
     if (!Current(*S, Id, Res)) return false;
-    S->RemoteAddress = Req.remote_addr;
+    if (S->RemoteAddress != Req.remote_addr) {
+      IWLogInfo("Requête refusée de " + Req.remote_addr + " : cookie d'une session ouverte depuis " +
+                S->RemoteAddress);
+      Refuse(Res, 403, "Session inconnue ou expirée.", true);
+      return false;
+    }
     return true;
   }
 
@@ -434,28 +490,28 @@ TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(s
   F->Settings = std::move(Settings);
   F->NewSession = std::move(NewSession);
   const TIWServerSettings& S = F->Settings;
-  F->Tls = !S.CertificateFile.empty() && !S.KeyFile.empty();
-  if (F->Tls) {
-    auto Ssl = std::make_unique<httplib::SSLServer>(S.CertificateFile.c_str(), S.KeyFile.c_str());
-    if (!Ssl->is_valid())
-      throw std::runtime_error("Certificat " + S.CertificateFile + " ou clé " + S.KeyFile + " illisible");
-    F->Server = std::move(Ssl);
-  } else {
-    F->Server = std::make_unique<httplib::Server>();
-  }
-  httplib::Server& Http = *F->Server;
-  size_t Pool = static_cast<size_t>(F->Settings.ThreadPoolSize > 0 ? F->Settings.ThreadPoolSize : 1);
-  Http.new_task_queue = [Pool] { return new httplib::ThreadPool(Pool); };
-  // SO_REUSEADDR only: the library's SO_REUSEPORT would let a second server
-  // share the port and take part of the requests.
-  Http.set_socket_options([I = F.get()](socket_t Sock) {
-    int Yes = 1;
-    setsockopt(Sock, SOL_SOCKET, SO_REUSEADDR, &Yes, sizeof Yes);
-    I->ListenSocket = Sock;
-  });
-  Http.set_keep_alive_timeout(2);
-  // A body announced longer than the limit is skipped unread by the library.
-  Http.set_payload_max_length(F->Settings.BodyLimit);
+  TIWListenerSettings L;
+  L.Address = S.Address;
+  L.Port = S.Port;
+  L.Workers = S.ThreadPoolSize > 0 ? S.ThreadPoolSize : 1;
+  L.BodyLimit = S.BodyLimit;
+  L.HeadTimeout = S.HeadTimeout;
+  L.BodyTimeout = S.BodyTimeout;
+  L.IdleTimeout = S.IdleTimeout;
+  L.WriteTimeout = S.WriteTimeout;
+  L.MaxPerAddress = S.MaxPerAddress;
+  L.MaxBusyPerAddress = S.MaxBusyPerAddress;
+  L.CertificateFile = S.CertificateFile;
+  L.KeyFile = S.KeyFile;
+  F->Listener = std::make_unique<TIWListener>(
+      L, [I = F.get()](const TIWRequestBytes& R, bool Close) { return I->Http.Serve(R, Close); });
+  F->Tls = F->Listener->Tls();
+  httplib::Server& Http = F->Http;
+  Http.set_keep_alive_timeout(
+      std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(S.IdleTimeout).count()));
+  Http.set_keep_alive_max_count(1000);
+  // A body announced longer than the limit reaches the handler without it.
+  Http.set_payload_max_length(S.BodyLimit);
   TImpl* I = F.get();
   Http.Get("/", [I](const httplib::Request& Req, httplib::Response& Res) { I->Get(Req, Res); });
   Http.Post("/", [I](const httplib::Request& Req, httplib::Response& Res,
@@ -497,32 +553,23 @@ TIWServer::~TIWServer() {
 }
 
 int TIWServer::Bind() {
-  if (F->Port >= 0) return F->Port;
-  int P = F->Settings.Port == 0 ? F->Server->bind_to_any_port(F->Settings.Address)
-                                : (F->Server->bind_to_port(F->Settings.Address, F->Settings.Port) ? F->Settings.Port : -1);
-  if (P < 0)
-    throw std::runtime_error("Écoute impossible sur " + F->Settings.Address + ", port " +
-                             std::to_string(F->Settings.Port));
-  // The library listens with a queue of 5 connections: a burst of terminals
-  // would lose requests. Listening again on the socket sets a longer queue.
-  if (F->ListenSocket >= 0) ::listen(F->ListenSocket, SOMAXCONN);
-  F->Port = P;
-  return P;
+  if (F->Port < 0) F->Port = F->Listener->Bind();
+  return F->Port;
 }
 
 void TIWServer::Run() {
   Bind();
-  F->Server->listen_after_bind();
+  F->Listener->Run();
 }
 
 void TIWServer::Start() {
   Bind();
-  F->Thread = std::thread([this] { F->Server->listen_after_bind(); });
-  for (int I = 0; I < 5000 && !F->Server->is_running(); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  F->Thread = std::thread([this] { F->Listener->Run(); });
+  for (int I = 0; I < 5000 && !F->Listener->Running(); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TIWServer::Stop() {
-  F->Server->stop();
+  F->Listener->Stop();
   if (F->Thread.joinable()) F->Thread.join();
 }
 

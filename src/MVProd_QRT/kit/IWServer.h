@@ -14,9 +14,13 @@
 // Origin or Referer is refused), and their body is read up to BodyLimit
 // (a longer one gets a French page). A session renewed by its request gets
 // a new identifier, one ended by it is forgotten; the old identifier is
-// refused either way. One request of a session is served at a time. With a
-// certificate and its key the listener speaks HTTPS only, and the cookie
-// is marked Secure.
+// refused either way, and so is a session's cookie sent from another
+// address than the one that logged in. One request of a session is served
+// at a time. The connections are the listener's (IWListener.h): a request
+// reaches a request thread only once it is read whole, within its
+// deadlines, and an address holds a bounded number of connections and of
+// threads. With a certificate and its key the listener speaks HTTPS only,
+// and the cookie is marked Secure.
 #pragma once
 
 #include <chrono>
@@ -35,6 +39,13 @@ struct TIWServerSettings {
   std::chrono::minutes SessionTimeout{600};
   // The longest body of a post, in bytes.
   size_t BodyLimit = 256 * 1024;
+  // The deadlines of a request's headers and body, of the wait for the
+  // next request on a kept connection and of an answer's writing; the
+  // connections of one address at once and its requests in the pool at
+  // once (0: half the pool). See TIWListenerSettings.
+  std::chrono::milliseconds HeadTimeout{10000}, BodyTimeout{30000}, IdleTimeout{5000}, WriteTimeout{30000};
+  int MaxPerAddress = 64;
+  int MaxBusyPerAddress = 0;
   TIWClock Clock = IWSystemClock();
   // PEM files; both set: HTTPS.
   std::string CertificateFile, KeyFile;

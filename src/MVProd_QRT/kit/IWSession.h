@@ -133,7 +133,8 @@ class TIWSession {
 
   // Held while a request of the session is served.
   std::mutex& RequestLock() { return FRequestLock; }
-  // Address of the browser of the request being served.
+  // Address of the browser the session was made for: the server refuses
+  // the session's cookie from any other.
   std::string RemoteAddress;
   // Time of the session's last request, set by the server as it finds the
   // session; read by the expiry sweep.

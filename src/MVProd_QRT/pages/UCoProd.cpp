@@ -87,20 +87,12 @@ void TIWCoProd::EdtCartSubmit() {
 void TIWCoProd::EdtQProSubmit() {
   TTransac& T = Transac();
   T.CtrlQuantite(EdtQPro->Text());
-  double Quantite = 0;
-  if (T.Message.empty()) {
-    if (!LitSaisie(EdtQPro->Text(), Quantite) || !(Quantite > 0))
-      T.Message = "Saisir une quantité";
-    else if (Quantite > kQuantiteMax)
-      T.Message = QrtValeurIncorrecte;
-    else
-      T.QtePro = Quantite;
-  }
   if (!T.Message.empty()) {
-    Afficher(T.Message);
-    EdtQPro->SetFocus();
+    T.QtePro = 0;
+    RefuseValeur(EdtQPro, T.Message);
     return;
   }
+  if (!LitValeur(EdtQPro, kBornesQuantitePositive, T.QtePro, "Saisir une quantité")) return;
   AfficheBoutons(true);
   btnValid->SetFocus();
   if (UserSession()->value("TYPE VALIDATION") == "SCAN") {
@@ -111,10 +103,7 @@ void TIWCoProd::EdtQProSubmit() {
 
 void TIWCoProd::ValideSaisie(const std::string& Action) {
   TTransac& T = Transac();
-  // The quantity keyed since its step (an empty field is 0) goes through it again.
-  double Keyed = 0;
-  bool Lu = LitSaisie(EdtQPro->Text(), Keyed) || QrtTrim(EdtQPro->Text()).empty();
-  if (!Lu || Keyed != T.QtePro) EdtQProSubmit();
+  // A quantity keyed since its step went through it again (SaisiesLues).
   std::string Manque;
   if (T.IdOF == 0) Manque += "\rNuméro d'OF inconnu";
   if (T.IdOperateur == 0) Manque += "\rOpérateur inconnu";

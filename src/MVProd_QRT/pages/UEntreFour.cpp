@@ -98,7 +98,7 @@ void TIWEntreFour::EdtPositionSubmit() {
 }
 
 void TIWEntreFour::Mesure(TIWEdit* Field, double& Value, std::initializer_list<TIWControl*> Next, TIWControl* Focus) {
-  Value = TexteEnReel(Field->Text());
+  if (!LitValeur(Field, kBornesMesure, Value)) return;
   if (Focus)
     Suite(Field, Next, Focus);
   else if (!Transac().Message.empty())

@@ -81,12 +81,12 @@ void TIWHorsLigne::EdtNumOFSubmit() {
 
 void TIWHorsLigne::EdtNumToleSubmit() {
   TTransac& T = Transac();
-  int Tole = static_cast<int>(TexteEnEntier(EdtNumTole->Text()));
-  if (!T.CtrlValeurPositive(Tole)) {
-    Afficher(T.Message);
-    EdtNumTole->SetFocus();
-    return;
-  }
+  // No plate number is the whole OF, plate 0.
+  TIWBornes Bornes = kBornesTole;
+  Bornes.VideVautZero = true;
+  double Lue = 0;
+  if (!LitValeur(EdtNumTole, Bornes, Lue, "Valeur incorrecte")) return;
+  int Tole = static_cast<int>(Lue);
   T.NumTole = Tole;
   T.NumSerie = SerieTole(T, Tole);
   Active({lblongueurHL, EdtLONGUEURHL}, EdtLONGUEURHL);
@@ -94,18 +94,18 @@ void TIWHorsLigne::EdtNumToleSubmit() {
 
 // The measures read with a comma or a point, whatever the server's settings.
 void TIWHorsLigne::EdtLONGUEURHLSubmit() {
-  Transac().LongueurHL = TexteEnReel(EdtLONGUEURHL->Text());
+  if (!LitValeur(EdtLONGUEURHL, kBornesMesure, Transac().LongueurHL)) return;
   Suite(EdtLONGUEURHL, {lblargeurHL, EdtLARGEURHL}, EdtLARGEURHL);
 }
 
 void TIWHorsLigne::EdtLARGEURHLSubmit() {
-  Transac().LargeurHL = TexteEnReel(EdtLARGEURHL->Text());
+  if (!LitValeur(EdtLARGEURHL, kBornesMesure, Transac().LargeurHL)) return;
   Suite(EdtLARGEURHL, {lbepaisseurHL, EdtEPAISSEURHL}, EdtEPAISSEURHL);
 }
 
 void TIWHorsLigne::EdtEPAISSEURHLSubmit() {
   TTransac& T = Transac();
-  T.EpaisseurHL = TexteEnReel(EdtEPAISSEURHL->Text());
+  if (!LitValeur(EdtEPAISSEURHL, kBornesMesure, T.EpaisseurHL)) return;
   // Steel: 7.85 kg per dm3, the measures in mm.
   T.PoidsReelHL = T.LongueurHL * T.LargeurHL * T.EpaisseurHL / 1000000000.0 * 7.85;
   EdtPOIDSHL->SetText(ReelEnTexte(T.PoidsReelHL));

@@ -18,6 +18,8 @@ class TIWHorsLigne : public TIWTransacPage {
   // serial lot + "." + OF (+ "/" + plate) for the family "TOLE", else the
   // year + "/" + OF (+ "-" + the plate's last two digits).
   static std::string SerieTole(TTransac& T, int Tole);
+  // A plate number: a whole number of at most 5 digits.
+  static constexpr TIWBornes kBornesTole{.Min = 0, .Max = 99999, .Entier = true};
 
   TIWLabel *lbNumTole, *lblongueurHL, *lblargeurHL, *lbepaisseurHL, *lbPoidsHL, *lbLigne, *lbRang, *lbNiveau;
   TIWEdit *EdtDesArt, *EdtNumTole, *EdtLONGUEURHL, *EdtLARGEURHL, *EdtEPAISSEURHL, *EdtPOIDSHL, *EdtLigne, *EdtRang,

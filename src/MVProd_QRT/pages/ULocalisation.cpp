@@ -78,12 +78,9 @@ void TIWLocalisation::EdtNumOFSubmit() {
 }
 
 bool TIWLocalisation::EtapeTole(int& Tole) {
-  if (!TTransac::EstNumerique(EdtNumTole->Text())) {
-    Afficher("Saisir une valeur numérique");
-    EdtNumTole->SetFocus();
-    return false;
-  }
-  Tole = static_cast<int>(TexteEnEntier(EdtNumTole->Text()));
+  double Lue = 0;
+  if (!LitValeur(EdtNumTole, TIWHorsLigne::kBornesTole, Lue, "Saisir une valeur numérique")) return false;
+  Tole = static_cast<int>(Lue);
   Transac().NumTole = Tole;
   Montre({LbNumSerie, EdtNumSerie, lbLigne, EdtLigne, lbRang, EdtRang, lbNiveau, EdtNiveau}, true);
   EdtNumSerie->SetEnabled(true);

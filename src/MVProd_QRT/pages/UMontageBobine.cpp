@@ -89,10 +89,8 @@ void TIWMontageBobine::EdtLoriSubmit() {
 
 void TIWMontageBobine::EdtQteSubmit() {
   TTransac& T = Transac();
-  double Qte = 0;
   if (!T.Message.empty()) return Suite(EdtQte, {}, nullptr);
-  if (!QteDansStock(EdtQte, Qte)) return;
-  T.QtePro = Qte;
+  if (!QteDansStock(EdtQte, T.QtePro)) return;
   Active({btnValid, BtnAbdn}, btnValid);
 }
 

@@ -247,10 +247,16 @@ void TIWRc::InitialiseComboAttribut(const TOpeGamme& Ope) {
   IWComboAttribut->SetItemIndex(-1);
 }
 
+namespace {
+
+// A measure keyed: a number either side of 0, of 9 whole digits at most.
+constexpr TIWBornes kBornesCote{.Min = -999999999, .Max = 999999999};
+
+}  // namespace
+
 bool TIWRc::MesureSaisie() {
   const TOpeGamme& Ope = Courante();
-  double Mesure = 0;
-  if (Ope.TypeControle == 1 || (Ope.TypeControle == 2 ? LitSaisie(IWEditSaisieValeur->Text(), Mesure)
+  if (Ope.TypeControle == 1 || (Ope.TypeControle == 2 ? IWLitNombre(IWEditSaisieValeur->Text(), kBornesCote).has_value()
                                                       : !QrtTrim(IWEditSaisieValeur->Text()).empty()))
     return true;
   ShowMessage("Saisissez la mesure");
@@ -301,8 +307,7 @@ void TIWRc::ValidCrm(const TOpeGamme& Ope) {
     if (!MesureSaisie()) return;
     Valeur = IWEditSaisieValeur->Text();
     if (Ope.TypeControle == 2) {
-      double Mesure = 0;
-      LitSaisie(Valeur, Mesure);
+      double Mesure = IWLitNombre(Valeur, kBornesCote).value_or(0);
       Conformite = Mesure < Ope.CoteMin || Mesure > Ope.CoteMax ? ccNonConforme : ccConforme;
     }
   }

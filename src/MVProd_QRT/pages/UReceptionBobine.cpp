@@ -78,8 +78,11 @@ void TIWReceptionBobine::EdtQteSubmit() {
 
 void TIWReceptionBobine::EdtQProSubmit() {
   TTransac& T = Transac();
-  T.QtePro = TexteEnReel(EdtQPro->Text());
-  Suite(EdtQPro, {btnValid, BtnAbdn}, btnValid);
+  if (!T.Message.empty()) return Suite(EdtQPro, {}, nullptr);
+  // The quantity produced: a number keyed, compared with nothing else.
+  constexpr TIWBornes Produite{.Min = 0, .Max = kQuantiteMax};
+  if (!LitValeur(EdtQPro, Produite, T.QtePro)) return;
+  Active({btnValid, BtnAbdn}, btnValid);
 }
 
 void TIWReceptionBobine::EdtLoriSubmit() {

@@ -32,6 +32,7 @@ void TIWTransacPage::Prepare(const std::string& Kind, int IdCodeMvt, const std::
   if (IdCodeMvt != 0) FTransac->IdCodeMvt = IdCodeMvt;
   if (IWTitre) IWTitre->SetText(Title);
   if (TimeClose) TimeClose->SetEnabled(false);
+  FLus.clear();
 }
 
 void TIWTransacPage::Present(TIWControl* Focus) {
@@ -117,7 +118,9 @@ void TIWTransacPage::AddValidation(int Top, bool AvecSuivant) {
   btnValid->SetHint("Validation de l'OF");
   btnValid->Place(20, Top, 180, 50, 16);
   btnValid->SetVisible(false);
-  btnValid->OnClick = [this] { btnValidClick(); };
+  btnValid->OnClick = [this] {
+    if (SaisiesLues()) btnValidClick();
+  };
   BtnAbdn = AddButton("BtnAbdn", "Abandon");
   BtnAbdn->SetHint("Abandon");
   BtnAbdn->Place(210, Top, 180, 50, 16);
@@ -128,7 +131,9 @@ void TIWTransacPage::AddValidation(int Top, bool AvecSuivant) {
     BtnSuivant->SetHint("Saisie OF suivant pour traitements simultanés");
     BtnSuivant->Place(400, Top, 180, 50, 16);
     BtnSuivant->SetVisible(false);
-    BtnSuivant->OnClick = [this] { BtnSuivantClick(); };
+    BtnSuivant->OnClick = [this] {
+      if (SaisiesLues()) BtnSuivantClick();
+    };
   }
   EdtValid = AddEdit("EdtValid");
   EdtValid->Place(590, Top + 3, 180, 44, kFont);
@@ -258,16 +263,15 @@ void TIWTransacPage::Suite(TIWEdit* Field, std::initializer_list<TIWControl*> Ne
 }
 
 bool TIWTransacPage::QteDansStock(TIWEdit* Field, double& Quantite) {
-  Quantite = TexteEnReel(Field->Text());
-  if (Quantite > 0 && Quantite <= FTransac->QteStock) return true;
-  if (Quantite <= 0) {
-    Afficher("Qte saisie doit être >0");
-    Field->SetText("");
-  } else {
-    Afficher("Stock insuffisant ");
-    Field->SetText(ReelEnTexte(FTransac->QteStock));
+  Quantite = 0;
+  auto Lue = IWLitNombre(Field->Text(), kBornesQuantitePositive);
+  if (Lue && *Lue <= FTransac->QteStock) {
+    Quantite = *Lue;
+    Lu(Field);
+    return true;
   }
-  Field->SetFocus();
+  Field->SetText(Lue ? ReelEnTexte(FTransac->QteStock) : "");
+  RefuseValeur(Field, Lue ? "Stock insuffisant " : "Qte saisie doit être >0");
   return false;
 }
 
@@ -284,40 +288,91 @@ bool TIWTransacPage::EtapePoste() {
   return true;
 }
 
-bool TIWTransacPage::LitValeur(TIWEdit* Field, double Max, double& Value) {
-  const std::string& Text = Field->Text();
-  Value = 0;
-  if (QrtTrim(Text).empty() || (LitSaisie(Text, Value) && Value >= 0 && Value <= Max)) return true;
-  Value = 0;
-  Afficher(QrtValeurIncorrecte);
-  Field->SetFocus();
+bool TIWTransacPage::LitValeur(TIWEdit* Field, const TIWBornes& Bornes, double& Value, const std::string& Refus) {
+  auto Lue = IWLitNombre(Field->Text(), Bornes);
+  Value = Lue.value_or(0);
+  if (Lue) {
+    Lu(Field);
+    return true;
+  }
+  RefuseValeur(Field, Refus);
   return false;
+}
+
+namespace {
+
+// What a refused field is noted with: no text of a field is this one, so
+// that a validation takes the field through its step again.
+const std::string kRefuse(1, '\0');
+
+}  // namespace
+
+void TIWTransacPage::Lu(TIWEdit* Field) { Note(Field, Field->Text()); }
+
+bool TIWTransacPage::EstLu(const TIWEdit* Field) const {
+  for (const auto& [F, Texte] : FLus)
+    if (F == Field) return Texte != kRefuse && Texte == Field->Text();
+  return false;
+}
+
+void TIWTransacPage::Note(TIWEdit* Field, const std::string& Texte) {
+  for (auto& [F, T] : FLus)
+    if (F == Field) {
+      T = Texte;
+      return;
+    }
+  FLus.emplace_back(Field, Texte);
+}
+
+void TIWTransacPage::RefuseValeur(TIWEdit* Field, const std::string& Message) {
+  Afficher(Message);
+  RetireValidation();
+  Note(Field, kRefuse);
+  Field->SetFocus();
+}
+
+void TIWTransacPage::RetireValidation() {
+  for (TIWControl* C : std::initializer_list<TIWControl*>{btnValid, BtnAbdn, BtnSuivant, EdtValid})
+    if (C) C->SetVisible(false);
+}
+
+bool TIWTransacPage::SaisiesLues() {
+  size_t Messages = Session().Messages().size();
+  // A step may note its field again: the list is read from a copy.
+  const auto Lus = FLus;
+  for (const auto& [Field, Texte] : Lus)
+    if (Field->Visible() && Field->Enabled() && (Field->ChangedByPost() || Texte == kRefuse) && Field->OnSubmit) {
+      Field->OnSubmit();
+      if (Session().Messages().size() != Messages) return false;
+    }
+  return ValidationOfferte();
 }
 
 bool TIWTransacPage::EtapeQuantite() {
   TTransac& T = *FTransac;
   T.CtrlQuantite(EdtQPro->Text());
   if (!T.Message.empty()) {
-    Afficher(T.Message);
-    EdtQPro->SetFocus();
+    T.QtePro = 0;
+    RefuseValeur(EdtQPro, T.Message);
     return false;
   }
-  double Quantite = 0;
-  if (!LitValeur(EdtQPro, kQuantiteMax, Quantite)) return false;
-  T.QtePro = Quantite;
-  return true;
+  return LitValeur(EdtQPro, kBornesQuantite, T.QtePro);
 }
 
 bool TIWTransacPage::EtapeRebut() {
   TTransac& T = *FTransac;
-  double Rebuts = 0;
-  if (!LitValeur(EdtQReb, kQuantiteMax, Rebuts)) return false;
-  if (Rebuts > T.QtePro) {
-    Afficher(std::string(QrtValeurIncorrecte) + " : les rebuts dépassent la quantité produite");
-    EdtQReb->SetFocus();
+  // The rejects are part of a quantity read: without one they go back to it.
+  if (EdtQPro->Visible() && !EstLu(EdtQPro)) {
+    T.QteReb = 0;
+    RefuseValeur(EdtQPro, "Saisissez d'abord la quantité produite");
     return false;
   }
-  T.QteReb = Rebuts;
+  if (!LitValeur(EdtQReb, kBornesQuantite, T.QteReb)) return false;
+  if (T.QteReb > T.QtePro) {
+    T.QteReb = 0;
+    RefuseValeur(EdtQReb, std::string(QrtValeurIncorrecte) + " : les rebuts dépassent la quantité produite");
+    return false;
+  }
   return true;
 }
 
@@ -347,36 +402,41 @@ void TIWTransacPage::btnValidClick() {
   if (!Valide()) return;
   ApresValide();
   FTransac->Init();
+  FLus.clear();
   TimeClose->SetEnabled(true);
   ResetPage();
 }
 
 void TIWTransacPage::BtnAbdnClick() {
   if (!ValidationOfferte()) return;
+  FLus.clear();
   TimeClose->SetEnabled(true);
   ResetPage();
 }
 
 void TIWTransacPage::EdtValidSubmit() {
   const std::string Code = EdtValid->Text();
-  if (Code == "VALIDATION")
-    btnValidClick();
-  else if (Code == "SUIVANT" && BtnSuivant && BtnSuivant->Visible())
-    BtnSuivantClick();
-  else if (Code == "ABANDON")
+  if (Code == "VALIDATION") {
+    if (ValidationOfferte() && SaisiesLues()) btnValidClick();
+  } else if (Code == "SUIVANT" && BtnSuivant && BtnSuivant->Visible()) {
+    if (SaisiesLues()) BtnSuivantClick();
+  } else if (Code == "ABANDON") {
     BtnAbdnClick();
-  else
+  } else {
     ShowFrameMessage("VALEUR NON AUTORISEE");
+  }
 }
 
 void TIWTransacPage::btnRetClick() {
   TimeClose->SetEnabled(true);
   FTransac->Init();
+  FLus.clear();
   ResetPage();
 }
 
 void TIWTransacPage::TimeCloseTimer() {
   FTransac->Init();
+  FLus.clear();
   Hide();
 }
 

@@ -11,13 +11,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MVProd_QRT/kit/IWPage.h"
+#include "MVProd_QRT/kit/IWSaisie.h"
 #include "MVProd_QRT/kit/IWSession.h"
 
 namespace qrt {
 
 class TTransac;
+extern const char* const QrtValeurIncorrecte;
 
 // Light aquamarine: the running-booking information.
 extern const TIWColor clInfoEnCours;
@@ -120,21 +124,43 @@ class TIWTransacPage : public TIWAppForm {
   // the focus; otherwise the Next fields are shown and Focus takes it.
   void Suite(TIWEdit* Field, std::initializer_list<TIWControl*> Next, TIWControl* Focus);
   // A quantity taken from the stock the record holds: above 0 ("Qte saisie
-  // doit être >0", the field emptied) and not above the stock ("Stock
-  // insuffisant ", the field set to the stock); a refusal keeps the focus.
+  // doit être >0" for another text, the field emptied) and not above the
+  // stock ("Stock insuffisant ", the field set to the stock); a refusal
+  // leaves Quantite at 0, withdraws the validation and keeps the focus.
   bool QteDansStock(TIWEdit* Field, double& Quantite);
   // The workstation check: true when accepted (code and label shown); a
   // refusal shows its message and keeps the focus on the field.
   bool EtapePoste();
   // The quantity checks: QtePro after CtrlQuantite (false with its
-  // message), QteReb; each must be a number ("." or ",", empty for 0) from
-  // 0 to kQuantiteMax, the rejects no more than the quantity made, else
-  // "VALEUR INCORRECTE"; a refusal keeps the focus on the field.
+  // message), QteReb; each read by the kit's reader with kBornesQuantite,
+  // the rejects no more than the quantity made, else "VALEUR INCORRECTE".
+  // A refusal sets the value to 0, withdraws the validation and keeps the
+  // focus on the field.
   bool EtapeQuantite();
   bool EtapeRebut();
-  // The number keyed in Field (empty for 0) from 0 to Max; false after
-  // showing "VALEUR INCORRECTE" with the focus kept on the field.
-  bool LitValeur(TIWEdit* Field, double Max, double& Value);
+  // The number keyed in Field within Bornes into Value. A refusal shows
+  // Refus, sets Value to 0 (a value refused is never left for a later step
+  // to book), withdraws the validation and keeps the focus on the field;
+  // an accepted text is noted as read (Lu).
+  bool LitValeur(TIWEdit* Field, const TIWBornes& Bornes, double& Value,
+                 const std::string& Refus = QrtValeurIncorrecte);
+  // Notes the text of Field as the one its step read and accepted; whether
+  // the field holds the text its step last accepted.
+  void Lu(TIWEdit* Field);
+  bool EstLu(const TIWEdit* Field) const;
+  // A refused value of Field: Message shown, the validation withdrawn, the
+  // field noted as refused (a validation takes it through its step again)
+  // and focused.
+  void RefuseValeur(TIWEdit* Field, const std::string& Message);
+  // Hides the validation, abandon and next buttons and the scan field:
+  // a value of the act has to be read again first.
+  void RetireValidation();
+  // Run before a validation of the buttons or the scan field: each field
+  // that a step read and to which the click brought a new text, and each
+  // one whose step refused it, goes through its step again. True when there
+  // was none, or when the steps took them without a message and offered
+  // the validation again.
+  bool SaisiesLues();
   // Valide of the record; a refusal of its own checks (another terminal
   // booked the same act) is shown like the page's messages, the
   // validation staying offered: false then.
@@ -161,7 +187,11 @@ class TIWTransacPage : public TIWAppForm {
   virtual void TimeCloseTimer();
 
  private:
+  void Note(TIWEdit* Field, const std::string& Texte);
+
   std::unique_ptr<TTransac> FTransac;
+  // The fields read since the page was prepared, with the text read.
+  std::vector<std::pair<TIWEdit*, std::string>> FLus;
 };
 
 }  // namespace qrt

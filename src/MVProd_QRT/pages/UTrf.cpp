@@ -88,7 +88,11 @@ void TIWTrf::EdtLoriSubmit() {
   if (!T.CtrlLocalisation(EdtLori->Text(), "O")) return Refus(EdtLori);
   EdtLori->SetText(T.CodeEmplOrigine);
   if (!T.StockLotDepot(T.NumLot)) return Refus(EdtLori);
+  // The whole stock is proposed, as read; a quantity keyed is compared
+  // with this stock, whatever was keyed before.
+  FStockOrigine = T.QteStock;
   EdtQte->SetText(ReelEnTexte(T.QteStock));
+  Lu(EdtQte);
   Montre({lbQte, EdtQte}, true);
   EdtQte->SetEnabled(true);
   if (UserSession()->value("SAISIE QUANTITE TRANSFERT") == "OUI")
@@ -100,17 +104,21 @@ void TIWTrf::EdtLoriSubmit() {
 void TIWTrf::EdtQteSubmit() {
   TTransac& T = Transac();
   if (!T.Message.empty()) return Suite(EdtQte, {}, nullptr);
-  double Qte = TexteEnReel(EdtQte->Text());
-  if (Qte <= 0)
-    T.Message = "Qte saisie doit être >0";
-  else if (Qte > T.QteStock)
-    T.Message = "Qte saisie : " + ReelEnTexte(Qte) + " > au stock : " + ReelEnTexte(T.QteStock);
-  if (!T.Message.empty()) {
-    Refus(EdtQte);
-    T.Message.clear();
+  // Nothing refused is left to transfer.
+  T.QteStock = 0;
+  auto Qte = IWLitNombre(EdtQte->Text(), kBornesQuantitePositive);
+  std::string Refus;
+  if (!Qte)
+    Refus = "Qte saisie doit être >0";
+  else if (*Qte > FStockOrigine)
+    Refus = "Qte saisie : " + ReelEnTexte(*Qte) + " > au stock : " + ReelEnTexte(FStockOrigine);
+  if (!Refus.empty()) {
+    EdtQte->SetText("");
+    RefuseValeur(EdtQte, Refus);
     return;
   }
-  T.QteStock = Qte;
+  Lu(EdtQte);
+  T.QteStock = *Qte;
   Active({lbLDest, EdtLDest}, EdtLDest);
 }
 

@@ -28,6 +28,8 @@ class TIWTrf : public TIWTransacPage {
   void EdtQteSubmit();
   void EdtLDestSubmit();
   void btnValidClick() override;
+
+  double FStockOrigine = 0;  // the lot's stock at the origin
 };
 
 }  // namespace qrt

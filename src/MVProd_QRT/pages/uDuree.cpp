@@ -1,8 +1,5 @@
 #include "uDuree.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "URc.h"
 #include "MVProd_QRT/engine/UTools.h"
 #include "MVProd_QRT/engine/uFunc.h"
@@ -10,23 +7,6 @@
 #include "MVProd_QRT/server/UserSessionUnit.h"
 
 namespace qrt {
-
-namespace {
-
-// A part of a duration: empty is 0, another text that is no number NaN.
-double Partie(const std::string& Text) {
-  double V = 0;
-  if (QrtTrim(Text).empty()) return 0;
-  return LitSaisie(Text, V) ? V : std::nan("");
-}
-
-}  // namespace
-
-double DureeEnHeures(const std::string& Text) {
-  size_t H = QrtUpper(Text).find('H');
-  if (H == std::string::npos) return QrtTrim(Text).empty() ? 0 : Partie(Text);
-  return Partie(Text.substr(0, H)) + Partie(Text.substr(H + 1, 3)) / 60;
-}
 
 TIWduree::TIWduree(TIWSession& Session) : TIWTransacPage(Session, "IWduree") {
   IWLabel1 = AddLabel("IWLabel1", "OF");
@@ -75,19 +55,12 @@ TIWRc* TIWduree::Rc() {
 
 std::string TIWduree::LitDate(std::string& Jour) const {
   // "DD/MM/YYYY" whatever the server's settings; a day the calendar has not
-  // (31/02) is refused.
-  std::string T = QrtTrim(edtDate->Text());
-  int D = 0, M = 0, Y = 0, Used = 0;
-  if (std::sscanf(T.c_str(), "%2d/%2d/%4d%n", &D, &M, &Y, &Used) != 3 || Used != static_cast<int>(T.size()) ||
-      Y < 1900)
-    return "FORMAT INCORRECT";
-  double V = TexteEnDateHeure(T);
-  if (V == 0) return "FORMAT INCORRECT";
-  Jour = DateHeureEnTexte(V).substr(0, 10);
-  char Lu[16];
-  std::snprintf(Lu, sizeof Lu, "%02d/%02d/%04d", D, M, Y);
-  if (Jour != Lu) return "FORMAT INCORRECT";
-  if (V >= std::floor(Maintenant()) + 1) return QrtValeurIncorrecte;
+  // (31/02) is refused, and so is a day to come.
+  constexpr TIWJour Premier{1900, 1, 1}, Dernier{9999, 12, 31};
+  auto Lu = IWLitJour(edtDate->Text(), Premier, Dernier);
+  if (!Lu) return "FORMAT INCORRECT";
+  if (*Lu > IWLitJour(Aujourdhui(), Premier, Dernier).value_or(Dernier)) return QrtValeurIncorrecte;
+  Jour = IWJourEnTexte(*Lu);
   return "";
 }
 
@@ -145,13 +118,13 @@ void TIWduree::EdtDureeSubmit() {
   TTransac& T = Transac();
   T.Message.clear();
   // More than a day cannot be spent on one day.
-  double Duree = DureeEnHeures(EdtDuree->Text());
-  if (!(Duree > 0 && Duree <= kDureeMax)) {
-    Afficher("VALEUR INCORRECTE");
-    EdtDuree->SetFocus();
+  auto Duree = IWLitDuree(EdtDuree->Text(), kDureeMax);
+  T.TempsPasse = Duree.value_or(0);
+  if (!Duree) {
+    RefuseValeur(EdtDuree, QrtValeurIncorrecte);
     return;
   }
-  T.TempsPasse = Duree;
+  Lu(EdtDuree);
   if (UserSession()->value("SAISIE QTE DUREE") != "OUI") {
     OffreValidation(true, false);
     return;
@@ -163,6 +136,7 @@ void TIWduree::EdtDureeSubmit() {
 
 void TIWduree::EdtQProSubmit() {
   if (!EtapeQuantite()) return;
+  RetireValidation();
   lbQReb->SetVisible(true);
   EdtQReb->SetVisible(true);
   EdtQReb->SetFocus();

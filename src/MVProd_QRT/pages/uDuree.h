@@ -11,11 +11,6 @@ namespace qrt {
 
 class TIWRc;
 
-// The hours of a duration text: hours "H" minutes (at most three digits of
-// minutes), or hours alone, each a number with "." or "," (an empty part
-// is 0); NaN when a part is not a number.
-double DureeEnHeures(const std::string& Text);
-
 class TIWduree : public TIWTransacPage {
  public:
   explicit TIWduree(TIWSession& Session);
@@ -38,7 +33,6 @@ class TIWduree : public TIWTransacPage {
   void btnValidClick() override { ValideSaisie("VALID"); }
   void BtnSuivantClick() override { ValideSaisie("SUIVANT"); }
   void ValideSaisie(const std::string& Action);
-  // The day of edtDate as "DD/MM/YYYY"; false when it is not one.
   // The day of edtDate as "DD/MM/YYYY"; the refusal's message otherwise:
   // "FORMAT INCORRECT" for a text that is not a date, "VALEUR INCORRECTE"
   // for a day after today (no time has been spent on it yet).

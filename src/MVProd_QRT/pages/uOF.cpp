@@ -278,27 +278,10 @@ void TIWOF::EdtPostSubmit() {
     OffreValidation(false, false);
 }
 
-namespace {
-
 // The plate's incident, dimensions and weight: numbers of 6 whole digits
 // at most, as the booking's weights; an incident may be negative.
-bool LitMesure(const std::string& Text, bool Signe, double& Value) {
-  Value = 0;
-  if (QrtTrim(Text).empty()) return true;
-  if (!LitSaisie(Text, Value) || std::fabs(Value) > kPoidsMax || (!Signe && Value < 0)) {
-    Value = 0;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool TIWOF::Mesure(TIWEdit* Field, bool Signe, double& Value) {
-  if (LitMesure(Field->Text(), Signe, Value)) return true;
-  Afficher(QrtValeurIncorrecte);
-  Field->SetFocus();
-  return false;
+  return LitValeur(Field, Signe ? kBornesIncident : kBornesMesure, Value);
 }
 
 void TIWOF::edtIncidentSubmit() {
@@ -350,17 +333,13 @@ void TIWOF::EdtPOIDREELSubmit() {
   if (Message) EdtPOIDREEL->SetFocus();
 }
 
+// The validation waits for the rejects, read against this quantity.
 void TIWOF::EdtQProSubmit() {
   if (!EtapeQuantite()) return;
+  RetireValidation();
   lbQReb->SetVisible(true);
   EdtQReb->SetVisible(true);
   EdtQReb->SetFocus();
-  btnValid->SetVisible(true);
-  BtnAbdn->SetVisible(true);
-  if (UserSession()->value("TYPE VALIDATION") == "SCAN") {
-    EdtValid->SetText("");
-    EdtValid->SetVisible(true);
-  }
 }
 
 void TIWOF::EdtQRebSubmit() {

@@ -24,6 +24,8 @@ TIWServerSettings TIWServerController::Settings() const {
   S.ThreadPoolSize = 32;
   S.SessionTimeout = std::chrono::minutes(600);
   S.Address = Ini.ReadString("SERVEUR", "ADRESSE", "0.0.0.0");
+  // Terminals behind one address (a router of the plant's network) share its cap.
+  S.MaxPerAddress = Ini.ReadInteger("SERVEUR", "CONNEXIONS PAR ADRESSE", S.MaxPerAddress, 1, 10000);
   S.CertificateFile = Ini.ReadString("SERVEUR", "CERTIFICAT", "");
   S.KeyFile = Ini.ReadString("SERVEUR", "CLE", "");
   std::string Port = Ini.ReadString("SERVEUR", "PORT", "8888");

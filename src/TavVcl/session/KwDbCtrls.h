@@ -239,6 +239,11 @@ public:
   std::string OpenParams;
   TNotifyEvent BeforeF4;
   TNotifyEvent OnAfterF4;
+  // A code typed into a link column that the linked table does not hold:
+  // the screen's handler may make the record and answer its identifier (0
+  // when it makes none); without a record the code is refused with a
+  // message box, never stored as the column's value.
+  std::function<int64_t(TKwDbLookup* Sender, const std::string& Typed)> OnUnknownCode;
 
   void SetDataSource(TKwTable* Table) override;
   void SetDataField(const std::string& Name) override;

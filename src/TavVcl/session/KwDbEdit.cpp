@@ -238,6 +238,8 @@ void TKwDbEdit::CalendarChanged(TDateTime Date) {
   if (!InEditModes(t->State) && !(CanEdit() && FDataLink->Edit())) return;
   ShowText(DateTimeToLocal(f->FieldType == ftDateTime ? ftDate : f->FieldType, Format(), Date));
   SetModified(true);
+  // The date picked is selected, so that a date typed replaces it.
+  if (Focused()) SelectAll();
 }
 
 bool TKwDbEdit::ChangeKeyHandled(Word& Key, TShiftState Shift) {

@@ -417,6 +417,10 @@ int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condit
     seek = PendingSeek;
     PendingSeek = TSqlText();
   }
+  // A bare identifier ("Seek=12" of a form's parameters) is the row of
+  // that key, whose column the head has just named.
+  if (int64_t id = 0; !seek.Empty() && !Prefix.empty() && TryStrToInt64(Trim(seek.Str()), id))
+    seek = SqlIdent(Prefix + "ID") + "=" + SqlNumber(id);
   if (!seek.Empty()) {
     int found = InternalSeek(seek);
     if (found > 0) {
@@ -923,6 +927,19 @@ int TKwCustomQuery::InternalSeek(const TSqlText& Condition) {
   }
 }
 
+namespace {
+// The open details of Q (and theirs) that do not follow it by themselves,
+// brought to its current row.
+void UpdateHiddenDetails(TKwCustomQuery* Q) {
+  for (int i = Q->Details.Count() - 1; i >= 0; --i) {
+    TKwCustomQuery* d = Q->Details.Get(i);
+    if (!d->Active || InEditModes(d->State)) continue;
+    if (!d->AutoDetailUpdate) Q->UpdateDetail(d);
+    UpdateHiddenDetails(d);
+  }
+}
+}  // namespace
+
 bool TKwCustomQuery::Seek(const TSqlText& Condition) {
   if (InEditModes(State)) return false;
   int before = RecCount;
@@ -931,6 +948,10 @@ bool TKwCustomQuery::Seek(const TSqlText& Condition) {
   if (RecCount != before) DataEvent(deCountChange, nullptr);
   if (row > 0) Go(row);
   Seeking = false;
+  // A seek positions the record that the code after it reads: its details,
+  // shown or not, are that record's (a scroll leaves the hidden ones until
+  // they are shown).
+  if (row > 0) UpdateHiddenDetails(this);
   return row > 0;
 }
 

@@ -77,9 +77,9 @@ void OpenMainTable(TKwBaseForm* Form, TKwTable* T, TStringList& Params, bool Ope
     T->SqlText = SqlRemoveClauses(T->SqlText, {scWhere}, T->Engine);
   }
   if (!Open) return;
-  std::string seek = Params.Values("Seek");
-  int64_t id = 0;
-  if (!seek.empty() && TryStrToInt64(seek, id) && !T->Prefix.empty()) seek = T->Prefix + "ID=" + IntToStr(id);
+  // A bare identifier is taken as the key's by the open, once the table's
+  // prefix is known (before its first open it is not).
+  const std::string seek = Params.Values("Seek");
   const bool saved = SkipAfterScrollEvent;
   SkipAfterScrollEvent = true;
   try {

@@ -235,6 +235,30 @@ TEST_F(ArticleFile, ANewArticleIsActiveAndItsActivityFollowsItsType) {
   delete f;
 }
 
+// On a saved article, a type or an activity chosen in its list puts the
+// article in edit, keeps the choice shown and writes it at the post.
+TEST_F(ArticleFile, ATypeChosenOnASavedArticleStaysShownAndIsSaved) {
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  TKwTable& t = *f->TBLarticle;
+  ASSERT_TRUE(t.Seek("ART_ID=%d", {1}));
+  ASSERT_EQ(t.State, dsBrowse);
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 0);
+  f->CBXtype->SetItemIndex(1);  // FAB
+  EXPECT_EQ(t.State, dsEdit);
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 1);
+  f->CBXacti->SetItemIndex(2);  // E
+  EXPECT_EQ(f->CBXacti->ItemIndex(), 2);
+  t.Field("ART_STOCK")->SetAsString("X");
+  t.Field("ART_RGE_ID")->SetAsInt64(1);
+  t.Field("ART_RFA_ID")->SetAsInt64(1);
+  t.Post();
+  ASSERT_EQ(t.State, dsBrowse) << (Boxes.empty() ? "" : Boxes.back());
+  EXPECT_EQ(Sel("SELECT ART_TYPE, ART_CODEACTI FROM TBLarticle WHERE ART_ID=1"), (tavtest::Rows{{"2", "16"}}));
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 1);
+  delete f;
+}
+
 TEST_F(ArticleFile, EachCheckBeforePostIsRefusedWithItsMessageAndNothingWritten) {
   struct {
     const char* Name;
@@ -292,6 +316,61 @@ TEST_F(ArticleFile, EachCheckBeforePostIsRefusedWithItsMessageAndNothingWritten)
     }
   }
   delete f;
+}
+
+// "Article suivi en" stores what the commercial product's import would
+// give (Stock 2, Lot 2 + 4, Série 2 + 8) on an article managed in stock,
+// 0 on one that is not; with the link on its choice is disabled and the
+// import's value stands, an article still at 0 getting the stock value.
+TEST_F(ArticleFile, TheTrackingChoiceStoresTheImportsValue) {
+  struct TCase {
+    const char* Name;
+    bool Linked;
+    int Article;
+    int64_t Before;
+    const char* Choice;  // "Stock", "Lot", "Série" or "" (none clicked)
+    int64_t Stored;
+  } cases[] = {
+      {"lot", false, 2, 0, "Lot", 6},
+      {"serial", false, 2, 6, "Série", 10},
+      {"stock", false, 2, 10, "Stock", 2},
+      {"left at 0, saved in stock", false, 2, 0, "", 2},
+      {"bulk kept in stock stays bulk", false, 2, 1, "Stock", 1},
+      {"not managed in stock", false, 1, 6, "", 0},
+      {"linked: the import's value stands", true, 2, 6, "", 6},
+      {"linked: still at 0", true, 2, 0, "", 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PAR_B.PutItem("TAVVESK", c.Linked);
+    Exec("UPDATE TBLarticle SET ART_TRACAB=" + std::to_string(c.Before) + " WHERE ART_ID=" + std::to_string(c.Article));
+    TFRMarticle* f = Open("TypeArticle=ALL");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {c.Article}));
+    EXPECT_EQ(f->CHKsuivilot->Enabled(), !c.Linked);
+    EXPECT_EQ(f->CHKsuivilot->Checked(), c.Before == 6);
+    EXPECT_EQ(f->CHKsuiviserie->Checked(), c.Before == 10);
+    TRadioButton* choice = std::string(c.Choice) == "Lot"     ? f->CHKsuivilot
+                           : std::string(c.Choice) == "Série" ? f->CHKsuiviserie
+                           : std::string(c.Choice) == "Stock" ? f->CHKsuivistock
+                                                              : nullptr;
+    if (choice) {
+      // A new choice edits the article; the one already shown changes nothing.
+      const bool shown = choice->Checked();
+      choice->Click();
+      EXPECT_EQ(InEditModes(f->TBLarticle->State), !shown);
+      if (shown) ASSERT_TRUE(f->TBLarticle->Edit());
+    } else {
+      ASSERT_TRUE(f->TBLarticle->Edit());
+      f->TBLarticle->Field("ART_DESI1")->SetAsString("vu");
+    }
+    f->TBLarticle->Post();
+    ASSERT_EQ(f->TBLarticle->State, dsBrowse) << (Boxes.empty() ? "" : Boxes.back());
+    EXPECT_EQ(Sel("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=" + std::to_string(c.Article)),
+              (tavtest::Rows{{std::to_string(c.Stored)}}));
+    delete f;
+  }
+  PAR_B.PutItem("TAVVESK", false);
 }
 
 TEST_F(ArticleFile, ThePackagingLinesFollowTheRuleInThePostsTransaction) {
@@ -416,14 +495,14 @@ TEST_F(ArticleFile, StockLinesLockTheStockFieldsAndCalculShowsTheStartingStock) 
   Exec("INSERT INTO TBLstock (STK_ID, STK_ART_ID, STK_QTCOM) VALUES (1, 2, 5)");
   TFRMarticle* f = Open("TypeArticle=ALL");
   ASSERT_TRUE(f);
-  Exec("UPDATE TBLarticle SET ART_TRACAB=12 WHERE ART_ID=2");
+  Exec("UPDATE TBLarticle SET ART_TRACAB=6 WHERE ART_ID=2");
   f->TBLarticle->Refresh();
   ASSERT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {2}));
   EXPECT_TRUE(f->HasStock());
-  // Tracked in stock, by lot and by serial number.
-  EXPECT_TRUE(f->CHKsuivistock->Checked());
+  // Tracked by lot: one choice of three.
+  EXPECT_FALSE(f->CHKsuivistock->Checked());
   EXPECT_TRUE(f->CHKsuivilot->Checked());
-  EXPECT_TRUE(f->CHKsuiviserie->Checked());
+  EXPECT_FALSE(f->CHKsuiviserie->Checked());
   EXPECT_TRUE(f->PANdepots->Visible());
   EXPECT_FALSE(f->DCBart_stock->Enabled());
   EXPECT_EQ(f->DLKart_uni_idv->EditMode(), emLock);

@@ -306,4 +306,40 @@ TEST_F(ShellStructure, SameVersionChecksNothingAndKeepsTheWindowHidden) {
   EXPECT_FALSE(LoadedDico());
 }
 
+// A stock-managed article left at 0 ("not stock-managed" to the postings)
+// is made bulk once, with its open lines and the lines of lists not yet
+// validated; closed lines, validated lists and articles out of stock keep
+// their 0. The user is told how many changed, once.
+TEST_F(ShellStructure, StockArticlesLeftUntrackedAreMadeBulkOnceAndTold) {
+  LocalVersion = 22003400;
+  DbTblVersion = 22003400;
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_STOCK, ART_TRACAB) VALUES (1, 'S0', 'X', 0), (2, 'S4', 'X', 4), "
+       "(3, 'N0', '', 0)");
+  Exec("INSERT INTO TBLligcomde (CDL_ID, CDL_ART_ID, CDL_TRACAB, CDL_ETAT, CDL_ETATOF) VALUES (1, 1, 0, 2, 0), "
+       "(2, 1, 0, 8, 0), (3, 3, 0, 2, 0), (4, 1, 0, 2, 16), (5, 2, 0, 2, 0)");
+  Exec("INSERT INTO TBLtetlistpre (LIT_ID, LIT_MVT_ID) VALUES (1, 0), (2, 5)");
+  Exec("INSERT INTO TBLliglistpre (LIL_ID, LIL_LIT_ID, LIL_ART_ID, LIL_TRACAB) VALUES (1, 1, 1, 0), (2, 2, 1, 0), "
+       "(3, 1, 3, 0)");
+  CheckTableStructures();
+  EXPECT_EQ(Boxes, (std::vector<std::string>{
+                       "Suivi du stock : 1 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" "
+                       "(vrac), avec 1 ligne(s) de commande ou d'OF ouverte(s) et 1 ligne(s) de liste de préparation."}));
+  EXPECT_EQ(Sel("SELECT ART_ID, ART_TRACAB FROM TBLarticle ORDER BY ART_ID"),
+            (tavtest::Rows{{"1", "1"}, {"2", "4"}, {"3", "0"}}));
+  EXPECT_EQ(Sel("SELECT CDL_ID, CDL_TRACAB FROM TBLligcomde ORDER BY CDL_ID"),
+            (tavtest::Rows{{"1", "1"}, {"2", "0"}, {"3", "0"}, {"4", "0"}, {"5", "0"}}));
+  EXPECT_EQ(Sel("SELECT LIL_ID, LIL_TRACAB FROM TBLliglistpre ORDER BY LIL_ID"),
+            (tavtest::Rows{{"1", "1"}, {"2", "0"}, {"3", "0"}}));
+  Boxes.clear();
+  CheckTableStructures();
+  EXPECT_TRUE(Boxes.empty());
+  // The task user has no one to answer a box: the repair is only logged.
+  Exec("UPDATE TBLarticle SET ART_TRACAB=0 WHERE ART_ID=1");
+  PAR_S.PutItem("USER_TASK", "DIFF");
+  CheckTableStructures();
+  PAR_S.PutItem("USER_TASK", "");
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Sel("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=1"), (tavtest::Rows{{"1"}}));
+}
+
 }  // namespace

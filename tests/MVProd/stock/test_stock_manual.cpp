@@ -19,7 +19,7 @@ TKwRtEnuItem* ENUmetval();
 
 namespace manual_tests {
 
-const int64_t kBulk = 1, kByLocation = 2, kByLot = 4, kBySerial = 8;
+const int64_t kUntracked = 0, kBulk = 1, kByLocation = 2, kByLot = 4, kBySerial = 8;
 
 TEST(ManualMoveEntry, EachTrackingAsksItsFieldsAndRefusesWhatIsMissing) {
   struct TCase {
@@ -33,6 +33,9 @@ TEST(ManualMoveEntry, EachTrackingAsksItsFieldsAndRefusesWhatIsMissing) {
       {"no quantity", kBulk, 1, {7, 0}, "Quantité incorrecte !"},
       {"negative quantity", kBulk, -1, {7, -2}, "Quantité incorrecte !"},
       {"bulk receipt", kBulk, 1, {7, 5}, ""},
+      {"stock-managed, no tracking", kUntracked, 1, {7, 5, 0, 0, 0, "MP-X"},
+       "Article MP-X géré en stock sans mode de suivi : choisir \"Article suivi en : Stock, Série ou Lot\" sur sa "
+       "fiche (page \"Règles de gestion\").\r\nRien n'a été enregistré."},
       {"bulk issue: no stock to choose", kBulk, -1, {7, 5}, ""},
       {"location receipt without location", kByLocation, 1, {7, 5}, "Localisation obligatoire !"},
       {"location receipt", kByLocation, 1, {7, 5, 3}, ""},
@@ -48,6 +51,7 @@ TEST(ManualMoveEntry, EachTrackingAsksItsFieldsAndRefusesWhatIsMissing) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const TManualMoveControls controls = ManualMoveControls(true, true, true, c.Direction, c.Tracking);
+    EXPECT_EQ(controls.Untracked, c.Tracking == kUntracked);
     EXPECT_EQ(controls.Location, c.Tracking > kBulk);
     EXPECT_EQ(controls.Lot, c.Tracking > kByLocation);
     EXPECT_EQ(controls.ChooseStock, c.Tracking > kBulk && c.Direction == -1);
@@ -229,6 +233,10 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
                             "('MAG-A', 'Magasin', 'O', 1, 1)",
                             {});
   const int64_t bulk = StockedArticle("VIS", kBulk), traced = StockedArticle("PLT", kByLot);
+  // A bulk article whose rule receives in MAG-A: its receipt goes there.
+  const int64_t ruled = StockedArticle("ECR", kBulk);
+  Sql("UPDATE TBLarticle SET ART_RGE_ID=%d WHERE ART_ID=%d", {Rule("RECEPT"), ruled});
+  Sql("UPDATE TBLreggest SET RGE_LOC_IDEN=%d WHERE RGE_CODE='RECEPT'", {depot});
   const int64_t lot = Row("INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE) VALUES ('L26-0412', %d, 1)", {traced});
   // The ribbon's action opens it on the manual codes.
   auto* f = dynamic_cast<TFRMligmove*>(OpenForm("FRMligmove", "Filter=MVL_SCM_ID in (%d)", {in}));
@@ -249,6 +257,7 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
     std::string Stock;  // location/lot/quantity
   } cases[] = {
       {"bulk", bulk, "VIS", false, "0/0/20"},
+      {"bulk into its rule's reception depot", ruled, "ECR", false, std::to_string(depot) + "/0/20"},
       {"by lot", traced, "PLT", true, std::to_string(depot) + "/" + std::to_string(lot) + "/20"},
   };
   for (const TCase& c : cases) {
@@ -271,6 +280,32 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
                    "WHERE MVS_ART_ID=%d",
                    {c.Art, c.Art}),
               "20/1");
+  }
+  // A new lot number typed in: the lot is made pending, kept (available)
+  // by the post, gone with a cancel.
+  for (const bool posted : {true, false}) {
+    SCOPED_TRACE(posted ? "new lot posted" : "new lot cancelled");
+    const std::string number = posted ? "L26-NEUF" : "L26-ABANDON";
+    TKwTable& l = *f->TBLligmove;
+    ASSERT_TRUE(l.Insert());
+    type(f->DLKmvl_scm_id, "MAN_E");
+    type(f->DLKmvl_art_id, "PLT");
+    type(f->DEDmvl_qtcom, "5");
+    type(f->DLKmvl_loc_id, "MAG-A");
+    type(f->DLKmvl_lot_id, number);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLlot WHERE LOT_NUM=%s AND LOT_ART_ID=%d AND LOT_JETON<>0", {number, traced}),
+              "1");
+    if (posted) {
+      l.Post();
+      EXPECT_EQ(l.State, dsBrowse);
+      EXPECT_EQ(Rows("SELECT LOT_JETON, LOT_ETAT, STK_QTCOM FROM TBLlot JOIN TBLstock ON STK_LOT_ID=LOT_ID WHERE "
+                     "LOT_NUM=%s AND LOT_ART_ID=%d",
+                     {number, traced}),
+                "0/1/5");
+    } else {
+      l.Cancel();
+      EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLlot WHERE LOT_NUM=%s", {number}), "0");
+    }
   }
   // An article not kept in stock under a code that updates stock: the
   // post says why and writes nothing.

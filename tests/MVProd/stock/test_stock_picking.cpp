@@ -106,13 +106,51 @@ TEST_F(StockPicking, OpenPicksOfOtherListsAndSeveralStockLines) {
             (std::vector<std::string>{"3", "256", "-1", std::to_string(Exit)}));
 }
 
+// A shortage that is not the quantity's says what it is.
+TEST_F(StockPicking, AShortageNamesItsCause) {
+  struct TCase {
+    const char* Name;
+    int64_t States;  // MaskDestock
+    double Stock;
+    int64_t StockLocation, LineLocation;
+    double OtherList;  // held by another open list
+    const char* Box;
+  } cases[] = {
+      {"no state may be taken", 0, 5, 0, 0, 0,
+       "Article S1 : aucun état de stock n'est prélevable (paramètre \"MaskMaskDestock\" du dossier ou de "
+       "l'utilisateur vide) ; rien n'est pris en stock."},
+      {"no stock", 1, 0, 0, 0, 0, "Article S2 : aucun stock disponible (4 demandé)."},
+      {"stock in another depot", 1, 5, 31, 32, 0,
+       "Article S3 : aucun stock disponible au dépôt MAG-B (5 disponible dans d'autres dépôts)."},
+      {"held by another list", 1, 5, 0, 0, 5,
+       "Article S4 : le stock disponible est déjà pris par d'autres listes de préparation en cours."},
+  };
+  Sql("INSERT INTO TBLlocalisat (LOC_ID, LOC_CODE) VALUES (31, 'MAG-A'), (32, 'MAG-B')", {});
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PAR_I.PutItem("MaskDestock", c.States);
+    const int64_t art = Art("S" + std::to_string(++n), 1);
+    if (c.Stock > 0) {
+      const int64_t stk = Stk(art, c.Stock);
+      Sql("UPDATE TBLstock SET STK_LOC_ID=%d WHERE STK_ID=%d", {c.StockLocation, stk});
+      if (c.OtherList > 0) TempStockLine(PrepList("VTE_EXP"), 0, stk, art, c.OtherList);
+    }
+    const int64_t lil = Line(art, 4);
+    Sql("UPDATE TBLliglistpre SET LIL_LOC_ID=%d WHERE LIL_ID=%d", {c.LineLocation, lil});
+    Boxes.clear();
+    Pick(lil, 4, {.Silent = false});
+    EXPECT_EQ(Boxes, std::vector<std::string>{c.Box});
+  }
+}
+
 TEST_F(StockPicking, ShortageMessageAndMissingLineOfABulkArticle) {
   const int64_t bulk = Art("V", 1), lotted = Art("L", 4);
   const int64_t sv = Stk(bulk, 3), sl = Stk(lotted, 3);
   const int64_t lv = Line(bulk, 5), ll = Line(lotted, 5);
   EXPECT_DOUBLE_EQ(Pick(lv, 5, {.Silent = false}), 5);
   EXPECT_EQ(Picks(lv), std::to_string(sv) + ":3 MANQUANT@31:2");
-  EXPECT_EQ(Boxes, std::vector<std::string>{"Quantité demandée supérieure au disponible"});
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Quantité demandée supérieure au disponible (article V : 5 demandé, 3 pris)."});
   EXPECT_DOUBLE_EQ(Pick(ll, 5, {.Tracking = 4}), 3);
   EXPECT_EQ(Picks(ll), std::to_string(sl) + ":3");
   EXPECT_EQ(Boxes.size(), 1u);  // silent

@@ -407,4 +407,63 @@ TEST_F(StockValidation, AddOrderLineDeliveredClosesByDeliveredLessRejected) {
   EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_ETAT FROM TBLligcomde WHERE CDL_ID=%d", {cdl}), "7/2");
 }
 
+// A stock-managed article must say how its stock is kept: at 0 its lists
+// are refused with nothing written; a line made before its article was
+// given a tracking takes the article's, and moves stock once it is picked.
+TEST_F(StockValidation, AnUntrackedStockArticleIsRefusedAndAMendedArticlesLineMoves) {
+  struct TCase {
+    const char* Name;
+    int64_t ArticleTracking;
+    bool Picked;
+    const char* Warning;  // the start of the box's text; empty: validated
+    const char* Stock;
+  } cases[] = {
+      {"stock-managed at 0", 0, true, "Article U1 géré en stock sans mode de suivi", ""},
+      {"tracked since the line was made", kByLocation, true, "", "1/5"},
+      {"tracked since, nothing picked", kByLocation, false, "Article U3 : aucune ligne de stock", ""},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string code = "U" + std::to_string(++n);
+    const int64_t art = Article(code, {.Tracking = c.ArticleTracking});
+    Sql("UPDATE TBLarticle SET ART_STOCK='X' WHERE ART_ID=%d", {art});
+    const int64_t cdt = Order({.Code = "CU" + code, .Kind = 4});
+    const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "ACH_CDE", .Ordered = 5});
+    const int64_t lit = PrepList("ACH_REC", cdt);
+    const int64_t lil = ListLine(lit, cdt, cdl, art, 5, 0);
+    if (c.Picked) Entering(lit, lil, art, 5, 1);
+    Warnings.clear();
+    if (*c.Warning) {
+      EXPECT_THROW(ValidatePrepList(lit), EAbort);
+      ASSERT_EQ(Warnings.size(), 1u);
+      EXPECT_EQ(Warnings[0].rfind(c.Warning, 0), 0u) << Warnings[0];
+      EXPECT_NE(Warnings[0].find("Rien n'a été enregistré."), std::string::npos);
+    } else {
+      ValidatePrepList(lit);
+      EXPECT_TRUE(Warnings.empty());
+    }
+    EXPECT_EQ(StockOf(art), c.Stock);
+    EXPECT_EQ(Count("TBLligmove", "MVL_ART_ID=" + std::to_string(art)), *c.Warning ? 0 : 1);
+    EXPECT_EQ(Rows("SELECT CDL_QTLIV, CDL_TRACAB FROM TBLligcomde WHERE CDL_ID=%d", {cdl}),
+              *c.Warning ? "0/" + std::to_string(c.ArticleTracking) : "5/2");
+    EXPECT_EQ(Rows("SELECT LIL_TRACAB FROM TBLliglistpre WHERE LIL_ID=%d", {lil}), std::to_string(c.ArticleTracking));
+  }
+}
+
+// A serial number received stays on its new stock line, one piece a line.
+TEST_F(StockValidation, AReceivedSerialNumberStaysOnItsStockLine) {
+  const int64_t art = Article("N1", {.Tracking = kBySerial + kByLocation});
+  Sql("UPDATE TBLarticle SET ART_STOCK='X' WHERE ART_ID=%d", {art});
+  const int64_t cdt = Order({.Code = "CN", .Kind = 4});
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "ACH_CDE", .Ordered = 2});
+  const int64_t lit = PrepList("ACH_REC", cdt);
+  const int64_t lil = ListLine(lit, cdt, cdl, art, 2, kBySerial + kByLocation);
+  for (const int64_t serial : {71, 72})
+    Sql("UPDATE TBLstotemp SET STT_LOT_IDSER=%d WHERE STT_ID=%d", {serial, Entering(lit, lil, art, 1, 3)});
+  ValidatePrepList(lit);
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_LOT_IDSER, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID", {art}),
+            "3/71/1;3/72/1");
+}
+
 }  // namespace

@@ -361,6 +361,75 @@ TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
   T.SetReadOnly(false);
 }
 
+// A record shown, not edited: the mouse and Ctrl+A select in the text and
+// lookup edits as in any edit, and the first typed key, which starts the
+// edit and reads the row again, goes where the caret or the selection is.
+TEST_F(DbControlsOnServer, ClicksAndCtrlASelectBeforeTheFirstKeyStartsTheEdit) {
+  const struct {
+    TKwDbEdit* E;
+    const char* Shown;
+    int At;
+    const char* AfterClick;  // a key typed at the click
+    const char* Typed;       // over the whole text
+  } cases[] = {{Note, "Urgent", 3, "Urg!ent", "Normal"}, {Art, "AB100", 2, "AB!100", "AB200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    ASSERT_EQ(c.E->GetText(), c.Shown);
+    TKwEditWrapper* in = c.E->Inner();
+    int x = 0;
+    while (in->PositionAt(x, 5) < c.At) ++x;
+    Qte->SetFocus();
+    SimulateClick(in, x, 5);
+    ASSERT_TRUE(c.E->Focused());
+    EXPECT_EQ(c.E->SelStart(), c.At);
+    EXPECT_EQ(c.E->SelLength(), 0);
+    SimulateText("!");
+    EXPECT_EQ(T.State, dsEdit);
+    EXPECT_EQ(c.E->GetText(), c.AfterClick);
+    T.Cancel();
+    ASSERT_EQ(c.E->GetText(), c.Shown);
+    // Triple click, then Ctrl+A: the whole text, which typing replaces.
+    SimulateDblClick(in, x, 5);
+    SimulateClick(in, x, 5);
+    EXPECT_EQ(c.E->SelText(), c.Shown);
+    SimulateClick(in, x, 5);
+    SimulateKey('A', {ssCtrl}, 1);
+    EXPECT_EQ(c.E->SelText(), c.Shown);
+    SimulateText(c.Typed);
+    EXPECT_EQ(c.E->GetText(), c.Typed);
+    Qte->SetFocus();
+    T.Cancel();
+  }
+}
+
+// A new record of a table with a unique key starts in the key's edit; the
+// post that reserves the key disables that edit, and the caret goes on to
+// the record's first other field, where the typing goes.
+TEST_F(DbControlsOnServer, AReservedKeyHandsTheKeysToTheRecordsNextField) {
+  Order.FKeys = "CDE_NOTE";
+  Order.FUniqueKey = true;
+  T.Close();
+  ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, CDE_CANAUX, "
+                        "ART_CODE FROM TBLcommande LEFT JOIN TBLarticle ON ART_ID=CDE_ART_ID"),
+            0);
+  ASSERT_TRUE(T.Field("CDE_NOTE")->KeyPart);
+  ASSERT_TRUE(T.Insert());
+  ASSERT_TRUE(T.KeyProcessor && T.KeyProcessor->KeyEntry);
+  EXPECT_TRUE(Note->Focused());  // the key first: the quantity waits
+  SimulateText("NOUVELLE");
+  EXPECT_THROW(T.Post(), EAbort);  // the key reserved
+  EXPECT_FALSE(T.KeyProcessor->KeyEntry);
+  EXPECT_FALSE(Note->Enabled());
+  EXPECT_TRUE(Qte->Focused());
+  SimulateText("3");
+  EXPECT_EQ(Qte->GetText(), "3");
+  T.Field("CDE_ETAT")->SetAsInt64(1);  // required
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_QTE FROM TBLcommande WHERE CDE_NOTE='NOUVELLE'"), "3");
+  Order.FKeys.clear();
+  Order.FUniqueKey = false;
+}
+
 TEST_F(DbControlsOnServer, ATypedCodeStoresTheLinkedIdentifierThroughALiteral) {
   EXPECT_EQ(Art->GetText(), "AB100");
   struct TCase {
@@ -410,7 +479,8 @@ TEST_F(DbControlsOnServer, AnUnknownCodeIsRefusedAndKeepsTheFocus) {
     Note->SetFocus();
     ADD_FAILURE() << "the code was taken";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("n'est pas une valeur"), std::string::npos) << e.what();
+    // Named as a code the list does not hold, never as a bad number.
+    EXPECT_EQ(std::string(e.what()), "\"ZZ' OR ''='\" inconnu : choisir dans la liste (F4) ou le créer depuis celle-ci.");
   }
   EXPECT_TRUE(Art->Focused());
   EXPECT_TRUE(Art->Modified());
@@ -696,6 +766,7 @@ TEST_F(DbControlsOnServer, ADayPickedInTheCalendarIsStoredAsTheFieldsDate) {
   EXPECT_EQ(R.State, dsEdit);
   EXPECT_TRUE(date->Modified());
   EXPECT_EQ(date->GetText(), "18/12/2026");
+  EXPECT_EQ(date->SelText(), "18/12/2026");  // a date typed replaces the one picked
   Note->SetFocus();
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", R.Field("CDE_DLIV")->GetAsDateTime()), "2026-12-18");
   R.Post();

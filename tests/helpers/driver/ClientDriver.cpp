@@ -20,6 +20,7 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
@@ -393,14 +394,48 @@ std::string Stored(const std::string& Sql) {
   return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(aucune)");
 }
 
+void AnswerBoxes(const std::string& Text) {
+  Answers.clear();
+  for (char a : Text)
+    if (a != '-') Answers.push_back(a);
+  // The boxes answer from the list, and are told.
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [](const TMessageBoxRequest& R) {
+    Say("box", ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " "));
+    const char a = Answers.empty() ? 'A' : Answers.front();
+    if (!Answers.empty()) Answers.pop_front();
+    const int buttons = static_cast<int>(R.Buttons.size());
+    const int index = a == 'O' ? 0 : a == 'N' ? 1 : buttons - 1;
+    return std::min(index, buttons - 1);
+  };
+  SetDialogHooks(hooks);
+}
+
+int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios) {
+  try {
+    bool found = false;
+    for (const auto& [name, run] : Scenarios)
+      if (Scenario == name) {
+        found = true;
+        run();
+      }
+    Require(found, "scénario inconnu " + Scenario);
+  } catch (const TStepFailed& e) {
+    Say("echec", e.Why);
+    return 3;
+  } catch (const std::exception& e) {
+    Say("echec", e.what());
+    return 3;
+  }
+  return 0;
+}
+
 int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s <scenario> <answers> /I:<ini> /User:<login> /PasswordFile:<file>\n", argv[0]);
     return 1;
   }
   const std::string scenario = argv[1];
-  for (const char* a = argv[2]; *a; ++a)
-    if (*a != '-') Answers.push_back(*a);
   const std::vector<std::string> arguments(argv + 3, argv + argc);
 
   // The program block, as main() of the client runs it.
@@ -415,17 +450,7 @@ int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
     std::fprintf(stderr, "login refused\n");
     return 2;
   }
-  // The boxes answer from the list, and are told.
-  TDialogHooks hooks = DialogHooks();
-  hooks.MessageBox = [](const TMessageBoxRequest& R) {
-    Say("box", ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " "));
-    const char a = Answers.empty() ? 'A' : Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
-    const int buttons = static_cast<int>(R.Buttons.size());
-    const int index = a == 'O' ? 0 : a == 'N' ? 1 : buttons - 1;
-    return std::min(index, buttons - 1);
-  };
-  SetDialogHooks(hooks);
+  AnswerBoxes(argv[2]);
   if (UpdateClientAfterLogin()) return 2;
   InstallClientHooks();
   RegisterMainWindow();
@@ -438,24 +463,8 @@ int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
     std::fprintf(stderr, "no ribbon\n");
     return 2;
   }
-  int code = 0;
-  try {
-    bool found = false;
-    for (const auto& [name, run] : Scenarios)
-      if (scenario == name) {
-        found = true;
-        run();
-      }
-    Require(found, "scénario inconnu " + scenario);
-  } catch (const TStepFailed& e) {
-    Say("echec", e.Why);
-    code = 3;
-    Application->Terminate();
-  } catch (const std::exception& e) {
-    Say("echec", e.what());
-    code = 3;
-    Application->Terminate();
-  }
+  const int code = PlayScenario(scenario, Scenarios);
+  if (code != 0) Application->Terminate();
   // What is left runs as the program's loop does, until the program ends.
   if (!PumpUntil([] { return Application->Terminated(); })) {
     Say("fin", "le programme ne s'arrête pas");
@@ -463,6 +472,7 @@ int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
   }
   Say("fin", "programme arrêté");
   delete form;
+  UnloadTavReports();
   CloseSession();
   return code;
 }

@@ -89,6 +89,11 @@ void CloseButton(TForm* F);
 std::string Stored(const std::string& Sql);
 
 using TScenarios = std::vector<std::pair<const char*, std::function<void()>>>;
+// The message boxes answered from Answers from now on, each told as "box".
+void AnswerBoxes(const std::string& Answers);
+// The scenario of that name played; a step it could not do told as
+// "echec": 0 when it ran to its end, 3 otherwise.
+int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios);
 // The client's program block, logged in from the command line
 //   <program> <scenario> <answers> /I:<ini> /User:<login> /PasswordFile:<file>
 // then the scenario of that name; the program runs on until it ends.
