@@ -378,8 +378,9 @@ const TSqlText kFirstDay[] = {
     "UPDATE TBLsociete SET SOC_METVAL = 8 WHERE SOC_CODE = 'DEMO'",
     "UPDATE TBLarticle SET ART_PFIGE = ART_PACH WHERE ART_TYPE = 1",
     // The site's currency, which a third party must have: the new ones
-    // take it, the demo's have it.
-    "INSERT INTO TBLmonnaie (MON_CODE, MON_DESI, MON_TAUX) VALUES ('EUR', 'Euro', 1)",
+    // take it, the demo's have it. Its amounts to the cent, its prices to
+    // four decimals (a currency's conversions round to them).
+    "INSERT INTO TBLmonnaie (MON_CODE, MON_DESI, MON_TAUX, MON_ARRONMT, MON_ARRONPX) VALUES ('EUR', 'Euro', 1, 2, 4)",
     "UPDATE TBLsite SET SIT_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE SIT_CODE = 'LYON'",
     "UPDATE TBLtiers SET TIE_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE TIE_MON_ID = 0",
     // The site's language, which a third party and a site must have.
