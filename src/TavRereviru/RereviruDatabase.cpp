@@ -29,7 +29,8 @@ std::unique_ptr<TKwPrivateServer> StartPrivateServer(const std::string& Projects
   return Server;
 }
 
-std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects) {
+std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects,
+                                               std::vector<std::string>* Refused) {
   std::vector<std::string> Problems;
   const bool Embedded = !RereviruSettings.PrivateServer &&
                         (MySqlFileName.empty() || MySqlFileName == MYSQL_EMBEDDED_LIBRARY);
@@ -44,6 +45,7 @@ std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, 
       }
     } catch (const EKwExcessRights& E) {
       Problems.push_back("projet " + Project + " : base de données refusée : " + E.Message());
+      if (Refused) Refused->push_back(Problems.back());
     } catch (const std::exception& E) {
       Problems.push_back("projet " + Project + " : base de données inaccessible : " + E.what());
     }

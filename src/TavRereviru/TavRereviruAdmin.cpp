@@ -174,7 +174,19 @@ int Demo(std::vector<std::string> Args) {
   std::string Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
   SetDemoStockStates(REREVIRU_PRJPATH, Project);
-  const std::string WebLine = Web.IniFile.empty() ? std::string() : SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
+  std::string WebLine;
+  if (!Web.IniFile.empty()) {
+    // On the private server the shop floor's account takes its password
+    // through root's window (KwPrivateServer.h).
+    std::unique_ptr<TKwDbBackend> Root;
+    std::unique_ptr<TKwPasswordWindow> Window;
+    if (Own) {
+      Root = CreateDbBackend(deMySql);
+      Root->Connect(Own->AdminSettings());
+      Window = std::make_unique<TKwPasswordWindow>(*Root, DemoWebAccount);
+    }
+    WebLine = SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
+  }
   // Without the web side, the stand-in alone, its link on for the client.
   const std::string CommercialLine = !WebLine.empty() || CommercialSchema.empty()
                                          ? std::string()

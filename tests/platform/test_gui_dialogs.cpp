@@ -84,6 +84,39 @@ TEST(Dialogs, InputQueryConfirmsOrKeepsTheValue) {
   EXPECT_EQ(value, "neuf");
 }
 
+// A box stays on the screen whatever its text: a text of one line of
+// thousands of characters wraps and its buttons can be pressed; a box is as
+// wide as its whole title.
+TEST(Dialogs, ALongTextStaysOnTheScreenAndTheTitleIsWhole) {
+  TMessageBoxRequest r = Question();
+  r.Text = "Unknown column 'TST_NOUVEAU' in 'field list' [SELECT ";
+  for (int i = 0; i < 300; ++i) r.Text += "TST_CHAMP" + std::to_string(i) + ", ";
+  r.Text += "TST_NOUVEAU FROM TBLtest]";
+  TDialogView view;
+  WhenModal([&] {
+    GetDialogView(view);
+    PressDialogButton("Non");
+  });
+  EXPECT_EQ(ShowMessageBox(r), 1);
+  EXPECT_EQ(view.Text, r.Text);
+  EXPECT_TRUE(view.ButtonsOnScreen) << view.Width << "x" << view.Height;
+  EXPECT_LE(view.Width, Screen->Width());
+  // An input box whose caption is longer than its prompt and edit.
+  std::string value = "CODnouveau";
+  WhenModal([&] {
+    GetDialogView(view);
+    PressDialogButton("Annuler");
+  });
+  ShowInputQuery("Nouvelle unité de code de l'application :", "Nom", value);
+  TDialogView small;
+  WhenModal([&] {
+    GetDialogView(small);
+    PressDialogButton("Annuler");
+  });
+  ShowInputQuery("N", "Nom", value);
+  EXPECT_GT(view.Width, small.Width + 100) << view.Width << " " << small.Width;
+}
+
 TEST(Dialogs, InitializeInstallsTheBoxesAndAHeadlessProgramLogsThem) {
   Application->Initialize();
   EXPECT_TRUE(DialogHooks().MessageBox && DialogHooks().InputQuery && DialogHooks().QueryFilter);

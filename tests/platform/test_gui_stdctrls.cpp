@@ -577,6 +577,28 @@ TEST(StdCtrls, MemoWrapsItsLinesAtItsWidth) {
   EXPECT_EQ(memo->TopLine(), 0);
 }
 
+// A tab shows up to the next stop of eight characters, wider than a blank: an
+// entry indented with a tab stands apart from one indented with a blank,
+// and the caret and a click find the text after either.
+struct TMeasuredMemo : TMemo {
+  using TMemo::TMemo;
+  using TCustomEdit::XOf;
+};
+
+TEST(StdCtrls, MemoShowsATabWiderThanABlank) {
+  Window w;
+  auto* memo = w.Add<TMeasuredMemo>(10, 10, 300, 120);
+  memo->SetWordWrap(false);
+  w.Show();
+  memo->SetText("\tOuvrir\r\n Fermer\r\nab\tX");
+  const int tab = memo->XOf(1), blank = memo->XOf(10);  // before "O", before "F"
+  EXPECT_GT(tab, 5 * blank) << tab << " " << blank;
+  EXPECT_GT(memo->XOf(21), memo->XOf(20) + 3 * blank) << "a tab after two characters";
+  memo->SetFocus();
+  SimulateClick(memo, 2 + tab + 1, 3);
+  EXPECT_EQ(memo->SelStart(), 1);
+}
+
 }  // namespace
 
 namespace {

@@ -540,6 +540,17 @@ void TKwDbBrowse::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RIGHT:
       if (FEditorShown) NextEditorCol(Key == VK_LEFT ? -1 : 1);
       break;
+    case VK_APPS:
+    case VK_F10:
+      // The row menu from the keyboard (the Menu key, Shift+F10), under
+      // the current row, as a right click on it opens it.
+      if (OnMenuItemClick && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) &&
+          (Key == VK_APPS || Shift.Contains(ssShift))) {
+        const int below = (CurrentRow() - TopRow() + 2) * RowHeight;
+        PopupCallAt(ClientToScreen(TPoint{4, std::min(below, ClientHeight())}));
+        Key = 0;
+      }
+      break;
     case 'F':
       if (Shift.Contains(ssCtrl) && t)
         for (int i = 0; i < t->GetLinkCount(); ++i) {

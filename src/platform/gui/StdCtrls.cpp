@@ -706,9 +706,16 @@ int TCustomEdit::LineHeight() const {
 
 std::u32string TCustomEdit::Shown(int start, int count) const {
   if (FPasswordChar) return std::u32string(static_cast<size_t>(count), FPasswordChar);
-  std::u32string s = FChars.substr(static_cast<size_t>(start), static_cast<size_t>(count));
-  for (char32_t& c : s)
-    if (c == U'\t') c = U' ';
+  // A tab reaches the next stop of 8 columns from the text's start (the
+  // start of a line, where the layout measures from): it shows wider than
+  // a blank.
+  std::u32string s;
+  for (char32_t c : FChars.substr(static_cast<size_t>(start), static_cast<size_t>(count))) {
+    if (c == U'\t')
+      s.append(8 - s.size() % 8, U' ');
+    else
+      s += c;
+  }
   return s;
 }
 
@@ -1008,7 +1015,8 @@ void TCustomEdit::PaintWindow(TCanvas& Canvas) {
       int xb = x0 + SpanWidth(l.Start, b - l.Start);
       QRect sel(xa, y, xb - xa, h);
       p->fillRect(sel, ToQColor(clHighlight));
-      draw(xa, shown.mid(a - l.Start, b - a), ToQColor(clHighlightText));
+      const qsizetype from = QS(Shown(l.Start, a - l.Start)).size(), to = QS(Shown(l.Start, b - l.Start)).size();
+      draw(xa, shown.mid(from, to - from), ToQColor(clHighlightText));
     }
   }
   if (focused && FCaretHidden == 0) {

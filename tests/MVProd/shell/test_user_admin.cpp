@@ -402,7 +402,16 @@ TEST_F(ShellUserAdmin, SiteMaskAlwaysKeepsTheUsersOwnSite) {
 }
 
 TEST_F(ShellUserAdmin, PasswordSetOnTheUsersScreenLogsInThroughTheServer) {
-  // The session's server user may manage users.
+  Exec("INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_LOGNAME, COL_ADJ_ID) VALUES (2, "
+       "'PMARTIN', 'MARTIN', 'Paul', 'pmartin', 1)");
+  auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", ""));
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLcollaborat->Seek("COL_ID=%d", {2}));
+  // Before the session is an administrator of the server: refused, nothing stored.
+  EXPECT_THROW(SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Paul"), EAbort);
+  EXPECT_EQ(QueryValue("SELECT COL_LOGPSWD FROM TBLcollaborat WHERE COL_ID=2", {}), "");
+  // The session's server user made an administrator: it may manage users
+  // from its next request on.
   {
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     TKwDicoHeader h;
@@ -413,15 +422,6 @@ TEST_F(ShellUserAdmin, PasswordSetOnTheUsersScreenLogsInThroughTheServer) {
     infos[4] = "X";
     dico->Write(h, infos);
   }
-  Exec("INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_LOGNAME, COL_ADJ_ID) VALUES (2, "
-       "'PMARTIN', 'MARTIN', 'Paul', 'pmartin', 1)");
-  auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", ""));
-  ASSERT_TRUE(f);
-  ASSERT_TRUE(f->TBLcollaborat->Seek("COL_ID=%d", {2}));
-  // Before the session is an administrator of the server: refused, nothing stored.
-  EXPECT_THROW(SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Paul"), EAbort);
-  EXPECT_EQ(QueryValue("SELECT COL_LOGPSWD FROM TBLcollaborat WHERE COL_ID=2", {}), "");
-  ASSERT_EQ(TransparentLoginProject(Client.get(), "jdupont", "pw", "Project", Project), 0);
   EXPECT_THROW(SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Pau"), EAbort);
   EXPECT_EQ(Boxes.back(), "Les deux saisies du mot de passe diffèrent");
   SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Paul");

@@ -20,6 +20,7 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
@@ -487,6 +488,7 @@ int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
   }
   Say("fin", "programme arrêté");
   delete form;
+  UnloadTavReports();
   CloseSession();
   return code;
 }
