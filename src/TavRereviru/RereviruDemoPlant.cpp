@@ -494,6 +494,66 @@ const TSqlText kCommercialCatalog[] = {
     "THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END FROM PRODUITS WHERE PROID IN (101, 102, 103)",
 };
 
+// Sub-contracting and quality at receipt as the demo holds them: the
+// plating of OF1002 and a nitriding are sub-contracted operations (type
+// OPS) that the commercial product knows (ART_MARTID), the nitriding with
+// its supplier F0001 at 2.40 a piece; F0001's depot is the commercial
+// product's depot of that third party; external operations run on the
+// work centre SST; the shipment CSE0000001 took the first number of its
+// counter. A stainless tube bought by lot goes through an active control
+// routing at receipt: its quality rule puts incoming stock "in control".
+const TSqlText kSubcontracting[] = {
+    "UPDATE TBLarticle SET ART_TYPE = 128, ART_CODEACTI = 32, ART_MARTID = 108, ART_PACH = 1.2 WHERE ART_CODE = "
+    "'ZINGAGE'",
+    "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_TYPE, ART_CODEACTI, ART_MARTID, ART_PACH, ART_UNI_IDV, "
+    "ART_UNI_IDM, ART_ACTIF, ART_SOC_ID, ART_SIT_ID) VALUES ('TRT-NITRU', 'Nitruration', 128, 32, 110, 2.4, " DEMO_UNIT
+    ", " DEMO_UNIT ", 'O', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtiersart (TIA_MPROID, TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_REFTIE, TIA_DESI, TIA_PRIX, "
+    "TIA_UNI_IDCO, TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) VALUES (1, " DEMO_TIE("F0001") ", " DEMO_ART(
+        "TRT-NITRU") ", 1, 'NITRU', 'Nitruration gazeuse', 2.4, " DEMO_UNIT ", " DEMO_UNIT ", 5, " DEMO_SOC ", " DEMO_SIT
+    ")",
+    "UPDATE TBLlocalisat SET LOC_MID = 4 WHERE LOC_CODE = 'SST-F0001'",
+    "INSERT INTO TBLposte (PST_CODE, PST_DESI, PST_NOMBRE, PST_ACTIF, PST_HGR_ID, PST_SOC_ID, PST_SIT_ID) SELECT "
+    "'SST', 'Sous-traitance', 1, 'X', HGR_ID, " DEMO_SOC ", " DEMO_SIT " FROM TBLhorgroup WHERE HGR_CODE = 'STD'",
+    "UPDATE TBLligof SET OFL_PST_ID = " DEMO_PST("SST") " WHERE OFL_TYPE = 2 AND OFL_PST_ID = 0",
+    "UPDATE TBLjeton SET JET_JETON = 1 WHERE JET_TYPE = 'CSE' AND JET_JETON < 1",
+    "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_TYPE, ART_CODEACTI, ART_MARTID, ART_PACH, ART_PFIGE, "
+    "ART_UNI_IDV, ART_UNI_IDM, ART_TRACAB, ART_STOCK, ART_ACTIF, ART_RGE_ID, ART_SOC_ID, ART_SIT_ID) VALUES "
+    "('TUB-INOX', 'Tube inox 20 mm', 1, 1, 109, 6.5, 6.5, " DEMO_UNIT ", " DEMO_UNIT ", 6, 'X', 'O', (SELECT RGE_ID "
+    "FROM TBLreggest WHERE RGE_CODE = 'ACH'), " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtiersart (TIA_MPROID, TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_REFTIE, TIA_DESI, TIA_PRIX, "
+    "TIA_UNI_IDCO, TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) VALUES (2, " DEMO_TIE("F0001") ", " DEMO_ART(
+        "TUB-INOX") ", 1, 'TUB-INOX', 'Tube inox 20 mm', 6.5, " DEMO_UNIT ", " DEMO_UNIT ", 10, " DEMO_SOC ", " DEMO_SIT
+    ")",
+    "INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_DESI1, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT, CGT_SOC_ID, "
+    "CGT_SIT_ID) VALUES (2, 'GC-TUB', 'Contrôle à réception des tubes', 'A', 1, 1, 3, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLctgamlig (CGL_CGT_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1, CGL_COTENOM, CGL_COTEMIN, CGL_COTEMAX, "
+    "CGL_REPPLAN, CGL_SOC_ID, CGL_SIT_ID) VALUES "
+    "(2, 10, 1, 'Diamètre extérieur', 20, 19.9, 20.1, 'D1', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLregqualite (RQU_ID, RQU_CODE, RQU_DESI, RQU_CGT_ID, RQU_ETATSTK, RQU_SOC_ID, RQU_SIT_ID) VALUES "
+    "(2, 'RQ-TUB', 'Tubes contrôlés à réception', 2, 8, " DEMO_SOC ", " DEMO_SIT ")",
+    "UPDATE TBLarticle SET ART_RQU_ID = 2 WHERE ART_CODE = 'TUB-INOX'",
+};
+
+// The same records on the commercial product's side: the two operations
+// (its service articles, type "S"), the nitriding's product of F0001 with
+// its tariff, F0001's depot, the tube by lot with its product. Run after
+// its catalog (its units and currency).
+const TSqlText kCommercialSubcontracting[] = {
+    "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTTYPE, ARTISSTOCK, ARTISACTIF, ARTISLOT, "
+    "ARTISSERIE, ARUIDSTOCK, ARUIDVENTE, ARTLASTPA, SOCID) VALUES "
+    "(108, 'ZINGAGE', 'Zingage des platines', 3, 'S', 'N', 'O', 'N', 'N', 1, 1, 1.2, 1), "
+    "(109, 'TUB-INOX', 'Tube inox 20 mm', 2, 'A', 'O', 'O', 'O', 'N', 1, 1, 6.5, 1), "
+    "(110, 'TRT-NITRU', 'Nitruration', 3, 'S', 'N', 'O', 'N', 'N', 1, 1, 2.4, 1)",
+    "INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, PRODESIGNATION, "
+    "PRODELAI) VALUES (1, 110, 1, 1, 'O', 2, 'NITRU', 'Nitruration gazeuse', 5), "
+    "(2, 109, 1, 1, 'O', 2, 'TUB-INOX', 'Tube inox 20 mm', 10)",
+    "INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) VALUES (1, 1, 1, 2.4), (2, 2, 1, 6.5)",
+    "INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL, DEPINTITULE, TIRID, DEPISACTIF) VALUES "
+    "(4, 'SST-F0001', 'N', 'Dépôt Aciers du Rhône', 2, 'O')",
+    "INSERT INTO DEPOTS_ETABLISSEMENTS (DEPID, SOCID, DESISVISIBLE) VALUES (4, 1, 'O')",
+};
+
 #undef DEMO_SOC
 #undef DEMO_SIT
 #undef DEMO_UNIT
@@ -606,6 +666,11 @@ void InsertDemoCalendar(TKwDbBackend& Db) {
   Db.Execute(TSqlText::Trusted("UPDATE TBLhoran SET " + Weeks.substr(2)));
 }
 
+// Sub-contracted operations and quality at receipt (kSubcontracting).
+void InsertDemoSubcontracting(TKwDbBackend& Db) {
+  for (const TSqlText& Sql : kSubcontracting) Db.Execute(Sql);
+}
+
 }  // namespace
 
 void InsertDemoPlant(TKwDbBackend& Db) {
@@ -629,6 +694,7 @@ void InsertDemoPlant(TKwDbBackend& Db) {
              "WHERE (ART_RGE_ID = 0 OR ART_RGE_ID IS NULL) AND ART_TYPE IN (1, 2)");
   for (const TSqlText& Sql : kFirstDay) Db.Execute(Sql);
   InsertDemoCalendar(Db);
+  InsertDemoSubcontracting(Db);
   // The supplier's product records of the bought components (rank 1): the
   // calculation's purchase proposals go to it; its references are the
   // articles' codes (the commercial product's stand-in reads them so).
@@ -669,6 +735,7 @@ void MakeCommercial(TKwDbBackend& Db, const std::string& SchemaFolder) {
     Db.Execute(TSqlText::Trusted(S));
   for (const TSqlText& Sql : kCommercialLink) Db.Execute(Sql);
   for (const TSqlText& Sql : kCommercialCatalog) Db.Execute(Sql);
+  for (const TSqlText& Sql : kCommercialSubcontracting) Db.Execute(Sql);
 }
 
 // The project's parameters with Name set to Value.

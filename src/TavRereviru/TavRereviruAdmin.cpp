@@ -16,9 +16,9 @@
 //       application's side: the commercial-management stand-in database
 //       and the application's own tables (made from the schema folder's
 //       scripts), its account, and its settings' CONNEXION and
-//       MVDATABASENAME (password in the ini's .PWD sibling). Without --web,
-//       --commercial-schema makes the stand-in alone and turns the desktop
-//       client's link to it on.
+//       MVDATABASENAME (password in the ini's .PWD sibling). With --web, or
+//       alone with --commercial-schema, the stand-in is made and the desktop
+//       client's link to it turned on.
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
@@ -187,10 +187,11 @@ int Demo(std::vector<std::string> Args) {
     }
     WebLine = SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
   }
-  // Without the web side, the stand-in alone, its link on for the client.
-  const std::string CommercialLine = !WebLine.empty() || CommercialSchema.empty()
-                                         ? std::string()
-                                         : SetDemoCommercial(REREVIRU_PRJPATH, Project, Db, CommercialSchema);
+  // The stand-in's link on for the client, beside the web side (which
+  // made the stand-in) or alone.
+  const std::string LinkSchema = CommercialSchema.empty() ? Web.SchemaFolder : CommercialSchema;
+  const std::string CommercialLine =
+      LinkSchema.empty() ? std::string() : SetDemoCommercial(REREVIRU_PRJPATH, Project, Db, LinkSchema);
   // The partner database that was named: the accounts' rows there.
   if (!WebLine.empty() || !CommercialLine.empty()) Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   Own.reset();

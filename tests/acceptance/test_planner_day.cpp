@@ -52,7 +52,7 @@ const std::vector<TStep>& Steps() {
          "ACH//MAG-A/MAG-A | STD/X/MAG-A/MAG-A"},
         {"SELECT ART_CODE, ART_STOCK, ART_TRACAB, COALESCE(RFA_CODE, '') FROM TBLarticle LEFT JOIN TBLregfab ON "
          "RFA_ID = ART_RFA_ID WHERE ART_STOCK = 'X' ORDER BY ART_CODE",
-         "ASM-001/X/1/FAB | ECR-M6/X/1/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | VIS-M6/X/1/"},
+         "ASM-001/X/1/FAB | ECR-M6/X/1/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | TUB-INOX/X/6/ | VIS-M6/X/1/"},
         {"SELECT PST_CODE, POP_CODE, THO_TXREGL, THO_TXPROD, HGR_CODE FROM TBLposte JOIN TBLpoleprod ON POP_ID = "
          "PST_POP_ID JOIN TBLtauxhor ON THO_FTH_ID = PST_FTH_ID JOIN TBLhorgroup ON HGR_ID = PST_HGR_ID ORDER BY "
          "PST_CODE",
@@ -119,8 +119,8 @@ const std::vector<TStep>& Steps() {
        {"article: PF-BRIDE/Bride usinée/FABRIQUE/Stock/0//", "article: MP-ACIER/Rond acier 40 mm/MATIERE/Stock/0//",
         kWindowClosed},
        {{"SELECT ARTID, ARTCODE, AFMID, ARTTYPE, ARTISSTOCK, ARTISLOT, ARTISSERIE, ARTISACTIF, SOCID FROM "
-         "mvgescom.ARTICLES WHERE ARTID > 105 ORDER BY ARTID",
-         "106/PF-BRIDE/3/A/O/N/N/O/1 | 107/MP-ACIER/2/A/O/N/N/O/1"}},
+         "mvgescom.ARTICLES WHERE ARTID > 110 ORDER BY ARTID",
+         "111/PF-BRIDE/3/A/O/N/N/O/1 | 112/MP-ACIER/2/A/O/N/N/O/1"}},
        false,
        true},
       {"commandebride",
@@ -131,7 +131,7 @@ const std::vector<TStep>& Steps() {
          "PLVQTEUS, PLVQTETRANSFO, DATEDIFF(PLVDATE, CURDATE()), PLVPUNET, PLVMNTNETHT FROM mvgescom.PIECEVENTES JOIN "
          "mvgescom.PIECEVENTELIGNES ON PIECEVENTELIGNES.PCVID = PIECEVENTES.PCVID WHERE PCVNUMEXT = 'Commande brides "
          "0412'",
-         NewOrder() + "/C/N/1/1/0/L/106/10/0/21/120/1200"}},
+         NewOrder() + "/C/N/1/1/0/L/111/10/0/21/120/1200"}},
        false,
        true},
       // 4. The sales orders of the commercial product's stand-in brought in
@@ -152,7 +152,7 @@ const std::vector<TStep>& Steps() {
         {"SELECT ART_CODE, ART_MARTID, ART_TYPE, ART_ACTIF, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), ART_CODEACTI "
          "FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID WHERE "
          "ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
-         "MP-ACIER/107/1/O/X/ACH//1 | PF-BRIDE/106/2/O/X/STD/FAB-BRI/16"},
+         "MP-ACIER/112/1/O/X/ACH//1 | PF-BRIDE/111/2/O/X/STD/FAB-BRI/16"},
         // The plant's own order, now the commercial product's, still linked
         // to the OF made for it; the screws of its support sold as a kit
         // stay under its line, with their reservation.
@@ -197,10 +197,8 @@ const std::vector<TStep>& Steps() {
       // assemblies for what the plant's OFs leave of the demo's order, and
       // the raw material bought with the other purchases.
       {"besoins",
-       // The subcontracted plating has no supplier: it stays a proposal.
-       "OO",
-       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 9",
-        "box: Fournisseur non renseigné",
+       "O",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 8",
         "box: Documents générés : Commandes d'achat (1) : ACH0000001 OF (2) : OF0000001, OF0000002", kEnd},
        {{"SELECT T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_PXNET, CDL_ETAT FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = "
          "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDT_CODE = "
@@ -210,9 +208,9 @@ const std::vector<TStep>& Steps() {
         // Its establishment: the session's company.
         {"SELECT SOC_CODE FROM TBLtetcomde JOIN TBLsociete ON SOC_ID = CDT_SOC_ID WHERE CDT_CODE = 'ACH0000001'",
          "DEMO"},
-        {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
-         "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
-         "ZINGAGE"},
+        // Every proposal generated: the plating of OF1002 is a
+        // sub-contracted operation, nothing to buy.
+        {"SELECT COUNT(*) FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID WHERE SCM_CODE = 'CBN_ACH'", "0"},
         // The OFs made, for the orders they came from, due on their day.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEORI, DATEDIFF(CDL_DATNEG, CURDATE()) FROM TBLligcomde JOIN "
          "TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND CDL_CODE LIKE 'OF0%' ORDER BY CDL_CODE",
@@ -331,10 +329,14 @@ const std::vector<TStep>& Steps() {
          "CDL_SCM_ID",
          "29/30 | 32/30"}}},
       // 7. The OF closed from the OF list: its state, its line and its
-      // consumed component line closed, its launch left as it is.
+      // consumed component line closed, its launch left as it is. The
+      // question says that its zinc plating went to the sub-contractor
+      // (the demo's shipment) and never came back.
       {"solde",
        "O",
-       {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
+       {"box: L'opération de sous-traitance 30 «Zingage» a été envoyée mais pas réceptionnée. Confirmez-vous le solde "
+        "de cet OF?",
+        "état: 16", kEnd},
        {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF1002' ORDER BY CDL_ID",
          "29/8 | 30/8 | 32/2"}}},
       // 8. Stock: the machined plates in, the steel plates out of their
@@ -531,11 +533,11 @@ const std::vector<TStep>& LinkOnSteps() {
       {"gammenomencaxe", "-", {"gamme: Gamme de l'axe", kEnd}, {}},
       // 5. The net requirements: an OF of 10 axles for the order, its 20
       // bars bought from F0001 at 4.50 with the other purchases; the
-      // purchase order goes to the stand-in under the bars' reference.
+      // purchase order goes to the stand-in under the bars' reference (the
+      // plating of OF1002, a sub-contracted operation, is not bought).
       {"besoins",
-       "OO",
-       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 9",
-        "box: Fournisseur non renseigné",
+       "O",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 8",
         "box: Documents générés : Commandes d'achat (1) : ACH0000001 OF (2) : OF0000001, OF0000002", kEnd},
        {{"SELECT T.TIE_CODE, CDL_QTCOM, CDL_PXNET FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE JOIN "
          "TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDT_CODE = 'ACH0000001' AND "

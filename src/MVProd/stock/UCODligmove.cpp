@@ -10,6 +10,7 @@
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/StockRows.h"
+#include "MVProd/stock/UCODlistbuild.h"
 #include "MVProd/stock/UCODlistpre.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -65,10 +66,13 @@ class TManualMoveLock {
 int64_t MoveStock(TKwCustomQuery& L, int Direction, int64_t ChosenStkId) {
   const int64_t art = IntOf(L, "MVL_ART_ID"), loc = IntOf(L, "MVL_LOC_ID"), lot = IntOf(L, "MVL_LOT_ID");
   int64_t stk = 0;
+  // What comes in takes the state its article's quality rule gives
+  // incoming stock (available without one), beside stock of other states.
+  const int64_t state = Direction == 1 ? GetArticleStockState(art) : 1;
   if (Direction == 1)
-    stk = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d AND STK_LOT_ID=%d ORDER BY "
-                     "STK_ID",
-                     {art, loc, lot});
+    stk = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d AND STK_LOT_ID=%d AND "
+                     "STK_ETAT=%d ORDER BY STK_ID",
+                     {art, loc, lot, state});
   else if (ChosenStkId != 0)
     stk = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ID=%d", {ChosenStkId});
   else
@@ -82,9 +86,9 @@ int64_t MoveStock(TKwCustomQuery& L, int Direction, int64_t ChosenStkId) {
     QueryExec(MSql(
         "INSERT INTO TBLstock (STK_MVL_ID, STK_ART_ID, STK_LOT_ID, STK_LOC_ID, STK_DATARR, STK_ETAT, STK_NOT_ID, "
         "STK_UNI_IDCO, STK_MDM_ID, STK_DOCU, STK_PDBRUT, STK_PDNET, STK_VOLUME, STK_COEFSTOCK, STK_QTCOM, "
-        "STK_PRIX, STK_SOC_ID, STK_SIT_ID, STK_SITMS) VALUES (%d, %d, %d, %d, %s, 1, %d, %d, %d, %s, 0, 0, 0, 1, "
+        "STK_PRIX, STK_SOC_ID, STK_SIT_ID, STK_SITMS) VALUES (%d, %d, %d, %d, %s, %d, %d, %d, %d, %s, 0, 0, 0, 1, "
         "%g, %g, %d, %d, %d)",
-        {IntOf(L, "MVL_ID"), art, lot, loc, SqlDate(Date(), ftDate, SessionEngine), IntOf(L, "MVL_NOT_ID"),
+        {IntOf(L, "MVL_ID"), art, lot, loc, SqlDate(Date(), ftDate, SessionEngine), state, IntOf(L, "MVL_NOT_ID"),
          IntOf(L, "MVL_UNI_IDCO"), IntOf(L, "MVL_MDM_ID"), TextOf(L, "MVL_CODE"), delta, price,
          IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
     stk = LastInsertID;

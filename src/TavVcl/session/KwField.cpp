@@ -79,7 +79,7 @@ void TKwField::Clear() {
 bool TKwField::CheckEditMode() {
   if (!InEditModes(OwnerQuery->State)) OwnerQuery->EditFrom(DataLink);
   if (InEditModes(OwnerQuery->State)) return true;
-  ReportSessionError(Format(Td("Modification du champ \"%s\" refusée"), {FieldName}));
+  ReportSessionError(Format(Td("Modification du champ \"%s\" refusée"), {Caption()}));
   return false;
 }
 
@@ -124,8 +124,11 @@ void TKwField::DataModified() {
   q->DataEvent(deDataChange, this);
 }
 
+std::string TKwField::Caption() const { return Info && !Info->ControlLabel.empty() ? Info->ControlLabel : FieldName; }
+
 std::string TKwField::RequiredText() const {
-  return Format(Td("Le champ «%s» est obligatoire %s(%s)"), {Info->ControlLabel, std::string("\n"), FieldName});
+  // A user's message names the field by its caption, not its column.
+  return Format(Td("Le champ «%s» est obligatoire"), {Caption()});
 }
 
 void TKwField::JoinFields(const std::string& Prefix, std::vector<TKwField*>& List) const {
@@ -237,8 +240,7 @@ bool TKwField::DoValidate(bool Force, std::string& ErrorText) {
   }
   lookup->OpenQuery(sql);
   if (lookup->IsEmpty()) {
-    ErrorText = Format(Td("%s n'est pas une valeur correcte\npour le champ «%s» !%s(%s)"),
-                       {value.Str(), Info->ControlLabel, std::string("\n"), FieldName});
+    ErrorText = Format(Td("%s n'est pas une valeur correcte\npour le champ «%s» !"), {value.Str(), Caption()});
     return false;
   }
   RecalcJoinFields();

@@ -134,9 +134,11 @@ public:
   bool GetReadOnly() const { return ReadOnly; }
   void SetReadOnly(bool Value) { ReadOnly = Value; }
   Variant GetOldValue() const { return OldValue; }
+  // The field as its user knows it in a message: its caption, else its column's name.
+  std::string Caption() const;
 
 protected:
-  // "Le champ «%s» est obligatoire ..." for this column.
+  // "Le champ «%s» est obligatoire" for this field.
   std::string RequiredText() const;
   // The fields of the query that display a column of the record this link selects.
   void JoinFields(const std::string& Prefix, std::vector<TKwField*>& List) const;

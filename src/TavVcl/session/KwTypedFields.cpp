@@ -217,7 +217,7 @@ void TKwIntegerField::SetAsInt64(int64_t Value) {
 }
 
 double TKwIntegerField::GetAsDouble() { return static_cast<double>(GetAsInt64()); }
-void TKwIntegerField::SetAsDouble(double Value) { SetAsInt64(RoundEven(Value, FieldName)); }
+void TKwIntegerField::SetAsDouble(double Value) { SetAsInt64(RoundEven(Value, Caption())); }
 
 std::string TKwIntegerField::GetAsString() {
   Variant v;
@@ -226,7 +226,7 @@ std::string TKwIntegerField::GetAsString() {
 
 void TKwIntegerField::SetAsString(const std::string& Value) {
   if (Value.empty()) return SetAsInt64(0);
-  SetAsInt64(TextToInt64(Value, FieldName));
+  SetAsInt64(TextToInt64(Value, Caption()));
 }
 
 Variant TKwIntegerField::GetAsVariant() { return IntegerVariant(GetAsInt64()); }
@@ -301,7 +301,7 @@ void TKwAutoIncField::SetAsString(const std::string& Value) {
   // Only a key typed during key entry of an edited record is stored (as it
   // is, without checks or notice): the record that has it is then sought.
   if (OwnerQuery->State != dsEdit || !OwnerQuery->KeyProcessor || !OwnerQuery->KeyProcessor->KeyEntry) return;
-  FData->SetAsID(CurrentSlot(), static_cast<uint64_t>(TextToInt64(Value, FieldName)));
+  FData->SetAsID(CurrentSlot(), static_cast<uint64_t>(TextToInt64(Value, Caption())));
 }
 
 Variant TKwAutoIncField::GetAsVariant() { return GetAsID(); }
@@ -430,13 +430,13 @@ void TKwDoubleField::SetAsDouble(double Value) {
     d = static_cast<double>(RoundDblTo(d, -Decimals, drHalfEven, 0));
   if (!(d <= MaxValue && d >= -MaxValue))
     DatabaseErrorFmt(SFieldRangeError,
-                     {FloatToStrEx(d), FieldName, FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
+                     {FloatToStrEx(d), Caption(), FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
   FData->SetAsDouble(CurrentSlot(), d);
   SetExact(CurrentSlot(), std::string());
   EndWrite();
 }
 
-int32_t TKwDoubleField::GetAsInteger() { return static_cast<int32_t>(RoundEven(GetAsDouble(), FieldName)); }
+int32_t TKwDoubleField::GetAsInteger() { return static_cast<int32_t>(RoundEven(GetAsDouble(), Caption())); }
 void TKwDoubleField::SetAsInteger(int32_t Value) { SetAsDouble(Value); }
 
 std::string TKwDoubleField::GetAsString() {
@@ -449,7 +449,7 @@ std::string TKwDoubleField::GetAsString() {
 void TKwDoubleField::SetAsString(const std::string& Value) {
   if (Value.empty()) return SetAsDouble(0);
   long double d = 0;
-  if (!TextToFloatEx(Value, d)) FloatError(Value, FieldName);
+  if (!TextToFloatEx(Value, d)) FloatError(Value, Caption());
   // A decimal of more digits than a double holds, within the field's
   // decimals, is kept as typed.
   const size_t point = Value.find('.');
@@ -461,7 +461,7 @@ void TKwDoubleField::SetAsString(const std::string& Value) {
   const double v = static_cast<double>(d);
   if (!(v <= MaxValue && v >= -MaxValue))
     DatabaseErrorFmt(SFieldRangeError,
-                     {FloatToStrEx(v), FieldName, FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
+                     {FloatToStrEx(v), Caption(), FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
   FData->SetAsDouble(CurrentSlot(), v);
   SetExact(CurrentSlot(), Value);
   EndWrite();
@@ -606,7 +606,7 @@ std::string TKwDateField::GetAsString() {
   return OwnerQuery->ComponentState().Contains(csDesigning) ? "      /  /  " : "";
 }
 
-void TKwDateField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftDate, Value, FieldName)); }
+void TKwDateField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftDate, Value, Caption())); }
 
 Variant TKwDateField::GetAsVariant() {
   const TDateTime d = GetAsDateTime();
@@ -678,7 +678,7 @@ std::string TKwTimeField::GetAsString() {
   return GetValue(v, CurrentSlot()) ? DateTimeToLocal(ftTime, DisplayFormat, v.AsDouble()) : std::string();
 }
 
-void TKwTimeField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftTime, Value, FieldName)); }
+void TKwTimeField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftTime, Value, Caption())); }
 Variant TKwTimeField::GetAsVariant() { return VarFromDateTime(GetAsDateTime()); }
 void TKwTimeField::SetAsVariant(const Variant& Value) { SetAsDateTime(IsNullVar(Value) ? 0.0 : Value.AsDouble()); }
 
@@ -737,7 +737,7 @@ std::string TKwDateTimeField::GetAsString() {
 }
 
 void TKwDateTimeField::SetAsString(const std::string& Value) {
-  SetAsDateTime(ReadLocal(ftDateTime, Value, FieldName));
+  SetAsDateTime(ReadLocal(ftDateTime, Value, Caption()));
 }
 
 Variant TKwDateTimeField::GetAsVariant() { return VarFromDateTime(GetAsDateTime()); }
@@ -801,7 +801,7 @@ std::string TKwEnumField::GetAsString() {
 }
 
 void TKwEnumField::SetAsString(const std::string& Value) {
-  SetAsInt64(Value.empty() ? 0 : TextToInt64(Value, FieldName));
+  SetAsInt64(Value.empty() ? 0 : TextToInt64(Value, Caption()));
 }
 
 Variant TKwEnumField::GetAsVariant() { return GetAsInt64(); }
@@ -871,7 +871,7 @@ void TKwEnumField::SetEditText(const std::string& Value) {
   int64_t n = 0;
   if (TryStrToInt64(text, n)) return SetAsInt64(n);
   if (const int64_t v = EnumSeek(text, 2)) return SetAsInt64(v);
-  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'", {text, FieldName}, nullptr);
+  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'", {text, Caption()}, nullptr);
 }
 
 std::string TKwEnumField::Enum(int Col) {

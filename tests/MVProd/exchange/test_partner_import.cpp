@@ -372,6 +372,57 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
 // A purchase order the plant sends becomes the stand-in's open order, so
 // that the purchase orders read back from it keep it (under the number it
 // gives).
+// The partner knows nothing of the states production gives its stock (a
+// control, a block, a release): read back, its quantities take them again,
+// as far as they go. The states the import's own rules gave (a lot's, the
+// blocked depots') follow the partner and the depot list. An article of a
+// document still in the partner's queue keeps production's stock.
+TEST_F(PartnerStockImport, TheStatesProductionGaveAreKeptThoseTheImportGaveFollowThePartner) {
+  Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT, ATLSTATUT) VALUES (1, 501, 'L1', NULL), (2, 502, 'L2', 'Q')");
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE, OPEPUNET) VALUES "
+          "(1, 501, 1, 'L1', 10, 2), (2, 502, 1, 'L2', 5, 1), (3, 503, 2, NULL, 2, 1)");
+  SetParamSoc("STK_DEPBLQ", "'BLOC'");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  auto states = [&] {
+    return Rows("SELECT ART_CODE, STK_ETAT, STK_QTCOM, STK_JETON FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID "
+                "ORDER BY ART_CODE, STK_ETAT");
+  };
+  ASSERT_EQ(states(), (tavtest::Rows{{"ECROU", "8", "5", "0"}, {"RONDELLE", "16", "2", "0"}, {"VIS", "1", "10", "0"}}));
+  // Production: 4 of the bolts' lot put under control, the rest kept with
+  // its token.
+  Sql("UPDATE TBLstock SET STK_QTCOM=6, STK_JETON=71 WHERE STK_ART_ID=%d", {Art["VIS"]});
+  Exec("INSERT INTO TBLstock (STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_QTCOM, STK_JETON, "
+       "STK_SITMS) SELECT STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, 8, 4, 72, STK_SITMS FROM TBLstock WHERE "
+       "STK_ART_ID=" + std::to_string(Art["VIS"]));
+  // The partner's quantities change, it releases the nuts' lot, and the
+  // depot is no longer blocked.
+  Partner("UPDATE OPERATIONSTOCK SET QUANTITE=12 WHERE OPEID=1");
+  Partner("UPDATE ARTLOT SET ATLSTATUT=NULL WHERE ATLID=2");
+  SetParamSoc("STK_DEPBLQ", "'HORS'");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"},
+                                     {"RONDELLE", "1", "2", "0"},
+                                     {"VIS", "1", "8", "71"},
+                                     {"VIS", "8", "4", "72"}}));
+  // Fewer than production held under control: all of it stays there.
+  Partner("UPDATE OPERATIONSTOCK SET QUANTITE=3 WHERE OPEID=1");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"}, {"RONDELLE", "1", "2", "0"}, {"VIS", "8", "3", "72"}}));
+  // A document for the bolts waits in the queue: their stock stays.
+  Partner("UPDATE OPERATIONSTOCK SET QUANTITE=30 WHERE OPEID=1");
+  Partner("INSERT INTO MVAUTOMATE (TRSENTITE, TRSSEPARATEUR, TRSETAT, TRSDELETE, TRSFILE) VALUES (299, 'V', 'I', 'N', "
+          "'E;STKINREEL;28/12/2026;;;;MVT27;;;QUAI;\r\nLA;VIS;27;;2;;;;0;L1;;;0;;;;;;')");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"}, {"RONDELLE", "1", "2", "0"}, {"VIS", "8", "3", "72"}}));
+  // Applied, it is read back.
+  Partner("UPDATE MVAUTOMATE SET TRSETAT='T'");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"},
+                                     {"RONDELLE", "1", "2", "0"},
+                                     {"VIS", "1", "27", "0"},
+                                     {"VIS", "8", "3", "72"}}));
+}
+
 TEST_F(PartnerStockImport, APurchaseOrderSentToTheStandInComesBackWithItsPurchaseOrders) {
   SetPartnerFunction("MV_Export", MvExport);
   PAR_I.PutItem("GP_SITMS", 1);

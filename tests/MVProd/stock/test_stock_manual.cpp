@@ -181,6 +181,26 @@ TEST_F(ManualMovement, AReceiptGivesItsStockLineItsPrice) {
   }
 }
 
+// What comes in takes the state its article's quality rule gives incoming
+// stock (under control here), on a line of its own beside the lot's
+// available stock; the next receipt joins it. Without a rule, available.
+TEST_F(ManualMovement, AReceiptTakesTheStateOfItsArticlesQualityRule) {
+  const int64_t in = Code("MAN_E", 1);
+  const int64_t rule = Row("INSERT INTO TBLregqualite (RQU_CODE, RQU_ETATSTK) VALUES ('RQ', 8)", {});
+  const int64_t controlled = StockedArticle("Q1", kByLot), plain = StockedArticle("Q2", kByLot);
+  Sql("UPDATE TBLarticle SET ART_RQU_ID=%d WHERE ART_ID=%d", {rule, controlled});
+  for (const int64_t art : {controlled, plain}) {
+    StockLine(art, 4, 1, 2, 5);
+    PostManualMovement(Line(in, art, 3, 2, 5), 0);
+    PostManualMovement(Line(in, art, 2, 2, 5), 0);
+  }
+  auto states = [&](int64_t Art) {
+    return Rows("SELECT STK_ETAT, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID", {Art});
+  };
+  EXPECT_EQ(states(controlled), "1/4;8/5");
+  EXPECT_EQ(states(plain), "1/9");
+}
+
 TEST_F(ManualMovement, ANewLineAndANegativeIssueAreCreatedWhole) {
   const int64_t in = Code("MAN_E", 1), out = Code("MAN_S", -1);
   const int64_t art = StockedArticle("N1", kByLocation);

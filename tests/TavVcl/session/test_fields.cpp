@@ -194,6 +194,40 @@ TEST_F(Fields, DoubleRoundsHalvesToEvenAndChecksTheRange) {
   EXPECT_EQ(f->GetAsDouble(), 12.5);
 }
 
+// A field with a caption is named by it in the refusal of a bad text; without
+// one, by its column.
+TEST_F(Fields, ABadTextIsRefusedNamingTheFieldsCaption) {
+  struct {
+    TKwFieldType Type;
+    const char* Column;
+    const char* Text;
+    const char* Refusal;
+  } cases[] = {
+      {ftInteger, "ART_QTE", "12a", "'12a' n'est pas une valeur entière correcte pour le champ 'Quantité'"},
+      {ftDouble, "ART_PRIX", "douze", "'douze' n'est pas une valeur flottante correcte pour le champ 'Quantité'"},
+      {ftDate, "ART_DATE", "31/02/26", "'31/02/26' n'est pas une date correcte pour le champ 'Quantité'"},
+  };
+  for (const auto& c : cases) {
+    TKwField* f = AddTestField(Q, c.Type, c.Column);
+    f->Info->ControlLabel = "Quantité";
+    try {
+      f->SetAsString(c.Text);
+      ADD_FAILURE() << c.Column;
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), c.Refusal);
+    }
+  }
+  auto* d = Add<TKwDoubleField>(ftDouble, "ART_PU");
+  d->Info->ControlLabel = "Prix";
+  d->MaxValue = 9.99;
+  try {
+    d->SetAsDouble(10);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "10 n'est pas une valeur correcte pour le champ 'Prix'.\rL'étendue autorisée est de -9.99 à +9.99");
+  }
+}
+
 TEST_F(Fields, DoubleKeepsTheTextOfADecimalADoubleCannotHold) {
   auto* f = Add<TKwDoubleField>(ftDouble, "ART_PRIX");
   f->Decimals = 4;

@@ -60,11 +60,18 @@ struct TModalGestures {
   std::function<void(TForm*)> NextGestures;
 };
 std::unique_ptr<TModalGestures> Modal;
+// The screens whose gestures armed another one (a modal screen opened from
+// a modal one), innermost last: each comes back once the one it armed ran.
+std::vector<std::unique_ptr<TModalGestures>> Outer;
 // After a gesture that may have opened the armed screen: what failed there.
 void ModalOutcome() {
   if (!Modal || !Modal->Ran || Modal->Running) return;
   const std::string failed = Modal->Failed;
   Modal.reset();
+  if (!Outer.empty()) {
+    Modal = std::move(Outer.back());
+    Outer.pop_back();
+  }
   if (!failed.empty()) throw TStepFailed{failed};
 }
 }  // namespace
@@ -232,6 +239,7 @@ void Key(unsigned short VirtualKey, const std::string& Modifier) {
 }
 
 void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
+  if (Modal && Modal->Running) Outer.push_back(std::move(Modal));
   Modal = std::make_unique<TModalGestures>();
   Modal->Form = Form;
   Modal->Gestures = std::move(Gestures);

@@ -67,7 +67,8 @@ void Key(unsigned short VirtualKey, const std::string& Modifier = "");
 void Choose(TForm* F, const std::string& Box, const std::string& Item);
 // Gestures for a screen that opens modally (a picker): run on it once it
 // shows, from the modal loop, by the next click or key that opens it. A
-// failed gesture closes it and fails that click.
+// failed gesture closes it and fails that click. Gestures may arm another
+// screen, which the same screen opens.
 void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
 // From the gestures of a WhenShown: the screen that the same click opens
 // next (a dialog, then the list it writes), armed once they ended.

@@ -57,8 +57,7 @@ std::string ShownRows(TForm* F, const std::string& Table, const std::vector<std:
 TForm* LaunchOF(const std::string& Code, const std::string& Quantity,
                 std::function<void(TForm*)> List = nullptr);
 
-// A new record of that table of F, by the "+" of the screen's navigator
-// of that name.
+// A new record of that table of F, by the "+" of the screen's navigator Nav.
 TKwTable* NewRecord(TForm* F, const std::string& Table, const std::string& Nav = "DBN1");
 
 // An article received into the main store by a manual movement
