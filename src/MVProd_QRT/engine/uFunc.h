@@ -43,7 +43,7 @@ std::string ReelEnTexteVirgule(double Value);
 // Fills "%s" and "%n:s" of Template with Arguments, which must be known
 // identifiers (QrtKnownIdentifier; std::invalid_argument otherwise); for SQL
 // Server, every double quote becomes a single quote and every "~" a line
-// break (CR LF). Values never go through here: they are bound.
+// break (CR LF). Values never go through here: they go to the markers.
 TSqlText FormatSQL(TKwDbEngine Engine, TSqlFragment Template, const std::vector<std::string>& Arguments = {});
 // The engine named by the session's CONNEXION.
 TSqlText FormatSQL(TSqlFragment Template, const std::vector<std::string>& Arguments = {});
@@ -127,7 +127,7 @@ long long JetonSuivant(const std::string& Name);
 // "0 : 45", 2.05 gives "2 : 03").
 std::string HeuresEnTexte(double Hours);
 
-// The first column of the first row of Query with Arguments bound to its
+// The first column of the first row of Query with Arguments at its
 // markers, as text; empty when there is no row.
 std::string ValeurSQL(const TSqlText& Query, const TQrtArgs& Arguments = {});
 

@@ -3,7 +3,7 @@
 // quantities proposed to the operator (what remains, what the previous
 // operation delivered); CtrlOperation reads the operation of the routing
 // and may refuse one whose previous operation produced nothing. Operation
-// numbers are bound as integers.
+// numbers go to the statements as integers.
 #include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 #include "UTools.h"
