@@ -25,6 +25,9 @@ using namespace qrt;
 
 namespace {
 
+// The engines' names in the log, by TKwDbEngine.
+const char* const kEngineNames[] = {"MariaDB", "SQL Server"};
+
 int Usage() {
   std::cerr << "Usage :\n  MVProd_QRT [--ini <fichier.INI>]\n  MVProd_QRT --hash-password < mot_de_passe\n";
   return 2;
@@ -56,7 +59,7 @@ void CheckDatabase(const std::string& Ini) {
     Where += Config.MvDatabaseName.empty() ? " ; gestion commerciale dans la même base"
                                            : " ; gestion commerciale : base " + Config.MvDatabaseName;
     IWLogInfo(std::string("Base de données : connexion établie (") +
-              (Db->Engine() == deSqlServer ? "SQL Server" : "MariaDB") + ", " + Where + ")");
+              kEngineNames[Db->Engine()] + ", " + Where + ")");
   } catch (const EDatabaseError& E) {
     IWLogError(E.what());
   }

@@ -102,18 +102,18 @@ TEST(WebDialect, TheCommercialProductsObjectsAreNamedInTheirDatabase) {
     const char* Expected;
   } Cases[] = {
       {deMySql, "SELECT A.ARTID FROM ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID",
-       "SELECT A.ARTID FROM `gc`.ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID"},
+       "SELECT A.ARTID FROM gc.ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID"},
       // Any case; whole names only; not the production tables.
       {deMySql, "UPDATE artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM ARTSERIE)",
-       "UPDATE `gc`.artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM `gc`.ARTSERIE)"},
+       "UPDATE gc.artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM gc.ARTSERIE)"},
       {deMySql, "SELECT * FROM TBLtiers, TIERS2, V_STOCK_ARTICLES_LOTSERIE, ARTLOT2",
-       "SELECT * FROM TBLtiers, TIERS2, `gc`.V_STOCK_ARTICLES_LOTSERIE, ARTLOT2"},
+       "SELECT * FROM TBLtiers, TIERS2, gc.V_STOCK_ARTICLES_LOTSERIE, ARTLOT2"},
       // Literals, quoted and dotted names stay.
       {deMySql, "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM ARTLOT",
-       "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM `gc`.ARTLOT"},
-      {deMySql, "SELECT 'a\\' TIERS' FROM MVAUTOMATE", "SELECT 'a\\' TIERS' FROM `gc`.MVAUTOMATE"},
+       "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM gc.ARTLOT"},
+      {deMySql, "SELECT 'a\\' TIERS' FROM MVAUTOMATE", "SELECT 'a\\' TIERS' FROM gc.MVAUTOMATE"},
       {deSqlServer, "INSERT INTO MVAUTOMATE (TRSFILE) VALUES (@FIC)",
-       "INSERT INTO [gc]..MVAUTOMATE (TRSFILE) VALUES (@FIC)"},
+       "INSERT INTO gc.dbo.MVAUTOMATE (TRSFILE) VALUES (@FIC)"},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(QrtInCommercialDatabase(TSqlText::Trusted(C.Sql), C.Engine, "gc").Str(), C.Expected) << C.Sql;

@@ -24,7 +24,9 @@ namespace qrt {
 
 TKwDbResult TBaseProduction::Run(const TSqlText& Sql, const TQrtArgs& Args) {
   const TSqlText Named = FCommercial.empty() ? Sql : QrtInCommercialDatabase(Sql, Engine(), FCommercial);
-  return FLease->Execute(SqlBind(Named, Args, Engine()));
+  TKwDbResult R = FLease->Execute(SqlBind(Named, Args, Engine()));
+  if (R.LastInsertId) FLastInsertId = static_cast<long long>(R.LastInsertId);
+  return R;
 }
 
 std::optional<TKwDbRecord> TBaseProduction::First(const TSqlText& Sql, const TQrtArgs& Args) {
@@ -107,7 +109,8 @@ TKwDbSettings ParseConnexion(const std::string& Text) {
                                                   {"PORT", 1},   {"DATABASE", 2}, {"INITIAL CATALOG", 2},
                                                   {"UID", 3},    {"USER", 3},     {"USER ID", 3}};
   TKwDbSettings C;
-  C.Engine = QrtNamesSqlServer(Text) ? deSqlServer : deMySql;
+  const bool SqlServer = QrtNamesSqlServer(Text);
+  C.Engine = SqlServer ? deSqlServer : deMySql;
   C.ConnectTimeout = 5;
   std::string Driver, Provider;
   for (const TPart& P : List) {
@@ -124,7 +127,7 @@ TKwDbSettings ParseConnexion(const std::string& Text) {
     auto It = Keys.find(P.Key);
     if (It == Keys.end()) {
       // Other keys are the ODBC driver's (SQL Server); MariaDB has none.
-      if (C.Engine == deSqlServer) C.Options += (C.Options.empty() ? "" : ";") + P.Original;
+      if (SqlServer) C.Options += (C.Options.empty() ? "" : ";") + P.Original;
       continue;
     }
     std::string V = P.Value;
@@ -148,7 +151,7 @@ TKwDbSettings ParseConnexion(const std::string& Text) {
     }
   }
   if (C.Host.empty()) C.Host = "localhost";
-  if (C.Engine == deSqlServer) {
+  if (SqlServer) {
     if (!Driver.empty()) {
       // An ODBC driver: the back-end's provider of that name.
       RegisterADOProvider(Driver, Driver);
@@ -202,6 +205,15 @@ void QrtDatabaseLibraryInit() {
   MySqlLibrary().server_init(0, nullptr, nullptr);
 }
 
+std::optional<long long> QrtNewValue(const TKwDbResult& R) {
+  // The value comes back as a row (SQL Server's OUTPUT) or as the
+  // statement's last insert id (MySQL's LAST_INSERT_ID(expr), this
+  // connection's alone).
+  if (!R.Rows.empty()) return R.Int(0, 0);
+  if (R.RowsAffected == 0) return std::nullopt;
+  return static_cast<long long>(R.LastInsertId);
+}
+
 std::unique_ptr<TBaseProduction> QrtConnect(const std::string& Connexion, const std::string& Password,
                                             int LockWait) {
   TKwDbSettings S = ParseConnexion(Connexion);
@@ -213,16 +225,7 @@ std::unique_ptr<TBaseProduction> QrtConnect(const std::string& Connexion, const 
 std::optional<long long> QrtIncrement(TBaseProduction& Db, const std::string& Table, const std::string& Column) {
   if (!QrtKnownColumn(Table, Column))
     throw std::invalid_argument("QrtIncrement : identifiant inconnu " + Table + "." + Column);
-  const TSqlText T = SqlIdent(Table), C = SqlIdent(Column);
-  if (Db.Engine() == deSqlServer) {
-    TKwDbResult R = Db.Run(SqlFormat("UPDATE %s SET %s = %s + 1 OUTPUT INSERTED.%s", {T, C, C, C}, deSqlServer));
-    if (R.Rows.empty()) return std::nullopt;
-    return R.Int(0, 0);
-  }
-  // LAST_INSERT_ID(expr) keeps the new value for this connection alone.
-  TKwDbResult R = Db.Run(SqlFormat("UPDATE %s SET %s = LAST_INSERT_ID(%s + 1)", {T, C, C}, deMySql));
-  if (R.RowsAffected == 0) return std::nullopt;
-  return Db.Run("SELECT LAST_INSERT_ID()").Int(0, 0);
+  return QrtNewValue(Db.Run(Db.Dialect().IncrementReturning(SqlIdent(Table), SqlIdent(Column), {}, "1 = 1")));
 }
 
 namespace {
@@ -249,7 +252,7 @@ TSqlText QrtInCommercialDatabase(const TSqlText& Sql, TKwDbEngine Engine, const 
   if (!Plain)
     throw EDatabaseError("[CONFIG] MVDATABASENAME : \"" + Database +
                        "\" n'est pas un nom de base (lettres, chiffres et « _ »)");
-  const std::string Prefix = Engine == deSqlServer ? "[" + Database + "].." : "`" + Database + "`.";
+  const std::string Prefix = SqlDialect(Engine).OtherDatabaseTable(Database, {}).Str();
   const std::string& T = Sql.Str();
   std::string Out;
   Out.reserve(T.size() + 4 * Prefix.size());

@@ -44,6 +44,9 @@ class TBaseProduction {
   TKwDbResult Run(const TSqlText& Sql, const TQrtArgs& Args = {});
   // The first row of a query; none when it returns no row.
   std::optional<TKwDbRecord> First(const TSqlText& Sql, const TQrtArgs& Args = {});
+  // The identifier that the last INSERT run through this object gave to an
+  // auto-numbered column (0: none yet).
+  long long LastInsertId() const { return FLastInsertId; }
   void Begin() { FLease->BeginTransaction(); }
   void Commit() { FLease->Commit(); }
   void Rollback() { FLease->Rollback(); }
@@ -58,6 +61,7 @@ class TBaseProduction {
   std::optional<TKwDbLease> FOwn;
   TKwDbLease* FLease;
   std::string FCommercial;
+  long long FLastInsertId = 0;
 };
 
 // The string names SQL Server: "SQLNCLI" in its upper-case form, or an ODBC
@@ -102,10 +106,15 @@ inline TSqlText QrtSelectFirst(TKwDbEngine Engine, int N, const TSqlText& Column
   return SqlDialect(Engine).SelectFirst(SqlNumber(N < 0 ? 0 : N), Columns, " " + Rest);
 }
 
+// The new value of a counter increased by the dialect's IncrementReturning;
+// none when the statement changed no row.
+std::optional<long long> QrtNewValue(const TKwDbResult& Result);
+
 // Sql with every name of the commercial-management product's tables,
 // views and import queue (ARTICLES ... MVAUTOMATE, as a whole word outside
-// quotes and not next to a ".") qualified by Database: `Database`.NAME for
-// MariaDB, [Database]..NAME for SQL Server. Sql as it is for an empty
+// quotes and not next to a ".") qualified by Database: Database.NAME for
+// MariaDB, Database.dbo.NAME for SQL Server (the dialect's name of another
+// database's table). Sql as it is for an empty
 // Database; EDatabaseError for one that is no plain identifier.
 TSqlText QrtInCommercialDatabase(const TSqlText& Sql, TKwDbEngine Engine, const std::string& Database);
 

@@ -92,7 +92,9 @@ TSqlText FormatSQL(TKwDbEngine Engine, TSqlFragment Template, const std::vector<
     Next = Index + 1;
     I = J;
   }
-  if (Engine == deSqlServer) {
+  // Where "..." is no text literal (SQL Server), the text's double quotes
+  // become single ones and its "~" the line breaks between its statements.
+  if (!SqlDialect(Engine).DoubleQuotedTexts().Empty()) {
     for (char& C : R)
       if (C == '"') C = '\'';
     R = Remplace(R, "~", "\r\n");

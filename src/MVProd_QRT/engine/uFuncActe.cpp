@@ -24,25 +24,16 @@ enum class TSujet { Operateur, OF, Article };
 // Locks the row of Sujet whose key is Cle until the transaction ends;
 // outside a transaction, waits for the one that holds it.
 void Verrouille(TBaseProduction& Db, TSujet Sujet, const TSqlArg& Cle) {
-  bool Ss = Db.Engine() == deSqlServer;
+  const TKwSqlDialect& D = Db.Dialect();
   switch (Sujet) {
     case TSujet::Operateur:
-      if (Ss)
-        Db.Run("SELECT COL_ID FROM TBLcollaborat WITH (UPDLOCK, HOLDLOCK) WHERE COL_ID = ?", {Cle});
-      else
-        Db.Run("SELECT COL_ID FROM TBLcollaborat WHERE COL_ID = ? FOR UPDATE", {Cle});
+      Db.Run(D.SelectForUpdate("COL_ID", "TBLcollaborat", "COL_ID = ?"), {Cle});
       break;
     case TSujet::OF:
-      if (Ss)
-        Db.Run("SELECT CDL_ID FROM TBLligcomde WITH (UPDLOCK, HOLDLOCK) WHERE CDL_ID = ?", {Cle});
-      else
-        Db.Run("SELECT CDL_ID FROM TBLligcomde WHERE CDL_ID = ? FOR UPDATE", {Cle});
+      Db.Run(D.SelectForUpdate("CDL_ID", "TBLligcomde", "CDL_ID = ?"), {Cle});
       break;
     case TSujet::Article:
-      if (Ss)
-        Db.Run("SELECT ARTID FROM ARTICLES WITH (UPDLOCK, HOLDLOCK) WHERE ARTCODE = ?", {Cle});
-      else
-        Db.Run("SELECT ARTID FROM ARTICLES WHERE ARTCODE = ? FOR UPDATE", {Cle});
+      Db.Run(D.SelectForUpdate("ARTID", "ARTICLES", "ARTCODE = ?"), {Cle});
       break;
   }
 }

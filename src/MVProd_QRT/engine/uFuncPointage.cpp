@@ -22,20 +22,9 @@ long long JetonSuivant(const std::string& Name) {
   auto Db = NewConnection();
   // The increment is one statement: its row lock keeps two sessions apart.
   auto Step = [&]() -> std::optional<long long> {
-    if (Db->Engine() == deSqlServer) {
-      auto Row = Db->First(
-          "UPDATE TBLjeton SET JET_JETON = JET_JETON + 1 OUTPUT INSERTED.JET_JETON "
-          "WHERE JET_TYPE = ? AND JET_SOCID = 1",
-          {Name});
-      if (!Row) return std::nullopt;
-      return (*Row)[0].AsInteger();
-    }
-    // LAST_INSERT_ID(expr) keeps the new value for this connection alone.
-    TKwDbResult R = Db->Run(
-        "UPDATE TBLjeton SET JET_JETON = LAST_INSERT_ID(JET_JETON + 1) WHERE JET_TYPE = ? AND JET_SOCID = 1",
-        {Name});
-    if (R.RowsAffected == 0) return std::nullopt;
-    return Db->First("SELECT LAST_INSERT_ID()")->at(0).AsInteger();
+    return QrtNewValue(
+        Db->Run(Db->Dialect().IncrementReturning("TBLjeton", "JET_JETON", {}, "JET_TYPE = ? AND JET_SOCID = 1"),
+                {Name}));
   };
   // Sessions racing to create the row: the losers' inserts fail (key or
   // deadlock) while the winner's may still wait on a lock, so the increment

@@ -8,11 +8,7 @@
 
 namespace qrt {
 
-long long DernierIdentifiant(TBaseProduction& Db) {
-  auto Row = Db.First(Db.Engine() == deSqlServer ? TSqlText("SELECT @@IDENTITY")
-                                                           : TSqlText("SELECT LAST_INSERT_ID()"));
-  return Row ? (*Row)[0].AsInteger() : 0;
-}
+long long DernierIdentifiant(TBaseProduction& Db) { return Db.LastInsertId(); }
 
 std::string JourCourant() {
   std::string T = DateHeureEnTexte(Maintenant());  // dd/mm/yyyy hh:nn:ss
