@@ -38,18 +38,21 @@ TSaisies Saisies(TBaseProduction& Db, int OfId, long long Operation) {
 bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation) {
   QtePro = QteReb = QteLancee = QteLivree = QteResteARecevoir = QteDispoPrecedente = 0;
   auto Db = ConnexionProduction();
+  // The OF header, with what its launches (kind 32) ordered and delivered.
   auto Row = Db->First(
       QrtSelectFirst(
           Db->Engine(), 1,
           "C.CDL_CODE, C.CDL_ID, C.CDL_ETATOF, C.CDL_ART_ID, A.ART_CODE, C.CDL_DESI, J.ART_CODE, "
           "J.ART_DESI1, C.CDL_ART_IDAFF, C.CDL_QTCOM, C.CDL_NUMPAL, C.CDL_SITMS, T.TIE_CODE, "
-          "C.CDL_CODEORI, M.ARTPOIDS, C.CDL_QTLIV",
+          "C.CDL_CODEORI, M.ARTPOIDS, C.CDL_QTLIV, "
+          "(SELECT COALESCE(SUM(L.CDL_QTCOM), 0) FROM TBLligcomde L WHERE L.CDL_CODE = ? AND L.CDL_SCM_ID = 32), "
+          "(SELECT COALESCE(SUM(L.CDL_QTLIV), 0) FROM TBLligcomde L WHERE L.CDL_CODE = ? AND L.CDL_SCM_ID = 32)",
           "FROM TBLligcomde C LEFT JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
           "LEFT JOIN ARTICLES M ON M.ARTID = A.ART_MARTID "
           "LEFT JOIN TBLarticle J ON J.ART_ID = C.CDL_ART_IDAFF "
           "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID "
           "WHERE C.CDL_CODE = ? AND C.CDL_SCM_ID = 29 AND C.CDL_TYPAPPRO <> 1024 ORDER BY C.CDL_ID"),
-      {NumeroOF});
+      {NumeroOF, NumeroOF, NumeroOF});
   if (!Row) {
     Message = "OF non trouvé";
     return false;
@@ -99,12 +102,8 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
   QteReb = 0;
   QteLotReleve = H[9].AsFloat();
 
-  auto Lance = Db->First(
-      "SELECT COALESCE(SUM(CDL_QTCOM), 0), COALESCE(SUM(CDL_QTLIV), 0) FROM TBLligcomde "
-      "WHERE CDL_CODE = ? AND CDL_SCM_ID = 32",
-      {NumeroOF});
-  QteLancee = (*Lance)[0].AsFloat();
-  QteLivree = (*Lance)[1].AsFloat();
+  QteLancee = H[16].AsFloat();
+  QteLivree = H[17].AsFloat();
   QteResteARecevoir = QteOF - QteLivree;
 
   // An OF reception without operation looks beyond the last operation.
