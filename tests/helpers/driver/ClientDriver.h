@@ -4,7 +4,9 @@
 // it, ribbon buttons clicked, screens found by name, fields typed into,
 // keys pressed, message boxes answered from a list given on the command
 // line. What a scenario saw is printed as "name: value" lines; a step that
-// cannot be done ends the scenario with "echec: <why>" and exit code 3.
+// cannot be done ends the scenario with "echec: <why>" and exit code 3, as
+// does a refusal (a warning or error box) that came when no answer was
+// left for it: the gesture that raised it fails with its text.
 #pragma once
 
 #include <functional>
