@@ -127,7 +127,13 @@ protected:
     TProcess helper;
     helper.Program = tavtest::TestBinDir() + "/" + Program;
     helper.Arguments = Arguments;
-    helper.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
+    // Off screen, a screen as wide as the ribbon needs (the platform's
+    // own is 800 pixels wide, past which a ribbon button takes no click).
+    std::ofstream(Folder->File("screen.json"))
+        << R"({"screens": [{"name": "tav", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, )"
+        << R"("logicalBpp": 32, "dpr": 1}]})";
+    helper.Environment = {"QT_QPA_PLATFORM=offscreen:configfile=" + Folder->File("screen.json"),
+                          "XDG_DATA_HOME=" + Folder->File("data")};
     // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
     // pictures of their screens there.
     const char* shots = std::getenv("TAV_STORY_SHOTS");

@@ -159,7 +159,7 @@ TEST(Dialogs, QueryFilterAnswersModeAndValue) {
     const char* mode;
   } cases[] = {
       {"seek, caret at the end", false, [] { TypeDialogText("x"), PressDialogButton("Rechercher"); }, true, "DURx", "SEEK"},
-      {"filter, all selected", true, [] { TypeDialogText("y"), PressDialogButton("Filter"); }, true, "y", "FILTER"},
+      {"filter, all selected", true, [] { TypeDialogText("y"), PressDialogButton("Filtrer"); }, true, "y", "FILTER"},
       {"Enter seeks", false, [] { SimulateDialogKey(VK_RETURN); }, true, "DUR", "SEEK"},
       {"cancel", false, [] { TypeDialogText("z"), PressDialogButton("Annuler"); }, false, "DUR", "?"},
       {"escape", false, [] { SimulateDialogKey(VK_ESCAPE); }, false, "DUR", "?"},
@@ -178,7 +178,7 @@ TEST(Dialogs, QueryFilterAnswersModeAndValue) {
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(view.Caption, "Rechercher ou filtrer");
     EXPECT_EQ(view.Text, "Client :");
-    EXPECT_EQ(view.Buttons, (std::vector<std::string>{"&Rechercher", "&Filter", "&Annuler"}));
+    EXPECT_EQ(view.Buttons, (std::vector<std::string>{"&Rechercher", "&Filtrer", "&Annuler"}));
   }
   // Without input only cancelling is possible.
   request.NoInput = true;
@@ -224,7 +224,7 @@ TEST(Dialogs, InstalledHooksReachTheFilterAndMatrixBoxes) {
   ASSERT_TRUE(DialogHooks().QueryFilter);
   ASSERT_TRUE(DialogHooks().SelectFromMatrice);
   std::string value = "a", mode;
-  WhenModal([] { PressDialogButton("Filter"); });
+  WhenModal([] { PressDialogButton("Filtrer"); });
   EXPECT_TRUE(DialogHooks().QueryFilter(TQueryFilterRequest{}, value, mode));
   EXPECT_EQ(mode, "FILTER");
   TBitmap grid(231, 231);

@@ -210,7 +210,7 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
       "Libellé Gamme Crtl~160~GAL_CGT_DESI1~~~~~Révision~50~GAL_CGT_REVIS~~~~~Code~60~GAL_CODE~~~~~"
       "Coefficient~60~GAL_COEF~~~~~Unité~50~GAL_UNI_CODE~~~~");
   DBR3->SetColDef(
-      "#7~0~Rang~40~GAS_RANG~~~~~Op.~40~GAS_TYPOP~~~~~Resource~90~GAS_PST_CODE~~~~~Nombre~50~GAS_NOMBRE~~~~~"
+      "#7~0~Rang~40~GAS_RANG~~~~~Op.~40~GAS_TYPOP~~~~~Ressource~90~GAS_PST_CODE~~~~~Nombre~50~GAS_NOMBRE~~~~~"
       "Libellé~180~GAS_DESI~~~~~Temps prévu~70~GAS_TPPREV~~~~~Unité~50~GAS_UNITE~~~~~Qt cycle~60~GAS_QTCYCLE~~~~~"
       "Fréquence~60~GAS_QTLOT~~~~~Forfait~60~GAS_PXROP~~~~");
   DBR4->SetColDef("#7~0~Quantité~70~GAO_QTCOM~~~~~Produit~140~GAO_ART_CODE~~~~~App Contrôle~140~GAO_ART_CODEAPC~~~~");

@@ -84,11 +84,6 @@ void WriteCollaborator(const TKwQuery& Q) {
   PAR_B.PutItem("USER_ADMIN", group == 1);
 }
 
-// "V.V.V" from the first six digits of a version number.
-std::string VersionText(int Version) {
-  const std::string digits = std::to_string(Version);
-  return Format("%s.%s.%s", {Copy(digits, 1, 2), Copy(digits, 3, 2), Copy(digits, 5, 2)});
-}
 
 std::string Caption() {
   std::string caption = PAR_S["LOGIN_CAPTION"] + "  " + PAR_S["MVNOMETAB"] + " - " + PAR_S["USER_DESI"] + "  ";
@@ -108,6 +103,11 @@ std::string Caption() {
 }();
 
 }  // namespace
+
+std::string VersionText(int Version) {
+  const std::string digits = std::to_string(Version);
+  return Format("%s.%s.%s", {Copy(digits, 1, 2), Copy(digits, 3, 2), Copy(digits, 5, 2)});
+}
 
 int64_t IdBit(int64_t Id) { return Id >= 1 && Id <= 64 ? Power2(static_cast<int>(Id - 1)) : 0; }
 

@@ -31,6 +31,8 @@ TSqlText PartnerTable(TSqlFragment Name);
 // caption shows them.
 extern int DbTblVersion;
 extern int LocalVersion;
+// "V.V.V" from the first six digits of a version number ("10.00.00").
+std::string VersionText(int Version);
 
 // Bit Id - 1 of a site or group mask; 0 outside 1..64.
 int64_t IdBit(int64_t Id);

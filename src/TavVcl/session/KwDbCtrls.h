@@ -322,8 +322,9 @@ private:
   void AddValueLine(const std::string& Line, int Bit, int& Widest);
   std::unique_ptr<TKwDataLink> FDataLink;
   std::unique_ptr<TStringList> FEditTexts;
-  int FEditIndex = 1;
-  int FListIndex = 1;
+  // The caption (column 2) unless the form chooses another column.
+  int FEditIndex = 2;
+  int FListIndex = 2;
   std::string FListItems;
   bool FGuard = false;
 };

@@ -88,6 +88,12 @@ void TKwDbEdit::UpdateText() {
 
 void TKwDbEdit::ApplyFieldType(TKwField* F, bool ForLookup) {
   const TKwFieldType t = F->FieldType;
+  // A coded column shows and takes its captions: a text of any length.
+  if (!ForLookup && F->Info && F->Info->Coded) {
+    SetEditStyle(esNormal);
+    SetMaxLength(0);
+    return;
+  }
   const bool numeric = t == ftInteger || t == ftDouble || t == ftAutoInc || (!ForLookup && t == ftRange);
   if (numeric)
     SetEditStyle(esNumeric);

@@ -308,6 +308,39 @@ void TKwField::RecalcJoinFields() {
 
 std::string TKwField::GetDisplayText() { return GetListIndex(CurrentSlot()); }
 
+std::string TKwField::CaptionOfCode(const std::string& Code) const {
+  const std::string code = Trim(Code);
+  for (const auto& [c, caption] : CodeCaptions)
+    if (c == code) return caption.empty() ? Code : caption;
+  return Code;
+}
+
+std::string TKwField::GetShownText(int Slot) {
+  const std::string text = GetListIndex(Slot);
+  return CodeCaptions.empty() ? text : CaptionOfCode(text);
+}
+
+std::vector<std::string> TKwField::Captions() const {
+  std::vector<std::string> captions;
+  for (const auto& [code, caption] : CodeCaptions) captions.push_back(caption.empty() ? code : caption);
+  return captions;
+}
+
+std::string TKwField::GetEditText() {
+  const std::string text = GetAsString();
+  return CodeCaptions.empty() ? text : CaptionOfCode(text);
+}
+
+void TKwField::SetEditText(const std::string& Value) {
+  const std::string text = Trim(Value);
+  if (CodeCaptions.empty() || text.empty()) return SetAsString(Value);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& [code, caption] : CodeCaptions)
+      if (SameText(pass == 0 ? caption : code, text)) return SetAsString(code);
+  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'",
+                   {text, Info && !Info->ControlLabel.empty() ? Info->ControlLabel : FieldName}, nullptr);
+}
+
 int TKwField::CurrentSlot() const { return OwnerQuery->ArrayPos(); }
 
 bool TKwField::QuietSet() const { return OwnerQuery->QuietSet; }

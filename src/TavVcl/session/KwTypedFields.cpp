@@ -153,6 +153,14 @@ std::string TKwBooleanField::GetListIndex(int Slot) {
   return GetValue(v, Slot) && v.AsBoolean() ? BOOLVAL[1] : BOOLVAL[0];
 }
 
+std::string TKwBooleanField::GetShownText(int Slot) {
+  Variant v;
+  if (!GetValue(v, Slot)) return std::string();
+  return v.AsBoolean() ? Td("Oui") : Td("Non");
+}
+
+std::vector<std::string> TKwBooleanField::Captions() const { return {Td("Oui"), Td("Non")}; }
+
 bool TKwBooleanField::IsEmpty() { return !GetAsBoolean(); }
 
 // ---- integer and range ------------------------------------------------------
@@ -854,7 +862,31 @@ std::string TKwEnumField::GetListIndex(int Slot) {
   Variant v;
   if (!GetValue(v, Slot)) return std::string();
   const std::string& fmt = FormatOf(*this);
+  // No value of the enumeration: nothing to show, unless a format asks
+  // for the number.
+  if (v.AsInt64() == 0 && fmt.empty()) return std::string();
   return fmt.empty() ? std::to_string(v.AsInt64()) : FormatFloatEx(fmt, static_cast<long double>(v.AsInt64()));
+}
+
+std::string TKwEnumField::GetShownText(int Slot) {
+  Variant v;
+  if (GetMonoValue(Slot) >= 0 || !Trim(ColumnFormat).empty() || !GetValue(v, Slot)) return GetListIndex(Slot);
+  // Several values: each one's caption, when each has an item.
+  uint64_t left = static_cast<uint64_t>(v.AsInt64());
+  std::string shown;
+  for (int i = 0; i < EnumList->Count() && left != 0; ++i) {
+    const uint64_t bit = uint64_t{1} << ItemBit(i);
+    if ((left & bit) == 0) continue;
+    left &= ~bit;
+    shown += (shown.empty() ? "" : ", ") + ItemText(i);
+  }
+  return left == 0 ? shown : GetListIndex(Slot);
+}
+
+std::vector<std::string> TKwEnumField::Captions() const {
+  std::vector<std::string> captions;
+  for (int i = 0; i < EnumList->Count(); ++i) captions.push_back(ItemText(i));
+  return captions;
 }
 
 std::string TKwEnumField::GetEditText() { return GetDisplayText(); }

@@ -226,7 +226,7 @@ bool ShowQueryFilter(const TQueryFilterRequest& Request, std::string& Value, std
   buttons->addStretch();
   layout->addLayout(buttons);
   auto* seek = new QPushButton(QStringLiteral("&Rechercher"), &box);
-  auto* filter = new QPushButton(QStringLiteral("&Filter"), &box);
+  auto* filter = new QPushButton(QStringLiteral("&Filtrer"), &box);
   auto* cancel = new QPushButton(QStringLiteral("&Annuler"), &box);
   for (QPushButton* b : {seek, filter, cancel}) {
     b->setAutoDefault(false);

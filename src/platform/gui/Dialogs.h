@@ -26,7 +26,7 @@ bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::
 
 // The search-or-filter box: Prompt over an edit holding Value (caret at its
 // end, or all selected with SelectAll), buttons "&Rechercher" (default),
-// "&Filter", "&Annuler"; NoInput disables the edit and the first two.
+// "&Filtrer", "&Annuler"; NoInput disables the edit and the first two.
 // True with Mode "SEEK" or "FILTER" and the edited Value; false, both
 // unchanged, when cancelled.
 bool ShowQueryFilter(const TQueryFilterRequest& Request, std::string& Value, std::string& Mode);

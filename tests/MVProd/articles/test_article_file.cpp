@@ -113,17 +113,18 @@ TEST_F(ArticleFile, TheKindFilterAndCaptionOfItsParametersAsATable) {
     int64_t Mask;
   } cases[] = {
       {"ClassName=FRMartall;Filter=(ART_TYPE & 35) <> 0;TypeArticle=ALL",
-       {"ACH1", "CART1", "CART2", "COL1", "FAB1"}, "Articles", "", 1},
-      {"TypeArticle=ACH;ArtType=ACH|FAB", {"ACH1", "FAB1"}, "Articles achetés", "Fabrication", 1},
-      {"TypeArticle=FAB;Filter=ART_TYPE=16;ArtType=ACH|FAB", {"SAV1"}, "Articles fabriqués", "", 2},
+       {"ACH1", "CART1", "CART2", "COL1", "FAB1"}, "Articles", "Debug", 1},
+      {"TypeArticle=ACH;ArtType=ACH|FAB", {"ACH1", "FAB1"}, "Articles achetés", "Fabrication,Debug", 1},
+      {"TypeArticle=FAB;Filter=ART_TYPE=16;ArtType=ACH|FAB", {"SAV1"}, "Articles fabriqués", "Debug", 2},
       {"TypeArticle=DEC;ArtType=OUT", {"OUT1"}, "Fiche article : Article",
-       "Règles de gestion,Qualité,Fournisseurs,Evolution Stock", 1},
-      {"TypeArticle=MOD;Filter=(ART_TYPE & 2048) <> 0", {"MOD1"}, "Modèles", "", 2048},
-      {"TypeArticle=SAV;Filter=ART_TYPE=16", {"SAV1"}, "Articles SAV", "", 16},
-      {"ArtType=COL", {"CART1", "CART2", "COL1"}, "Articles ??????", "", 0},
+       "Règles de gestion,Qualité,Fournisseurs,Evolution Stock,Debug", 1},
+      {"TypeArticle=MOD;Filter=(ART_TYPE & 2048) <> 0", {"MOD1"}, "Modèles", "Debug", 2048},
+      {"TypeArticle=SAV;Filter=ART_TYPE=16", {"SAV1"}, "Articles SAV", "Debug", 16},
+      {"ArtType=COL", {"CART1", "CART2", "COL1"}, "Articles ??????", "Debug", 0},
       {"TypeArticle=ALL;ArtType=FAB;Caption=Fiche article : %s;Code=ART_CODE;SeekArtID=2", {"FAB1"},
-       "Fiche article : FAB1", "", 1},
+       "Fiche article : FAB1", "Debug", 1},
   };
+  // The "Debug" page shows in the DEBUG mode only.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Params);
     TFRMarticle* f = Open(c.Params);

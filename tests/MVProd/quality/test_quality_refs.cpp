@@ -547,7 +547,7 @@ TEST_F(QualityRefScreens, TheFollowUpSelectsByItsRangesAndQueuesOneRecalculation
 
   auto* f = Open<TFRMsuivinq>("FRMsuivinq");
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->Caption(), "Suivi des défaut");
+  EXPECT_EQ(f->Caption(), "Suivi des défauts");
   EXPECT_FALSE(f->Applied());
   EXPECT_TRUE(f->BTNappliquer->Enabled());
   TKwTable& p = *f->TBLparam;
@@ -924,6 +924,14 @@ TEST_F(QualityRefScreens, BlockingMovesAPartOrTheWholeLineUnderOneTokenAndKeepsR
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Caption(), "Blocage / déblocage qualité");
   EXPECT_EQ(f->LABdesi->Caption(), "Plat acier 200");
+  // The state in words, in the edit and in its list.
+  TKwDbEnum* state = nullptr;
+  for (int i = 0; i < f->ComponentCount() && !state; ++i)
+    if (auto* e = dynamic_cast<TKwDbEnum*>(f->Components(i)); e && e->DataField() == "STK_ETAT") state = e;
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->GetText(), "Disponible");
+  EXPECT_NE(state->Items()->IndexOf("Bloqué"), -1);
+  EXPECT_EQ(state->Items()->IndexOf("BLQ"), -1);
   f->Show();
   RenderToPng(f, Shot("stock-blocking.png"));
   delete f;

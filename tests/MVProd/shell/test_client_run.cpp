@@ -217,7 +217,7 @@ TEST_F(ClientRun, AUserWithoutProfileHasNoRightsAndTheServerDeletesNoAdministrat
   EXPECT_EQ(Run("noprofile", "jdupont", "O"),
             (std::vector<std::string>{
                 "tabs: Dossier", "boutons: btnACTquit",
-                "box: \"Collaborateurs\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; "
+                "box: \"Utilisateur\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; "
                 "demandez-le à l'administrateur du dossier.",
                 "utilisateurs: consultation seule",
                 "serveur: 924 La gestion des utilisateurs est réservée à un administrateur du projet",

@@ -335,7 +335,7 @@ TEST_F(ShellUserAdmin, UsersKeepTheirOwnSiteAndOnlyAdministratorsChangeTheirAcce
 TEST_F(ShellUserAdmin, UsersScreenTaskSwitchAddressesAndDebugTab) {
   auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", "Mode=Interne"));
   ASSERT_TRUE(f);
-  EXPECT_TRUE(f->TBSdebug->TabVisible());  // an administrator
+  EXPECT_FALSE(f->TBSdebug->TabVisible());  // outside the DEBUG mode
   EXPECT_FALSE(f->TBS2->TabVisible());     // the addresses stay hidden
 
   // An edit of the user drops the turbo-button screen's pending change.
@@ -366,6 +366,13 @@ TEST_F(ShellUserAdmin, UsersScreenTaskSwitchAddressesAndDebugTab) {
   f->TBLadresse->Post();
   EXPECT_EQ(QueryValue("SELECT CONCAT(ADR_TYPADR, '/', ADR_ADJ_ID) FROM TBLadresse WHERE ADR_NOM='Domicile'", {}), "1/1");
 
+  // The record's identifiers: an administrator in the DEBUG mode.
+  delete f;
+  PAR_B.PutItem("DEBUG", true);
+  f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", "Mode=Interne"));
+  PAR_B.PutItem("DEBUG", false);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->TBSdebug->TabVisible());
   f->PGC1->SetActivePage(f->TBSdebug);
   Picture(f, "users-debug.png");
 

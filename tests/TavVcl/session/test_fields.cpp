@@ -352,21 +352,26 @@ TEST_F(EnumFields, SeekByCaptionStartAndValueByWholeCaption) {
 
 // What a grid, a print or an export shows of a single value: its caption
 // unless the column asks for a column of its own; the code when the item
-// has no caption.
+// has no caption; nothing for no value. A list shows a set of several
+// values as their captions.
 TEST_F(EnumFields, AValueShowsItsCaptionUnlessTheColumnChoosesAnother) {
   E->AddEnumItem("N\x02", 3);
   struct TCase {
     const char* Format;
     int64_t Value;
     const char* Shown;
-  } cases[] = {{"", 2, "Fabrication"}, {" ", 4, "Sous-traitance"}, {"0", 2, "F"},  {"2", 2, "usine"},
-               {"", 8, "N"},           {"", 0, "0"},               {"", 3, "3"}};
+    const char* Listed;
+  } cases[] = {{"", 2, "Fabrication", "Fabrication"}, {" ", 4, "Sous-traitance", "Sous-traitance"},
+               {"0", 2, "F", "F"},                    {"2", 2, "usine", "usine"},
+               {"", 8, "N", "N"},                     {"", 0, "", ""},
+               {"", 3, "3", "Achat, Fabrication"},    {"", 16, "16", "16"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string("'") + c.Format + "' " + std::to_string(c.Value));
     E->ColumnFormat = c.Format;
     E->SetAsInt64(c.Value);
     EXPECT_EQ(E->GetListIndex(1), c.Shown);
     EXPECT_EQ(E->GetDisplayText(), c.Shown);
+    EXPECT_EQ(E->GetShownText(1), c.Listed);
   }
 }
 

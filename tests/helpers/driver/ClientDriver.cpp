@@ -144,6 +144,14 @@ void ClickRibbon(const std::string& Name) {
   for (TControl* c = button; c; c = c->Parent())
     if (auto* page = dynamic_cast<TRibbonPage*>(c)) RibbonMenu->bsRibmnu->SetActivePage(page);
   Pump();
+  // A button that the ribbon puts past its window's edge takes no click:
+  // said, rather than the click lost.
+  TControl* window = button;
+  while (window->Parent()) window = window->Parent();
+  const TPoint centre = button->ClientToScreen({button->Width() / 2, button->Height() / 2});
+  const TPoint origin = window->ClientToScreen({0, 0});
+  Require(centre.X - origin.X < window->Width() && centre.Y - origin.Y < window->Height(),
+          "bouton " + Name + " hors de la fenêtre");
   SimulateClick(button, button->Width() / 2, button->Height() / 2);
   Pump();
   ModalOutcome();
@@ -291,6 +299,33 @@ void ThenWhenShown(const std::string& Form, std::function<void(TForm*)> Gestures
   Modal->NextGestures = std::move(Gestures);
 }
 
+void WithinModal(const std::string& Form, std::function<void(TForm*)> Gestures, const std::function<void()>& Action) {
+  bool ran = false;
+  std::string failed;
+  TTimer watch(nullptr);
+  watch.SetInterval(20);
+  watch.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (!f->Visible() || !StartsText(Form, f->Name())) continue;
+      watch.SetEnabled(false);
+      ran = true;
+      try {
+        Gestures(f);
+      } catch (const TStepFailed& e) {
+        failed = f->Name() + " : " + e.Why;
+        f->SetModalResult(mrCancel);
+      }
+      return;
+    }
+  };
+  watch.SetEnabled(true);
+  Action();
+  watch.SetEnabled(false);
+  Require(failed.empty(), failed);
+  Require(ran, Form + " ne s'ouvre pas");
+}
+
 void Choose(TForm* F, const std::string& Box, const std::string& Item) {
   auto* box = Find<TKwCustomComboBox>(F, Box);
   ShowPageOf(box);
@@ -386,7 +421,10 @@ void Snapshot(const std::string& Name) {
   const char* folder = std::getenv("TAV_STORY_SHOTS");
   if (!folder || !*folder) return;
   Pump();
-  const std::string command = "import -window root '" + std::string(folder) + "/" + Name + ".png'";
+  // The name as a file's, within the shell's quotes.
+  std::string file = Name;
+  std::replace_if(file.begin(), file.end(), [](char c) { return c == '/' || c == '\'' || c == '\\'; }, '_');
+  const std::string command = "import -window root '" + std::string(folder) + "/" + file + ".png'";
   if (std::system(command.c_str()) != 0) Say("capture", "échec " + Name);
 }
 
