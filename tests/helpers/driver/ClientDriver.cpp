@@ -63,7 +63,7 @@ std::unique_ptr<TModalGestures> Modal;
 // A refusal box (a warning or an error) that came with no answer left for
 // it: the scenario did not expect it, and the step ends with its text.
 std::string Refusal;
-bool Playing = false;
+bool Playing = false, RefusalsAsBoxes = false;
 void RefusalOutcome() {
   if (Refusal.empty() || !Playing) return;
   const std::string why = "refus inattendu : " + Refusal;
@@ -452,7 +452,8 @@ void AnswerBoxes(const std::string& Text) {
   hooks.MessageBox = [](const TMessageBoxRequest& R) {
     const std::string text = ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " ");
     Say("box", text);
-    if (Answers.empty() && (R.Type == mtWarning || R.Type == mtError) && Refusal.empty()) Refusal = text;
+    if (Answers.empty() && (R.Type == mtWarning || R.Type == mtError) && !RefusalsAsBoxes && Refusal.empty())
+      Refusal = text;
     const char a = Answers.empty() ? 'A' : Answers.front();
     if (!Answers.empty()) Answers.pop_front();
     const int buttons = static_cast<int>(R.Buttons.size());
@@ -461,6 +462,8 @@ void AnswerBoxes(const std::string& Text) {
   };
   SetDialogHooks(hooks);
 }
+
+void TakeRefusalsAsBoxes() { RefusalsAsBoxes = true; }
 
 int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios) {
   Playing = true;

@@ -98,6 +98,9 @@ std::string Stored(const std::string& Sql);
 using TScenarios = std::vector<std::pair<const char*, std::function<void()>>>;
 // The message boxes answered from Answers from now on, each told as "box".
 void AnswerBoxes(const std::string& Answers);
+// For a scenario that tries every entry and tells what each answers: a
+// refusal with no answer left is told as a box, and the step goes on.
+void TakeRefusalsAsBoxes();
 // The scenario of that name played; a step it could not do told as
 // "echec": 0 when it ran to its end, 3 otherwise.
 int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios);
