@@ -321,7 +321,10 @@ std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& 
       }
     }
     if (Password.empty()) Password = GeneratePassword();
-    for (const TSqlText& Sql : ProjectAccountStatements(Database, Account, AccountHost, Password, Kind, Partner))
+    // Two ways in, as the private server's accounts: a refused password
+    // change that still switches one leaves the other.
+    for (const TSqlText& Sql :
+         ProjectAccountStatements(Database, Account, AccountHost, Password, Kind, Partner, KwGeneratePassword(40)))
       Conn->Execute(Sql);
     SetDicoInfo(Infos, NameInfo, Account);
     SetDicoInfo(Infos, PasswordInfo, KwEncryptSecret(Password));
