@@ -14,6 +14,14 @@
 
 namespace bench {
 
+// Benchmarks need no display: whatever a run makes of the user interface
+// (a form, a message loop, a canvas) goes to Qt's offscreen platform unless
+// the environment names another. Set before main, so before any window.
+inline const bool kHeadless = [] {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  return true;
+}();
+
 // True for a small run; takes "--small" out of the arguments, so that the
 // programs read the rest as before.
 inline bool SmallRun(int& argc, char** argv) {

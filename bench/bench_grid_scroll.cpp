@@ -174,7 +174,6 @@ void RunBackend(const char* Title, TBench& B, int Runs, int Rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const bool small = bench::SmallRun(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
   const int rows = argc > 2 ? std::max(1000, std::atoi(argv[2])) : small ? 2000 : 100000;

@@ -81,7 +81,6 @@ class TBoardBench : public mvtest::PlanningTest {
 int main(int argc, char** argv) {
   const bool small = bench::SmallRun(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application->Initialize();
   TBoardBench b;
   b.Start();
