@@ -118,5 +118,7 @@ int main(int argc, char** argv) {
   std::printf("capacities read one cell at a time: %ld round trips for the %d cells\n", naive, cells);
   board.reset();
   b.Stop();
-  return 0;
+  bench::Check(cells == kPosts * 13, "the grid shows every post over its 13 weeks", std::to_string(cells));
+  bench::Check(bars == kOfs * kOps, "the planner shows every load-plan row of every OF", std::to_string(bars));
+  return bench::CheckedExit(0);
 }
