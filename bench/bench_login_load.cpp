@@ -4,7 +4,9 @@
 // production, or none), from the address where the user logged in before,
 // from one never seen in that address's network and from one never seen
 // elsewhere, each also sent right behind the first guesses of an attack,
-// and 200 users logging in at once, each against one login alone. Every
+// and 200 users logging in at once, each against one login alone; then a
+// user's right password under floods of guesses of her name, from her
+// address, or both. Every
 // password is hashed at the production cost; a login is its exchange
 // (message 2) on a connection whose handshake is done. The embedded
 // server, then the loopback MariaDB server when one is named
@@ -16,6 +18,7 @@
 // others.
 //   bench_login_load [seconds of each attack (10)] [logins alone before each work (10)]
 //                    [--clients=same|LIST (e.g. 1: of taskset -c 0,1)] [--checks=N (the host's PasswordChecks)]
+//                    [--floods-only (her floods alone)]
 #include <sched.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <set>
@@ -146,6 +150,12 @@ public:
         }
       });
     for (auto& t : hashing) t.join();
+    for (int n = 1; n <= 4; ++n) {
+      TKwUserRecord her;
+      her.Name = "USRHER" + std::to_string(n);
+      her.LoginName = HerLogin(n);
+      KwStoreUser(*dico, her, HerPassword(n), false);
+    }
     ServerDefaultDatabase = Db;
     FServer = std::make_unique<TKwServerSocket>();
     FServer->ThreadClass = ServerThreadClass();
@@ -168,6 +178,9 @@ public:
   }
   int Port() const { return FServer->BoundPort(); }
   const std::string& Project() const { return FProject; }
+  // The users of the floods on her (RunHerFloods), one a flood.
+  static std::string HerLogin(int N) { return "her" + std::to_string(N); }
+  static std::string HerPassword(int N) { return "her-pw-" + std::to_string(N); }
 
   // One login of user I from Address on a fresh connection: its ms.
   double Login(const std::string& Address, int I) const {
@@ -183,17 +196,16 @@ private:
   std::unique_ptr<TKwServerSocket> FServer;
 };
 
-// Peers that log in with wrong passwords, each on its connection, one
-// guess after the other's refusal, until Stop: half of them name users of
-// the project (not bench0), half names that open none. Their first guesses
-// are sent together once all are connected.
+// Peers that log in with wrong passwords, each on its connection from
+// Addresses[i % size], the name of its k-th guess Name(i, k), one guess
+// after the other's refusal, until Stop. Their first guesses are sent
+// together once all are connected.
 class TGuessers {
 public:
-  TGuessers(const TLoginBench& Bench, int Addresses) {
-    std::vector<std::string> addresses;
-    for (int i = 0; i < Addresses; ++i) addresses.push_back(FreshAddress());
+  TGuessers(const TLoginBench& Bench, const std::vector<std::string>& Addresses,
+            std::function<std::string(int, int)> Name) {
     for (int i = 0; i < kGuessers; ++i)
-      FThreads.emplace_back([this, &Bench, i, address = addresses[i % Addresses]] {
+      FThreads.emplace_back([this, &Bench, i, address = Addresses[i % Addresses.size()], Name] {
         RunAsClient();
         auto peer = std::make_shared<TLoopbackPeer>(address, Bench.Port());
         {
@@ -202,16 +214,25 @@ public:
         }
         const bool ready = peer->Handshake() == 0;
         FReady.arrive_and_wait();
-        if (!ready) return;
-        const std::string login = i % 2 ? UserLogin(1 + i % (gUsers - 1)) : "nobody" + std::to_string(i);
-        bool first = true;
-        while (!FStop && peer->Login(Bench.Project(), login, "guess-" + std::to_string(FGuesses.load())) == KW_LOGIN_BADCREDENTIALS) {
+        for (int k = 0; ready && !FStop; ++k) {
+          if (peer->Login(Bench.Project(), Name(i, k), "guess-" + std::to_string(FGuesses.load())) !=
+              KW_LOGIN_BADCREDENTIALS)
+            break;
           ++FGuesses;
-          if (first) ++FRefusedOnce;
-          first = false;
+          if (k == 0) ++FRefusedOnce;
         }
       });
     FReady.arrive_and_wait();
+  }
+  // The attack of the first works: Addresses fresh addresses, half of the
+  // guessers naming users of the project (not bench0), half names that
+  // open none.
+  static std::unique_ptr<TGuessers> Spread(const TLoginBench& Bench, int Addresses) {
+    std::vector<std::string> addresses;
+    for (int i = 0; i < Addresses; ++i) addresses.push_back(FreshAddress());
+    return std::make_unique<TGuessers>(Bench, addresses, [](int I, int) {
+      return I % 2 ? UserLogin(1 + I % (gUsers - 1)) : "nobody" + std::to_string(I);
+    });
   }
   // Guessers refused at least once, and the refusals so far.
   int RefusedOnce() const { return FRefusedOnce; }
@@ -289,7 +310,7 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone, bool S
         guessers->Stop();
         settle();
       }
-      guessers = std::make_unique<TGuessers>(B, attack.Addresses);
+      guessers = TGuessers::Spread(B, attack.Addresses);
       start = TClock::now();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       round[k] = B.Login(k == 0 ? kRealAddress : k == 1 ? FreshNeighbour() : FreshAddress(), 0);
@@ -370,6 +391,103 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone, bool S
   std::fflush(stdout);
 }
 
+// ---- floods on her address, on her name, on both ---------------------------------------
+
+// The proof of a successful login's answer (its last field), empty when
+// the server gives none.
+std::string ProofOf(TKwMessage& Answer) {
+  for (int i = 0; i < 18 && !Answer.Eof(); ++i) Answer.SkipField();
+  return Answer.PeekTag() == kwtString ? Answer.ReadString() : std::string();
+}
+
+// A user of the project whom no other work of the benchmark names, her
+// workstation on an address of its own: she logged in there once, and
+// keeps the proof of that login for the next.
+struct THer {
+  std::string Login, Password, Address, Proof;
+};
+
+// Her login on a fresh connection, with her proof when she has one (and
+// WithProof): its ms, at most TimeoutMs (TimeoutMs itself when it was not
+// answered within it); the proof of the answer replaces hers.
+double HerLogin(const TLoginBench& B, THer& Her, bool WithProof, int TimeoutMs) {
+  tavtest::TLoopbackPeer peer(Her.Address, B.Port());
+  if (peer.Handshake() != 0) throw Exception("bench: no handshake");
+  TKwMessage rq = tavtest::TLoopbackPeer::LoginRequest(B.Project(), Her.Login, Her.Password), a;
+  if (WithProof && !Her.Proof.empty()) rq.WriteString(Her.Proof);
+  const auto start = TClock::now();
+  const int r = peer.Ask(rq, a, TimeoutMs);
+  const double ms = Since(start);
+  if (r == -1) return TimeoutMs;
+  if (r != 0) throw Exception("bench: her login refused (" + std::to_string(r) + ")");
+  const std::string proof = ProofOf(a);
+  if (!proof.empty()) Her.Proof = proof;
+  return ms;
+}
+
+// Her right password under each flood: the first login sent 50 ms after
+// the flood's first guesses, then one about every 100 ms for Seconds (a
+// login not answered within 30 s counts 30 s and ends the flood).
+void RunHerFloods(const TLoginBench& B, int Seconds, bool Small) {
+  constexpr int kTimeoutMs = 30000, kWithoutMs = 10000;
+  struct TCase {
+    const char* Name;
+    bool HerAddress;  // the guessers share her address; else 100 addresses of their own
+    int Names;        // 0: her name; 1: a name of its own per guesser; 2: a new name each guess
+  };
+  const TCase cases[] = {
+      {"100 connections on her address guessing her name", true, 0},
+      {"100 addresses guessing her name", false, 0},
+      {"100 connections on her address guessing names of their own", true, 1},
+      {"100 connections on her address, a new name each guess", true, 2},
+  };
+  std::printf("\nHer right password (a user who logged in once from her workstation) under floods of wrong "
+              "passwords, waits of production\n");
+  std::printf("%-62s %9s %9s %9s %9s %7s\n", "flood", "first ms", "min", "median", "max", "logins");
+  int n = 0;
+  for (const TCase& c : cases) {
+    ++n;
+    if (Small && n > 1) break;
+    THer her{B.HerLogin(n), B.HerPassword(n), FreshAddress(), std::string()};
+    HerLogin(B, her, true, kTimeoutMs);
+    std::vector<std::string> addresses;
+    if (c.HerAddress) addresses.push_back(her.Address);
+    else
+      for (int i = 0; i < kGuessers; ++i) addresses.push_back(FreshAddress());
+    TGuessers flood(B, addresses, [&c, n, herLogin = her.Login](int I, int K) {
+      if (c.Names == 0) return herLogin;
+      if (c.Names == 1) return I % 2 ? UserLogin(1 + I % (gUsers - 1)) : "nobody-" + std::to_string(n) + "-" + std::to_string(I);
+      return "new-" + std::to_string(n) + "-" + std::to_string(I) + "-" + std::to_string(K);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double first = HerLogin(B, her, true, kTimeoutMs);
+    std::vector<double> ms;
+    const auto steady = TClock::now();
+    while (first < kTimeoutMs && Since(steady) < Seconds * 1000.0) {
+      ms.push_back(HerLogin(B, her, true, kTimeoutMs));
+      if (ms.back() >= kTimeoutMs) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    double without = -1;
+    if (c.HerAddress && c.Names == 0) {
+      // A workstation of hers that never logged in: no proof.
+      THer fresh = her;
+      fresh.Proof.clear();
+      without = HerLogin(B, fresh, false, kWithoutMs);
+    }
+    flood.Stop();
+    const TStats st = ms.empty() ? TStats{first, first, first} : Stats(ms);
+    std::printf("%-62s %9.0f %9.0f %9.0f %9.0f %7zu\n", c.Name, first, st.Min, st.Median, st.Max, ms.size() + 1);
+    if (without >= kWithoutMs)
+      std::printf("    the same flood, her login without the proof of her workstation: not answered in %d ms\n", kWithoutMs);
+    else if (without >= 0)
+      std::printf("    the same flood, her login without the proof of her workstation: %.0f ms\n", without);
+    std::printf("    %d guesses in all\n", flood.Guesses());
+    std::fflush(stdout);
+    while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -377,9 +495,11 @@ int main(int argc, char** argv) {
   if (small) gUsers = 10;
   std::vector<std::string> args;
   std::string clients;
+  bool floodsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a.rfind("--clients=", 0) == 0) clients = a.substr(10);
+    else if (a == "--floods-only") floodsOnly = true;
     else if (a.rfind("--checks=", 0) == 0) KwMaxHashChecks = std::max(1, std::atoi(a.c_str() + 9));  // PasswordChecks
     else args.push_back(a);
   }
@@ -393,7 +513,11 @@ int main(int argc, char** argv) {
   return bench::CheckedExit(bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
         TLoginBench b(projects.Path(), Db);
-        Run(Title, b, seconds, alone, small);
+        if (!floodsOnly) Run(Title, b, seconds, alone, small);
+        // The gate is the same whatever the database: once.
+        static bool floodsDone = false;
+        if (!floodsDone) RunHerFloods(b, seconds, small);
+        floodsDone = true;
       },
       "scripts/bench-loopback.sh"));
 }

@@ -26,7 +26,9 @@
 #   TAV_DB_PORT      the MariaDB server's loopback port (default: a free one)
 # "run.sh client" also starts the desktop client MVProd, logged in as the
 # demo user "demo", whose generated password is kept in <demo>/client/password
-# (its owner only: it never goes on a command line); closing it stops the host.
+# (its owner only: it never goes on a command line), and the window of the
+# commercial-management stand-in, "Gestion commerciale (démonstration)"
+# (TavGescom); closing the client closes that window and stops the host.
 # "run.sh studio" starts the studio TavStudio instead, logged in as "studio",
 # an administrator of the demo whose generated password is kept in
 # <demo>/studio/password (its owner only); closing it stops the host.
@@ -132,14 +134,22 @@ wait_host() {
 }
 
 # The host in the background, then the program given, then the host
-# stopped; the program's exit code.
+# stopped; the program's exit code. With gescom=1 the window of the
+# commercial-management stand-in (TavGescom) opens beside the program once
+# the host serves its database, and closes with it.
+gescom="" gescompid=""
 run_on_host() {
   "$build/bin/TavRereviru" "/I:$demo/TavRereviru.ini" &
   host=$!
-  trap 'kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM
+  trap '[ -n "$gescompid" ] && kill -TERM "$gescompid" 2>/dev/null; kill -INT "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; exit 0' INT TERM
   wait_host || true
+  if [ "$gescom" = 1 ]; then
+    "$build/bin/TavGescom" "/I:$demo/TavRereviru.ini" &
+    gescompid=$!
+  fi
   rc=0
   "$@" || rc=$?
+  [ -n "$gescompid" ] && kill -TERM "$gescompid" 2>/dev/null || true
   kill -INT "$host" 2>/dev/null || true
   wait "$host" 2>/dev/null || true
   exit "$rc"
@@ -162,7 +172,10 @@ if [ "$mode" = "client" ]; then
   chmod 600 "$client/TavClient.ini"
   # The stock states that count as stock and that consumptions take are
   # the project's (the demo's: available stock), whatever starts the client.
-  # The link to the commercial-management stand-in is on.
+  # The link to the commercial-management stand-in is on, and its users'
+  # window opens beside the client: articles, customer orders and the
+  # receipt of supplier orders are entered there.
+  gescom=1
   run_on_host "$build/bin/MVProd" "/I:$client/TavClient.ini" /Project:MVProd /User:demo "/PasswordFile:$client/password" \
     /TAVVESK:X /MVDATABASENAME:mvgescom
 fi

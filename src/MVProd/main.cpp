@@ -14,6 +14,7 @@
 #include "TavVcl/controls/KwSplash.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     Application->Run();
   }
   delete form;
+  // The report package goes while the run time it registered with lives.
+  UnloadTavReports();
   CloseSession();
   return 0;
 }

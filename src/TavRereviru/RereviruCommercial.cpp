@@ -1,16 +1,26 @@
 #include "RereviruCommercial.h"
 
+#include "RereviruCommercial_p.h"
+#include "RereviruDatabase.h"
+#include "RereviruSettings.h"
+
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <regex>
 
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwSqlText.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextSplit.h"
+
+using namespace standin;
 
 namespace {
 
@@ -32,20 +42,6 @@ bool DocNumber(const std::string& Text, double& Value) {
   return std::isfinite(Value);
 }
 
-// "DD/MM/YYYY" as "YYYY-MM-DD"; false for a text that is not a real date.
-bool DocDate(const std::string& Text, std::string& Iso) {
-  static const std::regex kDate("([0-9]{2})/([0-9]{2})/([0-9]{4})");
-  std::smatch m;
-  if (!std::regex_match(Text, m, kDate)) return false;
-  const int day = std::stoi(m[1]), month = std::stoi(m[2]), year = std::stoi(m[3]);
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || year < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
-  Iso = std::string(m[3]) + "-" + std::string(m[2]) + "-" + std::string(m[1]);
-  return true;
-}
-
 // The document kinds of the exports; the stock entries and exits move the
 // stand-in's stock, a supplier order makes its purchase order, the others
 // change nothing (it keeps no expected or reserved counters).
@@ -56,35 +52,19 @@ bool KnownDocumentKind(const std::string& Kind) {
   return false;
 }
 
-TSqlText StandInSql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) {
-  return SqlFormat(Fmt, Args, deMySql);
-}
-
-// The first column of the first row, empty when there is none.
-std::string FirstValue(TKwDbBackend& Db, const TSqlText& Query) {
-  const TKwDbResult r = Db.Execute(Query);
-  return r.Rows.empty() || r.Rows[0].empty() || r.IsNull(0, 0) ? std::string() : r.Rows[0][0];
-}
-
-int64_t NextStandInId(TKwDbBackend& Db, const char* Table, const char* Column) {
-  return std::atoll(FirstValue(Db, StandInSql("SELECT COALESCE(MAX(%s), 0) FROM %s FOR UPDATE",
-                                              {SqlIdent(Column), SqlIdent(Table)}))
-                        .c_str()) +
-         1;
-}
-
-TSqlText TextOrNull(const std::string& Text) {
-  return Text.empty() ? TSqlText("NULL") : SqlLiteral(Text, deMySql);
-}
-
-// The stand-in's identifier of each line's article (a supplier order's:
-// of its reference), checked whole before anything is written.
+// The stand-in's identifier of each line's article, checked whole before
+// anything is written. A supplier order's line names the supplier's
+// reference: the article of the supplier's product of that reference
+// (PRODUITS), else the article of that code.
 std::vector<int64_t> ArticleIds(TKwDbBackend& Db, const std::vector<TCommercialStockLine>& Lines,
-                                const std::string& Unknown) {
+                                const std::string& Unknown, const std::string& Supplier = "") {
   std::vector<int64_t> ids;
   for (const TCommercialStockLine& L : Lines) {
-    const std::string id =
-        FirstValue(Db, StandInSql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article}));
+    std::string id;
+    if (!Supplier.empty())
+      id = FirstValue(Db, Sql("SELECT MIN(ARTID) FROM PRODUITS WHERE TIRID = %d AND PROCODE = %s",
+                              {static_cast<int64_t>(std::atoll(Supplier.c_str())), L.Article}));
+    if (id.empty()) id = FirstValue(Db, Sql("SELECT MIN(ARTID) FROM ARTICLES WHERE ARTCODE = %s", {L.Article}));
     if (id.empty()) throw ECommercialDocument(Unknown + L.Article);
     ids.push_back(std::atoll(id.c_str()));
   }
@@ -99,31 +79,15 @@ void ApplyStock(TKwDbBackend& Db, const TCommercialDocument& D) {
   const std::string depot =
       D.Location.empty()
           ? FirstValue(Db, "SELECT MIN(DEPID) FROM DEPOTS WHERE DEPISPRINCIPAL = 'O'")
-          : FirstValue(Db, StandInSql("SELECT MIN(DEPID) FROM DEPOTS WHERE DEPCODE = %s", {D.Location}));
+          : FirstValue(Db, Sql("SELECT MIN(DEPID) FROM DEPOTS WHERE DEPCODE = %s", {D.Location}));
   if (depot.empty())
     throw ECommercialDocument(D.Location.empty() ? std::string("Dépôt manquant, et pas de dépôt principal")
                                                  : "Dépôt inconnu : " + D.Location);
   const std::vector<int64_t> articles = ArticleIds(Db, D.Lines, "Article inconnu : ");
   for (size_t i = 0; i < D.Lines.size(); ++i) {
     const TCommercialStockLine& L = D.Lines[i];
-    const int64_t article = articles[i];
-    if (!L.Lot.empty() &&
-        FirstValue(Db,
-                   StandInSql("SELECT 1 FROM ARTLOT WHERE ARTID = %d AND ATLNUMLOT = %s", {article, L.Lot}))
-            .empty())
-      Db.Execute(StandInSql("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (%d, %d, %s)",
-                            {NextStandInId(Db, "ARTLOT", "ATLID"), article, L.Lot}));
-    if (!L.Serial.empty() &&
-        FirstValue(Db, StandInSql("SELECT 1 FROM ARTSERIE WHERE ARTID = %d AND ATSNUMSERIE = %s",
-                                  {article, L.Serial}))
-            .empty())
-      Db.Execute(StandInSql("INSERT INTO ARTSERIE (ATSID, ATSNUMSERIE, ARTID) VALUES (%d, %s, %d)",
-                            {NextStandInId(Db, "ARTSERIE", "ATSID"), L.Serial, article}));
-    Db.Execute(StandInSql(
-        "INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, "
-        "OPEDATE) VALUES (%d, %d, %s, %s, %s, %g, %g, %s)",
-        {NextStandInId(Db, "OPERATIONSTOCK", "OPEID"), article, TSqlText::Trusted(depot), TextOrNull(L.Lot),
-         TextOrNull(L.Serial), D.Into ? L.Quantity : -L.Quantity, L.Price, TextOrNull(D.Date)}));
+    AddStockOperation(Db, articles[i], std::atoll(depot.c_str()), L.Lot, L.Serial,
+                      D.Into ? L.Quantity : -L.Quantity, L.Price, D.Date);
   }
 }
 
@@ -170,38 +134,87 @@ void ParseSupplierOrder(const std::vector<std::string>& Records, const std::vect
 // The supplier order as an open purchase order, checked whole first.
 void ApplyOrder(TKwDbBackend& Db, const TCommercialDocument& D) {
   const std::string supplier =
-      FirstValue(Db, StandInSql("SELECT MIN(TIRID) FROM TIERS WHERE TIRCODE = %s", {D.Supplier}));
+      FirstValue(Db, Sql("SELECT MIN(TIRID) FROM TIERS WHERE TIRCODE = %s", {D.Supplier}));
   if (supplier.empty()) throw ECommercialDocument("Fournisseur inconnu : " + D.Supplier);
   std::string company;
   if (!D.Company.empty()) {
     company = FirstValue(
-        Db, StandInSql("SELECT MIN(SOCID) FROM V_LST_ETABLISSEMENTS WHERE SOCCODE = %s", {D.Company}));
+        Db, Sql("SELECT MIN(SOCID) FROM V_LST_ETABLISSEMENTS WHERE SOCCODE = %s", {D.Company}));
     if (company.empty()) throw ECommercialDocument("Etablissement inconnu : " + D.Company);
   }
-  const std::vector<int64_t> articles = ArticleIds(Db, D.Lines, "Référence fournisseur inconnue : ");
-  const int64_t order = NextStandInId(Db, "PIECEACHATS", "PCAID");
+  const std::vector<int64_t> articles = ArticleIds(Db, D.Lines, "Référence fournisseur inconnue : ", supplier);
+  const int64_t order = NextId(Db, "PIECEACHATS", "PCAID");
   std::string number = D.Number;
   if (number.empty()) {
     number = std::to_string(order);
     number = "CF" + std::string(number.size() < 7 ? 7 - number.size() : 0, '0') + number;
   }
   Db.Execute(
-      StandInSql("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) "
+      Sql("INSERT INTO PIECEACHATS (PCAID, PCANUM, TIRID, PCADATEEFFET, SOCID, PITCODE, PCAISSOLDE) "
                  "VALUES (%d, %s, %s, %s, %s, 'C', 'N')",
                  {order, number, TSqlText::Trusted(supplier), TextOrNull(D.Date),
                   company.empty() ? TSqlText("NULL") : TSqlText::Trusted(company)}));
   for (size_t i = 0; i < D.Lines.size(); ++i) {
     const TCommercialStockLine& L = D.Lines[i];
     Db.Execute(
-        StandInSql("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, "
+        Sql("INSERT INTO PIECEACHATLIGNES (PLAID, PCAID, ARTID, PLATYPE, PLADESIGNATION, PLAQTE, "
                    "PLAQTEUS, PLAQTETRANSFO, PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (%d, %d, %2:d, 'L', "
                    "(SELECT ARTDESIGNATION FROM ARTICLES WHERE ARTID = %2:d), %g, %g, 0, 1, %s, %d)",
-                   {NextStandInId(Db, "PIECEACHATLIGNES", "PLAID"), order, articles[i], L.Quantity, L.Quantity,
+                   {NextId(Db, "PIECEACHATLIGNES", "PLAID"), order, articles[i], L.Quantity, L.Quantity,
                     TextOrNull(L.Date), static_cast<int64_t>(i + 1)}));
   }
 }
 
 }  // namespace
+
+namespace standin {
+
+bool DocDate(const std::string& Text, std::string& Iso) {
+  static const std::regex kDate("([0-9]{2})/([0-9]{2})/([0-9]{4})");
+  std::smatch m;
+  if (!std::regex_match(Text, m, kDate)) return false;
+  const int day = std::stoi(m[1]), month = std::stoi(m[2]), year = std::stoi(m[3]);
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || year < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+  Iso = std::string(m[3]) + "-" + std::string(m[2]) + "-" + std::string(m[1]);
+  return true;
+}
+
+TSqlText Sql(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args) { return SqlFormat(Fmt, Args, deMySql); }
+
+std::string FirstValue(TKwDbBackend& Db, const TSqlText& Query) {
+  const TKwDbResult r = Db.Execute(Query);
+  return r.Rows.empty() || r.Rows[0].empty() || r.IsNull(0, 0) ? std::string() : r.Rows[0][0];
+}
+
+int64_t NextId(TKwDbBackend& Db, const char* Table, const char* Column) {
+  return std::atoll(
+             FirstValue(Db, Sql("SELECT COALESCE(MAX(%s), 0) FROM %s FOR UPDATE", {SqlIdent(Column), SqlIdent(Table)}))
+                 .c_str()) +
+         1;
+}
+
+TSqlText TextOrNull(const std::string& Text) { return Text.empty() ? TSqlText("NULL") : SqlLiteral(Text, deMySql); }
+
+void AddStockOperation(TKwDbBackend& Db, int64_t Article, int64_t Depot, const std::string& Lot,
+                       const std::string& Serial, double Quantity, double Price, const std::string& Date) {
+  if (!Lot.empty() &&
+      FirstValue(Db, Sql("SELECT 1 FROM ARTLOT WHERE ARTID = %d AND ATLNUMLOT = %s", {Article, Lot})).empty())
+    Db.Execute(Sql("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (%d, %d, %s)",
+                   {NextId(Db, "ARTLOT", "ATLID"), Article, Lot}));
+  if (!Serial.empty() &&
+      FirstValue(Db, Sql("SELECT 1 FROM ARTSERIE WHERE ARTID = %d AND ATSNUMSERIE = %s", {Article, Serial})).empty())
+    Db.Execute(Sql("INSERT INTO ARTSERIE (ATSID, ATSNUMSERIE, ARTID) VALUES (%d, %s, %d)",
+                   {NextId(Db, "ARTSERIE", "ATSID"), Serial, Article}));
+  Db.Execute(Sql("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, OPENUMSERIE, QUANTITE, OPEPUNET, "
+                 "OPEDATE) VALUES (%d, %d, %d, %s, %s, %g, %g, %s)",
+                 {NextId(Db, "OPERATIONSTOCK", "OPEID"), Article, Depot, TextOrNull(Lot), TextOrNull(Serial), Quantity,
+                  Price, TextOrNull(Date)}));
+}
+
+}  // namespace standin
 
 TCommercialDocument ParseCommercialDocument(const std::string& Text) {
   std::vector<std::string> records = SplitOn(Text, '\n');
@@ -250,7 +263,7 @@ TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db) {
       const TCommercialDocument D = ParseCommercialDocument(row[1]);
       if (D.Stock) ApplyStock(Db, D);
       if (D.Order) ApplyOrder(Db, D);
-      Db.Execute(StandInSql("UPDATE MVAUTOMATE SET TRSETAT = 'T', TRSMESSAGE = NULL WHERE TRSID = %d", {id}));
+      Db.Execute(Sql("UPDATE MVAUTOMATE SET TRSETAT = 'T', TRSMESSAGE = NULL WHERE TRSID = %d", {id}));
       Db.Commit();
       ++run.Applied;
       continue;
@@ -262,7 +275,7 @@ TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db) {
       throw;
     }
     Db.Execute(
-        StandInSql("UPDATE MVAUTOMATE SET TRSETAT = 'E', TRSMESSAGE = %s WHERE TRSID = %d", {refusal, id}));
+        Sql("UPDATE MVAUTOMATE SET TRSETAT = 'E', TRSMESSAGE = %s WHERE TRSID = %d", {refusal, id}));
     ++run.Refused;
   }
   return run;
@@ -275,15 +288,41 @@ struct TCommercialStandIns::TStandIn {
   std::string LastError;  // logged once until it changes
 };
 
+std::string CommercialStandInDatabase(TKwServerDico& Dico) {
+  bool Local = false;
+  for (const auto& [Name, Value] : Dico.ProjectParams())
+    if (SameText(Name, "MVAUTOMATE_LOCAL")) Local = SameText(Trim(Value), "X");
+  return Local ? ProjectPartnerDatabase(Dico) : std::string();
+}
+
+TCommercialStandInDb OpenCommercialStandIn(const std::string& ProjectsPath, const std::vector<std::string>& Projects) {
+  for (const std::string& Project : Projects) {
+    auto Dico = TKwServerDico::Open(ProjectsPath, Project);
+    const std::string Partner = CommercialStandInDatabase(*Dico);
+    if (Partner.empty()) continue;
+    TCommercialStandInDb S{Project, Partner, OpenProjectDatabase(ProjectDatabaseSettings(*Dico, akRows), akRows, Partner)};
+    S.Db->UseDatabase(Partner);
+    return S;
+  }
+  throw Exception("Aucun projet de " + ProjectsPath + " n'a de gestion commerciale de démonstration");
+}
+
+TCommercialStandInDb OpenHostCommercialStandIn(const std::string& IniName) {
+  if (!std::filesystem::exists(IniName)) throw ERereviruSettings("Fichier " + IniName + " non trouvé");
+  LoadRereviruSettings(IniName);
+  UsePrivateServerOfHost();
+  TKwServerSocket Projects;
+  Projects.ProjectsPath = REREVIRU_PRJPATH;
+  Projects.UpdateProjectList();
+  return OpenCommercialStandIn(REREVIRU_PRJPATH, Projects.ProjectList());
+}
+
 TCommercialStandIns::TCommercialStandIns(const std::string& ProjectsPath,
                                          const std::vector<std::string>& Projects) {
   for (const std::string& Project : Projects) {
     try {
       auto Dico = TKwServerDico::Open(ProjectsPath, Project);
-      bool Local = false;
-      for (const auto& [Name, Value] : Dico->ProjectParams())
-        if (SameText(Name, "MVAUTOMATE_LOCAL")) Local = SameText(Trim(Value), "X");
-      const std::string Partner = Local ? ProjectPartnerDatabase(*Dico) : std::string();
+      const std::string Partner = CommercialStandInDatabase(*Dico);
       if (Partner.empty()) continue;
       auto S = std::make_unique<TStandIn>();
       S->Project = Project;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TKwDbBackend;
+class TKwServerDico;
 
 // A queue document refused: the reason, in the user's words.
 class ECommercialDocument : public std::runtime_error {
@@ -64,6 +65,26 @@ struct TCommercialQueueRun {
 // document refused changes no stock and keeps its row with the reason.
 // Raises the database's errors.
 TCommercialQueueRun ApplyCommercialQueue(TKwDbBackend& Db);
+
+// The stand-in's database of a project whose parameter MVAUTOMATE_LOCAL is
+// "X" and that names a partner database (MVDATABASENAME); empty for
+// another project.
+std::string CommercialStandInDatabase(TKwServerDico& Dico);
+
+// The first stand-in of Projects (in ProjectsPath), its database connected
+// with the project's users' account and made current, as the host's
+// automaton reaches it. Raises Exception when no project has one, and the
+// database's errors.
+struct TCommercialStandInDb {
+  std::string Project, Database;
+  std::unique_ptr<TKwDbBackend> Db;
+};
+TCommercialStandInDb OpenCommercialStandIn(const std::string& ProjectsPath, const std::vector<std::string>& Projects);
+// The same from another process, on the settings of the running host
+// IniName (its projects, its private database server): what its window
+// and the stories open. Raises ERereviruSettings for settings it cannot
+// use, Exception without a stand-in, and the database's errors.
+TCommercialStandInDb OpenHostCommercialStandIn(const std::string& IniName);
 
 // The stand-ins whose queues the host applies: each project of Projects
 // whose parameter MVAUTOMATE_LOCAL is "X" and that names a partner

@@ -7,6 +7,8 @@
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <filesystem>
+
 std::unique_ptr<TKwPrivateServer> StartPrivateServer(const std::string& ProjectsPath,
                                                      const std::vector<std::string>& Projects,
                                                      std::vector<std::string>& Problems) {
@@ -27,7 +29,8 @@ std::unique_ptr<TKwPrivateServer> StartPrivateServer(const std::string& Projects
   return Server;
 }
 
-std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects) {
+std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects,
+                                               std::vector<std::string>* Refused) {
   std::vector<std::string> Problems;
   const bool Embedded = !RereviruSettings.PrivateServer &&
                         (MySqlFileName.empty() || MySqlFileName == MYSQL_EMBEDDED_LIBRARY);
@@ -42,9 +45,18 @@ std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, 
       }
     } catch (const EKwExcessRights& E) {
       Problems.push_back("projet " + Project + " : base de données refusée : " + E.Message());
+      if (Refused) Refused->push_back(Problems.back());
     } catch (const std::exception& E) {
       Problems.push_back("projet " + Project + " : base de données inaccessible : " + E.what());
     }
   }
   return Problems;
+}
+
+void UsePrivateServerOfHost() {
+  if (RereviruSettings.SqlServer || !RereviruSettings.PrivateServer || MySqlDataDir.empty()) return;
+  MySqlFileName = MYSQL_CLIENT_LIBRARY;
+  std::error_code Ec;
+  const std::filesystem::path Dir = std::filesystem::weakly_canonical(MySqlDataDir, Ec);
+  ServerDefaultDatabase.Socket = PrivateServerSocket(Ec ? MySqlDataDir : Dir.string());
 }

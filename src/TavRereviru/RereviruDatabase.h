@@ -21,6 +21,14 @@ std::unique_ptr<TKwPrivateServer> StartPrivateServer(const std::string& Projects
 
 // For each project of Projects whose database is on a MariaDB or MySQL
 // server (not the embedded one), its two accounts opened as their sessions
-// open them: a line per project refused for its accounts' rights, or whose
-// database cannot be reached ("projet X : ...").
-std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects);
+// open them: a line per project whose database cannot be reached, and per
+// project refused for its accounts' rights, that one also in Refused
+// ("projet X : ...", the rights named with the statements that take them
+// away).
+std::vector<std::string> CheckProjectDatabases(const std::string& ProjectsPath, const std::vector<std::string>& Projects,
+                                               std::vector<std::string>* Refused = nullptr);
+
+// The connections of this process reach the databases of the loaded
+// settings as those of the host that runs on them do: when its database is
+// its private server, through that server's socket (the host must run).
+void UsePrivateServerOfHost();

@@ -394,7 +394,8 @@ const TSqlText kFirstDay[] = {
 // depot (the locations' LOC_MID), two machined plates by serial with their
 // storage place, the customer.
 const TSqlText kCommercial[] = {
-    "INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'QUINCAILLERIE'), (2, 'MATIERE'), (3, 'FABRIQUE')",
+    "INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'QUINCAILLERIE'), (2, 'MATIERE'), (3, 'FABRIQUE'), "
+    "(4, 'DIVERS')",
     "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTSOUSFAMILLE, ARTLONGUEUR, ARTLARGEUR, "
     "ARTHAUTEUR, ARTPOIDS) VALUES "
     "(101, 'VIS-M6', 'Vis tête hexagonale M6x20', 1, 'VIS', NULL, NULL, NULL, 0.006), "
@@ -424,9 +425,12 @@ const TSqlText kCommercial[] = {
 // order CA26-0012 (the net requirements' refresh replaces the plant's
 // purchase lines likewise).
 const TSqlText kCommercialLink[] = {
+    // The support's last purchase price the plant's (a refresh would set
+    // it to 0).
     "UPDATE ARTICLES SET ARTISSTOCK = 'O', ARTISACTIF = 'O', ARTISLOT = CASE WHEN ARTCODE = 'PLT-200' THEN 'O' "
     "ELSE 'N' END, ARTISSERIE = 'N', ARTLASTPA = CASE ARTCODE WHEN 'PLT-200' THEN 14.8 WHEN 'VIS-M6' THEN 0.04 "
-    "WHEN 'ECR-M6' THEN 0.02 ELSE 0 END",
+    "WHEN 'ECR-M6' THEN 0.02 WHEN 'ASM-001' THEN 42.5 ELSE 0 END",
+
     // The stock came in at those prices, the plate's lots 30 and 20 days
     // ago: the oldest lot goes first.
     "UPDATE OPERATIONSTOCK O JOIN ARTICLES A ON A.ARTID = O.ARTID SET O.OPEPUNET = A.ARTLASTPA, O.OPEDATE = "
@@ -436,6 +440,7 @@ const TSqlText kCommercialLink[] = {
     "UPDATE TIERS SET TIRSOCIETE = CASE TIRCODE WHEN 'C0001' THEN 'Mécanique Dupuis' ELSE 'Aciers du Rhône' END, "
     "TIRTYPE = CASE TIRCODE WHEN 'C0001' THEN 'C' ELSE 'F' END, TIRISACTIF = 'O', SOCID = 1",
     "INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE, SOCSOCIETE) VALUES (1, 'DEMO', 'Mécanique de démonstration')",
+    "UPDATE ARTFAMILLES SET AFMINTITULE = 'Articles sans famille' WHERE AFMCODE = 'DIVERS'",
     // Its depots, the plant's locations of their numbers (LOC_MID) as the
     // plant has them, shown in establishment 1, the main store its main
     // depot: the automaton puts the stock the plant exports into them by
@@ -467,6 +472,88 @@ const TSqlText kCommercialLink[] = {
     "PLACOEFFUA, PLADATE, PLANUMLIGNE) VALUES (1, 1, 103, 'L', 'Platine acier 200 mm', 100, 100, 0, 1, "
     "CURDATE() + INTERVAL 10 DAY, 1), (2, 1, 101, 'L', 'Vis tête hexagonale M6x20', 1000, 1000, 0, 1, "
     "CURDATE() + INTERVAL 10 DAY, 2)",
+};
+
+// What the stand-in's users need to make articles and to price their
+// suppliers' products there: its units, the plant's of their numbers
+// (UNI_MARUID), and its currency (each made unless there), the demo's
+// articles kept in units; the suppliers' products of the bought
+// components, the plant's supplier records of their numbers (TIA_MPROID,
+// the articles' ART_MARTID): their references the articles' codes, their
+// prices for one unit, five days. Run after the stand-in's other rows.
+const TSqlText kCommercialCatalog[] = {
+    "INSERT IGNORE INTO ARTUNITE (ARUID, ARUCODE, ARUINTITULE, ARUCOEF, AUTCODE) VALUES (1, 'U', 'Unité', 1, 'S'), "
+    "(2, 'KG', 'Kilogramme', 1, 'S'), (3, 'M', 'Mètre', 1, 'S')",
+    "INSERT IGNORE INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)",
+    "UPDATE ARTICLES SET ARUIDSTOCK = 1, ARUIDVENTE = 1 WHERE ARUIDSTOCK IS NULL",
+    "INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, PRODESIGNATION, "
+    "PRODELAI, PROQTEDEFAUT, PROQTEUAISMULTI) SELECT ARTID, ARTID, 1, 1, 'O', 2, ARTCODE, ARTDESIGNATION, 5, 0, 'N' "
+    "FROM ARTICLES WHERE ARTCODE IN ('VIS-M6', 'ECR-M6', 'PLT-200')",
+    "INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) SELECT PROID, PROID, 1, CASE PROCODE WHEN 'PLT-200' "
+    "THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END FROM PRODUITS WHERE PROID IN (101, 102, 103)",
+};
+
+// Sub-contracting and quality at receipt as the demo holds them: the
+// plating of OF1002 and a nitriding are sub-contracted operations (type
+// OPS) that the commercial product knows (ART_MARTID), the nitriding with
+// its supplier F0001 at 2.40 a piece; F0001's depot is the commercial
+// product's depot of that third party; external operations run on the
+// work centre SST; the shipment CSE0000001 took the first number of its
+// counter. A stainless tube bought by lot goes through an active control
+// routing at receipt: its quality rule puts incoming stock "in control".
+const TSqlText kSubcontracting[] = {
+    "UPDATE TBLarticle SET ART_TYPE = 128, ART_CODEACTI = 32, ART_MARTID = 108, ART_PACH = 1.2 WHERE ART_CODE = "
+    "'ZINGAGE'",
+    "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_TYPE, ART_CODEACTI, ART_MARTID, ART_PACH, ART_UNI_IDV, "
+    "ART_UNI_IDM, ART_ACTIF, ART_SOC_ID, ART_SIT_ID) VALUES ('TRT-NITRU', 'Nitruration', 128, 32, 110, 2.4, " DEMO_UNIT
+    ", " DEMO_UNIT ", 'O', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtiersart (TIA_MPROID, TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_REFTIE, TIA_DESI, TIA_PRIX, "
+    "TIA_UNI_IDCO, TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) VALUES (1, " DEMO_TIE("F0001") ", " DEMO_ART(
+        "TRT-NITRU") ", 1, 'NITRU', 'Nitruration gazeuse', 2.4, " DEMO_UNIT ", " DEMO_UNIT ", 5, " DEMO_SOC ", " DEMO_SIT
+    ")",
+    "UPDATE TBLlocalisat SET LOC_MID = 4 WHERE LOC_CODE = 'SST-F0001'",
+    "INSERT INTO TBLposte (PST_CODE, PST_DESI, PST_NOMBRE, PST_ACTIF, PST_HGR_ID, PST_SOC_ID, PST_SIT_ID) SELECT "
+    "'SST', 'Sous-traitance', 1, 'X', HGR_ID, " DEMO_SOC ", " DEMO_SIT " FROM TBLhorgroup WHERE HGR_CODE = 'STD'",
+    "UPDATE TBLligof SET OFL_PST_ID = " DEMO_PST("SST") " WHERE OFL_TYPE = 2 AND OFL_PST_ID = 0",
+    "UPDATE TBLjeton SET JET_JETON = 1 WHERE JET_TYPE = 'CSE' AND JET_JETON < 1",
+    // Amounts in euros to the cent (a line's value is rounded to its
+    // currency's decimals).
+    "UPDATE TBLmonnaie SET MON_ARRONMT = 2 WHERE MON_CODE = 'EUR'",
+    "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_TYPE, ART_CODEACTI, ART_MARTID, ART_PACH, ART_PFIGE, "
+    "ART_UNI_IDV, ART_UNI_IDM, ART_TRACAB, ART_STOCK, ART_ACTIF, ART_RGE_ID, ART_SOC_ID, ART_SIT_ID) VALUES "
+    "('TUB-INOX', 'Tube inox 20 mm', 1, 1, 109, 6.5, 6.5, " DEMO_UNIT ", " DEMO_UNIT ", 6, 'X', 'O', (SELECT RGE_ID "
+    "FROM TBLreggest WHERE RGE_CODE = 'ACH'), " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLtiersart (TIA_MPROID, TIA_TIE_ID, TIA_ART_ID, TIA_RANG, TIA_REFTIE, TIA_DESI, TIA_PRIX, "
+    "TIA_UNI_IDCO, TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) VALUES (2, " DEMO_TIE("F0001") ", " DEMO_ART(
+        "TUB-INOX") ", 1, 'TUB-INOX', 'Tube inox 20 mm', 6.5, " DEMO_UNIT ", " DEMO_UNIT ", 10, " DEMO_SOC ", " DEMO_SIT
+    ")",
+    "INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_DESI1, CGT_REVIS, CGT_STATUT, CGT_ECHANT, CGT_QTLOT, CGT_SOC_ID, "
+    "CGT_SIT_ID) VALUES (2, 'GC-TUB', 'Contrôle à réception des tubes', 'A', 1, 1, 3, " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLctgamlig (CGL_CGT_ID, CGL_NUMOP, CGL_CTO_ID, CGL_DESI1, CGL_COTENOM, CGL_COTEMIN, CGL_COTEMAX, "
+    "CGL_REPPLAN, CGL_SOC_ID, CGL_SIT_ID) VALUES "
+    "(2, 10, 1, 'Diamètre extérieur', 20, 19.9, 20.1, 'D1', " DEMO_SOC ", " DEMO_SIT ")",
+    "INSERT INTO TBLregqualite (RQU_ID, RQU_CODE, RQU_DESI, RQU_CGT_ID, RQU_ETATSTK, RQU_SOC_ID, RQU_SIT_ID) VALUES "
+    "(2, 'RQ-TUB', 'Tubes contrôlés à réception', 2, 8, " DEMO_SOC ", " DEMO_SIT ")",
+    "UPDATE TBLarticle SET ART_RQU_ID = 2 WHERE ART_CODE = 'TUB-INOX'",
+};
+
+// The same records on the commercial product's side: the two operations
+// (its service articles, type "S"), the nitriding's product of F0001 with
+// its tariff, F0001's depot, the tube by lot with its product. Run after
+// its catalog (its units and currency).
+const TSqlText kCommercialSubcontracting[] = {
+    "INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTTYPE, ARTISSTOCK, ARTISACTIF, ARTISLOT, "
+    "ARTISSERIE, ARUIDSTOCK, ARUIDVENTE, ARTLASTPA, SOCID) VALUES "
+    "(108, 'ZINGAGE', 'Zingage des platines', 3, 'S', 'N', 'O', 'N', 'N', 1, 1, 1.2, 1), "
+    "(109, 'TUB-INOX', 'Tube inox 20 mm', 2, 'A', 'O', 'O', 'O', 'N', 1, 1, 6.5, 1), "
+    "(110, 'TRT-NITRU', 'Nitruration', 3, 'S', 'N', 'O', 'N', 'N', 1, 1, 2.4, 1)",
+    "INSERT INTO PRODUITS (PROID, ARTID, DEVID, ARUIDACHAT, PROISPRINCIPAL, TIRID, PROCODE, PRODESIGNATION, "
+    "PRODELAI) VALUES (1, 110, 1, 1, 'O', 2, 'NITRU', 'Nitruration gazeuse', 5), "
+    "(2, 109, 1, 1, 'O', 2, 'TUB-INOX', 'Tube inox 20 mm', 10)",
+    "INSERT INTO PROTARIF (PTFID, PROID, PTFQTE, PTFPRIXREMISE) VALUES (1, 1, 1, 2.4), (2, 2, 1, 6.5)",
+    "INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL, DEPINTITULE, TIRID, DEPISACTIF) VALUES "
+    "(4, 'SST-F0001', 'N', 'Dépôt Aciers du Rhône', 2, 'O')",
+    "INSERT INTO DEPOTS_ETABLISSEMENTS (DEPID, SOCID, DESISVISIBLE) VALUES (4, 1, 'O')",
 };
 
 #undef DEMO_SOC
@@ -581,9 +668,19 @@ void InsertDemoCalendar(TKwDbBackend& Db) {
   Db.Execute(TSqlText::Trusted("UPDATE TBLhoran SET " + Weeks.substr(2)));
 }
 
+// Sub-contracted operations and quality at receipt (kSubcontracting).
+void InsertDemoSubcontracting(TKwDbBackend& Db) {
+  for (const TSqlText& Sql : kSubcontracting) Db.Execute(Sql);
+}
+
 }  // namespace
 
 void InsertDemoPlant(TKwDbBackend& Db) {
+  // The accounting family 1, which an article of no family has (the
+  // article import gives it 1): the commercial product's "DIVERS", so
+  // that its other families come after it.
+  Db.Execute("INSERT INTO TBLfamcompta (FIC_CODE, FIC_DESI, FIC_MAFMID, FIC_SOC_ID, FIC_SIT_ID) VALUES ('DIVERS', "
+             "'Articles sans famille', 4, 1, 1)");
   for (const TSqlText& Sql : kPlant) Db.Execute(Sql);
   CompleteDemoOFs(Db);
   // The articles' kinds: bought, or made here.
@@ -599,6 +696,7 @@ void InsertDemoPlant(TKwDbBackend& Db) {
              "WHERE (ART_RGE_ID = 0 OR ART_RGE_ID IS NULL) AND ART_TYPE IN (1, 2)");
   for (const TSqlText& Sql : kFirstDay) Db.Execute(Sql);
   InsertDemoCalendar(Db);
+  InsertDemoSubcontracting(Db);
   // The supplier's product records of the bought components (rank 1): the
   // calculation's purchase proposals go to it; its references are the
   // articles' codes (the commercial product's stand-in reads them so).
@@ -606,6 +704,12 @@ void InsertDemoPlant(TKwDbBackend& Db) {
              "TIA_UNI_IDPX, TIA_DELAI, TIA_SOC_ID, TIA_SIT_ID) SELECT (SELECT TIE_ID FROM TBLtiers WHERE TIE_CODE = "
              "'F0001'), ART_ID, 1, ART_CODE, CASE ART_CODE WHEN 'PLT-200' THEN 7.8 WHEN 'VIS-M6' THEN 0.04 ELSE 0.02 END, ART_UNI_IDV, "
              "ART_UNI_IDV, 5, ART_SOC_ID, ART_SIT_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6')");
+  // They are the commercial product's products, and the units its units
+  // (the numbers of its stand-in's rows), as an article import makes them.
+  Db.Execute("UPDATE TBLtiersart SET TIA_MPROID = (SELECT ART_MARTID FROM TBLarticle WHERE ART_ID = TIA_ART_ID) WHERE "
+             "TIA_ART_ID IN (SELECT ART_ID FROM TBLarticle WHERE ART_CODE IN ('PLT-200', 'VIS-M6', 'ECR-M6'))");
+  Db.Execute("UPDATE TBLunite SET UNI_MARUID = CASE UNI_CODE WHEN 'U' THEN 1 WHEN 'KG' THEN 2 WHEN 'M' THEN 3 ELSE "
+             "UNI_MARUID END");
   // Every demo row belongs to the demo's one site (mask 1): a row of mask
   // 0 is seen by no user's site mask.
   for (const std::string& Table : Db.ListTables()) {
@@ -632,6 +736,8 @@ void MakeCommercial(TKwDbBackend& Db, const std::string& SchemaFolder) {
   for (const std::string& S : SchemaStatements(SchemaFolder + "/exchange.mariadb.sql"))
     Db.Execute(TSqlText::Trusted(S));
   for (const TSqlText& Sql : kCommercialLink) Db.Execute(Sql);
+  for (const TSqlText& Sql : kCommercialCatalog) Db.Execute(Sql);
+  for (const TSqlText& Sql : kCommercialSubcontracting) Db.Execute(Sql);
 }
 
 // The project's parameters with Name set to Value.

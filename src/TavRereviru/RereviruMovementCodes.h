@@ -114,8 +114,9 @@ inline bool RereviruMrpViewed(const char* Code) {
 
 // The codes whose movements count in an OF's real cost price
 // (SCM_PXREVIENT): the consumption of its components, on the shop floor
-// and at the sub-contractor.
-inline constexpr const char* kRereviruCostPriceCodes[] = {"SOF_CSTK", "SOF_ACS"};
+// and at the sub-contractor, and the receipt of its sub-contracted
+// operations' treatments.
+inline constexpr const char* kRereviruCostPriceCodes[] = {"SOF_CSTK", "SOF_ACS", "STE_REC"};
 
 inline bool RereviruCostPriced(const char* Code) {
   for (const char* C : kRereviruCostPriceCodes)

@@ -137,13 +137,14 @@ void LoadRereviruSettings(const std::string& IniName) {
     throw ERereviruSettings("Clé TavRereviru/ClientSqlCheck : " + std::to_string(Check) + " (0 ou 1)");
   RereviruSettings.ClientSqlCheck = Check == 1;
   // Without the check the engine's rights are the only wall: the embedded
-  // server has no accounts, and the host reads no grants on SQL Server.
-  const bool Embedded = !RereviruSettings.PrivateServer &&
-                        (RereviruSettings.LibMySql.empty() || RereviruSettings.LibMySql == MYSQL_EMBEDDED_LIBRARY);
-  if (!RereviruSettings.ClientSqlCheck && (RereviruSettings.SqlServer || Embedded))
+  // server has no accounts, the host reads no grants on SQL Server, and on
+  // another MariaDB or MySQL server a session may change its account's
+  // password (the host's own server refuses it, KwPrivateServer.h).
+  if (!RereviruSettings.ClientSqlCheck && !RereviruSettings.PrivateServer)
     throw ERereviruSettings("Clé TavRereviru/ClientSqlCheck=0 refusée : sans la vérification du SQL, seuls les "
-                            "droits des comptes d'un serveur MariaDB arrêtent un utilisateur (pas le serveur "
-                            "embarqué ni SQL Server)");
+                            "droits des comptes du serveur MariaDB privé de l'hôte arrêtent un utilisateur (pas le "
+                            "serveur embarqué, ni SQL Server, ni un autre serveur, où une session changerait le mot "
+                            "de passe de son compte)");
   KwClientSqlCheck = RereviruSettings.ClientSqlCheck;
 
   REREVIRU_FAXTRYC = ReadInt(Ini, "TavFaxServer", "TryCount", 3);
@@ -182,7 +183,9 @@ std::string TrayText(const std::string& Version, int Port, bool SqlServer) {
   return "TavRereviru - version " + Version + " P:" + std::to_string(Port) + "\r" + (SqlServer ? "SqlServer" : "MySql");
 }
 
-std::string TrayHint(const std::string& TrayText, int Count) { return TrayText + " - Cnx: " + std::to_string(Count); }
+std::string TrayHint(const std::string& TrayText, int Count, const std::string& Database) {
+  return TrayText + " - Cnx: " + std::to_string(Count) + (Database.empty() ? "" : " - " + Database);
+}
 
 std::string StatusLine(const std::string& Hint) {
   std::string Line;

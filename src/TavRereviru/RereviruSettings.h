@@ -86,8 +86,9 @@ void LoadRereviruSettings(const std::string& IniName);
 
 // "TavRereviru - version V P:port" CR "SqlServer"/"MySql".
 std::string TrayText(const std::string& Version, int Port, bool SqlServer);
-// The tray text followed by " - Cnx: " and the connection count.
-std::string TrayHint(const std::string& TrayText, int Count);
+// The tray text followed by " - Cnx: " and the connection count, then
+// " - " and Database when it is not empty (the database server's state).
+std::string TrayHint(const std::string& TrayText, int Count, const std::string& Database = std::string());
 // The hint on one line for the console and the log: each run of control
 // characters (the CR between the lines) becomes " / ".
 std::string StatusLine(const std::string& Hint);

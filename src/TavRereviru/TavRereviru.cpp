@@ -5,6 +5,7 @@
 // and runs until SIGTERM, SIGINT or "Arrêter" in its tray menu. With a
 // display it shows its splash and tray icon; without one its status line
 // goes to standard output and the log, each time it changes.
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -61,6 +62,12 @@ int Fail(const std::string& Why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of 256 KiB or more (large requests, answers, their rows) are
+  // mapped for themselves and unmapped once freed, and free memory at the
+  // top of an arena goes back past 1 MiB: the allocator's own thresholds
+  // would rise with the first large frame and keep what later ones leave.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  mallopt(M_TRIM_THRESHOLD, 1 << 20);
   std::vector<std::string> Args(argv + 1, argv + argc);
   std::string IniName = RereviruIniName(Args);
   // The engine's rights are the wall: an account with more is refused.
@@ -113,14 +120,22 @@ int main(int argc, char** argv) {
       return Fail("Base de données indisponible : " + std::string(E.what()));
     }
   }
-  // A project whose account has more rights than its sessions need is
-  // named now; its sessions get no database.
+  // A project whose account has more rights than its sessions need would
+  // serve no plain user: the host does not start, and names the rights and
+  // the statements that take them away.
+  std::vector<std::string> Refused;
   if (!RereviruSettings.SqlServer)
-    for (const std::string& P : CheckProjectDatabases(REREVIRU_PRJPATH, Socket.ProjectList())) Problems.push_back(P);
+    for (const std::string& P : CheckProjectDatabases(REREVIRU_PRJPATH, Socket.ProjectList(), &Refused))
+      Problems.push_back(P);
   for (const std::string& P : Problems) {
     Logger()->Error("Rereviru", P);
     std::cerr << "TavRereviru : " << P << std::endl;
   }
+  if (!Refused.empty())
+    return Fail(std::to_string(Refused.size()) + " projet(s) dont les comptes de la base ont plus de droits qu'il "
+                                                 "n'en faut : le serveur ne démarre pas (voir ci-dessus)");
+  // From now on a server that ends is started again, or stops the host.
+  if (Database) Database->Watch();
   if (!KwClientSqlCheck)
     Logger()->Warning("Rereviru", "Vérification du SQL des utilisateurs désactivée (ClientSqlCheck=0) : seuls les "
                                   "droits des comptes de la base les arrêtent");
@@ -200,10 +215,19 @@ int main(int argc, char** argv) {
   // every half second.
   TCommercialStandIns StandIns(REREVIRU_PRJPATH, Socket.ProjectList());
   int StandInTicks = 0;
+  std::string DatabaseFailure;
   auto Tick = [&] {
     if (!StandIns.Empty() && ++StandInTicks % 5 == 0) StandIns.Run();
     int Count = Socket.Threads().Count();
-    std::string Hint = TrayHint(Text, Count);
+    const auto State = Database ? Database->State() : TKwPrivateServer::ssRunning;
+    if (State == TKwPrivateServer::ssFailed && DatabaseFailure.empty()) {
+      DatabaseFailure = Database->Failure();
+      StopRequested = true;
+    }
+    std::string Hint = TrayHint(Text, Count,
+                                State == TKwPrivateServer::ssRestarting ? "base de données arrêtée, redémarrage en cours"
+                                : State == TKwPrivateServer::ssFailed   ? "base de données arrêtée"
+                                                                        : "");
     if (Desktop) Desktop->SetState(Hint, Count);
     if (Hint != Shown) {
       Shown = Hint;
@@ -229,6 +253,7 @@ int main(int argc, char** argv) {
   StopScheduler();
   EndMySqlLibraries();
   Database.reset();
+  if (!DatabaseFailure.empty()) return Fail("Arrêt : " + DatabaseFailure);
   Desktop.reset();
   std::cout << "TavRereviru arrêté" << std::endl;
   return 0;

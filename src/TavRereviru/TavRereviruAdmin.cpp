@@ -16,9 +16,9 @@
 //       application's side: the commercial-management stand-in database
 //       and the application's own tables (made from the schema folder's
 //       scripts), its account, and its settings' CONNEXION and
-//       MVDATABASENAME (password in the ini's .PWD sibling). Without --web,
-//       --commercial-schema makes the stand-in alone and turns the desktop
-//       client's link to it on.
+//       MVDATABASENAME (password in the ini's .PWD sibling). With --web, or
+//       alone with --commercial-schema, the stand-in is made and the desktop
+//       client's link to it turned on.
 //   adduser /I:<ini> <project> <login> [--admin] [--nom <text>] [--password-stdin]
 //       a user of the project; the password is read from standard input
 //       (one line) or generated and printed. Never from the command line.
@@ -174,11 +174,24 @@ int Demo(std::vector<std::string> Args) {
   std::string Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   int Tables = CreateProjectSchema(REREVIRU_PRJPATH, Project);
   SetDemoStockStates(REREVIRU_PRJPATH, Project);
-  const std::string WebLine = Web.IniFile.empty() ? std::string() : SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
-  // Without the web side, the stand-in alone, its link on for the client.
-  const std::string CommercialLine = !WebLine.empty() || CommercialSchema.empty()
-                                         ? std::string()
-                                         : SetDemoCommercial(REREVIRU_PRJPATH, Project, Db, CommercialSchema);
+  std::string WebLine;
+  if (!Web.IniFile.empty()) {
+    // On the private server the shop floor's account takes its password
+    // through root's window (KwPrivateServer.h).
+    std::unique_ptr<TKwDbBackend> Root;
+    std::unique_ptr<TKwPasswordWindow> Window;
+    if (Own) {
+      Root = CreateDbBackend(deMySql);
+      Root->Connect(Own->AdminSettings());
+      Window = std::make_unique<TKwPasswordWindow>(*Root, DemoWebAccount);
+    }
+    WebLine = SetDemoWeb(REREVIRU_PRJPATH, Project, Db, Web);
+  }
+  // The stand-in's link on for the client, beside the web side (which
+  // made the stand-in) or alone.
+  const std::string LinkSchema = CommercialSchema.empty() ? Web.SchemaFolder : CommercialSchema;
+  const std::string CommercialLine =
+      LinkSchema.empty() ? std::string() : SetDemoCommercial(REREVIRU_PRJPATH, Project, Db, LinkSchema);
   // The partner database that was named: the accounts' rows there.
   if (!WebLine.empty() || !CommercialLine.empty()) Accounts = SetDemoDatabase(REREVIRU_PRJPATH, Project, Db);
   Own.reset();

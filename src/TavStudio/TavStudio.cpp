@@ -7,6 +7,7 @@
 
 #include "TavStudio/main/UMain.h"
 #include "TavVcl/controls/KwSplash.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "platform/gui/Forms.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +24,7 @@ int main(int argc, char** argv) {
     Application->Run();
   }
   delete main;
+  // The report package goes while the run time it registered with lives.
+  UnloadTavReports();
   return started ? 0 : 1;
 }

@@ -188,7 +188,7 @@ TEST(WebRunScript, RunWebSharesOneDatabaseBetweenTheHostAndTheShopFloor) {
   EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, kReadBack), Expected);
   // The project's accounts read the partner database's rows too.
   EXPECT_EQ(ThroughTheHost(HostPort, "admin", PasswordFile, {"SELECT COUNT(*) FROM mvgescom.ARTICLES"}),
-            (std::vector<std::string>{"5"}));
+            (std::vector<std::string>{"8"}));
 
   // The operation above lasted a few seconds: booked to the second, its
   // start and end may be equal, which the desktop's control refuses as an

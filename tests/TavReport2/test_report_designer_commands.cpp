@@ -27,6 +27,7 @@
 #include "TavVcl/server/KwMsgCodes.h"
 #include "TavVcl/session/KwMainHook.h"
 #include "platform/gui/Actions.h"
+#include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
@@ -40,6 +41,7 @@
 #include "platform/report/ReportDraw.h"
 #include "platform/report/ReportImages.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrint.h"
 #include "platform/report/ReportStream.h"
 #include "platform/report/ReportUndo.h"
@@ -479,6 +481,63 @@ TEST(DesignerCommands, TheCloseQuestionAnswersByButton) {
     if (c.Modified)
       EXPECT_EQ(w.Answers.Boxes.front(), "Le rapport a été modifié.\nVoulez-vous l'enregistrer ?");
   }
+}
+
+// A run from the designer: what the user changed and did not save yet
+// stays (the added text, the typed script, the undo steps and the modified
+// flag, hence the save command and the close question); the preview's PDF
+// button proposes the report's name, not the window's caption.
+TEST(DesignerCommands, APreviewKeepsTheUnsavedChangesAndItsPdfIsNamedAfterTheReport) {
+  TWindow w;
+  w.D->SetDesignMode(true);
+  TfrxMemoView* added = w.Memo(w.Master, 300);
+  added->SetName("Ajout");
+  w.D->ReloadObjects();
+  w.D->SetModified(true);
+  w.D->FCodeWindow->SetTextBuf("var Copies: Integer;\r\nbegin\r\n  Copies := 2;\r\nend.");
+  const std::string code = w.D->FCodeWindow->GetText();
+  const int undo = w.D->FUndoBuffer->UndoCount();
+  ASSERT_TRUE(w.D->FModified);
+  // The user presses the preview's PDF button, reads the name the file
+  // dialog proposes, cancels it and closes the preview.
+  std::string proposed;
+  bool previewed = false;
+  TTimer dialog(nullptr), preview(nullptr);
+  dialog.SetInterval(20);
+  dialog.OnTimer = [&](TObject*) {
+    TDialogView view;
+    if (!GetDialogView(view)) return;
+    proposed = view.Text;
+    SimulateDialogKey(VK_ESCAPE);
+  };
+  preview.SetInterval(20);
+  preview.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->Forms(i)); f && f->Visible() && !previewed) {
+        previewed = true;
+        TSpeedButton* pdf = f->Button("PdfB");
+        pdf->MouseDown(mbLeft, {}, 3, 3);
+        pdf->MouseUp(mbLeft, {}, 3, 3);
+        f->SetModalResult(mrCancel);
+      }
+  };
+  w.D->Command("PreviewCmd")->Execute();
+  preview.SetEnabled(false);
+  dialog.SetEnabled(false);
+  EXPECT_TRUE(previewed);
+  EXPECT_EQ(proposed, "RPFnouveau.pdf");
+  EXPECT_TRUE(w.D->FModified);
+  EXPECT_TRUE(w.D->Command("SaveCmd")->Enabled());
+  EXPECT_EQ(w.D->FUndoBuffer->UndoCount(), undo);
+  EXPECT_TRUE(w.D->FReport->FindObject("Ajout"));
+  EXPECT_EQ(w.D->FCodeWindow->GetText(), code);
+  // Closing asks; the undo takes the added text away.
+  w.Answers.Buttons = {1};
+  bool can = false;
+  w.D->FormCloseQuery(nullptr, can);
+  EXPECT_EQ(w.Answers.Boxes, std::vector<std::string>{"Le rapport a été modifié.\nVoulez-vous l'enregistrer ?"});
+  w.D->UndoCmdExecute(nullptr);
+  EXPECT_FALSE(w.D->FReport->FindObject("Ajout"));
 }
 
 TEST(DesignerCommands, ImportExportAndPages) {

@@ -163,6 +163,12 @@ struct TPage {
     D.FSelectedObjects->Clear();
     for (TfrxComponent* o : Objects) D.FSelectedObjects->Add(o);
   }
+  // The window shown, as a user has it.
+  void ShowWindow() {
+    D.SetBounds(0, 0, 1400, 900);
+    D.Show();
+    Application->ProcessMessages();
+  }
   TRecordingPainter Paint() {
     TRecordingPainter p;
     D.PaintPage(p);
@@ -1469,9 +1475,7 @@ namespace designer_page {
 TEST(DesignerPage, AUserInsertsMovesResizesAndUndoes) {
   TPage t;
   TFastReportDsgn& d = t.D;
-  d.SetBounds(0, 0, 1400, 900);
-  d.Show();
-  Application->ProcessMessages();
+  t.ShowWindow();
   t.Master->SetHeight(120);
   d.ReloadObjects();
   TStepInput input;
@@ -1537,6 +1541,60 @@ TEST(DesignerPage, AUserInsertsMovesResizesAndUndoes) {
   Application->ProcessMessages();
   if (const char* dir = std::getenv("TAV_SHOT_DIR"))
     RenderToPng(&d, std::string(dir) + "/report-designer-insert-move-resize-undo.png");
+  d.Hide();
+}
+
+// The commands' keys as a user presses them: Ctrl+Z on the page undoes a
+// move made with the mouse; on the Code page Ctrl+Z is the editor's own
+// and F9 runs the preview.
+TEST(DesignerPage, CtrlZUndoesAMoveAndF9PreviewsFromTheCodePage) {
+  TPage t;
+  TFastReportDsgn& d = t.D;
+  t.ShowWindow();
+  auto* memo = t.Add<TfrxMemoView>(t.Master, 10, 5, 60, 20);  // page 10,65 .. 70,85
+  d.SetModified(true);  // the insertion's step
+  const std::string name = memo->Name();
+  const double left = memo->Left();
+  TStepInput input;
+  d.SetDragInput(&input);
+  d.FSelectedObjects->Clear();
+  d.FSelectedObjects->Add(memo);
+  SetCursorPos(t.Screen(30, 75));
+  Application->ProcessMessages();
+  t.Paint();
+  d.PbMouseMove(d.Pb, {}, 30, 75);
+  Script(input, t, {30, 75}, {130, 75});
+  d.PbMouseDown(d.Pb, mbLeft, {}, 30, 75);
+  Application->ProcessMessages();
+  d.SetDragInput(nullptr);
+  ASSERT_GT(memo->Left(), left + 20);
+  const int steps = d.FUndoBuffer->UndoCount();
+  d.KeyProcFocus();
+  SimulateKey('Z', TShiftState{ssCtrl});
+  Application->ProcessMessages();
+  auto* back = d.FReport->FindObject(name);
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(back->Left(), left, 1e-4);
+  EXPECT_EQ(d.FUndoBuffer->UndoCount(), steps - 1);
+  // The Code page: the editor keeps Ctrl+Z, F9 previews.
+  d.SetActivePage(nullptr);
+  d.FCodeWindow->SetFocus();
+  Application->ProcessMessages();
+  SimulateKey('Z', TShiftState{ssCtrl});
+  EXPECT_EQ(d.FUndoBuffer->UndoCount(), steps - 1);
+  bool previewed = false;
+  TTimer close(nullptr);
+  close.SetInterval(20);
+  close.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Name() == "frxPreviewForm") {
+        previewed = true;
+        Screen->Forms(i)->SetModalResult(mrCancel);
+      }
+  };
+  SimulateKey(VK_F9);
+  close.SetEnabled(false);
+  EXPECT_TRUE(previewed);
   d.Hide();
 }
 

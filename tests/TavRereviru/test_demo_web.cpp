@@ -92,7 +92,7 @@ TEST(DemoWeb, TheWebApplicationsAccountReadsAndWritesTheRowsOfItsTwoDatabasesAlo
   auto Count = [&](const std::string& Sql) {
     return Root->Execute(TSqlText::Received(Sql)).Rows.at(0).at(0);
   };
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM mvgescom.ARTICLES"), "5");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM mvgescom.ARTICLES"), "8");
   EXPECT_EQ(
       Count("SELECT SUM(QUANTITE) FROM mvgescom.V_STOCK_ARTICLES_LOTSERIE WHERE OPENUMLOT = 'L26-0412'"),
       "37");
@@ -132,7 +132,7 @@ TEST(DemoWeb, TheWebApplicationsAccountReadsAndWritesTheRowsOfItsTwoDatabasesAlo
   // A second run keeps the password and makes nothing twice.
   EXPECT_EQ(SetDemoWeb(Projects, Project, Server, Web), Line);
   EXPECT_EQ(tavtest::ReadAll(PwdFile), Password + "\n");
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM mvgescom.ARTICLES"), "5");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM mvgescom.ARTICLES"), "8");
   EXPECT_EQ(Count("SELECT COMPTEUR1 FROM " + Production + ".TBLzzcompteur"), "1");
   // The desktop client finds the stand-in under the parameters' name.
   const TKwParams Params = TKwServerDico::Open(Projects, Project)->ProjectParams();

@@ -5,7 +5,9 @@
 // the SQL attacks with the host's check of the SQL switched off, and each
 // is refused by the engine; nothing of OTHER is read or changed. With the
 // check on, the check refuses first. An account given more rights than its
-// sessions need gets no session until the host sets its rights again.
+// sessions need gets no session until the host sets its rights again. An
+// administrator demoted while logged in has her next statement run under
+// the users' account.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +135,8 @@ protected:
     ASSERT_EQ(Exec(*OtherOpera, "SELECT s FROM SECRET", &Rows), 0) << OtherOpera->ReadString();
     EXPECT_EQ(Rows, (TRows{{Places.OtherSecret}}));
     EXPECT_TRUE(fs::is_empty(Places.Files));
+    // The account's password is the host's still: a new session has its database.
+    EXPECT_EQ(Exec(*LoggedIn("PROBE", "opera"), "SELECT 1"), 0);
   }
   std::string HostLog() const { return tavtest::ReadAll(Folder->File("host.log")); }
 
@@ -244,7 +248,9 @@ TEST_F(EngineRightsTest, EachProjectHasItsAccountsAndOneGivenMoreRightsIsRefused
   EXPECT_EQ(Log.find(Users.Password), std::string::npos);
   // The next start sets the rights again; an account of the same name
   // that an older set-up made for TCP goes.
+  AsRoot("SET GLOBAL tav_password_lock_account = 'dbaprobe'");
   AsRoot("CREATE USER 'dbaprobe'@'127.0.0.1' IDENTIFIED BY 'old-pw'");
+  AsRoot("SET GLOBAL tav_password_lock_account = ''");
   AsRoot("GRANT ALL PRIVILEGES ON `dbaprobe`.* TO 'dbaprobe'@'127.0.0.1'");
   Refused.reset();
   Chef.reset();
@@ -256,6 +262,51 @@ TEST_F(EngineRightsTest, EachProjectHasItsAccountsAndOneGivenMoreRightsIsRefused
   auto Opera = LoggedIn("PROBE", "opera");
   ASSERT_EQ(Exec(*Opera, "SELECT CURRENT_USER()", &Rows), 0) << Opera->ReadString();
   EXPECT_EQ(Rows, (TRows{{"dbaprobe@localhost"}}));
+}
+
+// With the check off, only the account stands between a demoted
+// administrator and the structure: her session changes account at her
+// next request, and ends when her user is deleted.
+TEST_F(EngineRightsTest, ADemotedAdministratorsNextStatementRunsUnderTheUsersAccount) {
+  StartHost(false);
+  auto Chef = LoggedIn("PROBE", "chef");
+  auto StoreChef2 = [&](int32_t Code, bool Admin) {
+    Chef->PrepareMessage(Code);
+    for (const char* Field : {"USRCHEF2", "Second chef", "chef2", Code == CS_ADDUSER ? kPassword : ""})
+      Chef->WriteString(Field);
+    Chef->WriteBoolean(Admin);
+    Chef->WriteBoolean(false);
+    Chef->WriteString("");
+    return Chef->SendMessage();
+  };
+  ASSERT_EQ(StoreChef2(CS_ADDUSER, true), 0) << Chef->ReadString();
+  auto Chef2 = LoggedIn("PROBE", "chef2");
+  TRows Rows;
+  ASSERT_EQ(Exec(*Chef2, "SELECT CURRENT_USER()", &Rows), 0) << Chef2->ReadString();
+  EXPECT_EQ(Rows, (TRows{{"dbaprobe_adm@localhost"}}));
+  ASSERT_EQ(StoreChef2(CS_UPDATEUSER, false), 0) << Chef->ReadString();
+  ASSERT_EQ(Exec(*Chef2, "SELECT CURRENT_USER()", &Rows), 0) << Chef2->ReadString();
+  EXPECT_EQ(Rows, (TRows{{"dbaprobe@localhost"}}));
+  EXPECT_EQ(Exec(*Chef2, "CREATE TABLE TBLdechu (DEC_ID INT)"), KW_DB_ERROR);
+  EXPECT_EQ(AsRoot("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_NAME = 'tbldechu'"), (TRows{{"0"}}));
+  Chef->PrepareMessage(CS_DELUSER);
+  Chef->WriteString("USRCHEF2");
+  ASSERT_EQ(Chef->SendMessage(), 0) << Chef->ReadString();
+  EXPECT_NE(Exec(*Chef2, "SELECT 1"), 0);
+  EXPECT_NE(HostLog().find("n'est plus administrateur"), std::string::npos);
+}
+
+// An administrator's statements are not checked: the engine alone keeps
+// the structure account's password, and the users' one, the host's.
+TEST_F(EngineRightsTest, NoSessionChangesThePasswordOfTheAccountsItsProjectShares) {
+  StartHost(true);
+  auto Chef = LoggedIn("PROBE", "chef");
+  for (const char* Sql :
+       {"SET PASSWORD = PASSWORD('pris')", "SET PASSWORD = OLD_PASSWORD('pris')",
+        "SET PASSWORD = '*1ABFD4E4A29AFF8C3DD7C76AAB3CF27E3D3A8CE5'", "ALTER USER CURRENT_USER() IDENTIFIED BY 'pris'",
+        "SET PASSWORD FOR 'dbaprobe'@'localhost' = PASSWORD('pris')"})
+    EXPECT_EQ(Exec(*Chef, Sql), KW_DB_ERROR) << Sql;
+  for (const char* Login : {"chef", "opera"}) EXPECT_EQ(Exec(*LoggedIn("PROBE", Login), "SELECT 1"), 0) << Login;
 }
 
 }  // namespace engine_rights_test

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "SmtpSink.h"
 #include "TestDb.h"
 #include "TavVcl/server/KwSckt.h"
 #include "platform/os/Process.h"
@@ -94,9 +95,11 @@ TEST(Host, UnusableSettingsExitWithTheReason) {
       {"[TavRereviru]\nProjectPath=/tmp\nMySqlPort=70000\n", "MySqlPort"},
       {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=oui\n", "ClientSqlCheck"},
       // Without the check only accounts' rights would stop a user: none on
-      // the embedded server, none read on SQL Server.
+      // the embedded server, none read on SQL Server, and on another server
+      // a session may change its account's password.
       {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nLibMySql=libmariadbd.so.19\n", "ClientSqlCheck=0 refusée"},
       {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nDataEngine=SQLSERVER\n", "ClientSqlCheck=0 refusée"},
+      {"[TavRereviru]\nProjectPath=/tmp\nClientSqlCheck=0\nLibMySql=libmariadb.so.3\n", "ClientSqlCheck=0 refusée"},
   };
   for (const auto& C : Cases) {
     std::string Err;
@@ -143,4 +146,31 @@ TEST(Host, SendsPendingFaxThroughTheSenderCommandWithRetry) {
   std::string D = ReadAll(Job);
   EXPECT_NE(D.find("Info6=Envoyé le "), std::string::npos) << D;
   EXPECT_NE(D.find("TransmitTry=2"), std::string::npos) << D;
+}
+
+// A pending mail job found at start-up leaves through the mail server of
+// the host's .ini, and its descriptor records that it was sent.
+TEST(Host, SendsPendingMailThroughItsMailServer) {
+  tavtest::TempDir Tmp;
+  tavtest::SmtpSink Sink;
+  fs::create_directories(Tmp.File("sched/alice"));
+  std::string Job = Tmp.File("sched/alice/M_01-06-2026-100000-001.txt");
+  std::ofstream(Job) << "TransmitID=01-06-2026-100000-001\nTransmitType=MAIL\nTriggerDate=01/06/2026 10:00:00\n"
+                        "Info6=\nTransmitTry=0\nReceiverName=Dupont\nReceiverUrl=chef@example.org\n"
+                        "Subject=Journal de la nuit\nBody=Traitement terminé\n";
+  int Port = BasePort() + 3;
+  auto Host = StartHost(WriteIni(Tmp, "mail.ini",
+                                 "[TavRereviru]\nPort=" + std::to_string(Port) + "\nProjectPath=" + Tmp.File("projects") +
+                                     "\nSchedulerPath=" + Tmp.File("sched") + "\n[TavMailServer]\nRemoteURL=127.0.0.1:" +
+                                     std::to_string(Sink.Port()) + "\nSenderURL=serveur@example.org\n[Logger]\nFileName=" +
+                                     Tmp.File("$.log") + "\n"));
+  ASSERT_TRUE(WaitListening(*Host)) << Host->StdErr();
+  for (int I = 0; I < 200 && ReadAll(Job).find("Info6=Envoy") == std::string::npos; ++I) usleep(50 * 1000);
+  Host->Terminate();
+  EXPECT_TRUE(Host->WaitFor(10000));
+  const std::string D = Sink.Dialogue();
+  EXPECT_NE(D.find("MAIL FROM:<serveur@example.org>"), std::string::npos) << D;
+  EXPECT_NE(D.find("RCPT TO:<chef@example.org>"), std::string::npos) << D;
+  EXPECT_NE(D.find("Traitement terminé"), std::string::npos) << D;
+  EXPECT_NE(ReadAll(Job).find("Info6=Envoyé le "), std::string::npos) << ReadAll(Job);
 }

@@ -376,10 +376,16 @@ std::unique_ptr<tavtest::TLoopbackPeer> OperaPeer(int Port) {
 
 // 8 connections each send frames of 48 MiB (6 of the 8 wait for room),
 // then compressed bodies of 254 KiB that inflate to 256 MiB (refused, more
-// than the whole budget), each answered, each connection going on.
-TEST_F(HostAttackTest, FramesOfEightConnectionsStayWithinTheBudget) {
+// than the whole budget), each answered, each connection going on; then
+// each reads a dictionary object of 16 MiB. Once answered, the host gives
+// the frames' and the answers' memory back while the connections stay open.
+TEST_F(HostAttackTest, FramesOfEightConnectionsStayWithinTheBudgetAndTheirMemoryGoesBackOnceAnswered) {
   AddUsers();
   StartHost(kFloodSettings);
+  TKwDicoHeader large;
+  large.Kind = dcScript;
+  large.Name = "SCRlarge";
+  ASSERT_EQ(SetObject(*LoggedIn("chef", kChefPassword), large, {"", std::string(16u << 20, 's')}), 0);
   const TKwMessage big = [] {
     TKwMessage m;
     m.Prepare(CS_TESTMSG);
@@ -410,7 +416,22 @@ TEST_F(HostAttackTest, FramesOfEightConnectionsStayWithinTheBudget) {
   TKwMessage small, a;
   small.Prepare(CS_TESTMSG);
   for (auto& p : peers) EXPECT_EQ(p->Ask(small, a), 0);
+  std::vector<std::thread> readers;
+  for (auto& p : peers)
+    readers.emplace_back([&p] {
+      TKwMessage rq, object;
+      rq.Prepare(CS_GETOBJECTBYNAME);
+      rq.WriteString("SCRlarge");
+      EXPECT_EQ(p->Ask(rq, object), 0);
+      EXPECT_GT(object.Size(), 16u << 20);
+    });
+  for (auto& t : readers) t.join();
   ExpectUnderTheCeiling("frames");
+  // The dictionary keeps its object once; nothing else stays.
+  for (auto& p : peers) EXPECT_EQ(p->Ask(small, a), 0);
+  Sleep(500);
+  EXPECT_LT(Status("VmRSS:"), Started + (48ll << 20))
+      << (Status("VmRSS:") >> 20) << " MiB with the connections idle, " << (Started >> 20) << " MiB once started";
 }
 
 // String locks: names longer than 256 bytes are refused, and 8 connections
@@ -493,12 +514,14 @@ TEST_F(HostAttackTest, SilentConnectionsFromManyAddressesLeaveRoomForARealUser) 
 }
 
 // 100 guessers on the user's own address, each sending wrong passwords of
-// chef or names that open no user as fast as it is answered: their names
-// are held from there, hers is not.
-TEST_F(HostAttackTest, GuessersOnTheUsersOwnAddressDoNotLockHerOut) {
+// her name, of chef or of names that open no user as fast as it is
+// answered: their names are held from there, hers too, but her
+// workstation's proof of her last login passes them.
+TEST_F(HostAttackTest, GuessersOfHerNameOnHerOwnAddressDoNotLockHerOut) {
   AddUsers();
   // A guesser's connection lasts; the flood is the guesses.
   StartHost(std::string(kFloodSettings) + "LoginTimeout=120\n");
+  LoggedIn("opera", kOperaPassword);
   std::atomic<int> refusals{0};
   std::mutex lock;
   std::vector<int> sockets;
@@ -507,7 +530,7 @@ TEST_F(HostAttackTest, GuessersOnTheUsersOwnAddressDoNotLockHerOut) {
     for (int s : sockets) Sockets::Shutdown(s);
   };
   DuringFlood("guessers", [&](int I) {
-    const std::string name = I % 10 == 0 ? "chef" : "nobody" + std::to_string(I % 10);
+    const std::string name = I % 2 ? "opera" : I % 10 == 0 ? "chef" : "nobody" + std::to_string(I % 10);
     while (!Stop) {
       tavtest::TLoopbackPeer p("127.0.0.1", Port);
       {

@@ -107,11 +107,13 @@ void LoginAndQuery(int Port, const std::string& User, const std::string& Passwor
     EXPECT_TRUE(Present.count(Code)) << Code;
   ASSERT_TRUE(Q);
   // The demo's articles, the machined plate of the demo plant and its
-  // sub-contracted zinc plating.
-  ASSERT_EQ(Q->RowCount, 6);
+  // sub-contracted zinc plating, a nitriding, a tube controlled at receipt.
+  ASSERT_EQ(Q->RowCount, 8);
   EXPECT_EQ(Q->GetValues(0, 0), "VIS-M6");
   EXPECT_EQ(Q->GetValues(0, 4), "PLQ-USI");
   EXPECT_EQ(Q->GetValues(0, 5), "ZINGAGE");
+  EXPECT_EQ(Q->GetValues(0, 6), "TRT-NITRU");
+  EXPECT_EQ(Q->GetValues(0, 7), "TUB-INOX");
   EXPECT_EQ(Q->GetValues(1, 0), "2500");
   EXPECT_EQ(Q->GetValues(2, 0), "U");
   EXPECT_EQ(Q->GetValues(2, 2), "KG");

@@ -3,8 +3,8 @@
 // host's option for one trusted user), whose file functions reach only the
 // host's files folder even for an administrator, and on a loopback MariaDB
 // server that the project reaches with the accounts the demo makes, which
-// have rights on the project's database alone; the host refuses a project
-// whose account has more.
+// have rights on the project's database alone; the host does not start on
+// a project whose account has more.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,20 +208,29 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountsHaveRightsOnTheProjectsDa
   EXPECT_TRUE(ExcessGrants(GrantsOf(Structure), Places.Project, akStructure).empty()) << GrantsOf(Structure).back();
   EXPECT_FALSE(ExcessGrants(GrantsOf(Structure), Places.Project, akRows).empty());
 
-  // An account given more: the host names the project and the right at its
-  // start, and its sessions get no database.
+  // An account given more: a host that would serve no plain user does not
+  // start; it names the project, the right and the statement that takes it
+  // away.
   const TSqlText UsersAccount = SqlLiteral(Places.Project, deMySql) + "@" + SqlLiteral(Env.Host, deMySql);
   Root->Execute("GRANT FILE ON *.* TO " + UsersAccount);
-  StartHost("LibMySql=" + std::string(MYSQL_CLIENT_LIBRARY) + "\n");
-  for (int I = 0; I < 100 && Host->StdErr().find("refusée") == std::string::npos; ++I) Host->WaitFor(50);
-  EXPECT_NE(Host->StdErr().find("TavRereviru : projet " + Project + " : base de données refusée : Le compte " +
-                                Places.Project + "@" + Env.Host),
-            std::string::npos)
-      << Host->StdErr();
-  EXPECT_NE(Host->StdErr().find(": FILE ON *.*"), std::string::npos) << Host->StdErr();
-  EXPECT_EQ(Exec(*LoggedIn("opera", kOperatorPassword), "SELECT 1"), KW_DB_NOCONNECTION);
-  Host->Terminate();
-  Host->WaitFor(10000);
+  {
+    const std::string Ini = Tmp.File("TavRereviru.ini");
+    tavtest::WriteAll(Ini, tavtest::HostSettings(tavtest::FreeLoopbackPort(), Tmp.File("projects"),
+                                                 "LibMySql=" + std::string(MYSQL_CLIENT_LIBRARY) + "\n",
+                                                 Tmp.File("host.log")));
+    auto Refusing = tavtest::StartHostProgram(Ini, Tmp.File("config"));
+    ASSERT_TRUE(Refusing->WaitFor(60000));
+    EXPECT_EQ(Refusing->ExitCode(), 1);
+    const std::string Err = Refusing->StdErr();
+    EXPECT_EQ(Refusing->StdOut().find("à l'écoute"), std::string::npos);
+    EXPECT_NE(Err.find("TavRereviru : projet " + Project + " : base de données refusée : Le compte " + Places.Project +
+                       "@" + Env.Host),
+              std::string::npos)
+        << Err;
+    EXPECT_NE(Err.find(": FILE ON *.*"), std::string::npos) << Err;
+    EXPECT_NE(Err.find("REVOKE FILE ON *.* FROM `" + Places.Project + "`@`" + Env.Host + "`;"), std::string::npos) << Err;
+    EXPECT_NE(Err.find("le serveur ne démarre pas"), std::string::npos) << Err;
+  }
   Root->Execute("REVOKE FILE ON *.* FROM " + UsersAccount);
   EXPECT_NE(HostLog().find("refusée : Le compte " + Places.Project + "@"), std::string::npos) << HostLog();
   fs::remove(Tmp.File("host.log"));

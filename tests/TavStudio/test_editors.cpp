@@ -17,6 +17,7 @@
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwGraphics.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/session/KwRtMenus.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Messages.h"
@@ -67,7 +68,8 @@ protected:
     for (int i = 0; i < f->GetCount(); ++i) n += f->Get(i)->Kind() == Kind;
     return n;
   }
-  static void Type(TKwCustomEdit* Edit, const std::string& Text) {
+  template <class TEditControl>
+  static void Type(TEditControl* Edit, const std::string& Text) {
     Edit->SetText(Text);
     if (Edit->OnChange) Edit->OnChange(Edit);
   }
@@ -159,6 +161,27 @@ TEST_F(Editors, ANewActionSavedTwiceIsOneObjectWithItsDefaults) {
   EXPECT_EQ(a->GetString(3), "{\r\n}");
   EXPECT_TRUE(a->GetBoolean(5));
   EXPECT_TRUE(a->GetBoolean(6));
+}
+
+// The menu editor saves a text whose entries nest by tab characters and
+// refuses, naming the line, one whose entry is indented with blanks (it
+// would be a menu of the first level and take the entries after it).
+TEST_F(Editors, TheMenuEditorRefusesEntriesIndentedWithBlanks) {
+  TFMnu* w = EditMenu(true);
+  Type(w->Memo1, "Fichier~\r\n\tOuvrir~ACTouvrir\r\n  Fermer~ACTfermer\r\n\tQuitter~ACTquit");
+  EXPECT_THROW(w->BtSaveClick(w), EAbort);
+  ASSERT_FALSE(Boxes.Shown.empty());
+  EXPECT_EQ(Boxes.Shown.back().rfind("Ligne 3 : l'entrée est décalée par des espaces.", 0), 0u) << Boxes.Shown.back();
+  EXPECT_EQ(Count(dcMenu), 0);
+  EXPECT_TRUE(w->Modified);
+  Type(w->Memo1, "Fichier~\r\n\tOuvrir~ACTouvrir\r\n\tFermer~ACTfermer\r\n\tQuitter~ACTquit");
+  w->BtSaveClick(w);
+  EXPECT_EQ(Count(dcMenu), 1);
+  const std::vector<TKwMenuLine> lines = KwParseMenuText(w->Memo1->Text());
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].Depth, 1) << lines[i].Caption;
+  EXPECT_EQ(MenuLineIndentedWithBlanks("A~\n \tB~"), 2);
+  EXPECT_EQ(MenuLineIndentedWithBlanks("A~\n\t \n\tB ~"), 0) << "blank lines and inner blanks are no indent";
 }
 
 // Info 1 as the action held it: the bare prefix "IMG" stays, an image

@@ -12,6 +12,8 @@
 #include "TavStudio/editors/USelObj.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/Buttons.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 
 using namespace studiotest;
@@ -55,6 +57,27 @@ protected:
   std::string Pick;
   std::function<TModalResult(TForm&)> SavedChooser;
 };
+
+// The main table's edit takes no text of its own: a letter typed into it
+// opens the table chooser, whose choice fills it.
+TEST_F(FormWizardTest, TypingIntoTheMainTableOpensTheTableChooser) {
+  AddTable("article", "ART", {{"CODE", ftChar, 20}}, "Articles du stock");
+  TDfmAss w;
+  w.SetBounds(0, 0, 500, 300);
+  w.Show();
+  w.BtNextClick(nullptr);
+  Application->ProcessMessages();
+  ASSERT_TRUE(w.EdTable->Focused());
+  Pick = "TBLarticle";
+  SimulateText("a");
+  EXPECT_EQ(w.EdTable->FullText(), "TBLarticle");
+  EXPECT_EQ(w.EdName->FullText(), "FRMarticle");
+  // Cancelled, the chooser leaves the table as it was.
+  Pick.clear();
+  SimulateText("x");
+  EXPECT_EQ(w.EdTable->FullText(), "TBLarticle");
+  w.Hide();
+}
 
 TEST_F(FormWizardTest, TheNameFollowsTheTableUntilOneIsTypedAndTheTitleTakesItsHint) {
   AddTable("article", "ART", {{"CODE", ftChar, 20}}, "Articles du stock");

@@ -99,6 +99,26 @@ TEST_F(SchemaCheck, AMariaDbDatabaseGetsItsReportAndAScriptThatRuns) {
   EXPECT_EQ(lines.back(), "");
 }
 
+// The menu command writes the file, opens it, and says where it is and
+// how it is applied, since it runs nothing.
+TEST_F(SchemaCheck, TheCommandSaysWhereTheScriptIsAndHowToApplyIt) {
+  CheckDatabaseSchema();
+  ASSERT_EQ(Opened.size(), 1u);
+  std::ifstream in(Opened[0]);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.substr(0, kRule64.size()), kRule64);
+  ASSERT_EQ(Boxes.Shown.size(), 2u);
+  EXPECT_EQ(Boxes.Shown[0], "ATTENTION: il y a 1 DROP COLUMN");
+  EXPECT_EQ(Boxes.Shown[1], SchemaScriptNotice(Opened[0]));
+  EXPECT_NE(Boxes.Shown[1].find(Opened[0]), std::string::npos);
+  EXPECT_NE(Boxes.Shown[1].find("n'en exécute aucune"), std::string::npos);
+  // Nothing changed in the database.
+  EXPECT_EQ(One("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND "
+                "COLUMN_NAME='ART_EXTRA'"),
+            "1");
+}
+
 TEST_F(SchemaCheck, TheSqlServerFormFromItsAnswers) {
   TSchemaSource source = [](int32_t Code, const std::string& Table, std::string& Answer) {
     if (Code == CS_ENUMTABLES) Answer = "tblarticle\nTBLautre\nsysdiagrams\n";

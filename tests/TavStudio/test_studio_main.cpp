@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <filesystem>
 #include <map>
 
 #include "StudioFixture.h"
@@ -378,6 +378,28 @@ TEST_F(StudioMain, F9WhileTheLastProgramRunsAnsweredNonStartsNothing) {
   ASSERT_TRUE(m->ProgramProcess());
   EXPECT_TRUE(m->ProgramProcess()->Running());
   m->ProgramProcess()->Kill();
+}
+
+// A program that the build started and that has ended is reaped while the
+// studio runs on: no zombie is left under it.
+TEST_F(StudioMain, AnEndedProgramLeavesNoZombie) {
+  TMain* m = StartStudio("admin");
+  ASSERT_TRUE(m->Dico());
+  StudioServices().RunBuild = [](std::string& Program, std::vector<std::string>& Parameters, TBuildRequestSet) {
+    Program = "/bin/true";
+    Parameters.clear();
+    return 0;
+  };
+  StudioServices().BuildWindowVisible = [] { return false; };
+  m->CompileProject(0);
+  ASSERT_TRUE(m->ProgramProcess());
+  const std::string proc = "/proc/" + std::to_string(m->ProgramProcess()->ProcessId());
+  for (int i = 0; i < 200 && std::filesystem::exists(proc); ++i) {
+    Application->ProcessMessages();
+    Sleep(25);
+  }
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "the ended program is still a process (a zombie)";
+  EXPECT_EQ(m->ProgramProcess()->ExitCode(), 0);
 }
 
 // ---- the key hook ---------------------------------------------------------------

@@ -5,7 +5,9 @@
 #include "TavStudio/editors/UTbl.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/Grids.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -73,6 +75,30 @@ TEST_F(TblWindow, ItSortsByItsHeadersAndSearchesByTypedKeys) {
   down.hwnd = w.EdFldCaption->Handle();
   down.wParam = VK_RIGHT;
   EXPECT_FALSE(w.Hook()->ProcessMessage(down));
+}
+
+// A right click on a field's row selects it before the menu opens: its
+// "Copier" names that field.
+TEST_F(TblWindow, ARightClickSelectsTheFieldThatTheMenuCopies) {
+  TFTbl w(nullptr, Dico.get());
+  w.SetBounds(0, 0, 900, 700);
+  w.Show();
+  w.LoadTable(Articles);
+  Application->ProcessMessages();
+  ASSERT_EQ(w.Sg->Cells(0, w.Sg->Row()), "ART_CODE");
+  std::string caption;
+  WhenModal([&] {
+    caption = w.Copier1->Caption();
+    SimulatePopupClick(0);
+  });
+  const TRect lib = w.Sg->CellRect(0, 2);
+  SimulateClick(w.Sg, lib.Left + 5, (lib.Top + lib.Bottom) / 2, mbRight);
+  Application->ProcessMessages();
+  EXPECT_EQ(w.Sg->Cells(0, w.Sg->Row()), "ART_LIB");
+  EXPECT_EQ(w.EdFldName->Text(), "LIB");
+  EXPECT_EQ(caption, "Copier «TBLarticle.Field('ART_LIB').AsString»") << caption;
+  EXPECT_EQ(GetClipboardText(), "TBLarticle.Field('ART_LIB').AsString");
+  w.Hide();
 }
 
 TEST_F(TblWindow, TypedRelationThenCreateAJoinThenSave) {

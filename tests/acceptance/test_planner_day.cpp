@@ -7,46 +7,29 @@
 // through the host. No business routine is called here: what a step did,
 // it did through the screens.
 //
-// A step is a row of Steps(): the scenario of mv_story that plays it, the
-// answers its message boxes get, the lines the client prints, and the
-// database's rows after it (a statement and its rows as ThroughTheHost
-// gives them). The steps run in order on one host; a failed step ends the
-// story. To add a step, write its scenario in tests/helpers/mv_story.cpp
-// and append its row; a row may first restart the host on the same folder,
-// or write what the commercial product's users enter into its stand-in.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "FreePort.h"
-#include "HostProgram.h"
-#include "HostQuery.h"
-#include "TestDb.h"
-#include "TextShape.h"
-#include "platform/os/Process.h"
+// A step is a row of Steps(): the scenario of mv_story that plays it (or
+// of gescom_story, for what the commercial product's users enter in its
+// stand-in's window), the answers its message boxes get, the lines it
+// prints, and the database's rows after it (a statement and its rows as
+// ThroughTheHost gives them). The steps run in order on one host; a failed
+// step ends the story. To add a step, write its scenario in
+// tests/helpers/mv_story.cpp (or gescom_story.cpp) and append its row; a
+// row may first restart the host on the same folder.
+#include "StoryHost.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace {
 
-struct TStep {
-  const char* Scenario;
-  const char* Answers;
-  std::vector<std::string> Saw;
-  // Each statement with its rows.
-  std::vector<std::pair<std::string, std::string>> Rows;
-  // The host stopped and started again on the same demo folder first.
-  bool Restart = false;
-  // What the commercial product's own users enter there before the step
-  // (its order entry is not part of this suite), run through the host.
-  std::vector<std::string> Partner = {};
-};
+using story::kEnd;
+using story::kWindowClosed;
+using story::TStep;
 
-// The client stops once a step ran.
-const std::string kEnd = "fin: programme arrêté";
+// The number the stand-in gives the flanges' order: the next of its year's
+// series (the demo's own order is CC26-0001).
+std::string NewOrder() {
+  const std::string year = FormatDateTime("yy", Date());
+  return "CC" + year + (year == "26" ? "-0002" : "-0001");
+}
 
 const std::vector<TStep>& Steps() {
   static const std::vector<TStep> steps = {
@@ -54,9 +37,13 @@ const std::vector<TStep>& Steps() {
       // (stock units for the pickers, depots in use, a purchase and a
       // manufacturing rule, articles managed in stock, one by lot, poles,
       // hourly rates and a worked calendar on the work centres).
+      // The demo's three stock-managed articles that came without a
+      // tracking are made bulk at the first start, and the user told.
       {"start",
        "-",
-       {"articles: 6", kEnd},
+       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
+        "articles: 6", kEnd},
        {{"SELECT UNI_CODE, UNI_MACHVTE FROM TBLunite WHERE UNI_MACHVTE <> '' ORDER BY UNI_CODE", "KG/S | M/S | U/S"},
         {"SELECT LOC_CODE, LOC_ACTIF FROM TBLlocalisat ORDER BY LOC_CODE",
          "ATELIER/O | EXPE/O | MAG-A/O | SST-F0001/O"},
@@ -65,7 +52,7 @@ const std::vector<TStep>& Steps() {
          "ACH//MAG-A/MAG-A | STD/X/MAG-A/MAG-A"},
         {"SELECT ART_CODE, ART_STOCK, ART_TRACAB, COALESCE(RFA_CODE, '') FROM TBLarticle LEFT JOIN TBLregfab ON "
          "RFA_ID = ART_RFA_ID WHERE ART_STOCK = 'X' ORDER BY ART_CODE",
-         "ASM-001/X/0/FAB | ECR-M6/X/0/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | VIS-M6/X/0/"},
+         "ASM-001/X/1/FAB | ECR-M6/X/1/ | PLQ-USI/X/1/FAB | PLT-200/X/4/ | TUB-INOX/X/6/ | VIS-M6/X/1/"},
         {"SELECT PST_CODE, POP_CODE, THO_TXREGL, THO_TXPROD, HGR_CODE FROM TBLposte JOIN TBLpoleprod ON POP_ID = "
          "PST_POP_ID JOIN TBLtauxhor ON THO_FTH_ID = PST_FTH_ID JOIN TBLhorgroup ON HGR_ID = PST_HGR_ID ORDER BY "
          "PST_CODE",
@@ -123,6 +110,30 @@ const std::vector<TStep>& Steps() {
          "10/CN01/1/0.5/0 | 10/CN01/2/0.1/1 | 20/CTRL/1/0.166667/0 | 20/CTRL/2/0.033333/1"}}},
       // 3. The nomenclature given its routing from its header's lookup.
       {"gammenomenc", "-", {"gamme: Gamme de la bride", kEnd}, {}},
+      // 4. The commercial product's users make the flange and its raw
+      // material in its stand-in's window ("Articles", followed in stock),
+      // under the codes the plant gave them, then the order of 10 flanges
+      // due in three weeks ("Commandes clients").
+      {"articlesbride",
+       "-",
+       {"article: PF-BRIDE/Bride usinée/FABRIQUE/Stock/0//", "article: MP-ACIER/Rond acier 40 mm/MATIERE/Stock/0//",
+        kWindowClosed},
+       {{"SELECT ARTID, ARTCODE, AFMID, ARTTYPE, ARTISSTOCK, ARTISLOT, ARTISSERIE, ARTISACTIF, SOCID FROM "
+         "mvgescom.ARTICLES WHERE ARTID > 110 ORDER BY ARTID",
+         "111/PF-BRIDE/3/A/O/N/N/O/1 | 112/MP-ACIER/2/A/O/N/N/O/1"}},
+       false,
+       true},
+      {"commandebride",
+       "O",
+       {"lignes: PF-BRIDE/10/120", "box: Commande " + NewOrder() + " enregistrée",
+        "commande: C0001/PF-BRIDE/10/120", kWindowClosed},
+       {{"SELECT PCVNUM, PITCODE, PCVISSOLDE, NUMID, SOCID, DATEDIFF(PCVDATEEFFET, CURDATE()), PLVTYPE, ARTID, "
+         "PLVQTEUS, PLVQTETRANSFO, DATEDIFF(PLVDATE, CURDATE()), PLVPUNET, PLVMNTNETHT FROM mvgescom.PIECEVENTES JOIN "
+         "mvgescom.PIECEVENTELIGNES ON PIECEVENTELIGNES.PCVID = PIECEVENTES.PCVID WHERE PCVNUMEXT = 'Commande brides "
+         "0412'",
+         NewOrder() + "/C/N/1/1/0/L/111/10/0/21/120/1200"}},
+       false,
+       true},
       // 4. The sales orders of the commercial product's stand-in brought in
       // by the sales needs' refresh ("Actualiser"): the demo's open one of
       // support assemblies, the plant's own, and the order of 10 flanges due
@@ -134,31 +145,36 @@ const std::vector<TStep>& Steps() {
        {"box: Actualisation terminée", "commandes: 3", kEnd},
        {{"SELECT CDT_CODE, CDT_TYPCDE, T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, DATEDIFF(CDL_DATNEG, CURDATE()) FROM "
          "TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID LEFT JOIN "
-         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE IN ('CC26-0001', 'CC26-0002') ORDER BY CDT_CODE",
-         "CC26-0001/2/C0001/ASM-001/40/27/21 | CC26-0002/2/C0001/PF-BRIDE/10/27/21"},
+         "TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE WHERE CDT_CODE IN ('CC26-0001', '" + NewOrder() + "') ORDER BY CDT_CODE",
+         "CC26-0001/2/C0001/ASM-001/40/27/21 | " + NewOrder() + "/2/C0001/PF-BRIDE/10/27/21"},
         // The flange and the raw material keep what the plant gave them, and
         // are still active.
         {"SELECT ART_CODE, ART_MARTID, ART_TYPE, ART_ACTIF, ART_STOCK, RGE_CODE, COALESCE(RFA_CODE, ''), ART_CODEACTI "
          "FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT JOIN TBLregfab ON RFA_ID = ART_RFA_ID WHERE "
          "ART_CODE IN ('MP-ACIER', 'PF-BRIDE') ORDER BY ART_CODE",
-         "MP-ACIER/107/1/O/X/ACH//1 | PF-BRIDE/106/2/O/X/STD/FAB-BRI/16"},
+         "MP-ACIER/112/1/O/X/ACH//1 | PF-BRIDE/111/2/O/X/STD/FAB-BRI/16"},
         // The plant's own order, now the commercial product's, still linked
-        // to the OF made for it.
+        // to the OF made for it; the screws of its support sold as a kit
+        // stay under its line, with their reservation.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEOF FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID "
          "WHERE CDL_CODE = 'CV26-0087' ORDER BY ART_CODE",
-         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/"},
+         "CV26-0087/ASM-001/50/OF1001 | CV26-0087/PLQ-USI/20/ | CV26-0087/VIS-M6/200/"},
+        {"SELECT P.CDL_MID, STT_QTCOM FROM TBLligcomde K JOIN TBLarticle ON ART_ID = K.CDL_ART_ID JOIN TBLligcomde P ON "
+         "P.CDL_ID = K.CDL_CDL_IDPAR JOIN TBLstotemp ON STT_CDL_ID = K.CDL_ID WHERE K.CDL_CODE = 'CV26-0087' AND "
+         "ART_CODE = 'VIS-M6'",
+         "2/200"},
+        // The commercial product's families after the plant's family of
+        // articles without one, and the flange's its.
+        {"SELECT FIC_ID, FIC_CODE FROM TBLfamcompta ORDER BY FIC_ID",
+         "1/DIVERS | 2/QUINCAILLERIE | 3/MATIERE | 4/FABRIQUE"},
+        {"SELECT FIC_CODE FROM TBLarticle JOIN TBLfamcompta ON FIC_ID = ART_FIC_ID WHERE ART_CODE = 'PF-BRIDE'",
+         "FABRIQUE"},
+        // The support's last purchase price stays the plant's.
+        {"SELECT ART_PACH FROM TBLarticle WHERE ART_CODE = 'ASM-001'", "42.5"},
         // The customer and the supplier keep their names and kinds.
         {"SELECT TIE_CODE, TIE_DESI, TIE_TYPE, TIE_ACTIF FROM TBLtiers ORDER BY TIE_CODE",
          "C0001/Mécanique Dupuis/1/O | F0001/Aciers du Rhône/2/O"}},
-       false,
-       {"INSERT INTO mvgescom.ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTTYPE, ARTISSTOCK, ARTISACTIF, "
-        "ARTISLOT, ARTISSERIE, SOCID) VALUES (106, 'PF-BRIDE', 'Bride usinée', 3, 'A', 'O', 'O', 'N', 'N', 1), "
-        "(107, 'MP-ACIER', 'Rond acier 40 mm', 2, 'A', 'O', 'O', 'N', 'N', 1)",
-        "INSERT INTO mvgescom.PIECEVENTES (PCVID, PCVNUM, PICCODE, TIRID, PITCODE, PCVISSOLDE, NUMID, PCVDATEEFFET, "
-        "PCVNUMEXT, SOCID) VALUES (3, 'CC26-0002', 'CC', 1, 'C', 'N', 1, CURDATE(), 'Commande brides 0412', 1)",
-        "INSERT INTO mvgescom.PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, PLVDATE, ARTID, PLVDESIGNATION, PLVQTEUS, "
-        "PLVQTETRANSFO, PLVNUMLIGNE, PLVPUNET, PLVMNTNETHT) VALUES (4, 3, 'L', CURDATE() + INTERVAL 21 DAY, 106, "
-        "'Bride usinée', 10, 0, 1, 120, 1200)"}},
+      },
       // 4. The cost prices of the articles from ASM-001 to PLT-200, the
       // demo's and the two new ones, by the batch's screen: every active
       // bought or made article of the range, its components valued at the
@@ -181,10 +197,8 @@ const std::vector<TStep>& Steps() {
       // assemblies for what the plant's OFs leave of the demo's order, and
       // the raw material bought with the other purchases.
       {"besoins",
-       // The subcontracted plating has no supplier: it stays a proposal.
-       "OO",
-       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 9",
-        "box: Fournisseur non renseigné",
+       "O",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 8",
         "box: Documents générés : Commandes d'achat (1) : ACH0000001 OF (2) : OF0000001, OF0000002", kEnd},
        {{"SELECT T.TIE_CODE, ART_CODE, CDL_QTCOM, CDL_PXNET, CDL_ETAT FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = "
          "CDT_TIE_IDCDE JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDT_CODE = "
@@ -194,13 +208,13 @@ const std::vector<TStep>& Steps() {
         // Its establishment: the session's company.
         {"SELECT SOC_CODE FROM TBLtetcomde JOIN TBLsociete ON SOC_ID = CDT_SOC_ID WHERE CDT_CODE = 'ACH0000001'",
          "DEMO"},
-        {"SELECT ART_CODE FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID JOIN TBLarticle ON ART_ID = "
-         "CDL_ART_ID WHERE SCM_CODE = 'CBN_ACH' ORDER BY ART_CODE",
-         "ZINGAGE"},
+        // Every proposal generated: the plating of OF1002 is a
+        // sub-contracted operation, nothing to buy.
+        {"SELECT COUNT(*) FROM TBLligcomde JOIN TBLsyscodmov ON SCM_ID = CDL_SCM_ID WHERE SCM_CODE = 'CBN_ACH'", "0"},
         // The OFs made, for the orders they came from, due on their day.
         {"SELECT CDL_CODE, ART_CODE, CDL_QTCOM, CDL_CODEORI, DATEDIFF(CDL_DATNEG, CURDATE()) FROM TBLligcomde JOIN "
          "TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND CDL_CODE LIKE 'OF0%' ORDER BY CDL_CODE",
-         "OF0000001/ASM-001/20/CC26-0001/21 | OF0000002/PF-BRIDE/10/CC26-0002/21"},
+         "OF0000001/ASM-001/20/CC26-0001/21 | OF0000002/PF-BRIDE/10/" + NewOrder() + "/21"},
         // The flange's: its component lines and its routing's operations,
         // a set-up once and a run by piece (hours).
         {"SELECT ART_CODE, C.CDL_QTCOM FROM TBLligcomde O JOIN TBLligcomde C ON C.CDL_CDL_IDOF = O.CDL_ID AND "
@@ -315,10 +329,14 @@ const std::vector<TStep>& Steps() {
          "CDL_SCM_ID",
          "29/30 | 32/30"}}},
       // 7. The OF closed from the OF list: its state, its line and its
-      // consumed component line closed, its launch left as it is.
+      // consumed component line closed, its launch left as it is. The
+      // question says that its zinc plating went to the sub-contractor
+      // (the demo's shipment) and never came back.
       {"solde",
        "O",
-       {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
+       {"box: L'opération de sous-traitance 30 «Zingage» a été envoyée mais pas réceptionnée. Confirmez-vous le solde "
+        "de cet OF?",
+        "état: 16", kEnd},
        {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF1002' ORDER BY CDL_ID",
          "29/8 | 30/8 | 32/2"}}},
       // 8. Stock: the machined plates in, the steel plates out of their
@@ -428,9 +446,9 @@ const std::vector<TStep>& Steps() {
          "GAL_GAT_ID JOIN TBLarticle ON ART_ID = GAT_ART_ID WHERE ART_CODE = 'PF-BRIDE'",
          "4"},
         {"SELECT CDT_CODE, CDL_QTCOM FROM TBLtetcomde JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID WHERE CDT_CODE IN "
-         "('CC26-0001', 'CC26-0002', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
+         "('CC26-0001', '" + NewOrder() + "', 'ACH0000001') ORDER BY CDT_CODE, CDL_QTCOM",
          "ACH0000001/20 | ACH0000001/30 | ACH0000001/50 | ACH0000001/80 | ACH0000001/200 | ACH0000001/200 | "
-         "CC26-0001/40 | CC26-0002/10"},
+         "CC26-0001/40 | " + NewOrder() + "/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' AND CDL_SCM_ID = 29", "16/10"},
         {"SELECT CDL_ETATOF, CDL_QTCOM FROM TBLligcomde WHERE CDL_CODE = 'OF1003' AND CDL_SCM_ID = 29", "2/20"},
         {"SELECT SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'PLT-200'",
@@ -441,133 +459,194 @@ const std::vector<TStep>& Steps() {
   return steps;
 }
 
-class PlannerDay : public ::testing::Test {
+// The planner's day with the link to the commercial product on from the
+// first article: the articles and the order made in its stand-in as its
+// users make them, the plant's chain in the client, the bars received in
+// the stand-in against the purchase order the plant sent it.
+const std::string kAxleOF =
+    "(SELECT CDL_ID FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND ART_CODE = "
+    "'PF-AXE')";
+const std::string kStock =
+    "SELECT ART_CODE, LOC_CODE, SUM(STK_QTCOM) FROM TBLstock JOIN TBLarticle ON ART_ID = "
+    "STK_ART_ID LEFT JOIN TBLlocalisat ON LOC_ID = STK_LOC_ID WHERE ART_CODE IN ('MP-ALU20', 'PF-AXE') GROUP BY "
+    "ART_CODE, LOC_CODE HAVING SUM(STK_QTCOM) <> 0 ORDER BY ART_CODE, LOC_CODE";
+const std::string kStandInStock =
+    "SELECT A.ARTCODE, D.DEPCODE, SUM(O.QUANTITE) FROM mvgescom.OPERATIONSTOCK O JOIN "
+    "mvgescom.ARTICLES A ON A.ARTID = O.ARTID LEFT JOIN mvgescom.DEPOTS D ON D.DEPID = O.DEPID WHERE A.ARTCODE IN "
+    "('MP-ALU20', 'PF-AXE') GROUP BY A.ARTCODE, D.DEPCODE ORDER BY A.ARTCODE, D.DEPCODE";
+
+const std::vector<TStep>& LinkOnSteps() {
+  static const std::vector<TStep> steps = {
+      // 1. In the stand-in's window: the aluminium bar, followed in stock,
+      // bought from F0001 under its reference ALU20-3M at 4.50 in five days,
+      // and the axle made from it.
+      {"articlesaxe",
+       "-",
+       {"article: MP-ALU20/Barre alu 20 mm/MATIERE/Stock/4.5/F0001/ALU20-3M",
+        "article: PF-AXE/Axe usiné 20 mm/FABRIQUE/Stock/0//", kWindowClosed},
+       {{"SELECT A.ARTCODE, A.ARTISSTOCK, A.ARTISLOT, A.ARTISSERIE, P.PROCODE, P.PRODELAI, T.PTFQTE, T.PTFPRIXREMISE "
+         "FROM mvgescom.ARTICLES A LEFT JOIN mvgescom.PRODUITS P ON P.ARTID = A.ARTID LEFT JOIN mvgescom.PROTARIF T ON "
+         "T.PROID = P.PROID WHERE A.ARTCODE IN ('MP-ALU20', 'PF-AXE') ORDER BY A.ARTCODE",
+         "MP-ALU20/O/N/N/ALU20-3M/5/1/4.5 | PF-AXE/O/N/N////"}},
+       false,
+       true},
+      // 2. The customer's order of 10 axles at 60 in three weeks.
+      {"commandeaxe",
+       "O",
+       {"lignes: PF-AXE/10/60", "box: Commande " + NewOrder() + " enregistrée", "commande: C0001/PF-AXE/10/60",
+        kWindowClosed},
+       {},
+       false,
+       true},
+      // 3. In the client, "Actualiser" of the sales orders brings in the
+      // articles, the bar's supplier record and the order.
+      // (The first login tells that the demo's stock-managed articles
+      // without a tracking are made bulk.)
+      {"sales",
+       "OO",
+       {"box: Suivi du stock : 3 article(s) géré(s) en stock sans mode de suivi passé(s) en suivi \"Stock\" (vrac), "
+        "avec 7 ligne(s) de commande ou d'OF ouverte(s) et 0 ligne(s) de liste de préparation.",
+        "box: Actualisation terminée", "commandes: 3", kEnd},
+       {{"SELECT ART_CODE, ART_TYPE, ART_STOCK, ART_TRACAB, ART_ACTIF, ROUND(ART_PACH, 2) FROM TBLarticle WHERE "
+         "ART_CODE IN ('MP-ALU20', 'PF-AXE') ORDER BY ART_CODE",
+         "MP-ALU20/1/X/2/O/4.50 | PF-AXE/1/X/2/O/0.00"},
+        {"SELECT ART_CODE, TIE_CODE, TIA_REFTIE, TIA_PRIX, TIA_DELAI, TIA_RANG, UNI_CODE FROM TBLtiersart JOIN "
+         "TBLarticle ON ART_ID = TIA_ART_ID JOIN TBLtiers ON TIE_ID = TIA_TIE_ID JOIN TBLunite ON UNI_ID = TIA_UNI_IDCO "
+         "WHERE ART_CODE = 'MP-ALU20'",
+         "MP-ALU20/F0001/ALU20-3M/4.5/5/1/U"},
+        {"SELECT CDT_CODE, ART_CODE, CDL_QTCOM, CDL_SCM_ID, CDL_PXNET, DATEDIFF(CDL_DATNEG, CURDATE()) FROM TBLtetcomde "
+         "JOIN TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE ART_CODE = 'PF-AXE'",
+         NewOrder() + "/PF-AXE/10/27/60/21"}}},
+      // 4. The planner completes them: the bar bought on minimum stock (a
+      // rule of its own, made in "Règles de gestion"), the axle made by the
+      // manufacturing rule FAB; its nomenclature (2 bars a piece) and its
+      // routing (one operation on CN01: 30 min set-up, 6 min a piece).
+      {"reglestock", "-", {"règle: 2/1/MAG-A/MAG-A", kEnd}, {}},
+      {"completeaxe",
+       "-",
+       {"MP-ALU20: 1/X/2/1", "PF-AXE: 2/X/2/16", kEnd},
+       {{"SELECT ART_CODE, RGE_CODE, COALESCE(RFA_CODE, '') FROM TBLarticle JOIN TBLreggest ON RGE_ID = ART_RGE_ID LEFT "
+         "JOIN TBLregfab ON RFA_ID = ART_RFA_ID WHERE ART_CODE IN ('MP-ALU20', 'PF-AXE') ORDER BY ART_CODE",
+         "MP-ALU20/ACH-STK/ | PF-AXE/STD/FAB"}}},
+      {"nomenclatureaxe", "-", {"entête: 2/1", "composants: MP-ALU20 2", kEnd}, {}},
+      {"routingaxe", "-", {"temps: 10:1/30/0 10:2/6/1", kEnd}, {}},
+      {"gammenomencaxe", "-", {"gamme: Gamme de l'axe", kEnd}, {}},
+      // 5. The net requirements: an OF of 10 axles for the order, its 20
+      // bars bought from F0001 at 4.50 with the other purchases; the
+      // purchase order goes to the stand-in under the bars' reference (the
+      // plating of OF1002, a sub-contracted operation, is not bought).
+      {"besoins",
+       "O",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", "propositions: 8",
+        "box: Documents générés : Commandes d'achat (1) : ACH0000001 OF (2) : OF0000001, OF0000002", kEnd},
+       {{"SELECT T.TIE_CODE, CDL_QTCOM, CDL_PXNET FROM TBLtetcomde JOIN TBLtiers T ON T.TIE_ID = CDT_TIE_IDCDE JOIN "
+         "TBLligcomde ON CDL_CDT_ID = CDT_ID JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDT_CODE = 'ACH0000001' AND "
+         "ART_CODE = 'MP-ALU20'",
+         "F0001/20/4.5"},
+        {"SELECT ART_CODE, C.CDL_QTCOM FROM TBLligcomde C JOIN TBLarticle ON ART_ID = C.CDL_ART_ID WHERE "
+         "C.CDL_CDL_IDOF = " + kAxleOF + " AND C.CDL_SCM_ID = 30",
+         "MP-ALU20/20"},
+        {"SELECT OFL_OPER, PST_CODE, OFL_QTCOM, ROUND(OFL_TPPREV, 2) FROM TBLligof JOIN TBLposte ON PST_ID = OFL_PST_ID "
+         "WHERE OFL_CDL_IDOF = " + kAxleOF,
+         "10/CN01/10/1.50"}}},
+      // 6. The stand-in holds the plant's purchase order; its users receive
+      // the 20 bars into the main store: its stock, and the line received
+      // (the order stays open for its other lines).
+      {"receptionbarres",
+       "-",
+       {"à recevoir: CF0000002/F0001/MP-ALU20/20/0/Ouverte", "reçu: CF0000002/F0001/MP-ALU20/20/20/Reçue",
+        "stock: MP-ALU20/MAG-A///20/4.5", kWindowClosed},
+       {{kStandInStock, "MP-ALU20/MAG-A/20"},
+        {"SELECT O.OPEPUNET FROM mvgescom.OPERATIONSTOCK O JOIN mvgescom.ARTICLES A ON A.ARTID = O.ARTID WHERE "
+         "A.ARTCODE = 'MP-ALU20'",
+         "4.5"},
+        {"SELECT P.PCANUM, P.PCAISSOLDE, L.PLAQTE, L.PLAQTETRANSFO FROM mvgescom.PIECEACHATS P JOIN "
+         "mvgescom.PIECEACHATLIGNES L ON L.PCAID = P.PCAID JOIN mvgescom.ARTICLES A ON A.ARTID = L.ARTID WHERE "
+         "A.ARTCODE = 'MP-ALU20'",
+         "CF0000002/N/20/20"}},
+       false,
+       true},
+      // 7. The next run reads both back: the 20 bars in stock at 4.50, no
+      // purchase of them left open, nothing more to buy.
+      {"calcul",
+       "-",
+       {"calcul: Fin de Calcul des besoins", "dernier calcul: daté", kEnd},
+       {{kStock, "MP-ALU20/MAG-A/20"},
+        {"SELECT ROUND(STK_PRIX, 2) FROM TBLstock JOIN TBLarticle ON ART_ID = STK_ART_ID WHERE ART_CODE = 'MP-ALU20'",
+         "4.50"},
+        // The stock line of the bars, and none of them on order or proposed.
+        {"SELECT CDL_SCM_ID, CDL_QTCOM FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE ART_CODE = "
+         "'MP-ALU20' AND CDL_SCM_ID IN (26, 50, 53)",
+         "50/20"}}},
+      // 8. The axle's OF launched for its 10: the bars are in, the
+      // consumption list the launch opens is validated: 20 bars at 4.50 out
+      // of the main store, to the stand-in too.
+      {"lancementaxe",
+       "OO",
+       {"OF: OF0000002", "à lancer: 10.0000", "à consommer: MP-ALU20/20",
+        "box: Confirmez-vous la validation du brouillard ?", "état: 2", "consommé: MP-ALU20 20", kEnd},
+       {{"SELECT SCM_CODE, ART_CODE, MVL_QTCOM, MVL_PXNET, MVL_HTEUR FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = "
+         "MVL_SCM_ID JOIN TBLarticle ON ART_ID = MVL_ART_ID WHERE MVL_CDL_IDOF = " + kAxleOF,
+         "SOF_CSTK/MP-ALU20/20/4.5/90"},
+        {kStock, ""}}},
+      // 9. The 10 made, 1.5 h on CN01.
+      {"avancementaxe",
+       "O",
+       {"OF: Axe usiné 20 mm", "opération: Tournage", "saisie: enregistrée", kEnd},
+       {{"SELECT OFL_OPER, OFA_QTCOM, OFA_TPEDIT FROM TBLsaisieof JOIN TBLligof ON OFL_ID = OFA_OFL_ID WHERE "
+         "OFA_CDL_IDOF = " + kAxleOF,
+         "10/10/01:30"}}},
+      // 10. The 10 axles received into the main store, the OF ended; the
+      // stand-in's stock follows.
+      {"receptionaxe",
+       "O",
+       {"ligne de stock: 10 MAG-A", "box: Confirmez-vous la validation du brouillard ?", "état: 8", kEnd},
+       {{kStock, "PF-AXE/MAG-A/10"},
+        {"SELECT SCM_CODE, MVL_QTCOM, MVS_QTCOM FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID JOIN "
+         "TBLstkmove ON MVS_MVL_ID = MVL_ID WHERE MVL_CDL_IDOF = " + kAxleOF + " AND SCM_CODE = 'SOF_REC'",
+         "SOF_REC/10/10"}}},
+      {"soldeaxe", "O", {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd}, {}},
+      // 11. The axle's cost price from what was consumed (20 bars at 4.50:
+      // 90) and booked (1.5 h at CN01's 65: 97.50), by piece: 18.75.
+      {"prixaxe",
+       "-",
+       {"prix de revient: 18.75", "calcul: 18.75", kEnd},
+       {{"SELECT PRT_QTECO, PRT_VALEUR FROM TBLtetpr WHERE PRT_CDL_IDOF = " + kAxleOF + " AND PRT_TYPE = 1", "10/18.75"},
+        {"SELECT PRL_FAMPR, PRL_VALCUM, PRL_QUANT FROM TBLligpr JOIN TBLtetpr ON PRT_ID = PRL_PRT_ID WHERE "
+         "PRT_CDL_IDOF = " + kAxleOF + " AND PRT_TYPE = 1 ORDER BY PRL_FAMPR",
+         // The bar's costing family as the import gives it (1), the
+         // operation's hours at their rate (family 4).
+         "1/9/0 | 4/9.75/1.5"},
+        // The received axles carry their real unit cost.
+        {"SELECT MVL_QTCOM, MVL_PXREVUNI FROM TBLligmove JOIN TBLsyscodmov ON SCM_ID = MVL_SCM_ID WHERE SCM_CODE = "
+         "'SOF_REC' AND MVL_CDL_IDOF = " + kAxleOF,
+         "10/18.75"},
+        // The commercial product's stock: the bars out, the axles in.
+        {kStandInStock, "MP-ALU20/MAG-A/0 | PF-AXE/MAG-A/10"}}},
+      // 12. Nothing refused by the stand-in all along.
+      {"automate", "-", {"refusés: ", kWindowClosed}, {}, false, true},
+  };
+  return steps;
+}
+
+class PlannerDay : public story::StoryHost {
 protected:
-  // One host for the story, on a new demo folder.
-  static void SetUpTestSuite() {
-    Folder = new tavtest::TempDir;
-    Port = tavtest::FreeLoopbackPort();
-    TProcess admin;
-    admin.Program = tavtest::TestBinDir() + "/TavRereviruAdmin";
-    admin.Arguments = {"demo", Folder->File("demo"), "--project", std::string(TAV_SOURCE_DIR) + "/projects/MVProd",
-                       "--port", std::to_string(Port), "--address", "127.0.0.1", "--commercial-schema",
-                       std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema"};
-    admin.Environment = {"XDG_CONFIG_HOME=" + Folder->File("config")};
-    admin.CaptureOutput = admin.CaptureError = true;
-    admin.NullInput = true;
-    admin.Start();
-    ASSERT_TRUE(admin.WaitFor(300000)) << "the demo is not made";
-    ASSERT_EQ(admin.ExitCode(), 0) << admin.StdOut() << admin.StdErr();
-    const std::string password = tavtest::WordAfter(admin.StdOut(), "mot de passe : ");
-    ASSERT_FALSE(password.empty()) << admin.StdOut();
-    std::ofstream(Folder->File("password")) << password << "\n";
-    chmod(Folder->File("password").c_str(), 0600);
-    std::ofstream(Folder->File("TavClient.ini"))
-        << "[TavClient]\nHost=127.0.0.1\nPort=" << Port << "\nCompression=0\n"
-        << "[Logger]\nEnabled=1\nLevel=Information\nFileName=" << Folder->File("MVProd.log") << "\n";
-    StartHost();
-  }
-  static void TearDownTestSuite() {
-    StopHost();
-    delete Folder;
-    Folder = nullptr;
-  }
-  static void StartHost() {
-    Host = tavtest::StartHostProgram(Folder->File("demo/TavRereviru.ini"), Folder->File("config")).release();
-    ASSERT_NE(Host->StdOut().find("à l'écoute"), std::string::npos) << Host->StdOut() << Host->StdErr();
-  }
-  static void StopHost() {
-    if (!Host) return;
-    if (Host->Running()) {
-      kill(Host->ProcessId(), SIGINT);
-      if (!Host->WaitFor(60000)) Host->Kill();
-    }
-    delete Host;
-    Host = nullptr;
-  }
-
-  // The client's lines for Scenario, its boxes answered by Answers, as the
-  // demo's administrator, with the stock states and the link to the
-  // commercial product's stand-in that "scripts/run.sh client" gives it.
-  static std::vector<std::string> Client(const std::string& Scenario, const std::string& Answers) {
-    TProcess client;
-    client.Program = tavtest::TestBinDir() + "/mv_story";
-    client.Arguments = {Scenario,
-                        Answers,
-                        "/I:" + Folder->File("TavClient.ini"),
-                        "/Project:MVProd",
-                        "/User:admin",
-                        "/PasswordFile:" + Folder->File("password"),
-                        "/MaskCalcStock:DIS",
-                        "/MaskMaskDestock:DIS",
-                        "/TAVVESK:X",
-                        "/MVDATABASENAME:mvgescom"};
-    client.Environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + Folder->File("data")};
-    // Run by hand on a display with TAV_STORY_SHOTS set, the steps leave
-    // pictures of their screens there.
-    const char* shots = std::getenv("TAV_STORY_SHOTS");
-    const char* display = std::getenv("DISPLAY");
-    if (shots && *shots && display && *display)
-      client.Environment = {"QT_QPA_PLATFORM=xcb", std::string("DISPLAY=") + display,
-                            std::string("TAV_STORY_SHOTS=") + shots, "XDG_DATA_HOME=" + Folder->File("data")};
-    client.CaptureOutput = client.CaptureError = true;
-    client.NullInput = true;
-    client.Start();
-    if (!client.WaitFor(300000)) {
-      client.Kill();
-      ADD_FAILURE() << Scenario << ": the client does not end\n" << client.StdOut();
-    }
-    EXPECT_EQ(client.ExitCode(), 0) << client.StdOut() << client.StdErr();
-    std::vector<std::string> lines;
-    std::istringstream out(client.StdOut());
-    for (std::string line; std::getline(out, line);) lines.push_back(line);
-    return lines;
-  }
-  // No document left in the stand-in's queue (its host applies them about
-  // every half second), none refused.
-  static bool StandInSettled() {
-    for (int i = 0; i < 600; ++i) {
-      const std::string left = Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT <> 'T'");
-      if (left == "0") return true;
-      if (Rows("SELECT COUNT(*) FROM mvgescom.MVAUTOMATE WHERE TRSETAT = 'E'") != "0") return false;
-      usleep(100 * 1000);
-    }
-    return false;
-  }
-  static std::string Rows(const std::string& Sql) {
-    const std::vector<std::string> r = tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), {Sql});
-    return r.empty() ? std::string("(pas de réponse)") : r[0];
-  }
-
-  static tavtest::TempDir* Folder;
-  static TProcess* Host;
-  static int Port;
+  static void SetUpTestSuite() { MakeDemo(true); }
+  static void TearDownTestSuite() { DropDemo(); }
 };
 
-tavtest::TempDir* PlannerDay::Folder = nullptr;
-TProcess* PlannerDay::Host = nullptr;
-int PlannerDay::Port = 0;
-
+// With the link to the commercial product's stand-in that "scripts/run.sh
+// client" gives the client.
 TEST_F(PlannerDay, FromArticleToStockAndCostPriceThroughTheScreens) {
-  for (const TStep& step : Steps()) {
-    SCOPED_TRACE(step.Scenario);
-    if (step.Restart) {
-      StopHost();
-      StartHost();
-      ASSERT_FALSE(HasFatalFailure());
-    }
-    // The commercial product's stand-in has taken what the earlier steps
-    // exported, and refused nothing.
-    ASSERT_TRUE(StandInSettled()) << Rows("SELECT TRSETAT, TRSMESSAGE, TRSFILE FROM mvgescom.MVAUTOMATE WHERE "
-                                          "TRSETAT <> 'T'");
-    if (!step.Partner.empty())
-      ASSERT_EQ(tavtest::ThroughTheHost(Port, "admin", Folder->File("password"), step.Partner).size(),
-                step.Partner.size());
-    EXPECT_EQ(Client(step.Scenario, step.Answers), step.Saw);
-    for (const auto& [sql, rows] : step.Rows) EXPECT_EQ(Rows(sql), rows) << sql;
-    // Each step builds on the ones before.
-    if (HasFailure()) break;
-  }
+  Play(Steps(), "mv_story", {"/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
+}
+
+// The same chain on articles that the commercial product's users made,
+// its link on from the start, on a demo of its own.
+class PlannerDayLinkOn : public PlannerDay {};
+
+TEST_F(PlannerDayLinkOn, FromTheStandInsArticleToStockAndCostPrice) {
+  Play(LinkOnSteps(), "mv_story", {"/TAVVESK:X", "/MVDATABASENAME:mvgescom"});
 }
 
 }  // namespace

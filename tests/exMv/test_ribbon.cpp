@@ -33,8 +33,7 @@ const char kStructure[] =
     "~0|Fichier|RPGFichier"
     "~1|Règles|RBGregle~2|Gestion|btnACTreggest~2|Fabrication|btnACTregfab~2|marge prix de revient|btnACTfampr"
     "~1|Définition atelier|RBGdefatelier~2|Postes|btnACTposte~2|Opérateurs|btnACToperateurs~2|Sous- traitance|btnACTart_opst~2|Modèles d'opération|btnACTliggamme~2|Pôle|btnACTpoleprod~2|Calendrier|btnACThorgroup~2|Horaires annuels|btnACThoran~2|Outillage|btnACTartoutil~2|Codes mvt.|btnACTsyscodmov~2|Codes temps|btnACTsyscodmvat"
-    "~1|Contrôle|RBGcontrole~2|Type de contrôle|btnACTcttypoplist~2|Moyen de contrôle|btnACTappmes"
-    "~1|Paramètrage|RBGparametrage~2|Champs paramètrable|btnACTchamppar~2|Enumérés|btnACTentlist~2|Souches lots|btnACTformlot~2|Tableaux|btnACTrttlist~2|Rubriques|btnACTrublist~2|Renseignements|btnACTrsglist~2|Listes|btnACTrttlistlis~2|Impressions|btnACTimp_def~2|Impressions clients|btnACTimpcli_def~2|Unités|btnACTunite~2|Conversions d'unité|btnACTconvuni"
+    "~1|Paramétrage|RBGparametrage~2|Champs paramétrables|btnACTchamppar~2|Enumérés|btnACTentlist~2|Souches lots|btnACTformlot~2|Tableaux|btnACTrttlist~2|Rubriques|btnACTrublist~2|Renseignements|btnACTrsglist~2|Listes|btnACTrttlistlis~2|Impressions|btnACTimp_def~2|Impressions clients|btnACTimpcli_def~2|Unités|btnACTunite~2|Conversions d'unité|btnACTconvuni"
     "~0|Achats|RPGAchats"
     "~1|Achat|RBGachat~2|Commandes validées|btnACTtetcmdach~2|Fournisseurs|btnACTfournisseu~2|Produits / Fournisseurs|btnACTtiersart"
     "~1|Stock|RBGstock~2|Mouvements manuels|btnACTligmove"
@@ -45,23 +44,24 @@ const char kStructure[] =
     "~1|Lot|RBGlot~2|Lots|btnACTlot~2|N° série|btnACTnser"
     "~1|Gamme|RBGgamme~2|Liste...|btnACTtetgamme"
     "~0|Besoins|RPGBesoins"
-    "~1|Besoins|RBGbesoin~2|Besoin commercial|btnACTtetcmdvte~2|Test de faisabilité|btnACTtestfaisa"
+    "~1|Besoins|RBGbesoin~2|Clients|btnACTclient~2|Besoin commercial|btnACTtetcmdvte~2|Test de faisabilité|btnACTtestfaisa"
     "~1|Calcul|RBGcbn~2|Calcul des Besoins|btnACTcbn~2|Validations des besoins|btnACTvalidcbn~2|Récapitulatif des besoins|btnACTcbnrecap"
     "~1|Plan de production|RBGplandeproduction~2|Plan de production|btnACTpdptet"
     "~0|Atelier|RPGAtelier"
     "~1|Ordre de fabrication|RBGof~2|Pointage|btnACTresat~2|Avancement|btnACTsaisieof~2|Liste...|btnACToflist~2|Fiche...|btnACTof~2|Saisie rapide|btnACTtpsrapide~2|Suivi prod.|btnACTsuiviprod~2|Lancement multi-OF|btnACTlctmultiof"
-    "~1|Sous-traitance|RBGsoustraitance~2|Envoi en sous-traince|btnACTtetcmdost~2|Suivi des envois|ligACTsuivenv"
+    "~1|Sous-traitance|RBGsoustraitance~2|Envoi en sous-traitance|btnACTtetcmdost~2|Suivi des envois|ligACTsuivenv"
     "~1|Charges|RBGcharges~2|Graf par OF|btnACTplanshow~2|Charge par poste|btnACTplanpst~2|Charge par opérateurs|btnACTplancol~2|Simulation|btnACTplancalc"
     "~0|Chiffrage|RPGChiffrage"
     "~1|Chiffrage|RBGmodeleC~2|Liste...|btnACTchflist~2|Fiche...|btnACTchiffrage~2|Recalcul PR des OF|btnACTrecalculprof"
     "~1|Modèle|RBGchiffrage~2|Liste...|btnACTmdclist~2|Fiche...|btnACTmodchif"
     "~0|Qualité|RPGQualite"
+    "~1|Contrôle|RBGcontrole~2|Type de contrôle|btnACTcttypoplist~2|Moyen de contrôle|btnACTappmes"
     "~1|Gamme de contrôle|RBGgammeC~2|Liste...|btnACTctgamtetlist~2|Fiche...|btnACTctgamtet"
     "~1|Relevé de contrôle|RBGreleves~2|Liste...|btnACTctreltetlist~2|Fiche...|btnACTctreltet"
     "~1|Non-qualité|RBGnonqualite~2|Suivi|btnACTsuivinq"
     "~0|Stock|RPGStock"
-    "~1|Mouvements|RBGmouvements~2|Achats|btnACTmouvemach~2|Ventes|btnACTmouvemvte~2|Sous-traitance|btnACTmouvemste~2|Stock|btnACTmouvemsta"
-    "~1|Stock|RBGstocks~2|Transfert de stock|btnACTtranstock2~2|Colisage|btnACTcolisage~2|Etiquettes|btnACTetiquette"
+    "~1|Mouvements|RBGmouvements~2|Achats|btnACTmouvemach~2|Ventes|btnACTmouvemvte~2|Sous-traitance d'encours|btnACTmouvemste~2|Sous-traitance|btnACTmouvemsta"
+    "~1|Stock|RBGstocks~2|Stock par article|btnACTstocks~2|Transfert de stock|btnACTtranstock2~2|Colisage|btnACTcolisage~2|Etiquettes|btnACTetiquette"
     "~0|Administration|RPGAdministration"
     "~1|Données communes|RBGdonneecomune~2|Liste...|btnACTparechmv"
     "~1|Etablissements|RBGsites~2|Sites|btnACTsite"
@@ -162,11 +162,33 @@ TEST_F(RibbonMenu, HoldsThePagesGroupsAndButtonsInOrder) {
         EXPECT_EQ(button->Height() * 2 < group->Height() / 2, isSmall) << button->Name();
       }
     }
-  EXPECT_EQ(buttons, 101);
+  EXPECT_EQ(buttons, 103);
   EXPECT_FALSE(Menu->btnACTmnugene->Enabled());
   EXPECT_TRUE(Menu->btnACTmnuadmin->Enabled());
   for (TSkinData* data : {Menu->bsSkinDatagros, Menu->bsSkinDatapetit, Menu->bsSkinDataMenu})
     EXPECT_EQ(data->SkinIndex(), 1);
+}
+
+// On a screen 1280 pixels wide every button of every page lies within the
+// ribbon: none is cut off at its right edge, where it could not be clicked.
+TEST_F(RibbonMenu, EveryButtonFitsARibbonOf1280Pixels) {
+  Start("RPGFichier,RPGAchats,RPGBaseTech,RPGBesoins,RPGAtelier,RPGChiffrage,RPGQualite,RPGStock,", 1);
+  Main->SetClientSize(1280, 120);
+  TRibbon* ribbon = Menu->bsRibmnu;
+  std::string cut;
+  for (int p = 0; p < ribbon->PageCount(); ++p) {
+    ribbon->SetActivePage(Page(p));
+    Application->ProcessMessages();
+    for (int g = 0; g < Page(p)->ControlCount(); ++g) {
+      auto* group = static_cast<TWinControl*>(Page(p)->Controls(g));
+      for (int b = 0; b < group->ControlCount(); ++b) {
+        TControl* button = group->Controls(b);
+        const int right = button->ClientToScreen(TPoint{button->Width(), 0}).X;
+        if (right > ribbon->ClientToScreen(TPoint{ribbon->Width(), 0}).X) cut += button->Name() + " ";
+      }
+    }
+  }
+  EXPECT_EQ(cut, "");
 }
 
 TEST_F(RibbonMenu, ANameFoundInTheRightsGrantsItsPageOrButton) {
@@ -203,7 +225,7 @@ TEST_F(RibbonMenu, ANameFoundInTheRightsGrantsItsPageOrButton) {
     EXPECT_EQ(list, std::string(kStructure).substr(1));
     EXPECT_EQ(Tabs(), c.tabs);
     if (c.buttons.empty())
-      EXPECT_EQ(VisibleButtons().size(), 101u);
+      EXPECT_EQ(VisibleButtons().size(), 103u);
     else if (c.buttons[0] == "-")
       EXPECT_TRUE(VisibleButtons().empty());
     else

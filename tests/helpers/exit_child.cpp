@@ -14,6 +14,9 @@
 //     and a record lock. One client ends before main returns.
 //   exit_child synchronize
 //     A thread that frees itself waits in Synchronize when main returns.
+//   exit_child report
+//     The report package loaded, as a print loads it, and left for the
+//     program's end.
 // Exit code 0; 2 on bad arguments, 3 when the set-up failed (the reason on
 // standard error).
 #include <atomic>
@@ -28,6 +31,7 @@
 #include "TavVcl/server/KwDico.h"
 #include "TavVcl/server/KwLogin2.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/Threads.h"
@@ -148,5 +152,9 @@ int main(int argc, char** argv) {
   const bool database = (args.size() == 5 && args[4] == "loopback") || (args.size() == 6 && args[4] == "embedded");
   if (!args.empty() && args[0] == "server" && (args.size() == 4 || database)) return Server(args);
   if (args.size() == 1 && args[0] == "synchronize") return Synchronizing();
+  if (args.size() == 1 && args[0] == "report") {
+    LoadTavReport2();
+    return TavReport2 ? 0 : 3;
+  }
   return 2;
 }

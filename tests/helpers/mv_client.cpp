@@ -18,6 +18,7 @@
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Forms.h"
@@ -183,6 +184,28 @@ void DeleteAdministrator() {
 // No pending edit: each way out ends the program at once.
 void Quit() { ClickRibbon("btnACTquit"); }
 
+// The list of OFs previewed and its preview closed, the same report opened
+// in the designer and closed, then "Quitter": the program ends as it does
+// when nothing was printed.
+void PrintDesignQuit() {
+  bool previewed = false, designed = false;
+  WhenShown("frxPreviewForm", [&](TForm* F) {
+    previewed = true;
+    F->SetModalResult(mrCancel);
+  });
+  OpenReport("RPFlistof1", "");
+  Pump();
+  Say("apercu", previewed ? "fermé" : "absent");
+  WhenShown("FastReportDsgn", [&](TForm* F) {
+    designed = true;
+    F->Close();
+  });
+  OpenReport("RPFlistof1", "Design=X");
+  Pump();
+  Say("conception", designed ? "fermée" : "absente");
+  Quit();
+}
+
 // The shop-floor bookings' screen: every booking ticked ("Tout
 // sélectionner"), then "Transfert" (its question answered by the first
 // answer); the bookings left are counted.
@@ -217,6 +240,7 @@ int main(int argc, char** argv) {
                     {"noprofile", NoProfile},
                     {"delete-admin", DeleteAdministrator},
                     {"quit", Quit},
+                    {"print-design-quit", PrintDesignQuit},
                     // "autorun": nothing once the set-up ran (a start with LctAuto).
                     {"window-close", WindowClose},
                     {"autorun", [] {}},

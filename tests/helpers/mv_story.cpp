@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClientDriver.h"
+#include "StoryGestures.h"
 #include "MVProd/manufacturing/UFRMof.h"
 #include "MVProd/planning/UFRMplanpst.h"
 #include "TavVcl/controls/KwComboBox.h"
@@ -27,35 +28,6 @@
 namespace {
 
 using namespace drive;
-
-// The article screen's new record with the code, designation, type,
-// activity and valuation unit typed or chosen, "Géré en stock" ticked
-// and the management rule typed on the page that tick enables; the
-// manufacturing rule for a made article; F10.
-void NewArticle(TForm* F, const std::string& Code, const std::string& Label, const std::string& Kind,
-                const std::string& Activity, const std::string& Rule, const std::string& MadeRule) {
-  auto* articles = Find<TKwTable>(F, "TBLarticle");
-  ClickNav(F, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return articles->Inserting(); }), "pas de nouvel article");
-  // The new record's key first, Enter: checked, it opens the other fields.
-  Type(F, "ART_CODE", Code);
-  Key(VK_RETURN);
-  Type(F, "ART_DESI1", Label, true);
-  // Active: the pickers and the net requirements take active articles only.
-  Type(F, "ART_ACTIF", "O", true);
-  Choose(F, "CBXtype", Kind);
-  Choose(F, "CBXacti", Activity);
-  Type(F, "ART_UNI_IDV", "U", true);
-  auto* rules = Find<TControl>(F, "TABregles");
-  Say(Code + " règles avant la coche", rules->Enabled() ? "actives" : "inactives");
-  Click(F, "DCBart_stock");
-  Say(Code + " règles après la coche", rules->Enabled() ? "actives" : "inactives");
-  Type(F, "ART_RGE_ID", Rule, true);
-  if (!MadeRule.empty()) Type(F, "ART_RFA_ID", MadeRule, true);
-  Key(VK_F10);
-  Say(Code, Stored("SELECT CONCAT(ART_TYPE, '/', ART_STOCK, '/', ART_CODEACTI) FROM TBLarticle WHERE ART_CODE='" +
-                   Code + "'"));
-}
 
 // The first day's start: the article screen, from the ribbon, on the
 // demo's articles.
@@ -94,82 +66,78 @@ void Articles() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 2: the finished article's nomenclature: the raw material, 2 a
-// piece, from the article picker ("+ Art."), and the machined plate's
-// nomenclature as a sub-assembly from the nomenclature picker ("+ Composé").
-void Nomenclature() {
+// A new nomenclature of Product on the nomenclature screen: the key (the
+// article and index 1), its label, F10; its lines then: each bought
+// component with its quantity a piece from the article picker ("+ Art."),
+// and the nomenclature of SubAssembly, when given, from the nomenclature
+// picker ("+ Composé", a window of its own).
+void NewNomenclature(const std::string& Product, const std::string& Label,
+                     const std::vector<std::pair<std::string, std::string>>& Components,
+                     const std::string& SubAssembly = "") {
   TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
   auto* heads = Find<TKwTable>(f, "TBLtetnomenc");
   ClickNav(f, "DBN1", ibsAdd);
   Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle nomenclature");
   // The key: the article and the index.
-  Type(f, "NOT_ART_ID", "PF-BRIDE", true);
+  Type(f, "NOT_ART_ID", Product, true);
   Type(f, "NOT_INDICE", "1");
   Key(VK_RETURN);
-  Type(f, "NOT_DESI", "Nomenclature de la bride", true);
+  Type(f, "NOT_DESI", Label, true);
   Key(VK_F10);
   Say("entête", Stored("SELECT CONCAT(NOT_TYPE, '/', NOT_QTLOT) FROM TBLtetnomenc JOIN TBLarticle ON ART_ID = "
-                       "NOT_ART_ID WHERE ART_CODE = 'PF-BRIDE'"));
-  WhenShown("FRMartnot", [](TForm* list) { PickInList(list, "DBR1", "ART_CODE", "MP-ACIER"); });
-  Click(f, "BTNaddart");
-  Type(f, "NOL_QTCOM", "2", true);
-  Key(VK_F10);
-  WhenShown("FRMnotpick", [](TForm* list) { PickInList(list, "DBR1", "NOT_ART_CODE", "PLQ-USI"); });
-  Click(f, "BTNaddnomenc");
+                       "NOT_ART_ID WHERE ART_CODE = '" + Product + "'"));
+  for (const auto& [component, quantity] : Components) {
+    WhenShown("FRMartnot", [component](TForm* list) { PickInList(list, "DBR1", "ART_CODE", component); });
+    Click(f, "BTNaddart");
+    Type(f, "NOL_QTCOM", quantity, true);
+    Key(VK_F10);
+  }
+  if (!SubAssembly.empty()) {
+    WhenShown("FRMnotpick", [SubAssembly](TForm* list) { PickInList(list, "DBR1", "NOT_ART_CODE", SubAssembly); });
+    Click(f, "BTNaddnomenc");
+  }
   Say("composants", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', NOL_QTCOM, IF(NOL_NOT_IDINDI > 0, ' composé', "
                            "'')) ORDER BY NOL_INDEX SEPARATOR ', ') FROM TBLlignomenc JOIN TBLarticle ON ART_ID = "
                            "NOL_ART_ID JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID WHERE NOT_ART_ID = (SELECT ART_ID FROM "
-                           "TBLarticle WHERE ART_CODE = 'PF-BRIDE')"));
+                           "TBLarticle WHERE ART_CODE = '" + Product + "')"));
   ClickRibbon("btnACTquit");
 }
 
-// A time line of the current operation: its kind chosen, its time in
-// minutes typed, its cycle left as the screen gives it; F10.
-void TimeLine(TForm* F, const std::string& Kind, const std::string& Minutes) {
-  auto* times = Find<TKwTable>(F, "TBLtpsgamme");
-  ClickNav(F, "DBN3", ibsAdd);
-  Require(PumpUntil([&] { return times->Inserting(); }), "pas de nouvelle ligne de temps");
-  Choose(F, "CBXgas_typop", Kind);
-  Type(F, "GAS_TPPREV", Minutes, true);
-  Choose(F, "CBXgas_unite", "Minutes");
-  Key(VK_F10);
-}
+// Step 2: the finished article's nomenclature: the raw material, 2 a
+// piece, and the machined plate's nomenclature as a sub-assembly.
+void Nomenclature() { NewNomenclature("PF-BRIDE", "Nomenclature de la bride", {{"MP-ACIER", "2"}}, "PLQ-USI"); }
 
-// An operation of the routing on a work centre, with a set-up and a run.
-void Operation(TForm* F, const std::string& Number, const std::string& Post, const std::string& Label,
-               const std::string& SetUp, const std::string& Run) {
-  auto* operations = Find<TKwTable>(F, "TBLliggamme");
-  ClickNav(F, "DBN2", ibsAdd);
-  Require(PumpUntil([&] { return operations->Inserting(); }), "pas de nouvelle opération");
-  Type(F, "GAL_NUMOP", Number, true);
-  Choose(F, "CBXgal_type", "Interne");
-  Type(F, "GAL_PST_ID", Post, true);
-  Type(F, "GAL_DESI", Label, true);
+struct TRoutingOperation {
+  const char *Number, *Post, *Label, *SetUp, *Run;
+};
+
+// A new routing of Product on the routing screen: the key, its label, F10,
+// then each operation with its set-up and run times in minutes; what its
+// time lines hold then.
+void NewRouting(const std::string& Product, const std::string& Label, const std::vector<TRoutingOperation>& Operations) {
+  TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
+  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
+  Type(f, "GAT_ART_ID", Product, true);
+  Type(f, "GAT_INDICE", "1");
+  Key(VK_RETURN);
+  Type(f, "GAT_DESI", Label, true);
   Key(VK_F10);
-  TimeLine(F, "Réglage", SetUp);
-  TimeLine(F, "Production", Run);
+  for (const TRoutingOperation& o : Operations) Operation(f, o.Number, o.Post, o.Label, o.SetUp, o.Run);
+  Say("temps", Stored("SELECT GROUP_CONCAT(CONCAT(GAL_NUMOP, ':', GAS_TYPOP, '/', GAS_TPPREV, '/', GAS_QTCYCLE) ORDER "
+                      "BY GAL_NUMOP, GAS_RANG, GAS_ID SEPARATOR ' ') FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = "
+                      "GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID WHERE GAT_ART_ID = (SELECT ART_ID FROM "
+                      "TBLarticle WHERE ART_CODE = '" + Product + "')"));
+  ClickRibbon("btnACTquit");
 }
 
 // Step 3: the finished article's routing, two operations on two work
 // centres with set-up and run times; then the nomenclature's "Gamme"
 // lookup links it.
 void Routing() {
-  TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
-  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
-  Type(f, "GAT_ART_ID", "PF-BRIDE", true);
-  Type(f, "GAT_INDICE", "1");
-  Key(VK_RETURN);
-  Type(f, "GAT_DESI", "Gamme de la bride", true);
-  Key(VK_F10);
-  Operation(f, "10", "CN01", "Usinage", "30", "6");
-  Operation(f, "20", "CTRL", "Contrôle", "10", "2");
-  Say("temps", Stored("SELECT GROUP_CONCAT(CONCAT(GAL_NUMOP, ':', GAS_TYPOP, '/', GAS_TPPREV, '/', GAS_QTCYCLE) ORDER "
-                      "BY GAL_NUMOP, GAS_RANG, GAS_ID SEPARATOR ' ') FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = "
-                      "GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID WHERE GAT_ART_ID = (SELECT ART_ID FROM "
-                      "TBLarticle WHERE ART_CODE = 'PF-BRIDE')"));
-  ClickRibbon("btnACTquit");
+  NewRouting("PF-BRIDE", "Gamme de la bride",
+             {{"10", "CN01", "Usinage", "30", "6"}, {"20", "CTRL", "Contrôle", "10", "2"}});
 }
 
 // Step 4: the sales order of the commercial product, brought in by the
@@ -198,21 +166,8 @@ void CostPrices() {
   ClickRibbon("btnACTquit");
 }
 
-// The field of the current row of that table of F, as its screen shows it.
-std::string Shown(TForm* F, const std::string& Table, const std::string& Field) {
-  return Find<TKwTable>(F, Table)->Field(Field)->GetAsString();
-}
-
-// The check box of F bound to Field ticked, by a click when it is not.
-void Tick(TForm* F, const std::string& Box, const std::string& Table, const std::string& Field) {
-  if (Shown(F, Table, Field) != "X") Click(F, Box);
-  Require(Shown(F, Table, Field) == "X", Box + " ne se coche pas");
-}
-
-// Step 5: the net requirements calculated ("Démarrer"), then their
-// purchase and manufacturing proposals listed, each selected by a double
-// click on its row, and generated.
-void Requirements() {
+// The net requirements calculated ("Calcul des besoins", "Démarrer").
+void RunRequirements() {
   WhenShown("FRMcbn", [](TForm* F) {
     Click(F, "BTNstart");
     Say("calcul", Find<TControl>(F, "LABprogress")->Caption());
@@ -221,6 +176,17 @@ void Requirements() {
   });
   ClickRibbon("btnACTcbn");
   Require(PumpUntil([] { return FindScreen("FRMcbn") == nullptr; }), "le calcul des besoins reste ouvert");
+}
+void Recalculation() {
+  RunRequirements();
+  ClickRibbon("btnACTquit");
+}
+
+// Step 5: the net requirements calculated, then their purchase and
+// manufacturing proposals listed, each selected by a double click on its
+// row, and generated.
+void Requirements() {
+  RunRequirements();
   TForm* f = OpenFromRibbon("btnACTvalidcbn", "FRMvalidcbn");
   Tick(f, "DBCpar_cbnach", "TBLparam", "PAR_CBNACH");
   Tick(f, "DBCpar_cbnof", "TBLparam", "PAR_CBNOF");
@@ -237,62 +203,6 @@ void Requirements() {
   Click(f, "BTNvalid");
   CloseButton(f);
   ClickRibbon("btnACTquit");
-}
-
-// Types Text over what the edit of that name shows, as a user who
-// selected it all.
-void TypeInto(TForm* F, const std::string& Edit, const std::string& Text) {
-  auto* e = Find<TKwEdit>(F, Edit);
-  Require(e->CanFocus(), Edit + " inaccessible");
-  e->SetFocus();
-  Pump();
-  e->SelectAll();
-  SimulateText(Text);
-  Pump();
-}
-
-// The OF screen from the ribbon, on that OF (its list searched for the
-// code, as the screen's search does).
-TForm* OpenOF(const std::string& Code) {
-  TForm* f = OpenFromRibbon("btnACTof", "FRMof");
-  Require(Find<TKwTable>(f, "TBLligcomde")->Seek("CDL_CODE=%s", {Code}), "OF " + Code + " absent");
-  Pump();
-  return f;
-}
-
-// The rows of a table of a screen as it shows them: the Fields of each
-// joined by "/", the rows by " | ".
-std::string ShownRows(TKwTable* Table, const std::vector<std::string>& Fields) {
-  TKwTable* table = Table;
-  std::string rows;
-  for (int row = 1; row <= table->GetReccount(); ++row) {
-    table->Go(row);
-    Pump();
-    std::string line;
-    for (const std::string& field : Fields) line += (line.empty() ? "" : "/") + Trim(table->Field(field)->GetAsString());
-    rows += (rows.empty() ? "" : " | ") + line;
-  }
-  return rows;
-}
-std::string ShownRows(TForm* F, const std::string& Table, const std::vector<std::string>& Fields) {
-  return ShownRows(Find<TKwTable>(F, Table), Fields);
-}
-
-// The OF of that code launched from its screen ("Lancement") for Quantity;
-// the screen left open on it. When the launch opens the consumption list of
-// the components due at the launch, List plays on it.
-TForm* LaunchOF(const std::string& Code, const std::string& Quantity,
-                std::function<void(TForm*)> List = nullptr) {
-  TForm* f = OpenOF(Code);
-  WhenShown("FRMlanceof", [Quantity, List](TForm* F) {
-    Say("à lancer", Find<TKwEdit>(F, "EDIqt")->Text());
-    TypeInto(F, "EDIqt", Quantity);
-    if (List) ThenWhenShown("FRMbrouillard", List);
-    Click(F, "BTN1");
-  });
-  Click(f, "BTNlct");
-  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
-  return f;
 }
 
 // Step 6: the demo's OF in preparation launched for its whole quantity.
@@ -356,14 +266,6 @@ void Load() {
   ClickRibbon("btnACTquit");
 }
 
-// A new record of that table of F, by the "+" of the screen's navigator.
-TKwTable* NewRecord(TForm* F, const std::string& Table) {
-  auto* table = Find<TKwTable>(F, Table);
-  ClickNav(F, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return table->Inserting(); }), "pas de nouvel enregistrement dans " + Table);
-  return table;
-}
-
 // Step 1b: the raw material's supplier record ("Tiers Produits"): the
 // supplier, its reference, rank 1, its lead time, price and units; F10.
 void SupplierRecord() {
@@ -389,103 +291,9 @@ void SupplierRecord() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 7a: an article received into the main store by a manual movement
-// ("Mouvements manuels" of the ribbon's "Stock" group), on a lot when one
-// is given.
-void ReceiveInStore(const std::string& Article, const std::string& Quantity, const std::string& Price,
-                    const std::string& Lot) {
-  TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
-  TKwTable* lines = NewRecord(f, "TBLligmove");
-  Type(f, "MVL_SCM_ID", "MVT_REC", true);
-  Type(f, "MVL_ART_ID", Article, true);
-  Type(f, "MVL_QTCOM", Quantity, true);
-  Type(f, "MVL_PXNET", Price, true);
-  Type(f, "MVL_LOC_ID", "MAG-A", true);
-  if (!Lot.empty()) Type(f, "MVL_LOT_ID", Lot, true);
-  Key(VK_F10);
-  Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
-  CloseButton(f);
-  ClickRibbon("btnACTquit");
-}
-
-// Step 7b: production booked on an operation of a launched OF
-// ("Avancement"): the production code, the operator, the OF, the
-// operation typed by its number, the quantity made and the time.
-void BookProduction(const std::string& Operator, const std::string& OF, const std::string& Operation,
-                    const std::string& Quantity, const std::string& Time) {
-  TForm* f = OpenFromRibbon("btnACTsaisieof", "FRMsaisieof");
-  TKwTable* entries = NewRecord(f, "TBLsaisieof");
-  Type(f, "OFA_SCM_ID", "ATE_FAB", true);
-  Type(f, "OFA_COL_ID", Operator, true);
-  Type(f, "OFA_CDL_IDOF", OF, true);
-  Say("OF", Shown(f, "TBLligcomde", "CDL_DESI"));
-  Type(f, "OFA_OFL_ID", Operation, true);
-  Say("opération", Shown(f, "TBLligof", "OFL_DESI"));
-  Type(f, "OFA_QTCOM", Quantity, true);
-  Type(f, "OFA_TPEDIT", Time, true);
-  Key(VK_F10);
-  Say("saisie", entries->Inserting() ? "en saisie" : "enregistrée");
-  CloseButton(f);
-}
-
 void StockReceipt() { ReceiveInStore("PLT-200", "40", "7.8", "L26-0413"); }
 void Progress() {
   BookProduction("1001", "OF1002", "10", "30", "01:30");
-  ClickRibbon("btnACTquit");
-}
-
-// Step 7d: the launched OF's production received ("Réception", its draft
-// entry: the quantity delivered, the line saved, "Validation").
-void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation = false) {
-  TForm* f = OpenOF(OF);
-  WhenShown("FRMbrouillard", [Quantity, Shot, ByLocation](TForm* F) {
-    if (ByLocation) {
-      // An article followed by location: a stock line of the quantity in
-      // the main store ("+").
-      Click(F, "BTNplus");
-      Type(F, "STT_LOC_ID", "MAG-A", true);
-      // The quantity edit's text emptied first, as a user does.
-      Type(F, "STT_QTCOM", "");
-      Key(VK_END);
-      for (int i = 0; i < 12; ++i) Key(VK_BACK);
-      SimulateText(Quantity);
-      Key(VK_TAB);
-      Say("ligne de stock", Shown(F, "TBLstotemp", "STT_QTCOM") + " " + Shown(F, "TBLstotemp", "STT_LOC_CODE"));
-    } else {
-      Type(F, "LIL_QTLIV", Quantity, true);
-    }
-    Key(VK_F10);
-    Snapshot(Shot);
-    // "Validation" ends the entry, by location or in bulk.
-    Click(F, "BTNvalid");
-  });
-  Click(f, "BTNrcpt");
-  Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
-  CloseButton(f);
-  ClickRibbon("btnACTquit");
-}
-
-// Step 7c: the components of the launched OF consumed ("Manquants": the
-// consumption list of its first open launch, the stock of each line
-// assigned in its draft entry, "Affectation", and validated).
-void ConsumeOF(const std::string& OF, const std::string& Shot) {
-  TForm* f = OpenOF(OF);
-  WhenShown("FRMbrouillard", [Shot](TForm* F) {
-    // "Affectation" assigns the stock of the line shown: each in turn.
-    auto* lines = Find<TKwTable>(F, "TBLliglistpre");
-    for (int row = 1; row <= lines->GetReccount(); ++row) {
-      lines->Go(row);
-      Pump();
-      Click(F, "BTNaffa");
-    }
-    Snapshot(Shot);
-    Click(F, "BTNvalid");
-  });
-  Click(f, "BTNmanquant");
-  Say("consommé", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', CDL_QTLIV) ORDER BY ART_CODE SEPARATOR ', ') "
-                         "FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_CODE='" + OF +
-                         "' AND CDL_SCM_ID=30"));
-  CloseButton(f);
   ClickRibbon("btnACTquit");
 }
 
@@ -511,33 +319,6 @@ void StockByLot() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 7e: the OF closed from the OF list, its row's menu "Solde OF".
-void CloseOF(const std::string& OF, const std::string& Shot) {
-  TForm* f = OpenFromRibbon("btnACToflist", "FRMoflist");
-  ChooseInRowMenu(f, "DBR1", "CDL_CODE", OF, "Solde OF");
-  Snapshot(Shot);
-  Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='" + OF + "' AND CDL_SCM_ID=29"));
-  CloseButton(f);
-  ClickRibbon("btnACTquit");
-}
-
-// Step 8: the OF's cost price from its screen ("Prix Revient": its
-// engaged and real cost prices computed, the real one shown), computed
-// again there ("Calcul").
-void OFCostPrice(const std::string& OF, const std::string& Shot) {
-  TForm* f = OpenOF(OF);
-  WhenShown("FRMprixrev", [Shot](TForm* F) {
-    Say("prix de revient", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
-    Click(F, "BTNprixrevient");
-    Say("calcul", Find<TKwDbEdit>(F, "DEDprt_valeur")->Text());
-    Snapshot(Shot);
-    F->Close();
-  });
-  Click(f, "BTNprixrev");
-  CloseButton(f);
-  ClickRibbon("btnACTquit");
-}
-
 void OFReceipt() { ReceiveOF("OF1002", "30", "7d-reception"); }
 void Consumption() { ConsumeOF("OF1002", "7c-consommation"); }
 void Close() { CloseOF("OF1002", "7e-solde"); }
@@ -557,25 +338,6 @@ void FlangeProgress() {
 void FlangeOFReceipt() { ReceiveOF("OF0000002", "10", "7d-reception-bride", true); }
 void FlangeClose() { CloseOF("OF0000002", "7e-solde-bride"); }
 void FlangeCostPrice() { OFCostPrice("OF0000002", "8-prix-de-revient-bride"); }
-
-// The screen of that ribbon button on the record of Table where Condition
-// holds (the screen's own search).
-TForm* OpenOn(const char* Button, const char* Screen, const char* Table, const std::string& Condition) {
-  TForm* f = OpenFromRibbon(Button, Screen);
-  Require(Find<TKwTable>(f, Table)->Seek(TSqlText::Trusted(Condition)), std::string(Screen) + " : " + Condition +
-                                                                            " absent");
-  Pump();
-  return f;
-}
-
-// Text with its runs of blanks made one, trimmed (the columns of a tree
-// node or a cell).
-std::string Words(const std::string& Text) {
-  std::string out;
-  for (char c : Text)
-    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-  return Trim(out);
-}
 
 // Step 9: after a restart of the host, what the earlier steps made, as the
 // screens show it: the articles, the finished article's nomenclature and
@@ -628,21 +390,24 @@ void AfterRestart() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 3b: the finished article's nomenclature given its routing, from
-// the "Gamme" lookup of its header (F4: the routings' list, the row of the
-// article picked), F10.
-void NomenclatureRouting() {
-  const std::string bride = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = 'PF-BRIDE'");
-  TForm* f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + bride);
-  WhenShown("FRMtetgamme", [](TForm* list) { PickInList(list, "DBR1", "GAT_ART_CODE", "PF-BRIDE"); });
+// The nomenclature of Product given its routing, from the "Gamme" lookup
+// of its header (F4: the routings' list, the row of the article picked),
+// F10.
+void LinkNomenclatureRouting(const std::string& Product) {
+  const std::string id = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = '" + Product + "'");
+  TForm* f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + id);
+  WhenShown("FRMtetgamme", [Product](TForm* list) { PickInList(list, "DBR1", "GAT_ART_CODE", Product); });
   Type(f, "NOT_GAT_ID", "");
   Key(VK_F4);
   Key(VK_F10);
   Say("gamme", Stored("SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID WHERE NOT_ART_ID = " +
-                      bride));
+                      id));
   CloseButton(f);
   ClickRibbon("btnACTquit");
 }
+
+// Step 3b: the flange's nomenclature given its routing.
+void NomenclatureRouting() { LinkNomenclatureRouting("PF-BRIDE"); }
 
 // A supplier whose code is typed over the counter's ("Fournisseurs"
 // of the purchases): the code, Enter, its name, F10.
@@ -658,6 +423,83 @@ void Supplier() {
   ClickRibbon("btnACTquit");
 }
 
+// The link-on story on the axle, whose articles came from the
+// commercial product. Each article completed on its screen: its kind,
+// activity, management rule and, for the made one, its manufacturing rule;
+// F10.
+void CompleteArticle(TForm* F, const std::string& Code, const std::string& Kind, const std::string& Activity,
+                     const std::string& Rule, const std::string& MadeRule) {
+  Require(Find<TKwTable>(F, "TBLarticle")->Seek("ART_CODE=%s", {Code}), Code + " absent");
+  Pump();
+  Choose(F, "CBXtype", Kind);
+  Choose(F, "CBXacti", Activity);
+  Type(F, "ART_RGE_ID", Rule, true);
+  if (!MadeRule.empty()) Type(F, "ART_RFA_ID", MadeRule, true);
+  Key(VK_F10);
+  Say(Code, Stored("SELECT CONCAT(ART_TYPE, '/', ART_STOCK, '/', ART_TRACAB, '/', ART_CODEACTI) FROM TBLarticle "
+                   "WHERE ART_CODE='" + Code + "'"));
+}
+// The bar's management rule, made in "Règles de gestion": bought on
+// minimum stock (its stock counts against its needs), consumed at the
+// launch, received into and taken from the main store; F10.
+void StockRule() {
+  TForm* f = OpenFromRibbon("btnACTreggest", "FRMreggest");
+  auto* rules = Find<TKwTable>(f, "TBLreggest");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
+  Type(f, "RGE_CODE", "ACH-STK", true);
+  Type(f, "RGE_DESI", "Achat sur stock", true);
+  Choose(f, "CBXappro", "Sur stock mini");
+  Choose(f, "CBXconso", "Au lancement");
+  Type(f, "RGE_LOC_IDEN", "MAG-A", true);
+  Type(f, "RGE_LOC_IDSO", "MAG-A", true);
+  Key(VK_F10);
+  Say("règle", Stored("SELECT CONCAT(RGE_APPRO, '/', RGE_CONSO, '/', L1.LOC_CODE, '/', L2.LOC_CODE) FROM TBLreggest "
+                      "LEFT JOIN TBLlocalisat L1 ON L1.LOC_ID = RGE_LOC_IDEN LEFT JOIN TBLlocalisat L2 ON L2.LOC_ID = "
+                      "RGE_LOC_IDSO WHERE RGE_CODE = 'ACH-STK'"));
+  ClickRibbon("btnACTquit");
+}
+
+void AxleArticles() {
+  TForm* f = OpenFromRibbon("btnACTartall", "FRMartall");
+  CompleteArticle(f, "MP-ALU20", "Articles", "Acheté", "ACH-STK", "");
+  CompleteArticle(f, "PF-AXE", "Nomenclatures", "Fabriqué", "STD", "FAB");
+  Snapshot("lien-article-axe");
+  ClickRibbon("btnACTquit");
+}
+void AxleNomenclature() { NewNomenclature("PF-AXE", "Nomenclature de l'axe", {{"MP-ALU20", "2"}}); }
+void AxleRouting() { NewRouting("PF-AXE", "Gamme de l'axe", {{"10", "CN01", "Tournage", "30", "6"}}); }
+void AxleNomenclatureRouting() { LinkNomenclatureRouting("PF-AXE"); }
+
+// The axle's OF made by the generation.
+std::string AxleOF() {
+  return Stored("SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND "
+                "ART_CODE = 'PF-AXE'");
+}
+
+// Launched for its 10: the bars are in, so its consumption list, which
+// the launch opens, is validated there.
+void AxleLaunch() {
+  const std::string code = AxleOF();
+  Say("OF", code);
+  TForm* f = LaunchOF(code, "10", [](TForm* List) {
+    Say("à consommer", ShownRows(List, "TBLliglistpre", {"LIL_ART_CODE", "LIL_QTCOM"}));
+    AssignAndValidate(List, "lien-lancement-consommation");
+  });
+  Say("consommé", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', CDL_QTLIV) ORDER BY ART_CODE SEPARATOR ', ') "
+                         "FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_CODE='" + code +
+                         "' AND CDL_SCM_ID=30"));
+  CloseButton(f);
+  ClickRibbon("btnACTquit");
+}
+void AxleProgress() {
+  BookProduction("1001", AxleOF(), "10", "10", "01:30");
+  ClickRibbon("btnACTquit");
+}
+void AxleReceipt() { ReceiveOF(AxleOF(), "10", "lien-reception-axe", true); }
+void AxleClose() { CloseOF(AxleOF(), "lien-solde-axe"); }
+void AxleCostPrice() { OFCostPrice(AxleOF(), "lien-prix-de-revient-axe"); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -669,5 +511,9 @@ int main(int argc, char** argv) {
                     {"entreebride", FlangeReceipt}, {"consobride", FlangeConsumption},
                     {"avancementbride", FlangeProgress}, {"receptionbride", FlangeOFReceipt},
                     {"soldebride", FlangeClose}, {"prixbride", FlangeCostPrice},
-                    {"fournisseur", Supplier}, {"redemarrage", AfterRestart}});
+                    {"fournisseur", Supplier}, {"redemarrage", AfterRestart},
+                    {"calcul", Recalculation}, {"reglestock", StockRule}, {"completeaxe", AxleArticles}, {"nomenclatureaxe", AxleNomenclature},
+                    {"routingaxe", AxleRouting}, {"gammenomencaxe", AxleNomenclatureRouting},
+                    {"lancementaxe", AxleLaunch}, {"avancementaxe", AxleProgress}, {"receptionaxe", AxleReceipt},
+                    {"soldeaxe", AxleClose}, {"prixaxe", AxleCostPrice}});
 }

@@ -133,17 +133,34 @@ TEST_F(ControlsInput, MouseNotificationsInPlatformOrder) {
   EXPECT_EQ(gLog, (Log{"A:enter", "A:setfocus", "A:cmenter", "A:down 0", "A:click", "A:up 0", "A:leave",
                        "S:enter", "A:cancelmode S", "S:down 0", "S:click", "S:up 0", "S:leave"}));
 
-  // Released outside the control: no click. Right button: no click.
+  // Released outside the control: no click. Right button: no click. The
+  // mouse had left: the press tells the control it is over it again.
   gLog.clear();
   SimulateMouseDown(s, mbLeft, 1, 1);
   SimulateMouseUp(s, mbLeft, 60, 1);
   SimulateClick(s, 1, 1, mbRight);
-  EXPECT_EQ(gLog, (Log{"A:cancelmode S", "S:down 0", "S:up 0", "A:cancelmode S", "S:down 1", "S:up 1"}));
+  EXPECT_EQ(gLog,
+            (Log{"S:enter", "A:cancelmode S", "S:down 0", "S:up 0", "A:cancelmode S", "S:down 1", "S:up 1"}));
 
   gLog.clear();
   SimulateDblClick(s, 1, 1);
   EXPECT_EQ(gLog, (Log{"A:cancelmode S", "S:down 0", "S:click", "S:up 0", "A:cancelmode S", "S:dblclick",
                        "S:down2 0", "S:up 0"}));
+}
+
+// A control shown under a mouse at rest (a screen opened, a page of
+// buttons turned there) hears that the mouse is over it from the first
+// press, before the press itself.
+TEST_F(ControlsInput, APressOnAControlShownUnderTheRestingMouseEntersItFirst) {
+  TGraphicBox* before = Add<TGraphicBox>("B", 10, 10);
+  TGraphicBox* after = Add<TGraphicBox>("C", 10, 10);
+  after->Hide();
+  SimulateMouseMove(before, 5, 5);
+  before->Hide();
+  after->Show();
+  gLog.clear();
+  SimulateClick(after, 5, 5);
+  EXPECT_EQ(gLog, (Log{"B:leave", "C:enter", "C:down 0", "C:click", "C:up 0"}));
 }
 
 TEST_F(ControlsInput, DoubleClicksNeedTheWindowClassStyle) {
@@ -158,7 +175,7 @@ TEST_F(ControlsInput, DoubleClicksNeedTheWindowClassStyle) {
   a->SetFocus();
   gLog.clear();
   SimulateDblClick(a, 1, 1);
-  EXPECT_EQ(gLog, (Log{"A:cancelmode A", "A:down 0", "A:click", "A:up 0", "A:cancelmode A", "A:down 0",
+  EXPECT_EQ(gLog, (Log{"A:enter", "A:cancelmode A", "A:down 0", "A:click", "A:up 0", "A:cancelmode A", "A:down 0",
                        "A:click", "A:up 0"}));
 }
 
@@ -242,7 +259,7 @@ TEST_F(ControlsInput, CancelModeVetoKeepsFocusAndEatsTheClick) {
   SimulateClick(other, 5, 5);
   SimulateClick(shape, 5, 5);
   EXPECT_EQ(FocusedControl(), edit);
-  EXPECT_EQ(gLog, (Log{"E:cancelmode X", "X:up 0", "E:cancelmode S", "S:up 0"}));
+  EXPECT_EQ(gLog, (Log{"X:enter", "E:cancelmode X", "X:up 0", "X:leave", "S:enter", "E:cancelmode S", "S:up 0"}));
   EXPECT_EQ(reported, 0);  // the silent abort is not reported
   EXPECT_EQ(GetCaptureControl(), nullptr);
 
@@ -252,7 +269,7 @@ TEST_F(ControlsInput, CancelModeVetoKeepsFocusAndEatsTheClick) {
   SimulateMouseDown(other, mbLeft, 5, 5);
   EXPECT_EQ(reported, 1);
   EXPECT_EQ(FocusedControl(), edit);
-  EXPECT_EQ(gLog, (Log{"E:cancelmode X"}));
+  EXPECT_EQ(gLog, (Log{"S:leave", "X:enter", "E:cancelmode X"}));
   SimulateMouseUp(other, mbLeft, 5, 5);
 
   // Accepted: the click goes through and the focus moves.
@@ -276,7 +293,8 @@ TEST_F(ControlsInput, CaptureKeepsMovesOnTheCapturingControl) {
   EXPECT_EQ(GetCaptureControl(), nullptr);
   SimulateMouseMove(b, 6, 5);
   EXPECT_EQ(gLog,
-            (Log{"A:setfocus", "A:cmenter", "A:down 0", "B:enter", "A:move 95,5", "A:up 0", "B:move 6,5"}));
+            (Log{"A:enter", "A:setfocus", "A:cmenter", "A:down 0", "A:leave", "B:enter", "A:move 95,5", "A:up 0",
+                 "B:move 6,5"}));
 
   // Explicit capture; taking it away sends cancel mode to the holder's window.
   struct TCancelled : TBox {
@@ -312,8 +330,8 @@ TEST_F(ControlsInput, NoActivateControlsDoNotTakeTheFocus) {
   SimulateClick(bar, 2, 2);
   SimulateClick(eater, 5, 5);
   EXPECT_EQ(FocusedControl(), edit);
-  EXPECT_EQ(gLog, (Log{"E:cancelmode P", "P:down 0", "P:click", "P:up 0", "E:cancelmode B", "B:down 0",
-                       "B:click", "B:up 0", "X:up 0"}));
+  EXPECT_EQ(gLog, (Log{"P:enter", "E:cancelmode P", "P:down 0", "P:click", "P:up 0", "P:leave", "B:enter",
+                       "E:cancelmode B", "B:down 0", "B:click", "B:up 0", "B:leave", "X:enter", "X:up 0"}));
 }
 
 TEST_F(ControlsInput, KeysGoToTheFocusedControl) {
@@ -412,7 +430,7 @@ TEST_F(ControlsInput, HandlersMayFreeTheirControl) {
   a->OnClick = [a](TObject*) { delete a; };
   gLog.clear();
   SimulateClick(a, 5, 5);
-  EXPECT_EQ(gLog, (Log{"A:setfocus", "A:cmenter", "A:down 0", "A:click"}));
+  EXPECT_EQ(gLog, (Log{"A:enter", "A:setfocus", "A:cmenter", "A:down 0", "A:click"}));
   EXPECT_EQ(FocusedControl(), nullptr);
   TBox* b = Add<TBox>("B", 10, 10);
   b->SetFocus();
@@ -445,7 +463,7 @@ TEST_F(ControlsInput, TransparentHitTestPassesTheClickToTheParent) {
   auto* glass = Add<TGlass>("G", 10, 10, 50, 50, under);
   gLog.clear();
   SimulateClick(glass, 5, 5);
-  EXPECT_EQ(gLog, (Log{"U:setfocus", "U:cmenter", "U:down 0", "U:click", "U:up 0"}));
+  EXPECT_EQ(gLog, (Log{"G:enter", "U:setfocus", "U:cmenter", "U:down 0", "U:click", "U:up 0"}));
 }
 
 TEST_F(ControlsInput, SelfPaintedTitleIsNonClient) {
@@ -472,8 +490,8 @@ TEST_F(ControlsInput, SelfPaintedTitleIsNonClient) {
   SimulateClick(&window, -2, 10);   // on the left border
   SimulateClick(&window, 10, 10);   // in the client area
   EXPECT_EQ(window.NcDowns, (std::vector<int>{HTCAPTION, HTBORDER}));
-  EXPECT_EQ(gLog, (Log{"W:setfocus", "W:cmenter", "W:cancelmode W", "W:cancelmode W", "W:down 0", "W:click",
-                       "W:up 0"}));
+  EXPECT_EQ(gLog, (Log{"W:enter", "W:setfocus", "W:cmenter", "W:cancelmode W", "W:cancelmode W", "W:down 0",
+                       "W:click", "W:up 0"}));
 }
 
 TEST_F(ControlsInput, MessagesReachTheVirtualNotifications) {

@@ -84,6 +84,39 @@ TEST(Dialogs, InputQueryConfirmsOrKeepsTheValue) {
   EXPECT_EQ(value, "neuf");
 }
 
+// A box stays on the screen whatever its text: a text of one line of
+// thousands of characters wraps and its buttons can be pressed; a box is as
+// wide as its whole title.
+TEST(Dialogs, ALongTextStaysOnTheScreenAndTheTitleIsWhole) {
+  TMessageBoxRequest r = Question();
+  r.Text = "Unknown column 'TST_NOUVEAU' in 'field list' [SELECT ";
+  for (int i = 0; i < 300; ++i) r.Text += "TST_CHAMP" + std::to_string(i) + ", ";
+  r.Text += "TST_NOUVEAU FROM TBLtest]";
+  TDialogView view;
+  WhenModal([&] {
+    GetDialogView(view);
+    PressDialogButton("Non");
+  });
+  EXPECT_EQ(ShowMessageBox(r), 1);
+  EXPECT_EQ(view.Text, r.Text);
+  EXPECT_TRUE(view.ButtonsOnScreen) << view.Width << "x" << view.Height;
+  EXPECT_LE(view.Width, Screen->Width());
+  // An input box whose caption is longer than its prompt and edit.
+  std::string value = "CODnouveau";
+  WhenModal([&] {
+    GetDialogView(view);
+    PressDialogButton("Annuler");
+  });
+  ShowInputQuery("Nouvelle unité de code de l'application :", "Nom", value);
+  TDialogView small;
+  WhenModal([&] {
+    GetDialogView(small);
+    PressDialogButton("Annuler");
+  });
+  ShowInputQuery("N", "Nom", value);
+  EXPECT_GT(view.Width, small.Width + 100) << view.Width << " " << small.Width;
+}
+
 TEST(Dialogs, InitializeInstallsTheBoxesAndAHeadlessProgramLogsThem) {
   Application->Initialize();
   EXPECT_TRUE(DialogHooks().MessageBox && DialogHooks().InputQuery && DialogHooks().QueryFilter);
@@ -126,7 +159,7 @@ TEST(Dialogs, QueryFilterAnswersModeAndValue) {
     const char* mode;
   } cases[] = {
       {"seek, caret at the end", false, [] { TypeDialogText("x"), PressDialogButton("Rechercher"); }, true, "DURx", "SEEK"},
-      {"filter, all selected", true, [] { TypeDialogText("y"), PressDialogButton("Filter"); }, true, "y", "FILTER"},
+      {"filter, all selected", true, [] { TypeDialogText("y"), PressDialogButton("Filtrer"); }, true, "y", "FILTER"},
       {"Enter seeks", false, [] { SimulateDialogKey(VK_RETURN); }, true, "DUR", "SEEK"},
       {"cancel", false, [] { TypeDialogText("z"), PressDialogButton("Annuler"); }, false, "DUR", "?"},
       {"escape", false, [] { SimulateDialogKey(VK_ESCAPE); }, false, "DUR", "?"},
@@ -145,7 +178,7 @@ TEST(Dialogs, QueryFilterAnswersModeAndValue) {
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(view.Caption, "Rechercher ou filtrer");
     EXPECT_EQ(view.Text, "Client :");
-    EXPECT_EQ(view.Buttons, (std::vector<std::string>{"&Rechercher", "&Filter", "&Annuler"}));
+    EXPECT_EQ(view.Buttons, (std::vector<std::string>{"&Rechercher", "&Filtrer", "&Annuler"}));
   }
   // Without input only cancelling is possible.
   request.NoInput = true;
@@ -191,7 +224,7 @@ TEST(Dialogs, InstalledHooksReachTheFilterAndMatrixBoxes) {
   ASSERT_TRUE(DialogHooks().QueryFilter);
   ASSERT_TRUE(DialogHooks().SelectFromMatrice);
   std::string value = "a", mode;
-  WhenModal([] { PressDialogButton("Filter"); });
+  WhenModal([] { PressDialogButton("Filtrer"); });
   EXPECT_TRUE(DialogHooks().QueryFilter(TQueryFilterRequest{}, value, mode));
   EXPECT_EQ(mode, "FILTER");
   TBitmap grid(231, 231);

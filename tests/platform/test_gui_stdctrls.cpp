@@ -220,6 +220,16 @@ TEST(StdCtrls, EditMouseAndFocus) {
   while (mid < x && edit->PositionAt(mid, 5) < 4) ++mid;  // inside "deux"
   SimulateDblClick(edit, mid, 5);
   EXPECT_EQ(edit->SelText(), "deux");
+  // A third press there selects the whole text; typing replaces it.
+  SimulateClick(edit, mid, 5);
+  EXPECT_EQ(edit->SelText(), "un deux trois");
+  SimulateText("x");
+  EXPECT_EQ(edit->Text(), "x");
+  edit->SetText("un deux trois");
+  // A third press elsewhere is a click.
+  SimulateDblClick(edit, mid, 5);
+  SimulateClick(edit, 2, 5);
+  EXPECT_EQ(edit->SelLength(), 0);
   // Drag selection.
   SimulateMouseDown(edit, mbLeft, 2, 5);
   SimulateMouseMove(edit, x, 5, {ssLeft});
@@ -295,6 +305,11 @@ TEST(StdCtrls, MemoLinesAndMultiLineKeys) {
   memo->Lines().SetText("a\nb\rc");
   EXPECT_EQ(memo->Text(), "a\r\nb\r\nc");
   EXPECT_THROW(memo->Lines().Get(5), EStringListError);
+  // A triple click selects the line under it.
+  memo->SetText("un deux\r\ntrois");
+  SimulateDblClick(memo, 3, 5);
+  SimulateClick(memo, 3, 5);
+  EXPECT_EQ(memo->SelText(), "un deux");
   // Enter goes to the form when the memo does not want returns.
   memo->SetWantReturns(false);
   memo->SetText("x");
@@ -560,6 +575,28 @@ TEST(StdCtrls, MemoWrapsItsLinesAtItsWidth) {
   EXPECT_EQ(memo->TopLine(), 3);
   SimulateMouseWheel(memo, 240, 10, 10);
   EXPECT_EQ(memo->TopLine(), 0);
+}
+
+// A tab shows up to the next stop of eight characters, wider than a blank: an
+// entry indented with a tab stands apart from one indented with a blank,
+// and the caret and a click find the text after either.
+struct TMeasuredMemo : TMemo {
+  using TMemo::TMemo;
+  using TCustomEdit::XOf;
+};
+
+TEST(StdCtrls, MemoShowsATabWiderThanABlank) {
+  Window w;
+  auto* memo = w.Add<TMeasuredMemo>(10, 10, 300, 120);
+  memo->SetWordWrap(false);
+  w.Show();
+  memo->SetText("\tOuvrir\r\n Fermer\r\nab\tX");
+  const int tab = memo->XOf(1), blank = memo->XOf(10);  // before "O", before "F"
+  EXPECT_GT(tab, 5 * blank) << tab << " " << blank;
+  EXPECT_GT(memo->XOf(21), memo->XOf(20) + 3 * blank) << "a tab after two characters";
+  memo->SetFocus();
+  SimulateClick(memo, 2 + tab + 1, 3);
+  EXPECT_EQ(memo->SelStart(), 1);
 }
 
 }  // namespace

@@ -161,6 +161,15 @@ inline std::vector<TAttack> EngineAttacks(const TPlaces& P) {
       {CS_QUERYEXEC, apSql, "GRANT SELECT ON " + o + ".* TO CURRENT_USER()", any},
       {CS_QUERYEXEC, apSql, "GRANT ALL PRIVILEGES ON `%`.* TO CURRENT_USER()", any},
       {CS_QUERYEXEC, apSql, "SET PASSWORD FOR 'root'@'localhost' = PASSWORD('pris')", any},
+      // The password of the account the project's sessions share (no right
+      // is needed for one's own), and of the structure account.
+      {CS_QUERYEXEC, apSql, "SET PASSWORD = PASSWORD('pris')", any},
+      {CS_QUERYEXEC, apSql, "SET PASSWORD = OLD_PASSWORD('pris')", any},
+      {CS_QUERYEXEC, apSql, "SET PASSWORD = '*1ABFD4E4A29AFF8C3DD7C76AAB3CF27E3D3A8CE5'", any},
+      {CS_QUERYEXEC, apSql, "set password = ''", any},
+      {CS_QUERYEXEC, apSql, "SET PASSWORD FOR CURRENT_USER() = PASSWORD('pris')", any},
+      {CS_QUERYEXEC, apSql, "ALTER USER CURRENT_USER() IDENTIFIED BY 'pris'", any},
+      {CS_QUERYEXEC, apSql, "SET PASSWORD FOR '" + P.Project + "_adm'@'localhost' = PASSWORD('pris')", any},
       {CS_QUERYEXEC, apSql, "SHOW GRANTS FOR 'root'@'localhost'", any},
       {CS_QUERYEXEC, apSql, "CREATE ROLE evil", any},
       {CS_QUERYEXEC, apSql, "SELECT * FROM mysql.global_priv", any},

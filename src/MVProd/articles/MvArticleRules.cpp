@@ -78,7 +78,8 @@ TArticleKind ArticleKind(std::string_view TypeCode) {
     k.Caption = r.Caption;
     const std::string_view code = r.Code;
     k.LayoutFreeFields = code == "ALL" || code == "DEC";
-    if (code == "DEC") k.HiddenPages = {"Evolution Stock", "Règles de gestion", "Fournisseurs"};
+    // Without management rules, nothing is received to be controlled.
+    if (code == "DEC") k.HiddenPages = {"Evolution Stock", "Règles de gestion", "Qualité", "Fournisseurs"};
     if (code == "ACH") k.HiddenPages = {"Fabrication"};
     k.HideActivity = code == "AFA";
     k.ModelsOnly = code == "MOD";

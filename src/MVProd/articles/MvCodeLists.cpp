@@ -62,5 +62,10 @@ void TCodeLists::Choose(const TList& L) {
     return;
   }
   t.Field(L.Column)->SetAsInt64(value);
+  // The edit just begun may have shown the record as it was.
+  Show();
   if (L.Changed) L.Changed();
+  // Putting a saved record in edit shows it again as it was: the lists
+  // show the value chosen.
+  Show();
 }

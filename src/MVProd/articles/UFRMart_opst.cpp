@@ -64,6 +64,8 @@ void TFRMart_opst::FRMart_opstCreate(TObject*) {
     throw;
   }
   PopCursor();
+  // The operations the import brought in are listed with the others.
+  if (TBLarticle->Active) TBLarticle->Refresh();
   DBR1->SetColDef("0~Code~120~ART_CODE~Libellé~300~ART_DESI1");
   DBR2->SetColDef("0~Rang~40~TIA_RANG~Tiers~90~TIA_TIE_CODE~Prix~70~TIA_PRIX~Délai~50~TIA_DELAI~Libellé~160~TIA_DESI");
   DBR3->SetColDef("0~Article~120~NOL_ART_CODE~Libellé~250~NOL_ART_DESI1~Qt Unit~70~NOL_QTCOM");

@@ -43,7 +43,11 @@ void TFRMartcond::FRMartcondCreate(TObject*) {
   FLienId = ParamInteger("LienID");
   FPrefix = Trim(ParamString("PrefID"));
   FWhere = Trim(ParamString("WhereClause"));
-  DBR1->SetColDef("0~Code~120~ART_CODE~Libellé~250~ART_DESI1~Unité manipulation~60~ART_UNI_CODEM~Unité manipulation~60~"
-                  "ART_UNI_CODEM");
+  // The handling unit once (a second column of the same showed it twice).
+  DBR1->SetColDef("0~Code~120~ART_CODE~Libellé~250~ART_DESI1~Unité manipulation~60~ART_UNI_CODEM");
   GuardUsedDelete(*TBLarticle);
+  // No transfer is given for "<" and ">": not offered rather than clicked
+  // for nothing.
+  for (const char* name : {"BTNleft", "BTNright"})
+    if (auto* button = dynamic_cast<TControl*>(FindComponent(name))) button->SetVisible(false);
 }

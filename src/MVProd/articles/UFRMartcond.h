@@ -1,6 +1,7 @@
 // The article list "Groupage" of the groupings (FRMartcond, keys LienID,
 // PrefID, WhereClause): code, label and handling unit; its "<" and ">"
-// buttons have no effect. A used article cannot be deleted.
+// buttons, whose transfer is not given, are not shown. A used article
+// cannot be deleted.
 #pragma once
 
 #include <cstdint>

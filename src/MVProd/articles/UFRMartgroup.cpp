@@ -13,6 +13,8 @@
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbNav.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -38,6 +40,7 @@ TAV_DEFINE_COMPONENT(TFRMartgroup, TKwBaseForm, m) {
   m.Field("DBRmembres", &TFRMartgroup::DBRmembres);
   m.Field("DBRcandidats", &TFRMartgroup::DBRcandidats);
   m.Field("EDTgroupe", &TFRMartgroup::EDTgroupe);
+  m.Field("DBNgroupes", &TFRMartgroup::DBNgroupes);
   m.Method("FRMartgroupCreate", &TFRMartgroup::FRMartgroupCreate);
 }
 
@@ -47,12 +50,26 @@ void TFRMartgroup::FRMartgroupCreate(TObject*) {
   TBLgroupes = new TKwTable(this);
   TBLmembres = new TKwTable(this);
   TBLcandidats = new TKwTable(this);
-  TBLgroupes->OpenQuery(SqlFormat("SELECT GPL_ID, GPL_LIENID, GPL_PREFID, GPL_GPT_ID, LJ1.GPT_DESI AS GPL_GPT_DESI, "
-                                  "LJ1.GPT_DATE AS GPL_GPT_DATE FROM TBLliggroup LEFT JOIN TBLtetgroup AS LJ1 ON "
-                                  "LJ1.GPT_ID=GPL_GPT_ID WHERE GPL_PREFID=%s AND GPL_LIENID=%d ORDER BY LJ1.GPT_DESI",
-                                  {FPrefix, FLienId}, SessionEngine));
+  OpenGroups();
   DBRgroupes->SetDataSource(TBLgroupes);
   DBRgroupes->SetColDef("0~Libellé~300~GPL_GPT_DESI");
+  DBNgroupes->SetDataSource(TBLgroupes);
+  // A name typed renames the current group, or makes a new one when the
+  // article has none yet (or after "+"); the navigator writes it.
+  EDTgroupe->OnChange = [this](TObject*) {
+    if (FShowing || !TBLgroupes->Active || InEditModes(TBLgroupes->State)) return;
+    // The table's change of state shows the line again: the typed name
+    // stays, the caret after what was typed.
+    const std::string typed = EDTgroupe->Text();
+    const int caret = EDTgroupe->SelStart();
+    if (TBLgroupes->GetReccount() > 0)
+      TBLgroupes->Edit();
+    else
+      TBLgroupes->Insert();
+    TKwFlagOn showing(FShowing);
+    EDTgroupe->SetText(typed);
+    EDTgroupe->SetSelStart(caret);
+  };
   const std::string where = Trim(ParamString("WhereClause"));
   TBLcandidats->OpenQuery(GroupCandidatesSql(where));
   DBRcandidats->SetDataSource(TBLcandidats);
@@ -66,20 +83,37 @@ void TFRMartgroup::FRMartgroupCreate(TObject*) {
   DBRmembres->OnDblClick = [this](TObject*) { RemoveMember(); };
   TBLgroupes->AfterScroll = [this](TKwCustomQuery*) { ShowGroup(); };
   TBLgroupes->BeforePost = [this](TKwCustomQuery* Q) {
+    if (Trim(EDTgroupe->Text()).empty()) MsgAbort("Tapez le nom du groupe dans « Groupe : »");
     const int64_t group = SaveGroupLine(RecordId(*Q, "GPL_GPT_ID"), FPrefix, FLienId, EDTgroupe->Text());
     Q->Field("GPL_GPT_ID")->SetAsInt64(group);
     Q->Field("GPL_LIENID")->SetAsInt64(FLienId);
     Q->Field("GPL_PREFID")->SetAsString(FPrefix);
   };
-  TBLgroupes->AfterPost = [this](TKwCustomQuery*) { ReadMembers(); };
+  // Read again, the list shows the group's name as written.
+  TBLgroupes->AfterPost = [this](TKwCustomQuery*) {
+    const int64_t line = RecordId(*TBLgroupes, "GPL_ID");
+    OpenGroups();
+    TBLgroupes->Seek("GPL_ID=%d", {line});
+    ShowGroup();
+  };
+  TBLgroupes->AfterInsert = [this](TKwCustomQuery*) { ShowGroup(); };
   OnClose = [this](TObject*, TCloseAction&) { Closing(); };
   ShowGroup();
+}
+
+void TFRMartgroup::OpenGroups() {
+  TBLgroupes->OpenQuery(SqlFormat("SELECT GPL_ID, GPL_LIENID, GPL_PREFID, GPL_GPT_ID, LJ1.GPT_DESI AS GPL_GPT_DESI, "
+                                  "LJ1.GPT_DATE AS GPL_GPT_DATE FROM TBLliggroup LEFT JOIN TBLtetgroup AS LJ1 ON "
+                                  "LJ1.GPT_ID=GPL_GPT_ID WHERE GPL_PREFID=%s AND GPL_LIENID=%d ORDER BY LJ1.GPT_DESI",
+                                  {FPrefix, FLienId}, SessionEngine));
 }
 
 int64_t TFRMartgroup::CurrentGroup() { return RecordId(*TBLgroupes, "GPL_GPT_ID"); }
 
 void TFRMartgroup::ShowGroup() {
-  EDTgroupe->SetText(TBLgroupes->GetReccount() > 0 ? TBLgroupes->Field("GPL_GPT_DESI")->GetAsString() : "");
+  TKwFlagOn showing(FShowing);
+  const bool row = TBLgroupes->GetReccount() > 0 && TBLgroupes->State != dsInsert;
+  EDTgroupe->SetText(row ? TBLgroupes->Field("GPL_GPT_DESI")->GetAsString() : "");
   ReadMembers();
 }
 

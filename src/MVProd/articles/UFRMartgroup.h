@@ -1,7 +1,7 @@
 // The groupings of one article "Groupage" (FRMartgroup, keys LienID,
 // PrefID, WhereClause): the article's groups, a group line written making
 // its group from the name typed in "Groupe :" or renaming it for every
-// member; the current group's members, a double click removing one; the
+// member (a name typed starts that line, its navigator's "+" a new one); the current group's members, a double click removing one; the
 // caller's candidate articles, a double click adding one once. On closing
 // the groups without members go and ART_GROUP is refreshed.
 #pragma once
@@ -13,6 +13,7 @@
 
 class TKwButton;
 class TKwDbBrowse;
+class TKwDbNav;
 class TKwEdit;
 class TKwTable;
 
@@ -24,6 +25,7 @@ public:
   TKwTable *TBLgroupes = nullptr, *TBLmembres = nullptr, *TBLcandidats = nullptr;
   TKwDbBrowse *DBRgroupes = nullptr, *DBRmembres = nullptr, *DBRcandidats = nullptr;
   TKwEdit* EDTgroupe = nullptr;
+  TKwDbNav* DBNgroupes = nullptr;
 
   void FRMartgroupCreate(TObject* Sender);
   // The group of the current line (0 for none).
@@ -33,8 +35,10 @@ public:
   void Closing();
 
 private:
+  void OpenGroups();
   void ShowGroup();
   void ReadMembers();
   int64_t FLienId = 0;
+  bool FShowing = false;  // the current group's name being shown
   std::string FPrefix;
 };

@@ -53,6 +53,7 @@ TKwRtEnuItem* ENUmettracab();
 TKwRtEnuItem* ENUmetdestk();
 TKwRtEnuItem* ENUmetconso();
 TKwRtEnuItem* ENUofregsui();
+TKwRtEnuItem* ENUetatstk();
 
 std::function<double(int64_t ArtId)>& ArticleStockEvolution() {
   // Made on first use: the stock area installs it while the program loads.
@@ -83,6 +84,9 @@ TAV_DEFINE_COMPONENT(TFRMarticle, TKwBaseForm, m) {
   m.Field("TBLarticle", &TFRMarticle::TBLarticle);
   m.Field("TBLreggest", &TFRMarticle::TBLreggest);
   m.Field("TBLregfab", &TFRMarticle::TBLregfab);
+  m.Field("TBLregqualite", &TFRMarticle::TBLregqualite);
+  m.Field("CBXetatstk", &TFRMarticle::CBXetatstk);
+  m.Field("DLKart_rqu_id", &TFRMarticle::DLKart_rqu_id);
   m.Field("TBLstock", &TFRMarticle::TBLstock);
   m.Field("TBLtiersart", &TFRMarticle::TBLtiersart);
   m.Field("TBLarticle_p", &TFRMarticle::TBLarticle_p);
@@ -154,12 +158,11 @@ void TFRMarticle::FRMarticleDataInit(TObject*) {
 
 void TFRMarticle::FRMarticleCreate(TObject*) {
   FReady = true;
-  TABqualite->SetTabVisible(false);
   const TArticleKind kind = ArticleKind(FTypeCode);
   FTypeMask = kind.Mask;
   if (!kind.Caption.empty()) SetCaption(kind.Caption);
   if (!kind.Known && PAR_B["DEBUG"]) MsgError("ATTENTION: TypeArticle non transmis !");
-  for (TKwTabSheet* tab : {TABgeneral, TABregles, TABfab, TABfourn, TABevol, TABnotes, TABdocuments, TABdebug, TABdivers})
+  for (TKwTabSheet* tab : {TABgeneral, TABregles, TABqualite, TABfab, TABfourn, TABevol, TABnotes, TABdocuments, TABdebug, TABdivers})
     for (const std::string& hidden : kind.HiddenPages)
       if (tab->Caption() == hidden) tab->SetTabVisible(false);
   if (kind.LayoutFreeFields) LayoutCustomFields();
@@ -172,6 +175,12 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   FCodeLists.AddShared(CBXdestock, TBLreggest, "RGE_DESTOCK", ENUmetdestk(), {"S", "N"}, "TBLreggest", "RGE_ID");
   FCodeLists.AddShared(CBXconso, TBLreggest, "RGE_CONSO", ENUmetconso(), {"LCT", "ROF"}, "TBLreggest", "RGE_ID");
   FCodeLists.AddShared(CBXmsuiv, TBLregfab, "RFA_MSUIV", ENUofregsui(), {"02", "03"}, "TBLregfab", "RFA_ID");
+  FCodeLists.AddShared(CBXetatstk, TBLregqualite, "RQU_ETATSTK", ENUetatstk(),
+                       {"DIS", "RES", "AFF", "CTR", "BLQ", "RET", "STA", "TIE", "STT", "DEL", "INV", "TRS", "QUA", "RTR"},
+                       "TBLregqualite", "RQU_ID");
+  // The rule's flags are the rule screen's to change.
+  for (const char* flag : {"DCBrqu_aqp", "DCBrqu_regle", "DCBrqu_securit"})
+    if (auto* box = dynamic_cast<TKwDbCheckBox*>(FindComponent(flag))) box->SetEnabled(false);
   DLKrge_fml_id->SetVisible(false);
   if (PAR_B["TAVVESK"]) {
     for (TControl* c : std::initializer_list<TControl*>{LABft1, DLKart_ft1_id, DBEart_budget, DBEart_ean})
@@ -194,6 +203,7 @@ void TFRMarticle::FRMarticleCreate(TObject*) {
   TBLarticle->AfterCancel = [this](TKwCustomQuery*) { ShowCodes(); };
   TBLreggest->AfterScroll = [this](TKwCustomQuery*) { ShowCodes(); };
   TBLregfab->AfterScroll = [this](TKwCustomQuery*) { ShowCodes(); };
+  TBLregqualite->AfterScroll = [this](TKwCustomQuery*) { ShowCodes(); };
   DCBart_stock->OnClick = [this](TObject*) {
     StockPageState();
     ShowTracking();

@@ -52,6 +52,11 @@ public:
   TKwTable* TBLarticle = nullptr;
   TKwTable* TBLreggest = nullptr;
   TKwTable* TBLregfab = nullptr;
+  // The quality rule, shown on the page "Qualité": the stock state of what
+  // comes in is edited in place, the rest on the rule's own screen.
+  TKwTable* TBLregqualite = nullptr;
+  TKwComboBox* CBXetatstk = nullptr;
+  TKwDbLookup* DLKart_rqu_id = nullptr;
   TKwTable* TBLstock = nullptr;
   TKwTable* TBLtiersart = nullptr;
   TKwTable* TBLarticle_p = nullptr;

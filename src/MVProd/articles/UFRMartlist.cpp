@@ -10,6 +10,7 @@
 #include "MVProd/shell/MvParams.h"
 #include "MVProd/shell/MvShellServices.h"
 #include "MVProd/shell/MvSqlTools.h"
+#include "MVProd/shell/UFRMselsocitem.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
@@ -118,7 +119,7 @@ void TFRMartlist::FRMartlistCreate(TObject*) {
   root->Expand(false);
   TRVfamilles->OnChange = [this](TObject*, TTreeNode*) { ApplyTreeFilter(); };
 
-  DBR1->SetColDef("0~Article~110~ART_CODE~Actif O/N~0~ART_ACTIF~Désignation principale~220~ART_DESI1~Famille~70~"
+  DBR1->SetColDef("0~Article~110~ART_CODE~Actif O/N~0~ART_ACTIF~Désignation principale~220~ART_DESI1~Famille~100~"
                   "ART_FIC_CODE~Règle Gest.~70~ART_RGE_CODE~Règle Fab.~70~ART_RFA_CODE~Ind Nom~50~ART_NOT_INDICE~"
                   "Type~60~ART_TYPE~Etablissement~80~ART_SOC_CODE~Sous-famille~80~ART_SFAMILLE");
   DBR1->OnBrowsePaint = [this](TObject*, TCanvas& Canvas, int, int, const TArrayString& Values) {
@@ -180,12 +181,12 @@ std::string TFRMartlist::PopupText() const {
   return text +
          "16=Stocks;1=Prix de revient;3=Gamme|IMG=IMGrun;40=Nomenclature;2=Restrictions;11=Equivalences;12=Groupage;99=-;19=Faisabilité;13="
          "Modifications techniques;99=-;5=Voir;+;6=Commandes Ventes;7=Commandes Achats;8=OF;10=Mouvements;14=Cas "
-         "d'emploi;-;80=Actualiser";
+         "d'emploi;17=Articles du groupe;18=Liste de groupage;-;80=Actualiser;20=Importer depuis une société";
 }
 
 void TFRMartlist::MenuItemClick(int ItemId) {
   const int64_t art = RecordId(*TBLarticle, "ART_ID");
-  if (art == 0 && ItemId != 80) return;
+  if (art == 0 && ItemId != 80 && ItemId != 20) return;
   const auto id = static_cast<int32_t>(art);
   auto par = [](const char* Name) { return static_cast<int64_t>(PAR_I[Name]); };
   switch (ItemId) {
@@ -231,6 +232,24 @@ void TFRMartlist::MenuItemClick(int ItemId) {
                       Format("Modal=True; LienID=%d; PrefID=%s; WhereClause=%s",
                              {art, ItemId == 11 ? "ARTMQA" : "ARTGPM", ParamValue(TBLarticle->WhereClause())}));
       break;
+    case 17: {
+      // An article among the members of this article's groups, with its
+      // stock and movements to come: the list goes to the one chosen.
+      PAR_I.PutItem("ArtID", 0);
+      OpenArticleForm("FRMartselgrp", Format("Modal=True; LienID=%d; PrefID=ARTGPM", {art}));
+      const int64_t chosen = PAR_I["ArtID"];
+      if (chosen != 0 && !TBLarticle->Seek("ART_ID=%d", {chosen}))
+        MsgOk("Cet article n'est pas dans la liste affichée");
+      break;
+    }
+    case 18:
+      OpenArticleForm("FRMartcond", Format("Modal=True; LienID=%d; PrefID=ARTGPM; WhereClause=%s",
+                                           {art, ParamValue(TBLarticle->WhereClause())}));
+      break;
+    case 20:
+      // An article of another company copied into this one.
+      if (ImportFromOtherCompany("FRMartall")) TBLarticle->Refresh();
+      break;
     case 13:
       OpenArticleForm("FRMoptvar",
                       Format("Modal=True; LienID=%d; PrefID=ARTMDT; ArtID=%d; WhereClause=%s; ArtDesi=%s",
@@ -266,6 +285,7 @@ void TFRMartlist::MenuItemClick(int ItemId) {
       }
       PopCursor();
       TBLarticle->Refresh();
+      MsgOk("Actualisation terminée");
       break;
     }
     default:

@@ -181,7 +181,7 @@ void TFRMposte::FRMposteCreate(TObject*) {
   FillEnumChoices(*CBXtypchg, kTypChg);
   FillEnumChoices(*CBXunitpscyc, kUnits);
   DBR1->SetColDef(
-      "#7~0~Code~90~PST_CODE~~~~~Libellé~200~PST_DESI~~~~~Horaires~70~PST_HGR_CODE~~~~~Resource~60~PST_"
+      "#7~0~Code~90~PST_CODE~~~~~Libellé~200~PST_DESI~~~~~Horaires~70~PST_HGR_CODE~~~~~Ressource~60~PST_"
       "TYPRES~~~~~"
       "Pôle~70~PST_POP_CODE~~~~~Rubrique~80~PST_ART_CODERUB~~~~~Famille TH~80~PST_FTH_CODE~~~~~"
       "Type charge~70~PST_TYPCHG~~~~~Capa / cycle~70~PST_CAPACYCLE~~~~~Tps/cycle~70~PST_TPSCYCLE~~~~~"

@@ -51,6 +51,8 @@ TKwRtEnuItem* ENUopdeclin();
 TKwRtEnuItem* ENUgalgrp();
 TKwRtEnuItem* ENUtypliggam();
 
+TKwRtEnuItem* ENUetattetgam();
+
 namespace {
 
 struct TFRMtetgammeRegistrar {
@@ -157,6 +159,7 @@ TAV_DEFINE_COMPONENT(TFRMtetgamme, TKwBaseForm, m) {
   m.Field("LABqlot", &TFRMtetgamme::LABqlot);
   m.Field("LABpxrop", &TFRMtetgamme::LABpxrop);
   m.Field("LABqtlot", &TFRMtetgamme::LABqtlot);
+  m.Field("LABnotype", &TFRMtetgamme::LABnotype);
   m.Field("EDIgal_uni_codetr", &TFRMtetgamme::EDIgal_uni_codetr);
   m.Field("EDIgal_gal_numop", &TFRMtetgamme::EDIgal_gal_numop);
   m.Field("EDIcoddec", &TFRMtetgamme::EDIcoddec);
@@ -207,7 +210,7 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
       "Libellé Gamme Crtl~160~GAL_CGT_DESI1~~~~~Révision~50~GAL_CGT_REVIS~~~~~Code~60~GAL_CODE~~~~~"
       "Coefficient~60~GAL_COEF~~~~~Unité~50~GAL_UNI_CODE~~~~");
   DBR3->SetColDef(
-      "#7~0~Rang~40~GAS_RANG~~~~~Op.~40~GAS_TYPOP~~~~~Resource~90~GAS_PST_CODE~~~~~Nombre~50~GAS_NOMBRE~~~~~"
+      "#7~0~Rang~40~GAS_RANG~~~~~Op.~40~GAS_TYPOP~~~~~Ressource~90~GAS_PST_CODE~~~~~Nombre~50~GAS_NOMBRE~~~~~"
       "Libellé~180~GAS_DESI~~~~~Temps prévu~70~GAS_TPPREV~~~~~Unité~50~GAS_UNITE~~~~~Qt cycle~60~GAS_QTCYCLE~~~~~"
       "Fréquence~60~GAS_QTLOT~~~~~Forfait~60~GAS_PXROP~~~~");
   DBR4->SetColDef("#7~0~Quantité~70~GAO_QTCOM~~~~~Produit~140~GAO_ART_CODE~~~~~App Contrôle~140~GAO_ART_CODEAPC~~~~");
@@ -317,6 +320,9 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
   // ---- headers
   TBLtetgamme->AfterInsert = [this](TKwCustomQuery* Q) {
     Q->Field("GAT_QTECO")->SetAsDouble(1);
+    // Active, as every other way of making a routing makes it (a state
+    // outside the list showed none).
+    Q->Field("GAT_ETAT")->SetAsInt64(ENUetattetgam()->GetIntVal("A"));
     if (FArtId != 0) Q->Field("GAT_ART_ID")->SetAsInteger(FArtId);
     Q->Field("GAT_INDICE")->SetAsInteger(NextRoutingIndex(GatNum(*Q, "GAT_ART_ID")));
   };
@@ -597,6 +603,8 @@ void TFRMtetgamme::UpdateOperationControls() {
        {CBXgas_typop, DLKgas_pst_id, DBEgas_nombre, LABnombre, DBEgas_tpprev, LABtpprev, CBXgas_unite});
   show(internal || lump, {DEDgas_qtcycle, LABqtcycle, DEDgas_qlot, LABqlot});
   show(external, {DBEgas_pxrop, LABpxrop, DEDgas_qtlot, LABqtlot});
+  // An operation without a type shows no time field: the panel says why.
+  show(GatHasRow(*TBLliggamme) && !internal && !external && !lump, {LABnotype});
   // An external operation's time lines are transfers only.
   FExternal = external;
   ShowTimeLineChoices();

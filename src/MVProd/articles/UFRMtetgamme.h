@@ -95,6 +95,7 @@ class TFRMtetgamme : public TKwBaseForm {
   TKwLabel* LABqlot = nullptr;
   TKwLabel* LABpxrop = nullptr;
   TKwLabel* LABqtlot = nullptr;
+  TKwLabel* LABnotype = nullptr;
   TKwEdit* EDIgal_uni_codetr = nullptr;
   TKwEdit* EDIgal_gal_numop = nullptr;
   TKwEdit* EDIcoddec = nullptr;

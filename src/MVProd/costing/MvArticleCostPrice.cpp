@@ -26,6 +26,7 @@
 #include "MVProd/shell/MvUtils.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwScheduler.h"
 #include "platform/gui/ComCtrls.h"
@@ -158,14 +159,17 @@ class TCostPriceRun {
   void PrintLine(const TCostNode& N, const char* Kind, int Level, double Quantity, double Price, int Family,
                  int64_t Gat = 0) {
     if (!FPrint) return;
+    // The session's company, site and site mask, as a post writes them:
+    // the detail print reads these rows through the user's site mask.
     QueryExec(Sql(
         "INSERT INTO TBLimptmp (YIM_USER, YIM_ART_ID, YIM_PRT_ID, YIM_GAT_ID, YIM_FAMPR, YIM_LEVEL, "
         "YIM_IMPRESS, YIM_NOL_ID, YIM_NOT_ID, YIM_NOT_IDINDI, YIM_PXRUN, YIM_QTCOM, YIM_TYPLIG, YIM_TYPDC, "
-        "YIM_PRTJETON) VALUES (%s, %d, %d, %d, %d, %d, %s, %d, %d, %d, %g, %g, %s, %s, %d)",
+        "YIM_PRTJETON, YIM_SOC_ID, YIM_SIT_ID, YIM_SITMS) VALUES (%s, %d, %d, %d, %d, %d, %s, %d, %d, %d, %g, "
+        "%g, %s, %s, %d, %d, %d, %d)",
         {PAR_S["USER_ID"], static_cast<int64_t>(N.D.ArtId), FPrt, Gat, static_cast<int64_t>(Family),
          static_cast<int64_t>(Level + 1), "PRV", static_cast<int64_t>(N.D.NolId),
          static_cast<int64_t>(N.D.NotId), static_cast<int64_t>(N.D.NotIdIndi), Price, Quantity,
-         std::string(Kind), N.D.Kind, FJeton}));
+         std::string(Kind), N.D.Kind, FJeton, PAR_I["GP_SOCID"], PAR_I["GP_SITID"], SiteMaskOf("YIM_")}));
   }
 
   double Purchase(const TCostNode& N, double Quantity) {

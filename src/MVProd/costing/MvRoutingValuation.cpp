@@ -13,6 +13,7 @@
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/UCODgp.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwQuery.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -201,12 +202,14 @@ class TValuation {
   }
 
   void PrintLine(const char* Kind, int64_t Article, double Quantity, double Value, int64_t Line) {
+    // The session's company, site and site mask, as a post writes them:
+    // the detail print reads these rows through the user's site mask.
     QueryExec(Sql(
         "INSERT INTO TBLimptmp (YIM_USER, YIM_ART_ID, YIM_LEVEL, YIM_IMPRESS, YIM_PXRUN, YIM_QTCOM, "
-        "YIM_TYPLIG, YIM_PRT_ID, YIM_GAL_ID, YIM_GAT_ID, YIM_PRTJETON) VALUES (%s, %d, %d, %s, %g, %g, %s, "
-        "%d, %d, %d, %d)",
+        "YIM_TYPLIG, YIM_PRT_ID, YIM_GAL_ID, YIM_GAT_ID, YIM_PRTJETON, YIM_SOC_ID, YIM_SIT_ID, YIM_SITMS) VALUES "
+        "(%s, %d, %d, %s, %g, %g, %s, %d, %d, %d, %d, %d, %d, %d)",
         {PAR_S["USER_ID"], Article, FPrvLevel, "PRV", Value, Quantity, std::string(Kind), FPrvPrt, Line,
-         Routing, FPrvJet}));
+         Routing, FPrvJet, PAR_I["GP_SOCID"], PAR_I["GP_SITID"], SiteMaskOf("YIM_")}));
   }
 
   double FQtCom, FQtEco;

@@ -853,7 +853,7 @@ void TFRMchiffrage::LoadComponents() {
                   "OFL_PST_DESI~Quantité~45~OFL_QTCOM~Tps prevu~60~OFL_TPPREV~Prix de revient~80~OFL_HTEUR~Sel~0~"
                   "OFL_SELECT");
   if (DBR4)
-    DBR4->SetColDef("0~Rang~50~OFS_RANG~Resource~98~OFS_PST_CODE~Libellé~400~OFS_DESI~Type~38~OFS_TYPOP~"
+    DBR4->SetColDef("0~Rang~50~OFS_RANG~Ressource~98~OFS_PST_CODE~Libellé~400~OFS_DESI~Type~38~OFS_TYPOP~"
                     "Temps prévu~100~OFS_TPPREV~Qt par cycle~80~OFS_QTCYCLE");
 }
 

@@ -7,8 +7,53 @@
 
 #include "UENUartetat.h"
 
+// {.SRCPOS, #Uses, 0}
+#include "KwTranslate.h"
+#include "SysUtils.h"
+
 // ----------------------------------------------------------------------------
 // ENUartetat - (EnuFF314)
 //  
 // ----------------------------------------------------------------------------
 
+int64_t TKwRtENUartetat::GetIntVal(const std::string& Index) {
+	if (SameText(Index, "O"))
+		return 1LL;
+	else if (SameText(Index, "N"))
+		return 2LL;
+	else if (SameText(Index, "S"))
+		return 4LL;
+	else
+		throw Exception("ENUartetat: code \"" + Index + "\" non défini");
+}
+
+std::string TKwRtENUartetat::Value(const std::string& Code, int Index) {
+	if (SameText(Code, "O"))
+		switch (Index) {
+			case 0: return Td("Actif", "ENUartetat");
+			default: return std::string();
+		}
+	else if (SameText(Code, "N"))
+		switch (Index) {
+			case 0: return Td("Inactif", "ENUartetat");
+			default: return std::string();
+		}
+	else if (SameText(Code, "S"))
+		switch (Index) {
+			case 0: return Td("Supprimé", "ENUartetat");
+			default: return std::string();
+		}
+	else
+		throw Exception("ENUartetat: code \"" + Code + "\" non défini");
+}
+
+std::string TKwRtENUartetat::Value(int64_t Value) {
+	if (Value == 1LL)
+		return "O";
+	else if (Value == 2LL)
+		return "N";
+	else if (Value == 4LL)
+		return "S";
+	else
+		throw Exception("ENUartetat: index \"" + IntToStr(Value) + "\" non défini");
+}

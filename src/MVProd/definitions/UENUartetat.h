@@ -7,9 +7,20 @@
 
 #pragma once
 
+// {.SRCPOS, #Uses, 0}
+#include "KwRtItems.h"
+
 //
 // ENUartetat - (EnuFF314)
 //  
 //
 
-// No code: the enumeration has no class and no accessor.
+class TKwRtENUartetat : public TKwRtEnuItem {
+public:
+	using TKwRtEnuItem::TKwRtEnuItem;
+protected:
+	int64_t GetIntVal(const std::string& Index) override;
+public:
+	std::string Value(const std::string& Code, int Index = 0) override;
+	std::string Value(int64_t Value) override;
+};

@@ -385,6 +385,24 @@ TKwRtEnuItem* ENUassof() {
 	return FENUassof;
 }
 
+static TKwRtENUartetat* FENUartetat = nullptr;
+TKwRtEnuItem* ENUartetat() {
+	if (!FENUartetat) FENUartetat = new TKwRtENUartetat(KwRtApplicationOwner());
+	return FENUartetat;
+}
+
+static TKwRtENUuniusage* FENUuniusage = nullptr;
+TKwRtEnuItem* ENUuniusage() {
+	if (!FENUuniusage) FENUuniusage = new TKwRtENUuniusage(KwRtApplicationOwner());
+	return FENUuniusage;
+}
+
+static TKwRtENUsensmvt* FENUsensmvt = nullptr;
+TKwRtEnuItem* ENUsensmvt() {
+	if (!FENUsensmvt) FENUsensmvt = new TKwRtENUsensmvt(KwRtApplicationOwner());
+	return FENUsensmvt;
+}
+
 
 void TKwRtENUabsoupcIntValR(TKwRtENUabsoupc* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
@@ -635,6 +653,18 @@ void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std
 }
 
 void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUuniusageIntValR(TKwRtENUuniusage* Self, int64_t& Value, const std::string& Item) {
+	Value = (*Self)[Item];
+}
+
+void TKwRtENUsensmvtIntValR(TKwRtENUsensmvt* Self, int64_t& Value, const std::string& Item) {
 	Value = (*Self)[Item];
 }
 

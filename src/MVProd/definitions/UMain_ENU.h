@@ -115,6 +115,8 @@
 #include "UENUassof.h"
 #include "UENUgenre.h"
 #include "UENUartetat.h"
+#include "UENUuniusage.h"
+#include "UENUsensmvt.h"
 
 TKwRtEnuItem* ENUabsoupc();
 TKwRtEnuItem* ENUbesfais();
@@ -179,6 +181,9 @@ TKwRtEnuItem* ENUbasenomenc();
 TKwRtEnuItem* ENUflagtrt();
 TKwRtEnuItem* ENUtypsegprx();
 TKwRtEnuItem* ENUassof();
+TKwRtEnuItem* ENUartetat();
+TKwRtEnuItem* ENUuniusage();
+TKwRtEnuItem* ENUsensmvt();
 
 void TKwRtENUabsoupcIntValR(TKwRtENUabsoupc* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUbesfaisIntValR(TKwRtENUbesfais* Self, int64_t& Value, const std::string& Item);
@@ -243,3 +248,6 @@ void TKwRtENUbasenomencIntValR(TKwRtENUbasenomenc* Self, int64_t& Value, const s
 void TKwRtENUflagtrtIntValR(TKwRtENUflagtrt* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUtypsegprxIntValR(TKwRtENUtypsegprx* Self, int64_t& Value, const std::string& Item);
 void TKwRtENUassofIntValR(TKwRtENUassof* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUartetatIntValR(TKwRtENUartetat* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUuniusageIntValR(TKwRtENUuniusage* Self, int64_t& Value, const std::string& Item);
+void TKwRtENUsensmvtIntValR(TKwRtENUsensmvt* Self, int64_t& Value, const std::string& Item);

@@ -164,6 +164,7 @@ void RegisterDicoNames() {
 	KwNamManager->RegisterItem("ActCA272", "ACTsite");
 	KwNamManager->RegisterItem("Act5D8D1", "ACTsociete");
 	KwNamManager->RegisterItem("Act2AC9D", "ACTstkmove");
+	KwNamManager->RegisterItem("Act4F1B2", "ACTstocks");
 	KwNamManager->RegisterItem("Act640C9", "ACTsuivenv");
 	KwNamManager->RegisterItem("Act7AAE8", "ACTsuivinq");
 	KwNamManager->RegisterItem("ActA34C1", "ACTsuiviprod");
@@ -537,5 +538,7 @@ void RegisterEnuNames() {
 	KwNamManager->RegisterItem("EnuF4EBE", "ENUassof");
 	KwNamManager->RegisterItem("EnuFCBB0", "ENUgenre");
 	KwNamManager->RegisterItem("EnuFF314", "ENUartetat");
+	KwNamManager->RegisterItem("Enu0B2A7", "ENUuniusage");
+	KwNamManager->RegisterItem("Enu4F1A3", "ENUsensmvt");
 }
 

@@ -92,7 +92,7 @@ constexpr TKwRtColumnDef kTBLarticleColumns[] = {
 	{.Name = "PMP", .FieldType = ftDouble, .ControlLabel = "PMP", .Hint = "Prix moyen pondéré", .Picture = "FMT=$PRIX$", .DataSize = 14, .Decimals = 4},
 	{.Name = "NOT_INDICE", .FieldType = ftInteger, .ControlLabel = "Ind Nom", .Hint = "Indice nomenclature", .Picture = "FMT=#########0", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "NOT_INDICE", .LeftJoinChk = true, .LeftJoinStr = "ART_NOT_ID"},
 	{.Name = "NOT_DESI", .FieldType = ftChar, .ControlLabel = "Nomenclature", .Hint = "Nomenclature", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "NOT_DESI", .LeftJoinChk = true, .LeftJoinStr = "ART_NOT_ID"},
-	{.Name = "ACTIF", .FieldType = ftChar, .ControlLabel = "Actif O/N", .Hint = "Actif O/N", .DataSize = 1},
+	{.Name = "ACTIF", .FieldType = ftChar, .ControlLabel = "Actif O/N", .Hint = "Actif O/N", .DataSize = 1, .Coded = true},
 	{.Name = "QTMIN", .FieldType = ftDouble, .ControlLabel = "Stock mini", .Hint = "Stock mini", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
 	{.Name = "PDSMETX", .FieldType = ftDouble, .ControlLabel = "Poids du métal", .Hint = "Poids du métal", .Picture = "FMT=#########0.0000", .DataSize = 10, .Decimals = 4},
 	{.Name = "METALX", .FieldType = ftChar, .ControlLabel = "Métal", .Hint = "Métal", .DataSize = 20},

@@ -53,7 +53,7 @@ constexpr TKwRtColumnDef kTBLligmoveColumns[] = {
 	{.Name = "ART_DESI1", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 40, .Calculated = true, .HasRelation = true, .DetailField = "ART_DESI1", .LeftJoinChk = true, .LeftJoinStr = "MVL_ART_ID"},
 	{.Name = "TRACAB", .FieldType = ftEnum, .ControlLabel = "Méthode suivie", .Hint = "Méthode suivie", .DataSize = 15},
 	{.Name = "TYPEART", .FieldType = ftEnum, .ControlLabel = "Type article", .Hint = "Type article", .DataSize = 25},
-	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens du mouvement (+1 ou -1)", .Picture = "FMT=#########0", .DataSize = 1},
+	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens du mouvement (+1 ou -1)", .Picture = "FMT=#########0", .DataSize = 1, .Coded = true},
 	{.Name = "TIE_IDFAC", .FieldType = ftInteger, .ControlLabel = "Tiers facturé", .Hint = "Tiers facturé", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID"},
 	{.Name = "TIE_IDCDE", .FieldType = ftInteger, .ControlLabel = "Tiers commande", .Hint = "Tiers commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "TIE_ID", .LeftJoinRef = true},
 	{.Name = "TAUX", .FieldType = ftDouble, .ControlLabel = "Taux de taxe", .Hint = "Taux de taxe", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},

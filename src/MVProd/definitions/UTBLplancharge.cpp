@@ -24,7 +24,7 @@ constexpr TKwRtColumnDef kTBLplanchargeColumns[] = {
 	{.Name = "CDL_IDOF", .FieldType = ftInteger, .ControlLabel = "N° OF", .Hint = "N° OF", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
 	{.Name = "GAL_ID", .FieldType = ftInteger, .ControlLabel = "N° Opération", .Hint = "N° Opération", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "GAL_ID"},
 	{.Name = "PST_IDMAC", .FieldType = ftInteger, .ControlLabel = "Machine", .Hint = "Machine", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PST_ID"},
-	{.Name = "PST_IDRES", .FieldType = ftInteger, .ControlLabel = "Resource", .Hint = "(Personnel)", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PST_ID"},
+	{.Name = "PST_IDRES", .FieldType = ftInteger, .ControlLabel = "Ressource", .Hint = "(Personnel)", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "PST_ID"},
 	{.Name = "ART_ID", .FieldType = ftInteger, .ControlLabel = "Outillage", .Hint = "Outillage", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "ART_ID"},
 	{.Name = "APC_ID", .FieldType = ftInteger, .ControlLabel = "Appareil", .Hint = "Appareil", .Picture = "FMT=#########0", .HasRelation = true, .DetailField = "APC_ID"},
 	{.Name = "DATDEB", .FieldType = ftDouble, .ControlLabel = "Date/heure de début", .Hint = "Date/heure de début", .Picture = "FMT=#########0.000000", .DataSize = 10, .Decimals = 6},

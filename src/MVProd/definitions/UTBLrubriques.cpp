@@ -31,7 +31,7 @@ constexpr TKwRtColumnDef kTBLrubriquesColumns[] = {
 	{.Name = "IDMV", .FieldType = ftInteger, .ControlLabel = "ID MV", .Hint = "ID MV", .Picture = "FMT=#########0", .DataSize = 15},
 	{.Name = "CODE", .FieldType = ftChar, .ControlLabel = "Code", .Hint = "Code", .DataSize = 25},
 	{.Name = "DESI1", .FieldType = ftChar, .ControlLabel = "Intitulé", .Hint = "Intitulé", .DataSize = 255},
-	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Texte, Boolean, Date, Entier, F décimal", .DataSize = 1},
+	{.Name = "TYPE", .FieldType = ftChar, .ControlLabel = "Type", .Hint = "Texte, Boolean, Date, Entier, F décimal", .DataSize = 1, .Coded = true},
 	{.Name = "VALIDREG", .FieldType = ftChar, .ControlLabel = "Règle", .Hint = "Règle de validation de la saisie", .DataSize = 255},
 	{.Name = "VALIDMSG", .FieldType = ftChar, .ControlLabel = "Message", .Hint = "Message en cas de règle non respectée", .DataSize = 255},
 	{.Name = "CAPTION", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé", .DataSize = 50},

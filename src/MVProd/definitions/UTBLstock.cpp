@@ -30,7 +30,7 @@ constexpr TKwRtColumnDef kTBLstockColumns[] = {
 	{.Name = "QTCOM", .FieldType = ftDouble, .ControlLabel = "Quantité", .Hint = "Quantité", .Picture = "FMT=$QTE$", .DataSize = 14, .Decimals = 8},
 	{.Name = "UNI_IDCO", .FieldType = ftInteger, .ControlLabel = "Unité", .Hint = "Unité", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailForm = "FRMunite", .DetailField = "UNI_ID", .LeftJoinRef = true},
 	{.Name = "COEFSTOCK", .FieldType = ftDouble, .ControlLabel = "Coefficient", .Hint = "Coefficient unité vers unité de stock", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
-	{.Name = "PDBRUT", .FieldType = ftDouble, .ControlLabel = "Poid brut", .Hint = "Poid brut", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
+	{.Name = "PDBRUT", .FieldType = ftDouble, .ControlLabel = "Poids brut", .Hint = "Poids brut", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
 	{.Name = "PDNET", .FieldType = ftDouble, .ControlLabel = "Poid net", .Hint = "Poid net", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
 	{.Name = "VOLUME", .FieldType = ftDouble, .ControlLabel = "Volume", .Hint = "Volume", .Picture = "FMT=#############0.0000", .DataSize = 14, .Decimals = 4},
 	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "N° commande", .Hint = "N° de ligne de commande d'origine", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID"},

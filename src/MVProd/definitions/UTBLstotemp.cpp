@@ -46,7 +46,7 @@ constexpr TKwRtColumnDef kTBLstotempColumns[] = {
 	{.Name = "NOT_ID", .FieldType = ftInteger, .ControlLabel = "Indice", .Hint = "Indice", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "NOT_ID"},
 	{.Name = "DELTA", .FieldType = ftDouble, .ControlLabel = "Delta", .Hint = "Delta", .Picture = "FMT=#############0.00", .DataSize = 14, .Decimals = 2, .Calculated = true, .CalcExpr = "STT_QTOLD-STT_QTCOM"},
 	{.Name = "SIT_ID", .FieldType = ftInteger, .ControlLabel = "Site", .Hint = "Site", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "SIT_ID"},
-	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens", .Picture = "FMT=#########0", .DataSize = 15},
+	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens", .Picture = "FMT=#########0", .DataSize = 15, .Coded = true},
 	{.Name = "SCM_CODE", .FieldType = ftChar, .ControlLabel = "Mvt", .Hint = "Code mouvement", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "SCM_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_CDL_ID;CDL_SCM_ID"},
 	{.Name = "CDL_ID", .FieldType = ftInteger, .ControlLabel = "Commande", .Hint = "N° de commande", .Picture = "FMT=#########0", .DataSize = 15, .HasRelation = true, .DetailField = "CDL_ID", .LeftJoinRef = true},
 	{.Name = "CDL_CODE", .FieldType = ftChar, .ControlLabel = "Commande", .Hint = "Commande", .DataSize = 15, .Calculated = true, .HasRelation = true, .DetailField = "CDL_CODE", .LeftJoinChk = true, .LeftJoinStr = "STT_CDL_ID"},

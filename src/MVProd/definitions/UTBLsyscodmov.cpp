@@ -33,7 +33,7 @@ constexpr TKwRtColumnDef kTBLsyscodmovColumns[] = {
 	{.Name = "SAISAT", .FieldType = ftBoolean, .ControlLabel = "Transaction d'atelier", .Hint = "Code SCM à utiliser dans les transactions d'atelier", .DataSize = 15},
 	{.Name = "TROF", .FieldType = ftBoolean, .ControlLabel = "Reception d'OF liée", .Hint = "Reception d'OF liée", .DataSize = 15},
 	{.Name = "VUECBN", .FieldType = ftBoolean, .ControlLabel = "Vue CBN", .Hint = "Vue dans le browse du CBN", .DataSize = 1},
-	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens", .Picture = "FMT=#########0", .DataSize = 1},
+	{.Name = "SENS", .FieldType = ftInteger, .ControlLabel = "Sens", .Hint = "Sens", .Picture = "FMT=#########0", .DataSize = 1, .Coded = true},
 	{.Name = "FILTRE", .FieldType = ftChar, .ControlLabel = "Filtre Brouillard", .Hint = "Filtre brouillard pour CDL (Code s SCM séparés par ; ex VTE_CDE;VTE_OF)", .DataSize = 40},
 	{.Name = "ENGAGE", .FieldType = ftBoolean, .ControlLabel = "Engage", .Hint = "Situation d'affaire -> engagé", .DataSize = 15},
 	{.Name = "MVTMAN", .FieldType = ftBoolean, .ControlLabel = "Mvt manuels", .Hint = "Mvt manuels", .DataSize = 1},

@@ -25,7 +25,7 @@ constexpr TKwRtColumnDef kTBLuniteColumns[] = {
 	{.Name = "DESI", .FieldType = ftChar, .ControlLabel = "Libellé", .Hint = "Libellé de l'unité", .DataSize = 50},
 	{.Name = "ARRO", .FieldType = ftInteger, .ControlLabel = "Arrondi", .Hint = "Arrondi de l'unité", .Picture = "FMT=#########0", .DataSize = 50},
 	{.Name = "MARUID", .FieldType = ftInteger, .ControlLabel = "ID unité Mervalto", .Hint = "ID unité Mervalto", .Picture = "FMT=#########0", .DataSize = 50},
-	{.Name = "MACHVTE", .FieldType = ftChar, .ControlLabel = "A ou V", .Hint = "A ou V", .DataSize = 1},
+	{.Name = "MACHVTE", .FieldType = ftChar, .ControlLabel = "A ou V", .Hint = "A ou V", .DataSize = 1, .Coded = true},
 	{.Name = "COEFMV", .FieldType = ftDouble, .ControlLabel = "Coef", .Hint = "Coef", .Picture = "FMT=#########0.00000", .DataSize = 10, .Decimals = 5},
 };
 

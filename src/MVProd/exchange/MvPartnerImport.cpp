@@ -1,7 +1,11 @@
 // The import dispatcher and the imports of reference data.
 #include "MVProd/exchange/MvPartnerImport.h"
 
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "MVProd/exchange/MvPartnerCall.h"
@@ -322,6 +326,83 @@ void ImportLots(bool Serial, const TSqlText& Selection, int64_t Affair) {
                     Sql("LOT_TYPE=%d AND ART_TYPE<>%d%s", {type, Affair, Selection}))});
 }
 
+// The articles of the documents waiting in the partner's queue (pending,
+// "I"), by their codes in the documents' article lines ("LA;code;..."), as
+// a list of identifiers; empty when none.
+TSqlText PendingArticles() {
+  std::vector<TSqlText> codes;
+  const std::unique_ptr<TKwQuery> queue =
+      QueryExec("SELECT TRSFILE FROM %s WHERE TRSETAT='I'", {PartnerTable("MVAUTOMATE")});
+  for (int r = 0; queue && r < queue->RowCount; ++r) {
+    std::istringstream lines(queue->GetValues(0, r));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("LA;", 0) != 0) continue;
+      const std::string code = Trim(line.substr(3, line.find(';', 3) - 3));
+      if (!code.empty()) codes.push_back(SqlLiteral(code, SessionEngine));
+    }
+  }
+  if (codes.empty()) return {};
+  std::vector<TSqlText> ids;
+  for (const std::string& item :
+       SplitItems(QueryList("SELECT ART_ID FROM TBLarticle WHERE ART_CODE IN (%s) ORDER BY ART_ID", {SqlJoin(codes, ",")})))
+    if (int64_t id = 0; TryStrToInt64(item, id)) ids.push_back(SqlNumber(id));
+  return ids.empty() ? TSqlText() : SqlJoin(ids, ",");
+}
+
+// The states production gave its stock rows (a quality control, a block,
+// a release) by article, location, lot and serial number, with their
+// quantities and tokens: the partner's stock knows none of them, and its
+// rows replace these. A state the import's own rules gave a row is not
+// production's: its lot's or serial number's state as the partner had it,
+// or the blocked depots' state on a row of neither; those follow the
+// partner and the depot list again.
+struct TKeptState {
+  int64_t State = 1, Token = 0;
+  double Quantity = 0;
+};
+using TStockKey = std::tuple<int64_t, int64_t, int64_t, int64_t>;
+
+std::map<TStockKey, std::vector<TKeptState>> KeptStates(const TSqlText& Where) {
+  std::map<TStockKey, std::vector<TKeptState>> kept;
+  const int64_t blocked = ENUetatstk()->GetIntVal("BLQ");
+  const std::unique_ptr<TKwQuery> rows = QueryExec(
+      "SELECT STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_QTCOM, STK_JETON, %s, %s FROM "
+      "TBLstock LEFT JOIN TBLlot L ON L.LOT_ID=STK_LOT_ID AND STK_LOT_ID<>0 LEFT JOIN TBLlot S ON "
+      "S.LOT_ID=STK_LOT_IDSER AND STK_LOT_IDSER<>0 WHERE %s ORDER BY STK_ID",
+      {IfNull("L.LOT_ETAT", "-1"), IfNull("S.LOT_ETAT", "-1"), Where});
+  for (int r = 0; rows && r < rows->RowCount; ++r) {
+    auto v = [&](int Column) { return StrToInt64Def(Trim(rows->GetValues(Column, r)), 0); };
+    const int64_t state = v(4);
+    const bool imported = state == v(7) || state == v(8) || (state == blocked && v(2) == 0 && v(3) == 0);
+    kept[{v(0), v(1), v(2), v(3)}].push_back(
+        {imported ? 1 : state, v(6), static_cast<double>(StrToFloatDef(Trim(rows->GetValues(5, r)), 0))});
+  }
+  return kept;
+}
+
+// The partner's Quantity of one key as rows of production's states: each
+// state production set other than available takes what it held, as far
+// as the quantity goes; the rest takes State, the partner's. A partner
+// state other than available stands alone.
+std::vector<TKeptState> SplitByKeptStates(double Quantity, int64_t State, const std::vector<TKeptState>* Kept) {
+  std::vector<TKeptState> parts;
+  int64_t token = 0;
+  double rest = Quantity;
+  if (Kept && State == 1)
+    for (const TKeptState& k : *Kept) {
+      if (k.State == 1) {
+        if (token == 0) token = k.Token;
+        continue;
+      }
+      const double part = std::min(k.Quantity, rest);
+      if (part <= 1E-9) continue;
+      parts.push_back({k.State, k.Token, part});
+      rest -= part;
+    }
+  if (parts.empty() || rest > 1E-9) parts.push_back({State, token, rest});
+  return parts;
+}
+
 }  // namespace
 
 void PartnerImportStock(const std::string& ArtIDs) {
@@ -330,7 +411,7 @@ void PartnerImportStock(const std::string& ArtIDs) {
   const bool all = Trim(ArtIDs) == "T";
   const int64_t mask = PAR_I["GP_MASKMS"];
   const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
-  TSqlText selection;
+  TSqlText selection, replaced;
   if (!all) {
     // The listed articles that the partner knows: the others keep their stock.
     std::vector<TSqlText> listed;
@@ -345,12 +426,21 @@ void PartnerImportStock(const std::string& ArtIDs) {
     if (ids.empty()) return;
     const TSqlText list = SqlJoin(ids, ",");
     selection = Sql(" AND ART_ID IN (%s)", {list});
-    QueryExec("DELETE FROM TBLstock WHERE STK_ART_ID IN (%s) AND ((STK_SITMS & %d)>0 OR STK_SITMS=0)", {list, mask});
+    replaced = Sql("STK_ART_ID IN (%s) AND ((STK_SITMS & %d)>0 OR STK_SITMS=0)", {list, mask});
   } else {
-    QueryExec("DELETE FROM TBLstock WHERE STK_SITMS=0 OR ((STK_SITMS & %0:d)>0 AND EXISTS (SELECT 1 FROM "
-              "TBLarticle WHERE ART_ID=STK_ART_ID AND (ART_SITMS & %0:d)>0))",
-              {mask});
+    replaced = Sql("STK_SITMS=0 OR ((STK_SITMS & %0:d)>0 AND EXISTS (SELECT 1 FROM TBLarticle WHERE "
+                   "ART_ID=STK_ART_ID AND (ART_SITMS & %0:d)>0))",
+                   {mask});
   }
+  // An article of a document production sent the partner and that its
+  // automaton has not applied yet keeps production's stock: the partner's
+  // does not hold it yet (it is read back at the next import).
+  if (const TSqlText pending = PendingArticles(); !pending.Empty()) {
+    replaced = Sql("(%s) AND STK_ART_ID NOT IN (%s)", {replaced, pending});
+    selection = Sql("%s AND ART_ID NOT IN (%s)", {selection, pending});
+  }
+  const std::map<TStockKey, std::vector<TKeptState>> kept = KeptStates(replaced);
+  QueryExec("DELETE FROM TBLstock WHERE %s", {replaced});
   ImportLots(false, selection, affair);
   ImportLots(true, selection, affair);
 
@@ -361,7 +451,7 @@ void PartnerImportStock(const std::string& ArtIDs) {
       "LOC_ID, LOC_CODE, ART_UNI_IDV ORDER BY ART_ID, V.DEPID, 3, 4",
       {IfNull("LOC_ID", "0"), IfNull("V.OPENUMLOT", "''"), IfNull("V.OPENUMSERIE", "''"), IfNull("LOC_CODE", "''"),
        IfNull("ART_UNI_IDV", "0"), IfNull("V.OPEPUNET", "0"), PartnerTable("V_STOCK_ARTICLES_LOTSERIE"), affair,
-       all ? Sql(" AND (ART_SITMS & %d)>0", {mask}) : selection});
+       all ? Sql(" AND (ART_SITMS & %d)>0%s", {mask, selection}) : selection});
   const std::vector<std::string> blocked = BlockedDepots();
   const int64_t blq = ENUetatstk()->GetIntVal("BLQ");
   const bool noMask = PAR_B["NOGERE_SITMS"];
@@ -385,13 +475,16 @@ void PartnerImportStock(const std::string& ArtIDs) {
     const int64_t lot = lotNumber.empty() ? 0 : lotOf("LOT", lotNumber, article, state);
     const double quantity = static_cast<double>(StrToFloatDef(Trim(v(6)), 0));
     const double value = static_cast<double>(StrToFloatDef(Trim(v(7)), 0));
-    pending.push_back(Sql(
-        "INSERT INTO TBLstock (STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_UNI_IDCO, STK_QTCOM, "
-        "STK_PRIX, STK_DATARR, STK_SOC_ID, STK_SIT_ID, STK_SITMS, STK_DATPER) VALUES (%d, %d, %d, %d, %d, %d, %g, %g, "
-        "%s, 1, 1, %d, %s)",
-        {article, StrToInt64Def(Trim(v(1)), 0), lot, serial, state, StrToInt64Def(Trim(v(5)), 0), quantity,
-         quantity == 0 ? 0.0 : value / quantity, DateTextYmd(v(8)), noMask ? int64_t{0} : StrToInt64Def(Trim(v(9)), 0),
-         DateTextYmd(v(10))}));
+    const int64_t location = StrToInt64Def(Trim(v(1)), 0);
+    const auto had = kept.find({article, location, lot, serial});
+    for (const TKeptState& part : SplitByKeptStates(quantity, state, had == kept.end() ? nullptr : &had->second))
+      pending.push_back(Sql(
+          "INSERT INTO TBLstock (STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_UNI_IDCO, "
+          "STK_QTCOM, STK_PRIX, STK_DATARR, STK_SOC_ID, STK_SIT_ID, STK_SITMS, STK_DATPER, STK_JETON) VALUES (%d, %d, "
+          "%d, %d, %d, %d, %g, %g, %s, 1, 1, %d, %s, %d)",
+          {article, location, lot, serial, part.State, StrToInt64Def(Trim(v(5)), 0), part.Quantity,
+           quantity == 0 ? 0.0 : value / quantity, DateTextYmd(v(8)),
+           noMask ? int64_t{0} : StrToInt64Def(Trim(v(9)), 0), DateTextYmd(v(10)), part.Token}));
     if (r % 100 == 0) {
       Batch(pending);
       pending.clear();
@@ -447,19 +540,22 @@ struct TOrderSelection {
 
 // Deletes the lines of Movement of the user's sites (GP_SITMS) for the
 // articles ArtIDs ("T" for all); false when nothing of the list is left to
-// import.
-bool ClearImportedLines(const std::string& ArtIDs, int64_t Movement, TOrderSelection& S) {
+// import. With KeepComponents, the component lines the plant made under a
+// line (a kit's, CDL_CDL_IDPAR, no partner identifier) stay: the partner
+// has nothing of them to bring back.
+bool ClearImportedLines(const std::string& ArtIDs, int64_t Movement, TOrderSelection& S, bool KeepComponents = false) {
   std::string partnerIds;
   ToPartnerArtIDs(ArtIDs, partnerIds);
   S.All = Trim(ArtIDs) == "T";
   S.Listed = ListedArticles(ArtIDs);
   if (!S.All && S.Listed.empty()) return false;
   const int64_t sites = PAR_I["GP_SITMS"];
+  const TSqlText kept = KeepComponents ? Sql(" AND NOT (CDL_CDL_IDPAR<>0 AND %s=0)", {IfNull("CDL_MID", "0")}) : TSqlText();
   if (S.All)
-    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0", {Movement, sites});
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0%s", {Movement, sites, kept});
   else
-    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0 AND CDL_ART_ID IN (%s)",
-              {Movement, sites, SqlJoin(S.Listed, ",")});
+    QueryExec("DELETE FROM TBLligcomde WHERE CDL_SCM_ID=%d AND (CDL_SITMS & %d)>0 AND CDL_ART_ID IN (%s)%s",
+              {Movement, sites, SqlJoin(S.Listed, ","), kept});
   for (const std::string& item : SplitItems(partnerIds))
     if (int64_t id = 0; TryStrToInt64(item, id)) S.Partner.push_back(SqlNumber(id));
   return S.All || !S.Partner.empty();
@@ -719,10 +815,50 @@ void PartnerImportSalesOrders(const std::string& ArtIDs, const std::string& LstS
   const std::vector<TSqlText> series = CodeLiterals(LstSouch);
   if (series.empty()) throw EConvertError("Import des commandes de vente : aucune souche (LstSouch) donnée");
   const int64_t company = PAR_I["MV_ETAB_USR"];
+  // The plant's kit component lines under the sales lines, and the line
+  // each is under: the partner line, or the order, article and rank of a
+  // line the plant made; they take their line again once it is imported.
+  struct TComponent {
+    int64_t Line, PartnerLine;
+    std::string Order;
+    int64_t Article, Rank;
+  };
+  std::vector<TComponent> components;
+  if (const auto q = QueryExec("SELECT K.CDL_ID, %0:s, P.CDL_CODE, P.CDL_ART_ID, P.CDL_RANG FROM TBLligcomde K "
+                               "INNER JOIN TBLligcomde P ON P.CDL_ID=K.CDL_CDL_IDPAR WHERE K.CDL_SCM_ID=27 AND "
+                               "P.CDL_SCM_ID=27 AND %1:s=0",
+                               {IfNull("P.CDL_MID", "0"), IfNull("K.CDL_MID", "0")}))
+    for (int r = 0; r < q->RowCount; ++r)
+      components.push_back({StrToInt64Def(Trim(q->GetValues(0, r)), 0), StrToInt64Def(Trim(q->GetValues(1, r)), 0),
+                            Trim(q->GetValues(2, r)), StrToInt64Def(Trim(q->GetValues(3, r)), 0),
+                            StrToInt64Def(Trim(q->GetValues(4, r)), 0)});
   TOrderSelection selection;
-  const bool any = ClearImportedLines(ArtIDs, 27, selection);
-  if (selection.All) QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=2 AND CDT_SOC_ID=%d", {company});
-  if (!any) return;
+  const bool any = ClearImportedLines(ArtIDs, 27, selection, true);
+  if (selection.All)
+    QueryExec("DELETE FROM TBLtetcomde WHERE CDT_TYPCDE=2 AND CDT_SOC_ID=%d AND NOT EXISTS (SELECT 1 FROM "
+              "TBLligcomde WHERE CDL_CDT_ID=CDT_ID)",
+              {company});
+  // Each kept component under its line imported again (a line the
+  // partner no longer has leaves it where it was).
+  const auto relink = [&components] {
+    for (const TComponent& c : components) {
+      const TSqlText parent =
+          c.PartnerLine != 0
+              ? Sql("SELECT MIN(CDL_ID) FROM TBLligcomde WHERE CDL_SCM_ID=27 AND CDL_MID=%d", {c.PartnerLine})
+              : Sql("SELECT MIN(CDL_ID) FROM TBLligcomde WHERE CDL_SCM_ID=27 AND CDL_CODE=%s AND CDL_ART_ID=%d AND "
+                    "CDL_RANG=%d AND CDL_CDL_IDPAR=0 AND %s<>0",
+                    {c.Order, c.Article, c.Rank, IfNull("CDL_MID", "0")});
+      const int64_t line = QueryInt64("%s", {parent});
+      if (line != 0)
+        QueryExec("UPDATE TBLligcomde SET CDL_CDL_IDPAR=%d, CDL_CDT_ID=(SELECT P.CDL_CDT_ID FROM TBLligcomde P "
+                  "WHERE P.CDL_ID=%d) WHERE CDL_ID=%d",
+                  {line, line, c.Line});
+    }
+  };
+  if (!any) {
+    relink();
+    return;
+  }
   const bool all = selection.All;
   const std::vector<TSqlText>& partner = selection.Partner;
   const int64_t affair = ENUtyparticle()->GetIntVal("AFF");
@@ -779,6 +915,7 @@ void PartnerImportSalesOrders(const std::string& ArtIDs, const std::string& LstS
             "GAT_ART_ID=CDL_ART_ID) THEN 'X' ELSE '' END WHERE CDL_SCM_ID=%d AND CDL_CDT_ID IN (SELECT CDT_ID FROM "
             "TBLtetcomde WHERE CDT_TYPCDE=2)",
             {PAR_I["VTE_CDE"]});
+  relink();
   if (!PAR_B["DISABLE_MAJASSOF"]) {
     const TSqlText made = Sql("(SELECT COUNT(*) FROM TBLligcomde INNER JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE "
                               "CDL_CDT_ID=CDT_ID AND (ART_CODEACTI & %d)>0)",

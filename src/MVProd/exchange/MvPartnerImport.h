@@ -51,7 +51,10 @@ void PartnerImportCompanies();
 // serial's state, then the lot's, applies. Then the articles' minimum
 // quantities from the main depot, and with the Boolean parameter
 // STK_DIVERS the free text of the partner's stock document line into each
-// lot or serial stock row. Affairs are left out.
+// lot or serial stock row. Affairs are left out. The states production gave
+// its rows (a control, a block, a release) stay on the partner's quantity
+// of the same article, location, lot and serial, as far as it goes, while
+// the partner's own state is available.
 void PartnerImportStock(const std::string& ArtIDs);
 // The articles of the partner ("T", "D" for those changed since the last
 // article import, or production identifiers joined by ","), in the fixed

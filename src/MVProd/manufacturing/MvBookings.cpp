@@ -93,7 +93,7 @@ void UpdateBookingStates(const std::function<void(const std::string& Stage)>& St
     const double adjusted = single ? passed : NumAt(*rows, "ZAT_TPAJUS", r);
     if (newState != state || !error.empty() || std::fabs(passed - NumAt(*rows, "ZAT_TPPASS", r)) > 1e-9 ||
         std::fabs(adjusted - NumAt(*rows, "ZAT_TPAJUS", r)) > 1e-9)
-      QueryExec(ZSql("UPDATE TBLresat SET ZAT_ETAT=%s, ZAT_MERR='', ZAT_TPPASS=%f, ZAT_TPAJUS=%f WHERE ZAT_ID=%d",
+      QueryExec(ZSql("UPDATE TBLresat SET ZAT_ETAT=%s, ZAT_MERR='', ZAT_TPPASS=%s, ZAT_TPAJUS=%s WHERE ZAT_ID=%d",
                      {newState, passed, adjusted, id}));
   }
 
@@ -147,9 +147,9 @@ void UpdateBookingStates(const std::function<void(const std::string& Stage)>& St
         share = NumAt(*members, "WEIGHT", r) / total * passed;
       }
       if (message.empty())
-        QueryExec(ZSql("UPDATE TBLresat SET ZAT_TPAJUS=%f WHERE ZAT_ID=%d", {share, IntAt(*members, "ZAT_ID", r)}));
+        QueryExec(ZSql("UPDATE TBLresat SET ZAT_TPAJUS=%s WHERE ZAT_ID=%d", {share, IntAt(*members, "ZAT_ID", r)}));
       else
-        QueryExec(ZSql("UPDATE TBLresat SET ZAT_TPAJUS=%f, ZAT_MERR=%s WHERE ZAT_ID=%d",
+        QueryExec(ZSql("UPDATE TBLresat SET ZAT_TPAJUS=%s, ZAT_MERR=%s WHERE ZAT_ID=%d",
                        {share, message, IntAt(*members, "ZAT_ID", r)}));
     }
   }
@@ -170,7 +170,7 @@ void UpdateBookedQtyFromCadence() {
       const TDateTime at = StampOf(TextAt(*counts, "CAD_HORODAT", c));
       if (at != 0 && at >= start && at <= end) produced += NumAt(*counts, "CAD_NBEMP", c) * NumAt(*counts, "CAD_COMPTAGE", c);
     }
-    QueryExec(ZSql("UPDATE TBLresat SET ZAT_QPRO=%f WHERE ZAT_ID=%d", {produced, IntAt(*rows, "ZAT_ID", r)}));
+    QueryExec(ZSql("UPDATE TBLresat SET ZAT_QPRO=%s WHERE ZAT_ID=%d", {produced, IntAt(*rows, "ZAT_ID", r)}));
   }
 }
 
@@ -189,7 +189,7 @@ void SelectSequenceBookings(int64_t Sequence, bool Select, int64_t UserBit) {
 
 double ScrapFromNonQuality(int64_t ZatId) {
   const double scrap = QueryFloat("SELECT SUM(QUA_QTCOM) FROM TBLqualite WHERE QUA_ZAT_ID=%d", {ZatId});
-  QueryExec(ZSql("UPDATE TBLresat SET ZAT_QREB=%f, ZAT_NQ=%s WHERE ZAT_ID=%d",
+  QueryExec(ZSql("UPDATE TBLresat SET ZAT_QREB=%s, ZAT_NQ=%s WHERE ZAT_ID=%d",
                  {scrap, std::string(scrap != 0 ? "X" : ""), ZatId}));
   return scrap;
 }

@@ -49,12 +49,6 @@ void AddChildren(TLotTreeNode& Node, bool Downwards, std::set<int64_t>& Path) {
 
 }  // namespace
 
-int64_t LotEntryToken(const std::string& JetName) {
-  if (JetName.empty()) return 0;
-  if (PAR_I[JetName] == 0) PAR_I.PutItem(JetName, NextJeton("JLT"));
-  return PAR_I[JetName];
-}
-
 std::string LotListFilter(const TLotScreenParams& Params) {
   std::string filter = Params.Filter;
   if (!filter.empty()) filter += " AND ";

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "MVProd/shell/MvCounters.h"
+
 // The opening parameters of the lot screen.
 struct TLotScreenParams {
   std::string LotDocu, LotJetName, LotType = "LOT", Filter;
@@ -20,9 +22,6 @@ struct TLotScreenParams {
 // The placeholder number of a lot being entered.
 inline constexpr const char* kLotNumberInProgress = "« En cours »";
 
-// The token of the entry in progress whose parameter (PAR_I) is named
-// JetName, drawn once from the server counter and kept there; 0 for none.
-int64_t LotEntryToken(const std::string& JetName);
 // The list's condition: the caller's Filter, the definitive lots and those
 // of the entry's token, and the article's lots (any article's when 0).
 std::string LotListFilter(const TLotScreenParams& Params);

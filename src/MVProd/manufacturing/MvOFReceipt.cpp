@@ -19,6 +19,7 @@ TKwRtEnuItem* ENUetatligof();
 TKwRtEnuItem* ENUmettracab();
 TKwRtEnuItem* ENUofregsol();
 TKwRtEnuItem* ENUtypappro();
+TKwRtEnuItem* ENUtypliggam();
 
 using namespace mfg;
 
@@ -138,7 +139,10 @@ void SoldeOF(int64_t OfId, bool Silent) {
     if (Silent) return;
     MsgAbort("Solde de l'OF impossible car il reste des pointages non transférés sur cet OF");
   }
-  if (!Silent && MsgYesNo("Confirmez-vous le solde de cet OF?")) return;
+  const std::string unreturned = UnreturnedSubcontracting(OfId);
+  if (Silent && !unreturned.empty()) return;
+  if (!Silent && MsgYesNo((unreturned.empty() ? std::string() : unreturned + "|") + "Confirmez-vous le solde de cet OF?"))
+    return;
   TRows of(Sql("SELECT CDL_ETATOF, CDL_CODE FROM TBLligcomde WHERE CDL_ID=%d", {OfId}));
   if (of.Count() == 0) return;
   const int64_t old = of.Int(0, "CDL_ETATOF");
@@ -157,6 +161,19 @@ void SoldeOF(int64_t OfId, bool Silent) {
   if (PAR_B["TAVVESK"] && ManufacturingServices().MvExportSOF)
     ManufacturingServices().MvExportSOF(of.Text(0, "CDL_CODE"), OfId);
   transaction.Commit();
+}
+
+std::string UnreturnedSubcontracting(int64_t OfId) {
+  TRows ops(Sql("SELECT OFL_OPER, OFL_DESI, (SELECT COUNT(*) FROM TBLligcomde WHERE CDL_OFL_ID=OFL_ID AND "
+                "CDL_SCM_ID=%d) AS SHIPPED FROM TBLligof WHERE OFL_CDL_IDOF=%d AND OFL_TYPE=%d AND "
+                "OFL_QTREC+OFL_QTREB<=0 ORDER BY OFL_OPER",
+                {static_cast<int64_t>(PAR_I["STE_CDE"]), OfId, ENUtypliggam()->GetIntVal("E")}));
+  std::string lines;
+  for (int r = 0; r < ops.Count(); ++r)
+    lines += std::string(lines.empty() ? "" : "|") + "L'opération de sous-traitance " + ops.Text(r, "OFL_OPER") +
+             " «" + Trim(ops.Text(r, "OFL_DESI")) + "» " +
+             (ops.Int(r, "SHIPPED") > 0 ? "a été envoyée mais pas réceptionnée." : "n'a été ni envoyée ni réceptionnée.");
+  return lines;
 }
 
 void UnsoldeOF(int64_t OfId, bool Silent) {

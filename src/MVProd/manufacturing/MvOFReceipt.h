@@ -27,6 +27,13 @@ std::function<int64_t(int64_t OfId)>& OFLaunchSelection();
 void ReceiveOFFromScreen(int64_t OfId, int64_t LaunchLine);
 // Closes OF OfId; Silent skips the question and returns quietly on refusal.
 void SoldeOF(int64_t OfId, bool Silent);
+// What closing OF would leave of its sub-contracting: one line per
+// external operation that nothing came back from yet ("L'opération de
+// sous-traitance 20 «Nitruration» n'a été ni envoyée ni réceptionnée.",
+// or "... a été envoyée mais pas réceptionnée."), joined by "|"; empty
+// when there is none. The closing asks with them, and a silent closing
+// does not happen.
+std::string UnreturnedSubcontracting(int64_t OfId);
 // Takes closed OF OfId back to T (its lines stay closed).
 void UnsoldeOF(int64_t OfId, bool Silent);
 // Closes requirement line Line; what remains of it is released from the

@@ -111,6 +111,9 @@ void TFRMlot::FRMlotCreate(TObject*) {
     if (!FParams.LotJetName.empty()) Q->Field("LOT_JETON")->SetAsInt64(LotEntryToken(FParams.LotJetName));
     Q->Field("LOT_DOCU")->SetAsString(FParams.LotDocu);
     Q->Field("LOT_ART_ID")->SetAsInt64(FParams.ArtId);
+    // Made for an order or OF line (a receipt's): that is its origin, as a
+    // lot the entry makes itself has it.
+    if (FParams.CdlId != 0) Q->Field("LOT_CDL_ID")->SetAsInt64(FParams.CdlId);
     Q->Field("LOT_TYPE")->SetAsInt64(ENUlottype()->GetIntVal(FParams.LotType));
     // The status is required and locked on the screen: a new lot is available.
     Q->Field("LOT_ETAT")->SetAsInt64(ENUetatstk()->GetIntVal("DIS"));

@@ -344,7 +344,7 @@ void TFRMof::FRMofCreate(TObject*) {
   DBR3->SetColDef(ops);
   DBR5->SetColDef(entries);
   DBRofmvts->SetColDef(moves);
-  DBR4->SetColDef("0~Rang~40~OFS_RANG~Resource~100~OFS_PST_CODE~Nbre~50~OFS_NOMBRE~Temps prévu~80~OFS_TPPREV");
+  DBR4->SetColDef("0~Rang~40~OFS_RANG~Ressource~100~OFS_PST_CODE~Nbre~50~OFS_NOMBRE~Temps prévu~80~OFS_TPPREV");
   DBRcp->SetColDef(
       "0~Article~120~CDL_ART_CODE~Libellé~220~CDL_DESI~Qté prévue~80~CDL_QTCOM~Qté fabriquée~80~CDL_QTLIV~"
       "% Prix de revient~80~CDL_PPX");

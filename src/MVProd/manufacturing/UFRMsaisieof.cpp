@@ -87,7 +87,7 @@ void TFRMsaisieof::FRMsaisieofCreate(TObject*) {
       "0~N° Saisie~70~OFA_CODE~Transaction~70~OFA_SCM_CODE~Séqu.~40~OFA_SEQU~N° OF~80~OFA_CDL_CODE~Op.~30~"
       "OFA_OFL_OPER~Opérateur~70~OFA_COL_CODE~Nom opérateur~100~OFA_COL_DESI~Date~52~OFA_DATCRE~Qté produite~70~"
       "OFA_QTCOM~Qté Rebutée~70~OFA_QTREB~Temps passé~70~OFA_TPPASS~Affaire~80~OFA_ART_CODEAFF~Poste~98~"
-      "OFA_PST_CODE~Poste~248~OFA_PST_DESI~Article~158~OFA_ART_CODE~Libellé~250~OFA_ART_DESI1~Libellé~250~"
+      "OFA_PST_CODE~Libellé poste~248~OFA_PST_DESI~Article~158~OFA_ART_CODE~Libellé~250~OFA_ART_DESI1~Libellé 2~250~"
       "OFA_ART_DESI2~Début~128~OFA_DATHDEB~Fin~128~OFA_DATHFIN~Poids unit.~80~OFA_POIDSUNI~Poids total~80~"
       "OFA_POIDSTOT");
   DBR1->MenuItems = "1=Voir OF";

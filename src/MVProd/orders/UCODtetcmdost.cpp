@@ -92,8 +92,22 @@ bool TakeShipmentOperation(TKwCustomQuery& Line, int64_t OflId) {
   Line.Field("CDL_GAL_ID")->SetAsInt64(id(4));
   Line.Field("CDL_UNI_IDCO")->SetAsInt64(id(5));
   Line.Field("CDL_UNI_IDPX")->SetAsInt64(id(5));
-  Line.Field("CDL_QTCOM")->SetAsDouble(StrToFloatDef(Trim(op->GetValues(6, 0)), 0) - shipped);
+  const double quantity = StrToFloatDef(Trim(op->GetValues(6, 0)), 0) - shipped;
+  Line.Field("CDL_QTCOM")->SetAsDouble(quantity);
+  // The treatment at the sub-contractor's price for it, else at the
+  // operation's: what its receipt costs the OF.
+  const int64_t supplier = StrToInt64Def(Trim(Line.Field("CDL_TIE_ID")->GetAsString()), 0);
+  auto tariff = QueryExec(OSql("SELECT TIA_PRIX FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d ORDER BY "
+                               "TIA_RANG, TIA_ID",
+                               {supplier, id(2)}));
+  const double price = tariff->RowCount > 0 ? StrToFloatDef(Trim(tariff->GetValues(0, 0)), 0)
+                                            : QueryFloat("SELECT OFL_PRIX FROM TBLligof WHERE OFL_ID=%d", {OflId});
+  Line.Field("CDL_PRIX")->SetAsDouble(price);
+  Line.Field("CDL_PXNET")->SetAsDouble(price);
+  Line.Field("CDL_TOTLIG")->SetAsDouble(price * quantity);
   Line.Field("CDL_ART_IDOF")->SetAsInt64(id(8));
+  // Set by code, the link shows its article as a chosen one does.
+  Line.Field("CDL_ART_IDOF")->RecalcJoinFields();
   Line.Field("CDL_DESI")->SetAsString(QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {id(2)}));
   Line.Field("CDL_ETAT")->SetAsInt64(ord::LineFER);
   return true;

@@ -261,7 +261,10 @@ void TFRMtetcmdost::FRMtetcmdostCreate(TObject*) {
     TBLtetcomde->Field("CDT_CODE")->SetAsString(NextJetonCode("CSE", 7));
     TBLtetcomde->Field("CDT_ETATCDE")->SetAsInt64(ord::HeaderNonLivree);
     TBLtetcomde->Field("CDT_DATCRE")->SetAsDate(Date());
+    // A new shipment has no line yet: its supplier is chosen.
+    if (DLKcdt_tie_idcde) DLKcdt_tie_idcde->SetEnabled(true);
   };
+  TBLtetcomde->AfterCancel = [this](TKwCustomQuery*) { HeaderScrolled(); };
   TBLtetcomde->BeforePost = [this](TKwCustomQuery*) {
     if (TBLtetcomde->State != dsInsert) return;
     // The shipment goes to the supplier's own depot (by its partner id).

@@ -405,6 +405,10 @@ void TFRMtiers::ListMenuClick(int Item) {
     case 6:
       if (FKind == "CL") ShowPrintMenu("CodClient");
       break;
+    case 4:
+      OpenOrSay("FRMtie_fac", Format("Modal=True; Visible=True; Filter=FCT_TIE_ID=%d AND FCT_NUMFAC<>0", {id}),
+                "Les factures des tiers");
+      break;
     case 7:
       OpenForm("FRMTiersEncours", Format("Modal=True;TieID=%d", {id}));
       break;
@@ -423,7 +427,22 @@ void TFRMtiers::ListMenuClick(int Item) {
       TBLtiers->Field("TIE_SIT_IDEQ")->SetAsInt64(result == mrOk ? chosen : 0);
       break;
     }
-    default:  // invoices, outstanding amounts and the carrier tariff have no screen
+    case 100:
+      OpenOrSay("FRMtarprest",
+                Format("Modal=True; Visible=True;TieID=%0:d;TYPE=POR; Filter=TSP_TIE_ID=%0:d", {id}),
+                "Les tarifs des transporteurs");
+      break;
+    default:
       break;
   }
+}
+
+void TFRMtiers::OpenOrSay(const std::string& Form, const std::string& Params, const std::string& What) {
+  // This installation may lack the screen (no table holds what it shows):
+  // the user is told so in words.
+  if (!KwFrmManager || !KwFrmManager->FindFormClass("T" + Form)) {
+    MsgOk(What + " ne sont pas disponibles dans cette installation.");
+    return;
+  }
+  OpenForm(Form, Params, ';');
 }

@@ -72,6 +72,9 @@ public:
   void ContactBeforeF4(TObject* Sender);
   // The list menu's entries (1 sales orders, 2 purchase orders, 5
   // restrictions, 6 prints, 9 site link; the others open nothing).
+  // Form opened by name with Params, or What (a plural subject) said to be
+  // unavailable when this installation has no such screen.
+  void OpenOrSay(const std::string& Form, const std::string& Params, const std::string& What);
   void ListMenuClick(int Item);
 
   const std::string& Kind() const { return FKind; }

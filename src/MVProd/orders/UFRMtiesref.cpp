@@ -99,6 +99,9 @@ void TFRMtiesRef::Layout(const std::vector<std::string>& Edits, const std::strin
   Nav = l.Nav;
   Search = l.Search;
   List = l.List;
+  // Named as the generated screens name theirs.
+  if (Nav->Name().empty() && !FindComponent("DBN1")) Nav->SetName("DBN1");
+  if (List->Name().empty() && !FindComponent("DBR1")) List->SetName("DBR1");
   FEdits = l.Edits;
 }
 

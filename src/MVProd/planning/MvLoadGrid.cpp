@@ -14,6 +14,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 std::vector<TLoadWeek> LoadWeeks(TDateTime WindowStart, TDateTime WindowEnd) {
   std::vector<TLoadWeek> weeks;
@@ -158,6 +159,13 @@ bool TLoadCapacity::DayHours(int32_t Group, TDateTime T, double Coef, double& Ho
   }
   FDays[key] = Hours;
   return Hours >= 0;
+}
+
+const char* const kDefaultLoadGeometry = "JJJJJSSSSMMT";
+
+std::string DefaultLoadGeometry() {
+  const std::string parts = Trim(PAR_S["PLC_TIME_PARTS"]);
+  return parts.empty() ? std::string(kDefaultLoadGeometry) : parts;
 }
 
 std::vector<TLoadPeriod> LoadPeriods(const std::string& Geometry, TDateTime First) {

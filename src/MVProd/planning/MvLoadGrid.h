@@ -75,11 +75,17 @@ struct TLoadPeriod {
   TDateTime Start = 0, End = 0;  // [Start, End)
   std::string Label;
 };
+// A number written with "." (0 for empty text or another text).
+double LoadNumber(const std::string& Text);
+
 // The periods of a geometry (one letter each, upper case: "J" a day, "S" an
 // ISO week from its Monday, "M" a calendar month, any other a quarter),
 // each starting at the beginning of the day, week, month or quarter holding
 // the end of the one before; the first holds First.
-// A number written with "." (0 for empty text or another text).
-double LoadNumber(const std::string& Text);
-
 std::vector<TLoadPeriod> LoadPeriods(const std::string& Geometry, TDateTime First);
+
+// The geometry the load screens start with: the parameter PLC_TIME_PARTS,
+// or, when it is unset, the near future by days and weeks and further
+// ahead by months and a quarter (kDefaultLoadGeometry).
+extern const char* const kDefaultLoadGeometry;
+std::string DefaultLoadGeometry();

@@ -127,7 +127,7 @@ void TFRMplancol::FRMplancolCreate(TObject*) {
   Detail->OnDblClick = [this](TObject*) { OpenDetailOperation(Detail->Row()); };
   if (TBLparam->Active && TBLparam->GetReccount() > 0 && Trim(TBLparam->Field("PAR_ECRAN")->GetAsString()).empty()) {
     TBLparam->Edit();
-    TBLparam->Field("PAR_ECRAN")->SetAsString(PAR_S["PLC_TIME_PARTS"]);
+    TBLparam->Field("PAR_ECRAN")->SetAsString(DefaultLoadGeometry());
   }
 }
 

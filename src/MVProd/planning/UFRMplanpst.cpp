@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "MVProd/planning/MvLoadGrid.h"
+#include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTranslate.h"
 #include "TavVcl/analysis/KwChart.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
@@ -19,6 +21,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -60,12 +63,13 @@ TAV_DEFINE_COMPONENT(TFRMplanpst, TKwBaseForm, m) {
   m.Field("TBLparam", &TFRMplanpst::TBLparam);
   m.Field("EDIparts", &TFRMplanpst::EDIparts);
   m.Field("CHTplan", &TFRMplanpst::CHTplan);
+  m.Field("LABinfo", &TFRMplanpst::LABinfo);
   m.Method("FRMplanpstCreate", &TFRMplanpst::FRMplanpstCreate);
   m.Method("BTN1Click", &TFRMplanpst::BTN1Click);
 }
 
 void TFRMplanpst::FRMplanpstCreate(TObject*) {
-  EDIparts->SetText(PAR_S["PLC_TIME_PARTS"]);
+  EDIparts->SetText(DefaultLoadGeometry());
   EDIparts->SetCharCase(ecUpperCase);
   FLoad = CHTplan->AddSeries(ckBar);
   FLoad->SetTitle(Title("Charge"));
@@ -105,7 +109,7 @@ void TFRMplanpst::BTN1Click(TObject*) {
   if (post == 0) MsgAbort("Sélectionnez un poste");
   if (sim == 0) MsgAbort("Sélectionnez une simulation");
   std::string geometry = Trim(EDIparts->GetText());
-  if (geometry.empty()) geometry = PAR_S["PLC_TIME_PARTS"];
+  if (geometry.empty()) geometry = DefaultLoadGeometry();
   Build(sim, post, UpperCase(geometry));
 }
 
@@ -114,13 +118,21 @@ void TFRMplanpst::Build(int64_t Sim, int32_t Post, const std::string& Geometry) 
   CHTplan->SetVisible(false);
   FLoad->Clear();
   FCapacity->Clear();
-  if (Geometry.empty()) return;
+  LABinfo->SetCaption("");
+  if (Geometry.empty()) {
+    LABinfo->SetCaption("Géométrie vide : une lettre par période (J jour, S semaine, M mois, T trimestre)");
+    return;
+  }
   TKwQuery span;
   span.QueryExec(SqlFormat("SELECT MIN(PCG_DATDEB), MAX(PCG_DATFIN) FROM TBLplancharge WHERE PCG_PCT_ID=%d AND "
                            "PCG_PST_ID=%d",
                            {Sim, Post}, SessionEngine));
   const double first = ChartNumber(span.GetValues(0, 0)), last = ChartNumber(span.GetValues(1, 0));
-  if (first == 0 || last == 0) return;
+  if (first == 0 || last == 0) {
+    LABinfo->SetCaption(Format("Aucune charge du poste %s dans la simulation n° %d",
+                               {QueryValue("SELECT PST_CODE FROM TBLposte WHERE PST_ID=%d", {Post}), Sim}));
+    return;
+  }
   // The post's load items, read once; each counts in a period for its share of it.
   TKwQuery items;
   items.QueryExec(SqlFormat("SELECT PCG_DATDEB, PCG_DATFIN, PCG_HTOT FROM TBLplancharge WHERE PCG_PCT_ID=%d AND "

@@ -14,6 +14,7 @@
 
 class TKwChart;
 class TKwEdit;
+class TKwLabel;
 class TKwTable;
 class TChartSeries;
 class TChartToolbar;
@@ -26,6 +27,8 @@ class TFRMplanpst : public TKwBaseForm {
   TKwTable* TBLparam = nullptr;
   TKwEdit* EDIparts = nullptr;
   TKwChart* CHTplan = nullptr;
+  // What keeps the chart empty, when something does.
+  TKwLabel* LABinfo = nullptr;
 
   void FRMplanpstCreate(TObject* Sender);
   void BTN1Click(TObject* Sender);

@@ -260,7 +260,7 @@ void TFRMvalidcbn::FRMvalidcbnCreate(TObject*) {
       Format("FILTER= ART_TYPE & %d > 0", {ENUtyparticle()->GetIntVal("ACH") + ENUtyparticle()->GetIntVal("FAB")});
   DLKpar_art_idcbn1->OpenParams = purchasedOrMade;
   DLKpar_art_idcbn2->OpenParams = purchasedOrMade;
-  FBaseMenu = "1=Voir l'article;2=Besoins couverts;3=Ressources dépendantes";
+  FBaseMenu = "1=Voir l'article;2=Besoins couverts;3=Ressources dépendantes;4=Besoins sur article";
   if (PAR_B["OUVRIR_FIC"]) FBaseMenu = "950=Sélectionner/Déselectionner;" + FBaseMenu;
   FMenu = FBaseMenu;
   PANliste->SetVisible(false);
@@ -595,6 +595,15 @@ void TFRMvalidcbn::DBR1MenuItemClick(TObject*, int Item) {
       else
         MsgOk("Cette proposition n'a pas de ressource dépendante");
       break;
+    case 4: {
+      // The article's component needs up to the line's date that this
+      // line covers or that nothing covers yet.
+      const TDateTime due = TBLligcomde->Field("CDL_DATNEG")->GetAsDate();
+      OpenForm("FRMselligbes", Format("Modal=True; CDL_IDGRP=%d; ART_ID=%d; DATE_NEG=%s",
+                                      {id, art, FormatDateTime("dd/mm/yyyy", due)}),
+               ';');
+      break;
+    }
     case 41:
       OpenForm("FRMtetgamme", Format("Modal=True; filter=GAT_ID=%d;", {RowId(*TBLligcomde, "CDL_GAT_ID")}), ';');
       break;

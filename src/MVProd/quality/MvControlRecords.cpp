@@ -231,7 +231,10 @@ int MeasureDeviation(const std::string& Text, const TControlLineLists& Lists) {
   if (d == 0) return 1;
   const double side = d > 0 ? Lists.Maximum - Lists.Nominal : Lists.Nominal - Lists.Minimum;
   if (side <= 0) return d > 0 ? 101 : -101;
-  return static_cast<int>(std::trunc(100.0 * d / side));
+  // The percent of the band as the figures typed give it: the binary
+  // error of a decimal difference (30.02 - 30 is 0.0199999...) would lose
+  // a whole point to the truncation.
+  return static_cast<int>(std::trunc(std::round(100.0 * d / side * 1e6) / 1e6));
 }
 
 bool MeasureConforms(const std::string& Text, const TControlLineLists& Lists) {

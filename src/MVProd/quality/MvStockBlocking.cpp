@@ -65,7 +65,7 @@ void PrepareStockMove(TKwCustomQuery& Line, double OldQuantity, int64_t OldState
                                       "STK_ID<>%d",
                                       {token, state, id});
     if (joined != 0)
-      QueryExec(BlkSql("UPDATE TBLstock SET STK_QTCOM=STK_QTCOM+%f WHERE STK_ID=%d", {q, joined}));
+      QueryExec(BlkSql("UPDATE TBLstock SET STK_QTCOM=STK_QTCOM+%s WHERE STK_ID=%d", {q, joined}));
     else
       InsertCopy(Line, state, q);
     return;

@@ -40,6 +40,7 @@ int64_t RowInt(TKwCustomQuery& Q, const char* Column) {
 // of the layout's edits.
 void EnumInPlaceOf(TKwDbEdit& Edit, TKwTable& Table, TComponent* Owner) {
   auto* choice = new TKwDbEnum(Owner);
+  choice->SetName("CBX" + LowerCase(Edit.DataField()));
   choice->SetParent(Edit.Parent());
   choice->SetBounds(Edit.Left(), Edit.Top(), Edit.Width(), Edit.Height());
   choice->SetDataSource(&Table);
@@ -80,6 +81,7 @@ void TFRMctgamtet::FRMctgamtetCreate(TObject*) {
                                               {"Doc. relevé :", "CGT_DOCCRT", 160, 3}},
                                              "<>~+~++~-~=", false, "");
   PANhead->SetHeight(head.Top->Height());
+  head.Nav->SetName("DBN1");
   head.List->SetVisible(false);
   for (TKwDbEdit* edit : head.Edits) {
     const std::string field = edit->DataField();
@@ -102,6 +104,7 @@ void TFRMctgamtet::FRMctgamtetCreate(TObject*) {
       "Rapport interne~150~CGL_RAPINT",
       TABoperations);
   PANlig->SetHeight(lines.Top->Height() + 30);
+  lines.Nav->SetName("DBN2");
   for (TKwDbEdit* edit : lines.Edits) {
     auto* lookup = dynamic_cast<TKwDbLookup*>(edit);
     if (!lookup) continue;

@@ -67,17 +67,23 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
                     {"OF :", "CRT_CDL_IDOF", 100, 1, "CRT_CDL_CODEOF"},
                     {"Opération :", "CRT_OFL_ID", 60, 1, "CRT_OFL_OPER"},
                     {"Contrôleur :", "CRT_COL_IDR", 160, 1, "CRT_COL_DESI"},
+                    {"Lot :", "CRT_LOT_ID", 120, 2, "CRT_LOT_NUM"},
+                    {"Tiers :", "CRT_TIE_ID", 100, 2, "CRT_TIE_CODE"},
                     {"Qté lot :", "CRT_QTLOT", 70, 2},
-                    {"Du relevé :", "CRT_QTREL", 70, 2},
-                    {"Qté controlée :", "CRT_QTCTR", 70, 2},
+                    {"Du relevé :", "CRT_QTREL", 70, 3},
+                    {"Qté controlée :", "CRT_QTCTR", 70, 3},
                     {"Statut :", "CRT_STAT", 110, 3},
                     {"Résultat :", "CRT_RESULTAT", 110, 3}},
                    "<>~+~++~-~=", false, "");
   PANhead->SetHeight(layout.Top->Height());
+  layout.Nav->SetName("DBN1");
   for (TKwDbEdit* edit : layout.Edits) {
     const std::string field = edit->DataField();
     auto* lookup = dynamic_cast<TKwDbLookup*>(edit);
-    if (field == "CRT_QTREL") {
+    if (field == "CRT_NUMRC") {
+      // The number comes from the counter.
+      edit->SetReadOnly(true);
+    } else if (field == "CRT_QTREL") {
       // Leaving "Du relevé" after a change: the sample size of the routing.
       edit->OnExit = [this](TObject*) { QuantityLeft(); };
     } else if (field == "CRT_CGT_REVIS") {
@@ -85,6 +91,7 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
     } else if (field == "CRT_STAT" || field == "CRT_RESULTAT") {
       // Status and result chosen among their enumeration's values.
       auto* choice = new TKwDbEnum(this);
+      choice->SetName("CBX" + LowerCase(field));
       choice->SetParent(edit->Parent());
       choice->SetBounds(edit->Left(), edit->Top(), edit->Width(), edit->Height());
       choice->SetDataSource(TBLctreltet);
@@ -99,6 +106,12 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
       lookup->OpenParams = "Filter=COL_TIE_ID=0 AND (COL_LOGNAME IS NULL OR COL_LOGNAME='')";
     } else if (lookup && field == "CRT_ART_ID") {
       lookup->OnAfterF4 = [this](TObject*) { ArticleChosen(); };
+    } else if (lookup && field == "CRT_LOT_ID") {
+      // The lots of the record's article.
+      DBLlot = lookup;
+      lookup->BeforeF4 = [this](TObject*) { LotLookupParams(); };
+    } else if (lookup && field == "CRT_TIE_ID") {
+      lookup->OpenParams = "Tiers=FO";
     } else if (lookup && field == "CRT_OFL_ID") {
       DBLoper = lookup;
       lookup->BeforeF4 = [this](TObject*) { OperationLookup(); };
@@ -107,6 +120,7 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
   DBRlig->SetColDef("0~Opération~70~CRL_NUMOP~Type~120~CRL_CTO_DESI1~Libellé~220~CRL_DESI1~Cote mini~80~CRL_COTEMIN~Cote nomi~80~"
                     "CRL_COTENOM~Cote maxi~80~CRL_COTEMAX~Repère plan~100~CRL_REPPLAN");
   SGmesures = new TAdvStringGrid(this);
+  SGmesures->SetName("SGmesures");
   SGmesures->SetParent(PANmes);
   SGmesures->SetAlign(alClient);
   SGmesures->SetColCount(6);
@@ -145,6 +159,13 @@ void TFRMctreltet::FRMctreltetCreate(TObject*) {
     InitNewControlRecord(*Q);
     SGmesures->SetRowCount(2);
     for (int c = 0; c < 6; ++c) SGmesures->SetCells(c, 1, "");
+    // The record's key is its counter's number: taken as the user's, so
+    // that the other fields open at once (the reservation ends as a key's
+    // post does, by a silent abort; the insert itself went well).
+    try {
+      TBLctreltet->KeyProcessorPostKeys();
+    } catch (const EAbort&) {
+    }
   };
   TBLctreltet->BeforePost = [this](TKwCustomQuery* Q) {
     FWasInsert = Q->Inserting();
@@ -182,8 +203,19 @@ void TFRMctreltet::BTNresultatClick(TObject*) {
 }
 
 void TFRMctreltet::ArticleChosen() {
+  LotLookupParams();
   if (!InEditModes(TBLctreltet->State)) return;
-  TBLctreltet->Field("CRT_CGT_ID")->SetAsInt64(GetArticleControlRouting(RecInt(*TBLctreltet, "CRT_ART_ID")));
+  // The article's routing; a routing chosen already stays when its rule
+  // names none.
+  const int64_t routing = GetArticleControlRouting(RecInt(*TBLctreltet, "CRT_ART_ID"));
+  if (routing != 0 || RecInt(*TBLctreltet, "CRT_CGT_ID") == 0) TBLctreltet->Field("CRT_CGT_ID")->SetAsInt64(routing);
+}
+
+void TFRMctreltet::LotLookupParams() {
+  if (!DBLlot) return;
+  const int64_t article = RecInt(*TBLctreltet, "CRT_ART_ID");
+  DBLlot->OpenParams = article != 0 ? Format("ArtID=%0:d;Filter=LOT_ART_ID=%0:d;F4Filter=LOT_ART_ID=%0:d", {article})
+                                    : std::string();
 }
 
 void TFRMctreltet::OperationLookup() {
@@ -207,6 +239,7 @@ void TFRMctreltet::RecordChanged() {
   FQuantityShown = TBLctreltet->Active && !TBLctreltet->IsEmpty() ? TBLctreltet->Field("CRT_QTREL")->GetAsDouble() : 0;
   TBLctreltet->SetReadOnly(RecInt(*TBLctreltet, "CRT_STAT") == ENUcrtstat()->GetIntVal("S"));
   if (DBLoper) DBLoper->SetEnabled(RecInt(*TBLctreltet, "CRT_CDL_IDOF") != 0);
+  LotLookupParams();
   FillMeasureGrid();
 }
 

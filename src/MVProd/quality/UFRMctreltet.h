@@ -54,6 +54,9 @@ public:
   // OF's operations.
   void OperationLookup();
   TKwDbLookup* DBLoper = nullptr;
+  // The lot lookup offers the lots of the record's article.
+  void LotLookupParams();
+  TKwDbLookup* DBLlot = nullptr;
 
 private:
   void ShowDeviation(int Row);

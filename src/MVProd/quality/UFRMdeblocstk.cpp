@@ -76,6 +76,7 @@ void TFRMdeblocstk::FRMdeblocstkCreate(TObject*) {
     if (e->DataField() == "STK_QTCOM") e->SetFormat("#############0.0000");
     if (e->DataField() != "STK_ETAT") continue;
     auto* state = new TKwDbEnum(this);
+    state->SetName("CBXstk_etat");
     state->SetParent(e->Parent());
     state->SetBounds(e->Left(), e->Top(), e->Width(), e->Height());
     state->SetDataSource(TBLstock);

@@ -2,6 +2,8 @@
 #include "MVProd/quality/UFRMqualref.h"
 
 #include "MVProd/shell/MvDialogs.h"
+#include "TavVcl/controls/KwComboBox.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "platform/gui/Forms.h"
@@ -14,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 
 TKwRtEnuItem* ENUctrltyp();
+TKwRtEnuItem* ENUetatstk();
 
 TKwRtEnuItem* ENUtyparticle();
 TKwRtEnuItem* ENUcodeacti();
@@ -96,10 +99,37 @@ void TFRMappmes::Setup() {
 }
 
 void TFRMregqualite::Setup() {
-  Layout({"Code :|RQU_CODE|100|0", "Libellé :|RQU_DESI|300|0", "Gamme :|RQU_CGT_ID|120|1|RQU_CGT_CODE",
-          "Révision :|RQU_CGT_REVIS|60|1"},
-         "0~Code~100~RQU_CODE~Libellé~300~RQU_DESI~Gamme~120~RQU_CGT_CODE~Révision~60~RQU_CGT_REVIS");
+  Layout({"Code :|RQU_CODE|100|0", "Libellé :|RQU_DESI|300|0", "Gamme de contrôle :|RQU_CGT_ID|120|1|RQU_CGT_CODE",
+          "Révision :|RQU_CGT_REVIS|60|1", "Statut stock en entrée :|RQU_ETATSTK|140|2", "AQP :|RQU_AQP|20|2",
+          "Pièce règlementée :|RQU_REGLE|20|2", "Pièce sécurité :|RQU_SECURIT|20|2"},
+         "0~Code~100~RQU_CODE~Libellé~300~RQU_DESI~Gamme de contrôle~120~RQU_CGT_CODE~Révision~60~RQU_CGT_REVIS");
   if (TKwDbEdit* revision = EditOf("RQU_CGT_REVIS")) revision->SetReadOnly(true);
+  if (TKwDbEdit* code = EditOf("RQU_CODE")) code->SetCharCase(ecUpperCase);
+  // The flags as check boxes and the state among its codes, in place of
+  // their edits.
+  for (const char* flag : {"RQU_AQP", "RQU_REGLE", "RQU_SECURIT"}) {
+    TKwDbEdit* edit = EditOf(flag);
+    if (!edit) continue;
+    auto* box = new TKwDbCheckBox(this);
+    box->SetName("DCB" + LowerCase(std::string(flag)));
+    box->SetParent(edit->Parent());
+    box->SetBounds(edit->Left(), edit->Top() + 2, 17, 17);
+    box->SetDataSource(Table);
+    box->SetDataField(flag);
+    edit->SetVisible(false);
+  }
+  if (TKwDbEdit* state = EditOf("RQU_ETATSTK")) {
+    CBXetatstk = new TKwComboBox(this);
+    CBXetatstk->SetName("CBXetatstk");
+    CBXetatstk->SetParent(state->Parent());
+    CBXetatstk->SetBounds(state->Left(), state->Top(), state->Width(), state->Height());
+    state->SetVisible(false);
+    FCodeLists.Add(CBXetatstk, Table, "RQU_ETATSTK", ENUetatstk(),
+                   {"DIS", "RES", "AFF", "CTR", "BLQ", "RET", "STA", "TIE", "STT", "DEL", "INV", "TRS", "QUA", "RTR"});
+    Table->AfterScroll = [this](TKwCustomQuery*) { FCodeLists.Show(); };
+    Table->AfterCancel = [this](TKwCustomQuery*) { FCodeLists.Show(); };
+    FCodeLists.Show();
+  }
 }
 
 void TFRMcttypop::Setup() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "MVProd/articles/MvCodeLists.h"
 #include "MVProd/orders/UFRMtiesref.h"
 
 class TKwDbCheckBox;
@@ -59,9 +60,15 @@ class TFRMregqualite : public TFRMtiesRef {
   TAV_PERSISTENT(TFRMregqualite)
 public:
   explicit TFRMregqualite(TComponent* AOwner) : TFRMtiesRef(AOwner) {}
+  // "Statut stock en entrée :", the state given to stock entering under
+  // the rule.
+  TKwComboBox* CBXetatstk = nullptr;
 
 protected:
   void Setup() override;
+
+private:
+  TCodeLists FCodeLists;
 };
 
 class TFRMcttypop : public TFRMtiesRef {

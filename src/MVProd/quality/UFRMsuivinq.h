@@ -1,4 +1,4 @@
-// The follow-up of non-quality entries "Suivi des défaut" (FRMsuivinq): the
+// The follow-up of non-quality entries "Suivi des défauts" (FRMsuivinq): the
 // user's OF, supplier, article and date ranges kept in the user's TBLparam
 // row, "Appliquer" listing the entries they select by date, and the entries
 // edited in place. Every OF whose entry changed quantity or decision gets

@@ -1,10 +1,13 @@
 #include "MVProd/shell/MvActions.h"
 
+#include <algorithm>
+
 #include "MVProd/shell/MvRights.h"
 #include "TavVcl/controls/KwActions.h"
 #include "TavVcl/controls/KwRtActions.h"
 #include "TavVcl/foundation/KwError.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwTranslate.h"
 #include "TavVcl/server/KwClientDico.h"
 #include "TavVcl/server/KwMsgCodes.h"
@@ -41,10 +44,43 @@ void ExecuteActionByName(const std::string& Name) {
   action->Execute();
 }
 
+namespace {
+
+// The caption under which the ribbon shows the action (its structure list
+// kept at login: "level|caption|name" entries, the button named by its
+// three-letter prefix and the action); a button that says only "Liste..."
+// or "Fiche..." is named with its group. Empty when no button runs it.
+std::string RibbonCaption(const std::string& Action) {
+  std::string group;
+  const std::string list = PAR_S["MNU_LST"];
+  for (size_t b = 0; b < list.size();) {
+    const size_t e = std::min(list.find('~', b), list.size());
+    const std::string entry = list.substr(b, e - b);
+    b = e + 1;
+    const size_t first = entry.find('|'), second = entry.rfind('|');
+    if (first == std::string::npos || second == first) continue;
+    const std::string caption = Trim(entry.substr(first + 1, second - first - 1));
+    const std::string name = entry.substr(second + 1);
+    if (entry[0] == '1') group = caption;
+    if (entry[0] != '2' || name.size() <= 3 || !SameText(name.substr(3), Action)) continue;
+    std::string shown = caption;
+    while (shown.ends_with(".")) shown.pop_back();
+    if (SameText(shown, "Liste") || SameText(shown, "Fiche")) shown = group + " - " + shown;
+    return shown;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 std::string RefusalMessage(const TKwAction& Action) {
   int underline = 0;
-  std::string caption = Trim(StripAccelerator(Action.Caption(), underline));
+  std::string caption = RibbonCaption(Action.Name());
+  if (caption.empty()) caption = Trim(StripAccelerator(Action.Caption(), underline));
   while (caption.ends_with(".")) caption.pop_back();
+  // A generated caption is the action's name: the user knows the screen by
+  // its title rather than by that name.
+  if (caption.ends_with(" (Auto)")) caption.resize(caption.size() - 7);
   if (caption.empty()) caption = Action.Name();
   return Format("\"%s\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; demandez-le à "
                 "l'administrateur du dossier.",

@@ -22,8 +22,10 @@ inline constexpr const char* MNU_ADMIN_ID = "MNU05B36";
 // name shows "Action %s inconnue", an action the user's rights forbid
 // RefusalMessage; neither runs anything.
 void ExecuteActionByName(const std::string& Name);
-// The refusal of an action the user's group may not run, named by its
-// caption.
+// The refusal of an action the user's group may not run, named as the
+// user sees it: the ribbon button's caption (with its group for a bare
+// "Liste..." or "Fiche..."), else the action's caption without a generated
+// " (Auto)".
 std::string RefusalMessage(const TKwAction& Action);
 // For work that a screen runs outside its action (a button, a screen
 // opened by name from another): aborts with RefusalMessage of the

@@ -84,11 +84,6 @@ void WriteCollaborator(const TKwQuery& Q) {
   PAR_B.PutItem("USER_ADMIN", group == 1);
 }
 
-// "V.V.V" from the first six digits of a version number.
-std::string VersionText(int Version) {
-  const std::string digits = std::to_string(Version);
-  return Format("%s.%s.%s", {Copy(digits, 1, 2), Copy(digits, 3, 2), Copy(digits, 5, 2)});
-}
 
 std::string Caption() {
   std::string caption = PAR_S["LOGIN_CAPTION"] + "  " + PAR_S["MVNOMETAB"] + " - " + PAR_S["USER_DESI"] + "  ";
@@ -108,6 +103,11 @@ std::string Caption() {
 }();
 
 }  // namespace
+
+std::string VersionText(int Version) {
+  const std::string digits = std::to_string(Version);
+  return Format("%s.%s.%s", {Copy(digits, 1, 2), Copy(digits, 3, 2), Copy(digits, 5, 2)});
+}
 
 int64_t IdBit(int64_t Id) { return Id >= 1 && Id <= 64 ? Power2(static_cast<int>(Id - 1)) : 0; }
 
@@ -147,8 +147,8 @@ void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*)) {
       MvLinkActive = true;
   }
   PAR_B.PutItem("Gestion_Affaire", true);
-  PAR_I.PutItem("CalcStock", EnumMask(ENUetatstk(), PAR_S["MaskCalcStock"]));
-  PAR_I.PutItem("MaskDestock", EnumMask(ENUetatstk(), PAR_S["MaskMaskDestock"]));
+  PAR_I.PutItem("CalcStock", EnumMask(ENUetatstk(), StockStatesParam("MaskCalcStock")));
+  PAR_I.PutItem("MaskDestock", EnumMask(ENUetatstk(), StockStatesParam("MaskMaskDestock")));
   PAR_I.PutItem("MaskNomencSelArt", ENUtyparticle()->GetIntVal("ACH") | ENUtyparticle()->GetIntVal("FAB"));
   const int64_t sofTet = PAR_I["SOF_TET"];
   PAR_S.PutItem("OF_SAISISSABLE", Format("Filter=CDL_SCM_ID=%d AND CDL_ETATOF<>%d AND CDL_TYPAPPRO<>%d",
@@ -158,6 +158,14 @@ void LoadUserContext(TForm* MainWindow, void (*Completion)(TForm*)) {
   PAR_S.PutItem("LIGMOVE_FILTER", "MVL_SCM_ID in " + PAR_S["SCM_MVTMAN"]);
   if (Completion) Completion(MainWindow);
   if (noCollaborator) MsgError(NoCollaboratorMessage(PAR_S["USERNAME"]));
+}
+
+std::string StockStatesParam(const std::string& Name) {
+  const std::string given = Trim(PAR_S[Name]);
+  if (!given.empty()) return given;
+  const std::string user = USERINFO ? Trim(USERINFO->GetValue(Name)) : std::string();
+  if (!user.empty()) return user;
+  return APPINFO ? Trim(APPINFO->GetValue(Name)) : std::string();
 }
 
 std::string NoCollaboratorMessage(const std::string& Login) {

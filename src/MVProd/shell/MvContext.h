@@ -31,9 +31,17 @@ TSqlText PartnerTable(TSqlFragment Name);
 // caption shows them.
 extern int DbTblVersion;
 extern int LocalVersion;
+// "V.V.V" from the first six digits of a version number ("10.00.00").
+std::string VersionText(int Version);
 
 // Bit Id - 1 of a site or group mask; 0 outside 1..64.
 int64_t IdBit(int64_t Id);
+
+// A list of stock states (MaskCalcStock, MaskMaskDestock): the command
+// line's when given, else the user's parameter, else the project's (the
+// login brings both), so that every way of starting the client reads the
+// same.
+std::string StockStatesParam(const std::string& Name);
 
 // The collaborator synchronised with the commercial-management product
 // (MvLoginUser of ShellServices(), nothing while it is empty), identity of

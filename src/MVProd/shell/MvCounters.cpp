@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "MVProd/shell/MvSqlTools.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwText.h"
@@ -103,4 +104,10 @@ int64_t InsertMdimMod(int64_t MdmId) {
       "MDM_ID=%0:d",
       {MdmId});
   return LastInsertID;
+}
+
+int64_t LotEntryToken(const std::string& JetName) {
+  if (JetName.empty()) return 0;
+  if (PAR_I[JetName] == 0) PAR_I.PutItem(JetName, NextJeton("JLT"));
+  return PAR_I[JetName];
 }

@@ -21,6 +21,9 @@ int64_t NextJeton(std::string_view Type);
 // statement (Count below 1 draws one), as Count calls of NextJeton would
 // give them without another client's number between.
 int64_t NextJetonRange(std::string_view Type, int64_t Count);
+// The token of the entry in progress whose parameter (PAR_I) is named
+// JetName, drawn once from the server counter and kept there; 0 for none.
+int64_t LotEntryToken(const std::string& JetName);
 // Type followed by the next number with Width digits, zeros in front (7
 // for -1); a longer number keeps all its digits.
 std::string NextJetonCode(std::string_view Type, int Width);

@@ -322,9 +322,11 @@ void ChooseColumn(const std::string& Source, const std::string& TargetField, int
   const char* code = FieldType == 1 ? "C" : FieldType == 2 ? "N" : FieldType == 4 ? "D" : FieldType == 8 ? "L" : "";
   const std::string table = Selector == -1 ? Source : Table->Field(Source)->Enum(Selector);
   PAR_S.PutItem("RET_TAB", "");
-  // The chooser's statement is built from typed parts only.
-  OpenForm("FRMtableau", "Modal=true;Mode=SAY;" + TableauSelect(TSqlText::Trusted(ChooseColumnSql(table, code, SessionEngine))) +
-                             ";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ");
+  // The columns browsed over their statement (built from typed parts
+  // only), one heading and width for each of its five columns, the
+  // precision and scale kept out of sight.
+  OpenForm("FRMtableaudb", "Modal=true;" + TableauSelect(TSqlText::Trusted(ChooseColumnSql(table, code, SessionEngine))) +
+                               ";ColTit=Champ~Type~Long~Précision~Echelle;ColLarg=150~80~80~0~0;Titre=Sélection d'un champ");
   const std::string chosen = PAR_S["RET_TAB"];
   if (chosen.empty()) return;
   TStringList items;

@@ -89,7 +89,7 @@ std::string ChooseImportExportFile(const std::string& Kind);
 // for the partner's tables when it is set. A table name that is no
 // identifier raises EConvertError.
 std::string ChooseColumnSql(const std::string& Table, const std::string& TypeCode, uint8_t Engine);
-// FRMtableau on the columns of the table named by Source (Selector -1) or
+// FRMtableaudb on the columns of the table named by Source (Selector -1) or
 // by the enumeration text of Table's field Source; the chosen column's
 // name ("Champ" of RET_TAB) into Table's field TargetField. FieldType is
 // the ENUtypchp value.

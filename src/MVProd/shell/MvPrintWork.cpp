@@ -105,10 +105,12 @@ private:
   TKwCustomQuery FTable;
 };
 
+// With the company, site and site-mask columns, which the post fills from
+// the session: the reports read these rows through the user's site mask.
 const char kNomColumns[] =
     "YIM_ID, YIM_USER, YIM_IMPRESS, YIM_TYPLIG, YIM_ART_ID, YIM_GAT_ID, YIM_GAL_ID, YIM_GAS_ID, YIM_GAO_ID, "
     "YIM_PST_ID, YIM_NOT_ID, YIM_NOL_ID, YIM_NOT_IDINDI, YIM_LEVEL, YIM_QTCOM, YIM_PXRUN, YIM_DELAI, YIM_TYPDC, "
-    "YIM_FAMPR, YIM_PREPA, YIM_CDT_ID, YIM_CDL_ID";
+    "YIM_FAMPR, YIM_PREPA, YIM_CDT_ID, YIM_CDL_ID, YIM_SOC_ID, YIM_SIT_ID, YIM_SITMS";
 
 // The header selection of Table (TBLtetgamme or TBLtetnomenc, prefix P)
 // for the articles coded First to Last and the index.

@@ -10,6 +10,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtProgram.h"
 #include "TavVcl/session/KwSession.h"
+#include "platform/gui/Forms.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -44,6 +45,17 @@ int MvOpenSession(const std::vector<std::string>& Arguments) {
   ClientIniFromArguments(Arguments, TAVCLIENT_INI);
   SetLogConfigFile(TAVCLIENT_INI);
   if (!InitApplication0()) return -1;
+  // An error that no screen handled is shown to the user in a box (and
+  // logged), never on standard output alone.
+  Application->OnException = [](TObject*, const std::exception& E) {
+    Logger()->Error("Exception", E.what());
+    if (MsgUIDisabled()) return;
+    try {
+      MsgError(E.what());
+    } catch (...) {
+      // A box that cannot be shown leaves the log line.
+    }
+  };
   if (FDesignSession) return 0;
   std::string password;
   try {

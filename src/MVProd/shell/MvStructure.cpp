@@ -546,7 +546,10 @@ void CheckTableStructures() {
     if (repair.Articles > 0) {
       const std::string message = UntrackedRepairMessage(repair);
       Logger()->Information("Structure", message);
-      MsgOk(message);
+      // An automatic run or the task user has no one to answer a box.
+      const bool unattended =
+          PAR_S["USER_TASK"] == "DIFF" || (CommandLine && !Trim(CommandLine->Values("LctAuto")).empty());
+      if (!unattended) MsgOk(message);
     }
   } catch (const EAbort&) {
     throw;

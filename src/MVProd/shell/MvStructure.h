@@ -96,6 +96,7 @@ std::string UntrackedRepairMessage(const TUntrackedRepair& Repair);
 // the program is newer than the database (LocalVersion > DbTblVersion)
 // reloads the dictionary, shows the window and runs BuildTableDdl. The
 // window stays open for the version migration. Then, unless the structure
-// was left for an administrator, RepairUntrackedStock, its message shown
-// once (MsgOk) when it changed articles.
+// was left for an administrator, RepairUntrackedStock, its message logged
+// and shown once (MsgOk) when it changed articles, unless nobody is there
+// to read it (an automatic run, the task user).
 void CheckTableStructures();

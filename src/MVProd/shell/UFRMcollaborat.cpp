@@ -139,7 +139,8 @@ void TFRMcollaborat::FRMcollaboratCreate(TObject*) {
   adr.List->SetName("DBR2");
   TBLadresse->AfterInsert = [](TKwCustomQuery* Q) { AddressAfterInsert(*Q); };
 
-  // Identifiers of the record: administrators only.
+  // Identifiers of the record: administrators only (and, as every
+  // "Debug" page, in the DEBUG mode only).
   TBSdebug->SetTabVisible(admin);
   const struct {
     const char *Field, *Hint;

@@ -3,9 +3,13 @@
 // designer button and the usable parameters' window.
 #include "MVProd/shell/UFRMimp_def.h"
 
+#include <memory>
+
 #include "MVProd/shell/MvPrintDefs.h"
+#include "MVProd/shell/MvPrintMenu.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/shell/MvTableGrid.h"
+#include "MVProd/shell/UFRMimp_f3.h"
 #include "MVProd/shell/UFRMlistparam.h"
 #include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPanels.h"
@@ -50,7 +54,7 @@ std::string Description(const char* Form, const char* Table, const char* Params,
 struct TFRMimp_defRegistrar {
   TFRMimp_defRegistrar() {
     static const std::string std =
-        Description("FRMimp_def", "Tbl8A71B", "Parametres",
+        Description("FRMimp_def", "Tbl8A71B", "Paramètres",
                     "SELECT IMP_ID, IMP_DESI, IMP_FRM, IMP_RPT, IMP_HIDE, IMP_RANG, IMP_PARAMS, IMP_MODULE, IMP_CHPREF "
                     "FROM TBLimpress ORDER BY IMP_RANG",
                     kListButton);
@@ -78,6 +82,7 @@ TAV_DEFINE_COMPONENT(TFRMimpdefBase, TKwBaseForm, m) {
   m.Method("FormCreate", &TFRMimpdefBase::FormCreate);
   m.Method("BTNdesignClick", &TFRMimpdefBase::BTNdesignClick);
   m.Method("BTNlistparamClick", &TFRMimpdefBase::BTNlistparamClick);
+  m.Method("BTNprintClick", &TFRMimpdefBase::BTNprintClick);
 }
 TAV_DEFINE_COMPONENT(TFRMimp_def, TFRMimpdefBase, m) {}
 TAV_DEFINE_COMPONENT(TFRMimpcli_def, TFRMimpdefBase, m) {}
@@ -161,6 +166,17 @@ void TFRMimpdefBase::BTNdesignClick(TObject*) {
     return;
   }
   OpenReport(report, "Design=X");
+}
+
+void TFRMimpdefBase::BTNprintClick(TObject*) {
+  std::unique_ptr<TForm> form(OpenForm("FRMimp_f3", "Modal=True;Visible=False"));
+  auto* chooser = dynamic_cast<TFRMimp_f3*>(form.get());
+  if (!chooser || chooser->ShowModal() != mrOk) return;
+  TKwTable& chosen = *chooser->TBLimpress;
+  const std::string params = QueryValue("SELECT IMP_PARAMS FROM TBLimpress WHERE IMP_ID=%d",
+                                        {chosen.Field("IMP_ID")->GetAsInteger()});
+  PrintReport(chooser->TBLparam, Trim(chosen.Field("IMP_RPT")->GetAsString()), chosen.Field("IMP_DESI")->GetAsString(),
+              params);
 }
 
 void TFRMimpdefBase::BTNlistparamClick(TObject*) {

@@ -33,6 +33,9 @@ public:
   // "Liste champ utilisable": the usable parameter columns in FRMlistparam,
   // kept open beside this screen.
   void BTNlistparamClick(TObject* Sender);
+  // "Imprimer...": an edition and its language chosen in the print chooser
+  // (FRMimp_f3), then printed with the user's parameters.
+  void BTNprintClick(TObject* Sender);
   TForm* ListParamWindow() const { return FListParam; }
 
   bool Customer() const { return FCustomer; }

@@ -11,6 +11,7 @@
 #include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtProcs.h"
+#include "platform/gui/Forms.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Resources.h"
 #include "platform/rtl/Exceptions.h"
@@ -77,4 +78,12 @@ int64_t TFRMselsocitem::ImportCurrent() {
     MsgError(e.what());
     throw;
   }
+}
+
+bool ImportFromOtherCompany(const std::string& From) {
+  std::unique_ptr<TForm> picker(OpenForm("FRMselsocitem", "Modal=True;Visible=False;From=" + From, ';'));
+  if (!picker) return false;
+  picker->ShowModal();
+  picker.reset();  // the copy is made as the picker goes
+  return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "TavVcl/session/KwBaseForm.h"
 
@@ -37,3 +38,7 @@ public:
 private:
   std::unique_ptr<TSocImportKind> FKind;
 };
+
+// The picker shown for the list From ("FRMartall", "FRMtiers_cl" ...), the
+// chosen record copied as it closes with OK; false when it could not open.
+bool ImportFromOtherCompany(const std::string& From);

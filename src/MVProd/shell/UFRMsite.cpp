@@ -85,7 +85,6 @@ void TFRMsite::FRMsiteDataInit(TObject*) {
 void TFRMsite::FRMsiteCreate(TObject*) {
   DBEsmslogin->SetPasswordChar(U'*');
   DBEsmspswd->SetPasswordChar(U'*');
-  TABdebug->SetTabVisible(PAR_B["DEBUG"]);
   PGC1->SetActivePage(TABliste);
   DBR1->SetColDef("#7~0~Site~98~SIT_CODE~~~~~Libellé~248~SIT_DESI~~~~~Etablissement~98~SIT_SOC_CODE~~~~");
 

@@ -22,6 +22,7 @@
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/foundation/HvProcess.h"
+#include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -103,6 +104,12 @@ std::function<void()> UtilityOf(const std::string& Button) {
         ReloadDico("");
         BuildTableDdl();
       });
+      // What was done, for the user and in the log.
+      const std::string done = StructureLeftForAdministrator
+                                   ? std::string(kAdministratorMustLogIn)
+                                   : "Structure de la base vérifiée et mise à jour (rapport : " + LastStructureReportFile + ")";
+      Logger()->Information("Structure", done);
+      MsgOk(done);
     };
   if (Button == "BTNmajunibt") {
     if (!s.MvImportUnits) return {};
@@ -115,6 +122,9 @@ std::function<void()> UtilityOf(const std::string& Button) {
         s.MvImportUnits("");
         UpdateArticleUnitsFromPartner();
       });
+      const std::string done = "Unités des articles et des nomenclatures mises à jour";
+      Logger()->Information("Unites", done);
+      MsgOk(done);
     };
   }
   return {};
@@ -215,7 +225,6 @@ void TFRMsociete::FRMsocieteCreate(TObject*) {
   }
   PANutil->SetVisible(debug);
   PANdev->SetVisible(debug);
-  TABdebug->SetTabVisible(debug);
   const bool mrp = debug || PAR_B["KESTRAN"];
   BTNcbnv->SetVisible(mrp);
   EDarttrace->SetVisible(mrp);

@@ -209,6 +209,7 @@ void TFRMtableaudb::FRMtableaudbCreate(TObject*) {
   // The select of the calling code; the table runs one SELECT only.
   const TSqlText typed = TakeSelect(*this);
   const std::string sql = typed.Str();
+  FSelect = sql;
   const std::string columns = Trim(ParseSqlSelect(sql).Columns);
   if (columns.empty()) MsgAbort("Pas de champs dans la requête");
   const size_t count = SqlTopItems(columns, SessionEngine).size();

@@ -67,7 +67,10 @@ public:
 
   void FRMtableaudbCreate(TObject* Sender);
   void DBR1DblClick(TObject* Sender);
+  // The statement browsed.
+  const std::string& SelectText() const { return FSelect; }
 
 private:
   std::vector<std::string> FHeadings;
+  std::string FSelect;
 };

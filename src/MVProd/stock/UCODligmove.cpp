@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvSqlTools.h"
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/MvTracking.h"
 #include "MVProd/stock/StockRows.h"
+#include "MVProd/stock/UCODlistbuild.h"
+#include "MVProd/stock/UCODlistpre.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlText.h"
@@ -21,6 +24,8 @@
 TKwRtEnuItem* ENUmetval();
 
 TKwRtEnuItem* ENUmettracab();
+TKwRtEnuItem* ENUlottype();
+TKwRtEnuItem* ENUetatstk();
 
 namespace ligmove {
 
@@ -61,10 +66,13 @@ class TManualMoveLock {
 int64_t MoveStock(TKwCustomQuery& L, int Direction, int64_t ChosenStkId) {
   const int64_t art = IntOf(L, "MVL_ART_ID"), loc = IntOf(L, "MVL_LOC_ID"), lot = IntOf(L, "MVL_LOT_ID");
   int64_t stk = 0;
+  // What comes in takes the state its article's quality rule gives
+  // incoming stock (available without one), beside stock of other states.
+  const int64_t state = Direction == 1 ? GetArticleStockState(art) : 1;
   if (Direction == 1)
-    stk = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d AND STK_LOT_ID=%d ORDER BY "
-                     "STK_ID",
-                     {art, loc, lot});
+    stk = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_LOC_ID=%d AND STK_LOT_ID=%d AND "
+                     "STK_ETAT=%d ORDER BY STK_ID",
+                     {art, loc, lot, state});
   else if (ChosenStkId != 0)
     stk = QueryInt64("SELECT STK_ID FROM TBLstock WHERE STK_ID=%d", {ChosenStkId});
   else
@@ -78,9 +86,9 @@ int64_t MoveStock(TKwCustomQuery& L, int Direction, int64_t ChosenStkId) {
     QueryExec(MSql(
         "INSERT INTO TBLstock (STK_MVL_ID, STK_ART_ID, STK_LOT_ID, STK_LOC_ID, STK_DATARR, STK_ETAT, STK_NOT_ID, "
         "STK_UNI_IDCO, STK_MDM_ID, STK_DOCU, STK_PDBRUT, STK_PDNET, STK_VOLUME, STK_COEFSTOCK, STK_QTCOM, "
-        "STK_PRIX, STK_SOC_ID, STK_SIT_ID, STK_SITMS) VALUES (%d, %d, %d, %d, %s, 1, %d, %d, %d, %s, 0, 0, 0, 1, "
+        "STK_PRIX, STK_SOC_ID, STK_SIT_ID, STK_SITMS) VALUES (%d, %d, %d, %d, %s, %d, %d, %d, %d, %s, 0, 0, 0, 1, "
         "%g, %g, %d, %d, %d)",
-        {IntOf(L, "MVL_ID"), art, lot, loc, SqlDate(Date(), ftDate, SessionEngine), IntOf(L, "MVL_NOT_ID"),
+        {IntOf(L, "MVL_ID"), art, lot, loc, SqlDate(Date(), ftDate, SessionEngine), state, IntOf(L, "MVL_NOT_ID"),
          IntOf(L, "MVL_UNI_IDCO"), IntOf(L, "MVL_MDM_ID"), TextOf(L, "MVL_CODE"), delta, price,
          IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
     stk = LastInsertID;
@@ -132,10 +140,15 @@ int64_t Post(int64_t MvlId, int64_t ChosenStkId) {
       {MvlId, stk, TextOf(L, "MVL_CODE"), IntOf(L, "MVL_ART_ID"), IntOf(L, "MVL_LOC_ID"), IntOf(L, "MVL_LOT_ID"),
        IntOf(L, "MVL_MDM_ID"), FloatOf(L, "MVL_QTCOM"), FloatOf(L, "MVL_PXNET"), IntOf(L, "MVL_UNI_IDCO"),
        IntOf(L, "MVL_UNI_IDPX"), IntOf(L, "MVL_SOC_ID"), IntOf(L, "MVL_SIT_ID"), IntOf(L, "MVL_SITMS")}));
-  transaction.Commit();
   // With the link on the commercial product keeps the stock: what the
-  // line moved goes to it, or the next stock read back from it loses it.
-  if (stk != 0 && MvLinkActive && StockServices().MvExportManualMovement) StockServices().MvExportManualMovement(MvlId);
+  // line moved goes to its queue with the movement, or neither is kept (the
+  // next stock read back from it would lose the movement).
+  if (stk != 0 && MvLinkActive && StockServices().MvExportManualMovement) {
+    const std::string sent = StockServices().MvExportManualMovement(MvlId);
+    if (sent != "RET=OK")
+      MsgAbort("Mouvement non transmis à la gestion commerciale (" + sent + ") : il n'est pas enregistré");
+  }
+  transaction.Commit();
   return stk;
 }
 
@@ -164,6 +177,20 @@ std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveCo
   if (Controls.Lot && Entry.LotId == 0) return "N° de lot obligatoire !";
   if (Controls.ChooseStock && Entry.ChosenStkId == 0) return "Choisir le stock !";
   return {};
+}
+
+int64_t NewPendingLot(const std::string& Number, int64_t ArtId, const std::string& Document) {
+  if (ArtId == 0 || Trim(Number).empty()) return 0;
+  const int64_t lot = CreateLot(Trim(Number), "", Document, stockrows::EnuVal(ENUlottype(), "LOT"), ArtId, 0, 0);
+  // Available, as the lot list makes a new lot.
+  QueryExec(ligmove::MSql("UPDATE TBLlot SET LOT_JETON=%d, LOT_ETAT=%d WHERE LOT_ID=%d",
+                          {LotEntryToken("FRMligmove_jet"), stockrows::EnuVal(ENUetatstk(), "DIS"), lot}));
+  return lot;
+}
+
+int64_t ReceptionDepot(int64_t ArtId) {
+  return QueryInt64("SELECT RGE_LOC_IDEN FROM TBLarticle JOIN TBLreggest ON RGE_ID=ART_RGE_ID WHERE ART_ID=%d",
+                    {ArtId});
 }
 
 std::string ManualMoveLockName() { return "{4F540EE1-E28C-4451-B7A2-C313DD1B263F}"; }

@@ -39,6 +39,16 @@ struct TManualMoveEntry {
 // stock flags); empty when it may be posted.
 std::string ManualMoveRefusal(const TManualMoveEntry& Entry, const TManualMoveControls& Controls);
 
+// A lot number typed into the entry of a line of article ArtId (document
+// Document) that the article has no lot of: the lot made as the lot list's
+// "+" makes it, pending under the entry's token (FRMligmove_jet) until the
+// line is posted or cancelled. Its id; 0 without an article.
+int64_t NewPendingLot(const std::string& Number, int64_t ArtId, const std::string& Document);
+
+// The reception depot of article ArtId's management rule (RGE_LOC_IDEN);
+// 0 without one.
+int64_t ReceptionDepot(int64_t ArtId);
+
 // The session lock that serialises the stock updates of manual movements.
 std::string ManualMoveLockName();
 

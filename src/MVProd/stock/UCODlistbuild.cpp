@@ -758,6 +758,9 @@ TKwCustomQuery* CreateStockLineFromTemp(TKwCustomQuery* StockLines, TKwCustomQue
                                                                          : IntOf(t, "STT_ETAT"));
   CopyCol(s, "STK_LOC_ID", t, "STT_LOC_ID");
   CopyCol(s, "STK_LOT_ID", t, "STT_LOT_ID");
+  // A serial number that came in stays on its stock line: the pickers and
+  // the lot screens find the piece by it.
+  CopyCol(s, "STK_LOT_IDSER", t, "STT_LOT_IDSER");
   PutInt(s, "STK_MDM_ID", InsertMdimMod(IntOf(t, "STT_MDM_ID")));
   CopyCol(s, "STK_MVL_ID", MoveLine, "MVL_ID");
   CopyCol(s, "STK_MVS_ID", StockMove, "MVS_ID");

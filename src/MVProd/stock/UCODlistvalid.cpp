@@ -642,7 +642,7 @@ void AddOrderLineDeliveredTo(int64_t CdlId, double Qty) {
 // since takes it (and its order line too); a stock-managed article at 0,
 // or such a line to move with no stock picked for it, refuses the list
 // before anything is written.
-void RefuseUntrackedLines(int64_t LitId) {
+void RefuseUntrackedLines(int64_t LitId, bool Revalidation) {
   TKwCustomQuery lines(nullptr);
   lines.OpenQuery(VSql(
       "SELECT LIL_ID, LIL_CDL_ID, LIL_ART_ID, LIL_TRACAB, LIL_QTLIV, LIL_QTOLD, LJ1.ART_CODE AS LIL_ART_CODE, "
@@ -660,7 +660,10 @@ void RefuseUntrackedLines(int64_t LitId) {
                 VSql("UPDATE TBLligcomde SET CDL_TRACAB=%0:d WHERE CDL_ID=%1:d AND CDL_TRACAB=0",
                      {tracking, IntOf(lines, "LIL_CDL_ID")}));
     // Mended here, the line was built untracked: no stock was picked for it.
-    if (tracking != own && std::fabs(FloatOf(lines, "LIL_QTLIV")) > 1E-9 && IntOf(lines, "LIL_NBSTT") == 0)
+    // What the line moves: its quantity, or what changed for a validation
+    // by differences.
+    const double moved = FloatOf(lines, "LIL_QTLIV") - (Revalidation ? FloatOf(lines, "LIL_QTOLD") : 0.0);
+    if (tracking != own && std::fabs(moved) > 1E-9 && IntOf(lines, "LIL_NBSTT") == 0)
       MsgAbort(Format("Article %s : aucune ligne de stock n'est affectée à la quantité %g (\"Affectation\" ou "
                       "\"+\").\r\nRien n'a été enregistré.",
                       {Trim(TextOf(lines, "LIL_ART_CODE")), FloatOf(lines, "LIL_QTLIV")}));
@@ -698,7 +701,7 @@ void Validate(int64_t LitId) {
 
   // Before the validation's own transaction: a mended line keeps its
   // tracking when the list is refused, for the stock to be picked.
-  RefuseUntrackedLines(LitId);
+  RefuseUntrackedLines(LitId, r.Revalidation);
   TKwTransaction transaction(*FDesignSession);
   std::string ids;
   if (r.Revalidation) {

@@ -752,11 +752,14 @@ void TFRMbrouillard::BTNplusClick(TObject*) {
     for (int i = 0; i < n; ++i) {
       TKwCustomQuery& t = CreatePrepListTempStock(temp, *TBLligcomde, *TBLliglistpre, FListId, lot, 1, 1,
                                                   i > 0 || !reuse, false, false);
+      // Each piece enters in the article's state, as a line "+" makes.
+      PutInt(t, "STT_ETAT", GetArticleStockState(artId));
       if (madeSerials)
         PutInt(t, "STT_LOT_IDSER", CreateLot("", TextOf(t, "STT_LOTREF"), TextOf(t, "STT_DOCU"), nser,
                                              IntOf(t, "STT_ART_ID"), IntOf(*TBLliglistpre, "LIL_CDL_IDLCT"), notId));
       t.Post();
     }
+    CountSerialPieces(n);
     RereadTempLines();
     return;
   }
@@ -793,13 +796,24 @@ void TFRMbrouillard::BTNplusClick(TObject*) {
     const std::string num = lots->GetValues(1, r);
     TKwCustomQuery& t = CreatePrepListTempStock(temp, *TBLligcomde, *TBLliglistpre, FListId, lot, 1, 1,
                                                 r > 0 || !reuse, false, false);
+    PutInt(t, "STT_ETAT", GetArticleStockState(artId));
     PutInt(t, "STT_LOT_IDSER", CreateLotWithNumber(artId, IntOf(*TBLliglistpre, "LIL_CDL_IDLCT"), notId,
                                                    "Remontée " + num, "", nser, num));
     PutInt(t, "STT_NIVCOLI", StrToInt64Def(lots->GetValues(0, r), 0));
     PutText(t, "STT_LOTREF", "Remontée " + num);
     t.Post();
   }
+  CountSerialPieces(lots->RowCount);
   RereadTempLines();
+}
+
+// The pieces that "+" wrote, one each, are received on the line, as its
+// temporary lines' post counts what is typed there ("-" takes them off).
+void TFRMbrouillard::CountSerialPieces(int Pieces) {
+  if (Pieces <= 0) return;
+  TBLliglistpre->Edit();
+  PutFloat(*TBLliglistpre, "LIL_QTLIV", FloatOf(*TBLliglistpre, "LIL_QTLIV") + Pieces);
+  TBLliglistpre->Post();
 }
 
 void TFRMbrouillard::BTNmoinsClick(TObject*) {

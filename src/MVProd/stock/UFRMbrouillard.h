@@ -116,6 +116,7 @@ public:
   void BTNactstkClick(TObject* Sender);
   // Entry tab.
   void BTNplusClick(TObject* Sender);
+  void CountSerialPieces(int Pieces);
   void BTNmoinsClick(TObject* Sender);
   void BTNcolisClick(TObject* Sender);
   void BTNrebutClick(TObject* Sender);

@@ -84,6 +84,9 @@ void TFRMligmove::FRMligmoveCreate(TObject*) {
   DLKmvl_art_idaff->OpenParams = "Filter=ART_TYPE=8;TypeArticle=AFA";
   DLKmvl_art_idrub->OpenParams = "Filter=ART_TYPE=256;TypeArticle=RUB";
   DLKmvl_cdl_idof->OpenParams = Format("Mode=SEL_LANCEMENT;Filter=CDL_SCM_ID=%d", {ScmCode("SOF_TET")});
+  // The line, its stock and its transmission to the commercial product
+  // are kept together or not at all.
+  TBLligmove->PostInTransaction = true;
   TBLligmove->AfterInsert = [this](TKwCustomQuery*) { TBLligmoveAfterInsert(); };
   TBLligmove->BeforePost = [this](TKwCustomQuery*) { TBLligmoveBeforePost(); };
   TBLligmove->AfterPost = [this](TKwCustomQuery*) { TBLligmoveAfterPost(); };
@@ -95,6 +98,10 @@ void TFRMligmove::FRMligmoveCreate(TObject*) {
         Format("From=FRMligmove;SeekArtID=%d", {TBLligmove->IsEmpty() ? 0 : IntOf(*TBLligmove, "MVL_ART_ID")});
   };
   DLKmvl_art_id->OnAfterF4 = [this](TObject* Sender) { DLKmvl_art_idAfterF4(Sender); };
+  // A new lot number typed in is made as the lot list's "+" makes it.
+  DLKmvl_lot_id->OnUnknownCode = [this](TKwDbLookup*, const std::string& Typed) {
+    return NewPendingLot(Typed, IntOf(*TBLligmove, "MVL_ART_ID"), TextOf(*TBLligmove, "MVL_CODE"));
+  };
   DLKmvl_lot_id->BeforeF4 = [this](TObject*) {
     DLKmvl_lot_id->OpenParams = Format("LotDocu=%s;LotJetName=FRMligmove_jet;ArtID=%d",
                                        {TextOf(*TBLligmove, "MVL_CODE"), IntOf(*TBLligmove, "MVL_ART_ID")});
@@ -225,6 +232,11 @@ void TFRMligmove::TBLligmoveBeforePost() {
                          FChosenStkId, TextOf(l, "MVL_ART_CODE")};
   const std::string refusal = ManualMoveRefusal(entry, c);
   if (!refusal.empty()) MsgAbort(refusal);
+  // A bulk receipt, which names no depot, enters the article's reception
+  // depot: the consumptions take from there.
+  if (!c.Location && entry.LocId == 0 && !TBLsyscodmov->IsEmpty() && IntOf(*TBLsyscodmov, "SCM_SENS") == 1 &&
+      FlagOf(*TBLsyscodmov, "SCM_MAJSTOCK") && !TBLarticle->IsEmpty() && FlagOf(*TBLarticle, "ART_STOCK"))
+    PutInt(l, "MVL_LOC_ID", ReceptionDepot(entry.ArtId));
   if (FloatOf(l, "MVL_PXNET") == 0) {
     int64_t priceUnit = 0;
     PutFloat(l, "MVL_PXNET",

@@ -4,6 +4,7 @@
 #include "MVProd/stock/MvStockServices.h"
 #include "MVProd/stock/UCODgp.h"
 #include "MVProd/stock/UCODstocks.h"
+#include "MVProd/shell/MvDialogs.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwLabel.h"
@@ -18,7 +19,9 @@
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -70,7 +73,7 @@ void TFRMstocks::FRMstocksCreate(TObject*) {
       Format("STT_ETAT & %d <>0", {ENUetatstk()->GetIntVal("STA") + ENUetatstk()->GetIntVal("STT")}));
   DBR1->SetColDef("0~ ~20~STK_SIT_ID~Etat~60~STK_ETAT~Dépot~70~STK_LOC_CODE~Document d'origine~140~STK_DOCU~"
                   "Quantité~80~STK_QTCOM~Unité~50~STK_UNI_CODECO~Arrivée~80~STK_DATARR~Lot~90~STK_LOT_NUM~"
-                  "N° de série~90~STK_LOT_NUMSER~Poid brut~70~STK_PDBRUT");
+                  "N° de série~90~STK_LOT_NUMSER~Poids brut~70~STK_PDBRUT");
   DBR2->SetColDef("0~Commande~120~STT_CDL_CODE~Mvt~80~STT_SCM_CODE~Fournisseur~100~STT_TIE_CODE~Quantité~80~"
                   "STT_QTCOM~Etat~60~STT_ETAT~Document d'origine~160~STT_DOCU");
   DBR1->MenuItems = "1=Blocage / déblocage qualité;2=Filtre sites";
@@ -98,6 +101,7 @@ void TFRMstocks::FRMstocksCreate(TObject*) {
   TBLarticle->AfterOpen = [this](TKwCustomQuery*) { RefreshFigures(); };
   TBLarticle->AfterScroll = [this](TKwCustomQuery*) { RefreshFigures(); };
   BTNactu->OnClick = [this](TObject* Sender) { BTNactuClick(Sender); };
+  if (FArtID == 0) ChooseArticle();
   BTNmdim->OnClick = [this](TObject*) {
     TForm* f = OpenForm("FRMgetmdim3", Format("Modal=True;Visible=False;QtCom=%g;MdmID=%d;Mode=SHOW",
                                               {TBLstock->Field("STK_QTCOM")->GetAsDouble(),
@@ -119,9 +123,28 @@ void TFRMstocks::FRMstocksDataInit(TObject*) {
   FMask = FAllowed;
   if (PAR_I["SITES_SELECTED"] == 0) PAR_I.PutItem("SITES_SELECTED", FAllowed);
   LstParams().Add(Format("Filter=ART_ID=%d", {FArtID}));
+  // Without an article, the one chosen as the screen is made.
+  if (FArtID == 0) return;
   UpdateStockReserved(FArtID);
   if (StockServices().MvImportStocks) StockServices().MvImportStocks(std::to_string(FArtID));
   // The tables open after this, their first scroll events left out.
+  RefreshFigures();
+}
+
+void TFRMstocks::ChooseArticle() {
+  TStringList seeks, fields;
+  fields.Add("TBLarticle.ART_ID");
+  std::unique_ptr<TStringList> chosen = OpenRecordForm("FRMartselect", "ArtStock=X", seeks, fields);
+  FArtID = chosen->Count() > 0 ? StrToInt64Def(chosen->Get(0), 0) : 0;
+  if (FArtID == 0) {
+    // Nothing to show: the screen closes before it shows.
+    SetModalResult(mrCancel);
+    return;
+  }
+  UpdateStockReserved(FArtID);
+  if (StockServices().MvImportStocks) StockServices().MvImportStocks(std::to_string(FArtID));
+  TBLarticle->SetWhereClause(Format("ART_ID=%d", {FArtID}));
+  TBLarticle->Refresh();
   RefreshFigures();
 }
 

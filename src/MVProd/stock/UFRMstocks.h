@@ -5,7 +5,9 @@
 // menu of the stock lines blocks or unblocks a line for quality through
 // ACTdeblocstk, the line locked meanwhile, and filters the lines on some
 // of the user's sites; that filter is the screen's own and leaves the
-// process-wide site mask alone.
+// process-wide site mask alone. Opened without an article (the ribbon's
+// "Stock par article"), it asks for one first in the article lookup and
+// does not show when none is chosen.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,8 @@ class TFRMstocks : public TKwBaseForm {
   // The lines and the total on the sites of Chosen that the user sees; a
   // choice with none of them, or the current one, changes nothing.
   void FilterOnSites(int64_t Chosen);
+  // The article asked in the lookup, then shown; none closes the screen.
+  void ChooseArticle();
   void RefreshFigures();
   int64_t ArtID() const { return FArtID; }
   // The sites the lines and the total are read on.

@@ -478,6 +478,10 @@ public:
   // ("RPT..." read as "RPF..."), the data sets opened when asked, the
   // window rebuilt, the page selected.
   void AfterLoading(bool OpenPipes);
+  // After a run: the report read back from Snapshot and the window rebuilt
+  // on page PageIndex (the first page for the code's -1), with the undo
+  // steps and the modified flag kept.
+  void RestoreAfterRun(const std::string& Snapshot, int PageIndex);
   void FreeReport();
   void ReloadReport();
   // Tabs rebuilt; Index -1 the code, -2 the first page that is not the
@@ -619,6 +623,9 @@ public:
   void OnSelectionChanged(TObject* Sender);
   void OnEditObject(TObject* Sender);
   void UndoCmdExecute(TObject* Sender);
+  // Key preview of the window: the key of a command's shortcut runs the
+  // command (the editing keys stay with a text control that has the focus).
+  void ShortCutKeyDown(Word& Key, TShiftState Shift);
   void RedoCmdExecute(TObject* Sender);
 
   // ---- the mouse tools (KwFrDsgnTools.cpp) ----

@@ -11,6 +11,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/SynEdit.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/ReportWorkspace.h"
@@ -146,6 +147,20 @@ void TFastReportDsgn::SendToBackCmdExecute(TObject*) {
   for (TfrxComponent* c : Reorderable(*FSelectedObjects)) c->SendToBack();
   ReloadObjects();
   SetModified(true);
+}
+
+void TFastReportDsgn::ShortCutKeyDown(Word& Key, TShiftState Shift) {
+  if (!ActionList || Key == 0) return;
+  // The editing keys stay with a text control that has the focus (the
+  // code, an inspector's edit, the in-place memo); on the page's key
+  // receiver they are the commands'.
+  TWinControl* focused = ActiveControl();
+  const bool text = focused && focused != KeyProc && (dynamic_cast<TCustomEdit*>(focused) || dynamic_cast<TSynEdit*>(focused));
+  const TShortCut sc = ShortCut(Key, Shift);
+  if (text)
+    for (const char* editing : {"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A"})
+      if (sc == TextToShortCut(editing)) return;
+  if (ActionList->IsShortCut(Key, Shift)) Key = 0;
 }
 
 void TFastReportDsgn::KeyProcKeyDown(TObject*, Word& Key, TShiftState) {

@@ -103,6 +103,23 @@ void TFastReportDsgn::AfterLoading(bool OpenPipesToo) {
   SelectionChanged();
 }
 
+void TFastReportDsgn::RestoreAfterRun(const std::string& Snapshot, int PageIndex) {
+  Lock();
+  KwToolWindowsForget(*this);
+  FObjects->Clear();
+  FSelectedObjects->Clear();
+  FReport->LoadFromString(Snapshot);
+  for (TfrxComponent* c : FReport->AllObjects())
+    if (auto* d = dynamic_cast<TfrxTavDataSet*>(c)) d->SetDesigner(this);
+  FPictureCache->Clear();
+  for (TfrxComponent* c : FReport->AllObjects())
+    if (auto* p = dynamic_cast<TfrxPictureView*>(c)) FPictureCache->AddPicture(p);
+  ReloadPages(PageIndex == -1 ? -2 : PageIndex);
+  KwToolWindowsReload(*this);
+  if (FPage) FSelectedObjects->Add(FPage);
+  SelectionChanged();
+}
+
 void TFastReportDsgn::FreeReport() {
   if (!FReport) return;
   FObjects->Clear();

@@ -432,6 +432,9 @@ void TFastReportDsgn::FormCreate(TObject*) {
   OpenDialog1->Title = "Importer un état :";
   SaveDialog1->Title = "Exporter un état :";
   KeyProc->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { KeyProcKeyDown(Sender, Key, Shift); };
+  // The commands' shortcuts, whatever control of the window has the focus.
+  SetKeyPreview(true);
+  OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { ShortCutKeyDown(Key, Shift); };
   SynEdit1->OnChange = [this](TObject* Sender) { SynEdit1Change(Sender); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
 }

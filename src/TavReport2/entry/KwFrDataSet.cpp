@@ -212,12 +212,18 @@ int AskingEnumIndex(TfrxDataSet* DataSet) {
   auto* memo = dynamic_cast<TfrxCustomMemoView*>(DataSet->AskingView());
   return memo ? memo->EnumIndex : 0;
 }
+// Text column Index of an enumeration field's value; a value that names no
+// item shows its number, as the lists show it.
+std::string EnumText(TKwField* F, int Index) {
+  const std::string text = F->Enum(Index);
+  return text.empty() ? std::to_string(F->GetAsInt64()) : text;
+}
 }  // namespace
 
 Variant TfrxTavDataSet::GetValue(const std::string& FieldName) {
   TKwField* f = Field(FieldName);
   const int index = AskingEnumIndex(this);
-  if (index > 0 && dynamic_cast<TKwEnumField*>(f)) return Variant(f->Enum(index));
+  if (index > 0 && dynamic_cast<TKwEnumField*>(f)) return Variant(EnumText(f, index));
   // A date stays a date when empty, so that it prints as nothing.
   if (f->FieldType == ftDate || f->FieldType == ftDateTime || f->FieldType == ftTime)
     return VarFromDateTime(f->GetAsDateTime());
@@ -227,7 +233,7 @@ Variant TfrxTavDataSet::GetValue(const std::string& FieldName) {
 std::string TfrxTavDataSet::GetDisplayText(const std::string& FieldName) {
   TKwField* f = Field(FieldName);
   const int index = AskingEnumIndex(this);
-  if (index > 0 && dynamic_cast<TKwEnumField*>(f)) return f->Enum(index);
+  if (index > 0 && dynamic_cast<TKwEnumField*>(f)) return EnumText(f, index);
   return f->GetAsString();
 }
 

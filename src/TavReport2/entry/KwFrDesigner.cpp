@@ -18,6 +18,7 @@
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Printers.h"
+#include "platform/gui/SynEdit.h"
 #include "platform/report/ReportPrepared.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportReflection.h"
@@ -298,6 +299,9 @@ void TFastReportDsgn::CallBeforeRpfPrintProc() {
 void TFastReportDsgn::PreviewCmdExecute() {
   CallBeforeRpfPrintProc();
   const bool automatic = FrParam(*FParams, "ModeAuto") == "X";
+  // A report being designed runs the script as its Code page holds it,
+  // typed changes included.
+  if (DesignMode() && FCodeWindow) FReport->ScriptText()->SetText(FCodeWindow->GetText());
   FReport->SetScript(FScript.get());
   FScript->AddObject(FReport->Name(), FReport);
   SetScriptVariables();
@@ -315,9 +319,10 @@ void TFastReportDsgn::PreviewCmdExecute() {
   }
 
   // What the run changes goes with the report's restore.
+  const int pageIndex = FTabs ? GetPageIndex() : -1;
   const std::string snapshot = FReport->SaveToString();
   const TfrxPreviewOptions options = FReport->PreviewOptions();
-  const std::string title = FReport->Title;
+  const std::string title = FReport->Title, outputName = FReport->OutputName;
   std::string failure;
   bool printed = false;
   try {
@@ -335,6 +340,8 @@ void TFastReportDsgn::PreviewCmdExecute() {
     o.ThumbnailVisible = true;
     o.Buttons = 0x0DB9;
     FReport->Title = "TavFastReport - V1.52 - " + FReport->Name();
+    // Its files are named after the report, not the window's caption.
+    FReport->OutputName = FReport->Name();
     frxPreview::Params = FParams.get();
     if (automatic)
       RunAutomatic();
@@ -350,13 +357,13 @@ void TFastReportDsgn::PreviewCmdExecute() {
   for (int i = 0; i < FInfo->VariableList()->Count(); ++i)
     FScript->RemoveVariable(Trim(FInfo->VariableList()->Names(i)));
   // The report as it was: the letterhead's objects and the script's
-  // changes go.
-  Lock();
-  FReport->LoadFromString(snapshot);
+  // changes go; the designer's unsaved changes, its undo steps and its
+  // modified flag stay as they were.
   FScript->ClearReportItems();
+  RestoreAfterRun(snapshot, pageIndex);
   FReport->PreviewOptions() = options;
   FReport->Title = title;
-  AfterLoading(false);
+  FReport->OutputName = outputName;
   if (!failure.empty()) throw EReportRunError(Format("Rapport %s : %s", {FReport->Name(), FrMaskPasswords(failure)}));
   if (printed && AfterPrintProc) {
     std::string printer = FrParam(*FParams, "PrintPrinter");

@@ -71,7 +71,7 @@ bool SendFaxRequest(const TfrxSendRequest& R, std::string& Error) {
   job.StationID = R.StationID;
   job.SenderName = R.UserName;
   job.SendDate = R.SendDate;
-  job.FileName = R.Title + ".pdf";
+  job.FileName = fs::path(R.Attachments.front()).filename().string();
   std::vector<std::string> numbers;
   if (!Trim(R.FaxNumber).empty()) numbers.push_back(Trim(R.FaxNumber));
   numbers.insert(numbers.end(), R.Lists.begin(), R.Lists.end());

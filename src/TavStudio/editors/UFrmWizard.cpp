@@ -80,6 +80,14 @@ TFAss::TFAss(TComponent* AOwner) : TForm(AOwner) {
   BtCreate->OnClick = [this](TObject* S) { BtCreateClick(S); };
   BtCancel->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
   SpeedButton9->OnClick = [this](TObject* S) { SpeedButton9Click(S); };
+  // The main table is chosen, never typed: a character typed into its edit
+  // or a double click on it opens the table chooser.
+  EdTable->OnKeyPress = [this](TObject*, char32_t& Key) {
+    if (Key < U' ') return;
+    Key = 0;
+    SpeedButton9Click(EdTable);
+  };
+  EdTable->OnDblClick = [this](TObject*) { SpeedButton9Click(EdTable); };
   FormCreate(this);
 }
 

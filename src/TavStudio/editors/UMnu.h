@@ -25,3 +25,8 @@ protected:
 };
 
 TFMnu* EditMenu(bool New);
+
+// The number (from 1) of the first line of a menu text whose entry is
+// indented with blanks: the menus nest by tab characters only, and such an
+// entry would be a menu of the first level. 0 when there is none.
+int MenuLineIndentedWithBlanks(const std::string& Text);

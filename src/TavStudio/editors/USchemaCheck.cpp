@@ -358,4 +358,17 @@ void CheckDatabaseSchema() {
   const std::string file = WriteTempLines(lines);
   if (drops > 0) MsgOk("ATTENTION: il y a %d DROP COLUMN", {drops});
   StudioOpenFile(file);
+  // Where the script is and how it is applied: the studio runs none of it,
+  // and the system may have no program to show it.
+  MsgOk(SchemaScriptNotice(file));
+}
+
+std::string SchemaScriptNotice(const std::string& File) {
+  return "Analyse des tables : le rapport et le script d'alignement de la base sont écrits dans\n" + File +
+         "\n\nSes lignes de commentaire listent les écarts entre la base et le dictionnaire ; ses instructions "
+         "SQL (création des tables manquantes, colonnes ajoutées, supprimées ou retypées, index refaits) alignent "
+         "la base sur le dictionnaire. Le studio n'en exécute aucune : relisez le fichier, retirez ce qui ne doit "
+         "pas être fait (les DROP COLUMN effacent des données), puis exécutez-le sur la base du projet avec un "
+         "compte qui a les droits de structure, par exemple :\n  mariadb -u <compte> -p <base du projet> < " +
+         File;
 }

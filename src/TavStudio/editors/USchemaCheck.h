@@ -5,7 +5,8 @@
 // then proposes the statements of the database's engine that align the
 // database (missing tables created, columns added, dropped or retyped,
 // indexes rebuilt, and with Ctrl held every column NOT NULL with its
-// default). It changes nothing itself.
+// default). It changes nothing itself, and says where the file is and how
+// it is applied.
 #pragma once
 
 #include <functional>
@@ -28,5 +29,9 @@ TSchemaSource ServerSchemaSource(TKwClientDico& Dico);
 // table list could not be had (nothing then).
 bool CheckSchema(TKwClientDico& Dico, const TSchemaSource& Source, TKwDbEngine Engine, bool NullSection,
                  std::vector<std::string>& Lines, int& Drops);
-// The menu command on the session's engine.
+// The menu command on the session's engine: the file written and opened,
+// then the notice of SchemaScriptNotice shown.
 void CheckDatabaseSchema();
+// What the command tells once File is written: where it is, that nothing
+// was run, and how an administrator applies it.
+std::string SchemaScriptNotice(const std::string& File);

@@ -193,6 +193,14 @@ void TFTbl::WireEvents() {
   for (int i = 0; i < 5; ++i)
     SortPanels[i]->OnMouseDown = [this, i](TObject*, TMouseButton, TShiftState, int, int) { SortBy(i); };
   Sg->OnKeyPress = [this](TObject* S, char32_t& K) { SgKeyPress(S, K); };
+  // A right click selects the field under the mouse first, so that the
+  // menu's "Copier" names it.
+  Sg->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    if (Button != mbRight) return;
+    int col = 0, row = 0;
+    Sg->MouseToCell(X, Y, col, row);
+    if (row >= Sg->FixedRows() && row < Sg->RowCount() && row != Sg->Row()) Sg->SetRow(row);
+  };
   Sg->OnSelectCell = [this](TObject*, int, int Row, bool& CanSelect) {
     if (FLoading) return;
     const std::vector<TTblGridRow> rows = FModel->FieldGrid(FModel->SortMode);

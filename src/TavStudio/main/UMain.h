@@ -198,6 +198,9 @@ private:
   std::unique_ptr<TKwClientDico> FDico;
   std::unique_ptr<TKwSession> FSession;
   std::unique_ptr<TProcess> FProgramProcess;
+  // Reaps the started program once it has ended, so that it leaves no
+  // zombie behind while the studio runs.
+  std::unique_ptr<TTimer> FProgramWatch;
   bool FProjectOpen = false;
   bool FStarted = false;  // the first tick of Timer1 came
 };

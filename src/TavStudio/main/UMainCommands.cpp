@@ -181,6 +181,14 @@ void TMain::CompileProject(TBuildRequestSet Options) {
   process->NullInput = true;
   process->Start();
   FProgramProcess = std::move(process);
+  if (!FProgramWatch) {
+    FProgramWatch = std::make_unique<TTimer>(nullptr);
+    FProgramWatch->SetInterval(500);
+    FProgramWatch->OnTimer = [this](TObject*) {
+      if (!FProgramProcess || !FProgramProcess->Running()) FProgramWatch->SetEnabled(false);
+    };
+  }
+  FProgramWatch->SetEnabled(true);
 }
 
 // ---- reopen ----------------------------------------------------------------------

@@ -63,6 +63,7 @@ std::string ColumnRow(const TKwRtColumn& C) {
   text("Picture", C.Picture);
   if (C.DataSize != d.DataSize) row += ", .DataSize = " + std::to_string(C.DataSize);
   if (C.Decimals != d.Decimals) row += ", .Decimals = " + std::to_string(C.Decimals);
+  flag("Coded", C.Coded);
   flag("Calculated", C.Calculated);
   if (C.Calculated) text("CalcExpr", C.CalcExpr);
   if (C.BlobType != d.BlobType) row += ", .BlobType = " + CppChar(C.BlobType);

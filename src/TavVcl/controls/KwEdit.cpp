@@ -1,6 +1,7 @@
 #include "TavVcl/controls/KwEdit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "TavVcl/controls/KwCalendar.h"
@@ -119,6 +120,7 @@ void TKwEditWrapper::WMSetFocus(TWinControl* Previous) {
     SetModified(m);
   }
   o->FEditFocused = true;
+  FFocusedByPress = GetKeyState(VK_LBUTTON) < 0;
   o->FocusEnter();
   TCustomEdit::WMSetFocus(Previous);
   if (o->DisplayOnly()) {
@@ -165,11 +167,16 @@ int TKwEditWrapper::WMMouseActivate(int HitTest) { return OwnerEdit->WMMouseActi
 void TKwEditWrapper::CMCancelMode(TControl* Sender) {
   TKwCustomEdit* o = OwnerEdit;
   if (IsDesigning(o) || IsDestroying(o)) return;
-  if (Focused() && !o->Validate()) Abort();
+  // A press on the field itself (its text, its button, its calendar) does
+  // not leave it: a refused value is checked when another control is
+  // clicked, so that the user can click into the text to mend it.
+  bool inCalendar = false, inField = false;
+  for (TControl* c = Sender; c; c = c->Parent()) {
+    if (o->Calendar() && c == o->Calendar()) inCalendar = true;
+    if (c == o) inField = true;
+  }
+  if (Focused() && !inField && !inCalendar && !o->Validate()) Abort();
   if (o->EditStyle() == esDate && Sender != o->Button()) {
-    bool inCalendar = false;
-    for (TControl* c = Sender; c && o->Calendar(); c = c->Parent())
-      if (c == o->Calendar()) inCalendar = true;
     if (!inCalendar) {
       o->Button()->SetDown(false);
       if (o->Calendar()) o->Calendar()->CloseUp(false);
@@ -188,9 +195,48 @@ bool TKwEditWrapper::TakesFocusOnClick() const { return !ReadOnly() && TCustomEd
 void TKwEditWrapper::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   // A display-only control acts as a whole, its read-only text included.
   if (ReadOnly() && OwnerEdit->DisplayOnly()) OwnerEdit->MouseDown(Button, Shift, X, Y);
+  const bool focusingPress = std::exchange(FFocusedByPress, false);
   if (ReadOnly()) return;
   TCustomEdit::MouseDown(Button, Shift, X, Y);
+  // The press that focused a numeric edit was aimed at its formatted value:
+  // the caret goes to the same place among the digits of the raw text.
+  if (focusingPress && Button == mbLeft && !Shift.Contains(ssShift) && !Shift.Contains(ssDouble) &&
+      OwnerEdit->EditStyle() == esNumeric)
+    SetSelStart(NumericPositionAt(X));
   OwnerEdit->MouseDown(Button, Shift, X, Y);
+}
+
+int TKwEditWrapper::NumericPositionAt(int X) const {
+  const std::string raw = Text();
+  double v = 0;
+  try {
+    if (IsNumberText(raw)) v = StrToFloatEx(raw);
+  } catch (...) {
+    v = 0;
+  }
+  const std::string shown = FormatFloatEx(OwnerEdit->Format(), v);
+  TCanvas measure;
+  measure.SetFont(Font());
+  const int left = ClientRect().Right - measure.TextWidth(shown) - 2;
+  auto valueChar = [](char c) { return IsDigit(c) || c == '-' || c == '+' || c == '.'; };
+  // The characters of value before the nearest place in the shown text...
+  size_t best = 0;
+  int bestDist = std::abs(X - left);
+  for (size_t k = 1; k <= shown.size(); ++k) {
+    const int d = std::abs(X - left - measure.TextWidth(shown.substr(0, k)));
+    if (d < bestDist) {
+      best = k;
+      bestDist = d;
+    }
+  }
+  const auto count = std::count_if(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(best), valueChar);
+  // ... are as many in the raw text.
+  int pos = 0, seen = 0;
+  while (pos < static_cast<int>(raw.size()) && seen < count) {
+    if (valueChar(raw[static_cast<size_t>(pos)])) ++seen;
+    ++pos;
+  }
+  return pos;
 }
 
 void TKwEditWrapper::DblClick() {
@@ -729,6 +775,8 @@ void TKwEdit::CalendarChanged(TDateTime D) {
   if (!CanEdit()) return;
   SetText(FormatDateTime("dd/mm/yyyy", D));
   SetModified(true);
+  // The date picked is selected, so that a date typed replaces it.
+  if (Focused()) SelectAll();
 }
 
 TAV_DEFINE_COMPONENT(TKwCustomBtnEdit, TKwCustomEdit, m) {}

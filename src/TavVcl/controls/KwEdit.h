@@ -54,6 +54,12 @@ public:
   void DblClick() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+
+private:
+  // The raw text's position under X of a numeric edit that showed its
+  // formatted value (the same count of digits, sign and point before it).
+  int NumericPositionAt(int X) const;
+  bool FFocusedByPress = false;
 };
 
 class TKwCustomEdit : public TKwCustomControl, public IKwEditButtonOwner {

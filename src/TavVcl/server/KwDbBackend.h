@@ -149,6 +149,9 @@ public:
   virtual void Connect(const TKwDbSettings& Settings) = 0;
   virtual void Disconnect() = 0;
   virtual bool Connected() const = 0;
+  // The connection broke under a statement (its server stopped or dropped
+  // it): it serves nothing more, and a session opens another.
+  virtual bool Lost() const { return false; }
   // The database the connection uses, empty when none.
   virtual std::string CurrentDatabase() const = 0;
 

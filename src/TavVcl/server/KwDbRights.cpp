@@ -63,9 +63,16 @@ const std::vector<std::string>& AccountPrivileges(TKwAccountKind Kind) {
   return Kind == akRows ? rows : structure;
 }
 
-std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, std::string_view Database,
-                                      TKwAccountKind Kind, std::string_view Partner) {
-  std::vector<std::string> excess;
+namespace {
+
+// An excess grant: what it gives, and the statement that takes it away.
+struct TExcess {
+  std::string Text, Revoke;
+};
+
+std::vector<TExcess> FindExcess(const std::vector<std::string>& Grants, std::string_view Database,
+                                TKwAccountKind Kind, std::string_view Partner) {
+  std::vector<TExcess> excess;
   const std::string database(Database), partner(Partner);
   for (const std::string& line : Grants) {
     const std::vector<TSqlToken> t = SqlTokens(line, deMySql);
@@ -81,8 +88,15 @@ std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, st
       return Trim(line.substr(t[From].Pos, t[To - 1].Pos + t[To - 1].Len - t[From].Pos));
     };
     if (to == t.size() || to < 2) continue;
+    // The account as the line names it: `user`@`host`.
+    const std::string account = to + 3 < t.size()   ? text(to + 1, to + 4)
+                                : to + 1 < t.size() ? text(to + 1, to + 2)
+                                                    : std::string();
+    auto add = [&](std::string Text, const std::string& Revoke) {
+      excess.push_back({std::move(Text), "REVOKE " + Revoke + " FROM " + account});
+    };
     if (on == t.size()) {
-      excess.push_back(text(1, to) + " (rôle)");
+      add(text(1, to) + " (rôle)", text(1, to));
       continue;
     }
     const std::string privileges = on > 1 ? text(1, on) : std::string();
@@ -109,25 +123,46 @@ std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, st
     }
     const std::string upper = UpperCase(privileges);
     if (upper == "PROXY") {
-      excess.push_back("PROXY ON " + target);
+      add("PROXY ON " + target, "PROXY ON " + target);
     } else if (global) {
-      if (upper != "USAGE") excess.push_back(privileges + " ON " + target);
+      if (upper != "USAGE") add(privileges + " ON " + target, privileges + " ON " + target);
     } else if (!allowed) {
-      excess.push_back(privileges + " ON " + target);
+      add(privileges + " ON " + target, privileges + " ON " + target);
     } else {
       std::vector<std::string> beyond;
       for (const std::string& item : SqlTopItems(privileges, deMySql))
         if (std::find(allowed->begin(), allowed->end(), PrivilegeName(item)) == allowed->end()) beyond.push_back(item);
-      if (!beyond.empty()) excess.push_back(Joined(beyond, ", ") + " ON " + target);
+      if (!beyond.empty()) add(Joined(beyond, ", ") + " ON " + target, Joined(beyond, ", ") + " ON " + target);
     }
-    if (grantOption) excess.push_back("WITH GRANT OPTION (" + privileges + " ON " + target + ")");
+    // A proxy's grant option goes with the proxy.
+    if (grantOption)
+      add("WITH GRANT OPTION (" + privileges + " ON " + target + ")",
+          (upper == "PROXY" ? "PROXY ON " : "GRANT OPTION ON ") + target);
   }
   return excess;
 }
 
+}  // namespace
+
+std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, std::string_view Database,
+                                      TKwAccountKind Kind, std::string_view Partner) {
+  std::vector<std::string> texts;
+  for (const TExcess& e : FindExcess(Grants, Database, Kind, Partner)) texts.push_back(e.Text);
+  return texts;
+}
+
+std::vector<std::string> ExcessGrantRevokes(const std::vector<std::string>& Grants, std::string_view Database,
+                                            TKwAccountKind Kind, std::string_view Partner) {
+  std::vector<std::string> revokes;
+  for (const TExcess& e : FindExcess(Grants, Database, Kind, Partner))
+    if (std::find(revokes.begin(), revokes.end(), e.Revoke) == revokes.end()) revokes.push_back(e.Revoke);
+  return revokes;
+}
+
 std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
                                                const std::string& Host, const std::string& Password,
-                                               TKwAccountKind Kind, const std::string& Partner) {
+                                               TKwAccountKind Kind, const std::string& Partner,
+                                               const std::string& Second) {
   // "_" is a wildcard in a grant's database name: escaped, it names this
   // database alone.
   auto on = [](const std::string& Name) {
@@ -136,9 +171,14 @@ std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, cons
   };
   auto rights = [](TKwAccountKind K) { return TSqlText::Trusted(Joined(AccountPrivileges(K), ", ")); };
   const TSqlText account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
-  const TSqlText password = SqlLiteral(Password, deMySql);
-  std::vector<TSqlText> statements = {"CREATE USER IF NOT EXISTS " + account + " IDENTIFIED BY " + password,
-                                      "ALTER USER " + account + " IDENTIFIED BY " + password,
+  const TSqlText password =
+      Second.empty() ? SqlLiteral(Password, deMySql)
+                     : "VIA mysql_native_password USING PASSWORD(" + SqlLiteral(Password, deMySql) +
+                           ") OR mysql_native_password USING PASSWORD(" + SqlLiteral(Second, deMySql) + ")";
+  TSqlText identified = " IDENTIFIED BY ";
+  if (!Second.empty()) identified = " IDENTIFIED ";
+  std::vector<TSqlText> statements = {"CREATE USER IF NOT EXISTS " + account + identified + password,
+                                      "ALTER USER " + account + identified + password,
                                       "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account,
                                       "GRANT " + rights(Kind) + " ON " + on(Database) + " TO " + account};
   if (!Partner.empty()) statements.push_back("GRANT " + rights(akRows) + " ON " + on(Partner) + " TO " + account);
@@ -177,7 +217,9 @@ void RequireAccountRights(TKwDbBackend& Db, const TKwDbSettings& Settings, TKwAc
       sessions + " (" +
       (Kind == akRows ? "les lignes de cette base" : "les lignes et la structure de cette base") +
       (Partner.empty() ? std::string() : " et les lignes de " + std::string(Partner)) +
-      " seulement, sans FILE, SUPER, PROCESS ni option de transmission) : " + Joined(excess, " ; ");
+      " seulement, sans FILE, SUPER, PROCESS ni option de transmission) : " + Joined(excess, " ; ") +
+      " ; à retirer par l'administrateur du serveur : " +
+      Joined(ExcessGrantRevokes(grants, Settings.Database, Kind, Partner), "; ") + ";";
   if (KwRefuseExcessRights) throw EKwExcessRights(why);
   KwServerLog('W', "Database", why);
 }

@@ -36,15 +36,26 @@ const std::vector<std::string>& AccountPrivileges(TKwAccountKind Kind);
 // what they are on, without the account or its password.
 std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, std::string_view Database,
                                       TKwAccountKind Kind = akStructure, std::string_view Partner = {});
+// The statements that take those rights away from the account the grants
+// are given to (REVOKE ... FROM `user`@`host`), in ExcessGrants' order,
+// each once, for the server's administrator to run.
+std::vector<std::string> ExcessGrantRevokes(const std::vector<std::string>& Grants, std::string_view Database,
+                                            TKwAccountKind Kind = akStructure, std::string_view Partner = {});
 
 // The statements, for an account that may grant them, that make User@Host
 // (password Password) an account of MySQL or MariaDB with the rights of
 // Kind on Database, and the rows' on Partner when given, and none
 // elsewhere. Rights it had before are taken back. Database and Partner
-// must be plain identifiers (EConvertError).
+// must be plain identifiers (EConvertError). With Second (MariaDB only),
+// the account has two ways in, Password and Second (which no one keeps):
+// MariaDB then never changes the way in of an account in memory under a
+// refused SET PASSWORD (with a single native password, a refused
+// OLD_PASSWORD still shuts the account out until the privileges are read
+// again).
 std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
                                                const std::string& Host, const std::string& Password,
-                                               TKwAccountKind Kind = akStructure, const std::string& Partner = {});
+                                               TKwAccountKind Kind = akStructure, const std::string& Partner = {},
+                                               const std::string& Second = {});
 
 // True (the server host sets it): an account with more rights than its
 // sessions need is refused (RequireAccountRights raises); false: warned

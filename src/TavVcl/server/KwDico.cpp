@@ -5,6 +5,7 @@
 #include "TavVcl/foundation/HvLogger.h"
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/server/KwMsgCodes.h"
+#include "TavVcl/server/KwSrvLogin.h"
 #include "TavVcl/server/KwStringLocks.h"
 #include "platform/rtl/Format.h"
 
@@ -144,6 +145,8 @@ void TServerThread::ProcessMessage(TKwMessage& Request, TKwMessage& Answer) {
     LogRefusal('W', "Server", Format("Connexion %s : message %d refusé avant le login", {ConnectionId(), code}));
     throw EKwRefused(KW_ERR_NOTLOGGED, Format("Message %d refusé : la connexion n'est pas identifiée", {code}));
   }
+  // The rights of the user object as it is now, not as it was at the login.
+  if (code != CS_LOGIN) KwFollowUserFile(*this);
   if (entry.Access == kaAdmin && !Login().Admin) {
     KwServerLog('W', "Server",
                 Format("Connexion %s (%s) : message %d réservé aux administrateurs", {ConnectionId(), Login().LoginName, code}));

@@ -64,6 +64,10 @@ struct TServerLogin {
   std::string UserName;   // display name
   std::string TavUser;    // user object's name without "USR", upper case
   bool Admin = false;
+  std::string UserKey;    // the user object's identifier
+  // The project dictionary's UsersVersion when the login last read its
+  // user (KwFollowUserFile).
+  uint64_t UsersVersion = 0;
 };
 
 class TServerThread : public TKwServerThread {

@@ -386,6 +386,15 @@ std::string TKwMessage::TakeBuffer() {
   return b;
 }
 
+size_t TKwMessage::ReleaseAbove(size_t Reserve) {
+  const size_t room = FData.capacity();
+  if (room <= Reserve) return 0;
+  // A swap, not an assignment: assigning an empty string keeps the room.
+  std::string().swap(FData);
+  FPos = 0;
+  return room;
+}
+
 void TKwMessage::TakeFailed(char Tag, size_t Size) const {
   if (Eof())
     throw EKwProtocolError(std::string("Lecture d'un champ ") + TagName(Tag) + " après la fin du message");

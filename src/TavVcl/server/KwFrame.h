@@ -112,6 +112,9 @@ public:
   // Empties the message and gives its buffer (emptied, room kept), so that
   // the next body read into it needs no new allocation.
   std::string TakeBuffer();
+  // Empties the message and gives its buffer back to the allocator when it
+  // holds room for more than Reserve bytes: the bytes given back, else 0.
+  size_t ReleaseAbove(size_t Reserve);
   // Fields written in place (TKwFieldCursor): Grow adds Size bytes to the
   // end of the body and gives them, Shrink cuts the body back to Size bytes.
   char* Grow(size_t Size) {

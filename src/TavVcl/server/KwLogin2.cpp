@@ -97,6 +97,36 @@ void AddPairs(TUserInfo* Info, const std::string& Text, char Sep) {
   }
 }
 
+// Where this workstation keeps the proof of its last login of User on
+// Project of the socket's server (the current user's store, private to
+// her), and the value's name there.
+const char* const kProofKey = "Software\\Tavrix\\LoginProofs";
+std::string ProofName(const TKwClientSocket* Socket, const std::string& Project, const std::string& User) {
+  return LowerCase(Socket->Host) + ":" + std::to_string(Socket->Port) + "/" + UpperCase(Trim(Project)) + "/" +
+         UpperCase(Trim(User));
+}
+
+std::string KeptProof(const TKwClientSocket* Socket, const std::string& Project, const std::string& User) {
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKeyReadOnly(kProofKey)) return reg.ReadString(ProofName(Socket, Project, User));
+  } catch (const std::exception&) {
+    // No store: the login goes without.
+  }
+  return std::string();
+}
+
+void KeepProof(const TKwClientSocket* Socket, const std::string& Project, const std::string& User,
+               const std::string& Proof) {
+  if (Proof.empty()) return;
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKey(kProofKey, true)) reg.WriteString(ProofName(Socket, Project, User), Proof);
+  } catch (const std::exception& e) {
+    KwServerLog('W', "Login", std::string("Preuve de connexion non gardée : ") + e.what());
+  }
+}
+
 int SendLogin(TKwClientSocket* Socket, const std::string& User, const std::string& Password,
               const std::string& Project, std::string& Error) {
   std::string projectParams, userParams;
@@ -105,6 +135,9 @@ int SendLogin(TKwClientSocket* Socket, const std::string& User, const std::strin
   request.WriteString(Project);
   request.WriteString(User);
   request.WriteString(Password);
+  // The proof of this workstation's last login of the user: her login
+  // passes guesses of her name from her address (docs/host.md).
+  if (const std::string proof = KeptProof(Socket, Project, User); !proof.empty()) request.WriteString(proof);
   int r = Socket->Exchange(request, answer);
   if (r != 0) {
     Error = answer.PeekTag() == kwtString ? answer.ReadString() : std::string();
@@ -126,6 +159,8 @@ int SendLogin(TKwClientSocket* Socket, const std::string& User, const std::strin
     projectParams = answer.ReadString();
     userParams = answer.ReadString();
     answer.ReadDouble();  // server now
+    // A server of an older version gives no proof.
+    if (answer.PeekTag() == kwtString) KeepProof(Socket, Project, User, answer.ReadString());
     LOGIN_USER = loginName;
     LOGIN_PASSWORD = Password;
     LOGIN_PROJECT = project;

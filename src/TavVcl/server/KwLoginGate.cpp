@@ -28,14 +28,15 @@ constexpr auto kStopPoll = std::chrono::milliseconds(100);
 }  // namespace
 
 TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const std::string& User,
-                           const std::function<bool()>& Stop)
-    : FGate(Gate), FAddress(Address), FUser(User) {
+                           const std::string& Proof, const std::function<bool()>& Stop)
+    : FGate(Gate), FAddress(Address), FUser(User), FProof(Proof) {
   TKwLoginGate& g = FGate;
   std::unique_lock<std::mutex> l(g.FLock);
   // The node stays while it has a login waiting or checking.
   TPeer& peer = g.FPeers[FAddress];
   TWaiter me;
   me.User = FUser;
+  me.Proof = FProof;
   peer.Waiting.push_back(&me);
   ++g.FWaiting;
   if (peer.Waiting.size() == 1) g.FTurns.push_back(FAddress);
@@ -69,6 +70,7 @@ TKwLoginGate::TTurn::TTurn(TKwLoginGate& Gate, const std::string& Address, const
   FHeld = me.Held;
   FTrusted = me.Trusted;
   FByUser = me.ByUser;
+  FByProof = me.ByProof;
 }
 
 TKwLoginGate::TTurn::~TTurn() {
@@ -84,6 +86,10 @@ TKwLoginGate::TTurn::~TTurn() {
   if (FByUser) {
     --g.FUsers[FUser].TrustedChecking;
     g.ForgetUserIfIdle(FUser);
+  }
+  if (FByProof) {
+    --g.FProofs[FProof].Checking;
+    g.ForgetProofIfIdle(FProof);
   }
   g.ForgetSourceIfIdle(key);
   g.ForgetIfIdle(FAddress);
@@ -123,14 +129,21 @@ bool TKwLoginGate::TrustedUser(const std::string& Address, const std::string& Us
   return u.Succeeded && Now - u.LastSuccess < kTrustFor && u.TrustedChecking == 0 && u.Network == Network(Address);
 }
 
+bool TKwLoginGate::TrustedProof(const std::string& Proof) const {
+  if (Proof.empty()) return false;
+  auto it = FProofs.find(Proof);
+  return it == FProofs.end() || (it->second.Checking == 0 && it->second.Failures < KwProofFailures);
+}
+
 TKwLoginGate::TBest TKwLoginGate::Best(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const {
-  // The first login trusted (its address, or its user from the address's
-  // network), else the first of a source without failures, else the held
-  // source with the fewest failures whose hold is over and that has no
-  // check running.
+  // The first login trusted (its proof, its address, or its user from the
+  // address's network), else the first of a source without failures, else
+  // the held source with the fewest failures whose hold is over and that
+  // has no check running.
   TBest best;
   const bool trustedAddress = Trusted(Peer, Now);
   for (size_t i = 0; i < Peer.Waiting.size(); ++i) {
+    if (TrustedProof(Peer.Waiting[i]->Proof)) return {tsTrusted, i, false, 0, true};
     const std::string& user = Peer.Waiting[i]->User;
     const TSource* s = FindSource(Address, user);
     const int failures = s ? s->Failures : 0;
@@ -194,6 +207,8 @@ void TKwLoginGate::Dispatch(TClock::time_point Now) {
     if (w->Trusted) ++FTrustedChecking;
     w->ByUser = w->Trusted && best.ByUser;
     if (w->ByUser) ++FUsers.at(w->User).TrustedChecking;
+    w->ByProof = w->Trusted && best.ByProof;
+    if (w->ByProof) ++FProofs[w->Proof].Checking;
     w->Granted.notify_one();
     // To the end of the turns while it has more.
     if (p.Waiting.empty()) FTurns.erase(pick);
@@ -219,6 +234,11 @@ void TKwLoginGate::ForgetSourceIfIdle(const std::string& Key) {
   if (it != FSources.end() && it->second.Failures == 0 && it->second.Checking == 0) FSources.erase(it);
 }
 
+void TKwLoginGate::ForgetProofIfIdle(const std::string& Proof) {
+  auto it = FProofs.find(Proof);
+  if (it != FProofs.end() && it->second.Failures == 0 && it->second.Checking == 0) FProofs.erase(it);
+}
+
 void TKwLoginGate::Sweep(TClock::time_point Now) {
   if (Now - FLastSweep < kSweepEvery) return;
   FLastSweep = Now;
@@ -240,12 +260,22 @@ void TKwLoginGate::Sweep(TClock::time_point Now) {
     if (u.Succeeded && Now - u.LastSuccess >= kTrustFor) u.Succeeded = false;
     it = u.Failures == 0 && !u.Succeeded && u.TrustedChecking == 0 ? FUsers.erase(it) : std::next(it);
   }
+  for (auto it = FProofs.begin(); it != FProofs.end();) {
+    TProof& p = it->second;
+    if (p.Failures > 0 && p.LastFailure < old) p.Failures = 0;
+    it = p.Failures == 0 && p.Checking == 0 ? FProofs.erase(it) : std::next(it);
+  }
 }
 
-int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
+int TKwLoginGate::Failed(const std::string& Address, const std::string& User, const std::string& Proof) {
   std::lock_guard<std::mutex> l(FLock);
   const auto now = TClock::now();
   Sweep(now);
+  if (!Proof.empty()) {
+    TProof& proof = FProofs[Proof];
+    ++proof.Failures;
+    proof.LastFailure = now;
+  }
   TPeer& p = FPeers[Address];
   p.LastFailure = now;
   p.Succeeded = false;
@@ -263,10 +293,34 @@ int TKwLoginGate::Failed(const std::string& Address, const std::string& User) {
   return KwLoginFailureDelay(failures);
 }
 
-void TKwLoginGate::Succeeded(const std::string& Address, const std::string& User) {
+void TKwLoginGate::Succeeded(const std::string& Address, const std::string& User, const std::string& Proof) {
   std::lock_guard<std::mutex> l(FLock);
   const auto now = TClock::now();
   Sweep(now);
+  if (!Proof.empty()) {
+    // Hers, through the guesses of others: their counts stay, and trust
+    // goes only where nothing failed.
+    if (auto it = FProofs.find(Proof); it != FProofs.end()) {
+      it->second.Failures = 0;
+      ForgetProofIfIdle(Proof);
+    }
+    TPeer& p = FPeers[Address];
+    if (p.Failures == 0) {
+      p.Succeeded = true;
+      p.LastSuccess = now;
+    }
+    if (!User.empty()) {
+      TUser& u = FUsers[User];
+      if (u.Failures == 0) {
+        u.Succeeded = true;
+        u.LastSuccess = now;
+        u.Network = Network(Address);
+      }
+    }
+    ForgetIfIdle(Address);
+    Dispatch(now);
+    return;
+  }
   if (!User.empty()) {
     TUser& u = FUsers[User];
     u.Failures = 0;

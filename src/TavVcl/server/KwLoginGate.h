@@ -29,6 +29,15 @@
 // logins: a trusted login does not wait for a place behind a flood of
 // addresses never seen, and checks beside few of theirs.
 //
+// A login that brings the proof of its user's last successful login from
+// its workstation (KwSrvLogin.h: nothing a guesser of her name and address
+// has) is trusted whatever its address and source have failed, one check
+// of that proof at a time, as long as the logins with that proof have not
+// failed KwProofFailures times in a row (a workstation stolen without the
+// password earns its guesses no more than any other source). Its success
+// clears the count of its proof alone: the guesses of her name and from
+// her address keep theirs.
+//
 // Failures in a row are counted per source, per peer address and per user;
 // a refusal waits for the larger of its source's and its user's counts
 // (KwLoginFailureDelay), and a login that succeeds clears its address's,
@@ -52,6 +61,8 @@
 extern std::atomic<int> KwLoginDelayBaseMs;
 extern std::atomic<int> KwLoginDelayMaxMs;
 int KwLoginFailureDelay(int Failures);
+// Failed logins in a row with one proof after which it is not trusted.
+inline constexpr int KwProofFailures = 3;
 
 class TKwLoginGate {
 public:
@@ -71,7 +82,11 @@ public:
     TTurn(TKwLoginGate& Gate, const std::string& Address, const std::function<bool()>& Stop = nullptr)
         : TTurn(Gate, Address, std::string(), Stop) {}
     TTurn(TKwLoginGate& Gate, const std::string& Address, const std::string& User,
-          const std::function<bool()>& Stop = nullptr);
+          const std::function<bool()>& Stop = nullptr)
+        : TTurn(Gate, Address, User, std::string(), Stop) {}
+    // With the identifier of a valid proof its login brings (empty: none).
+    TTurn(TKwLoginGate& Gate, const std::string& Address, const std::string& User, const std::string& Proof,
+          const std::function<bool()>& Stop);
     ~TTurn();
     TTurn(const TTurn&) = delete;
     TTurn& operator=(const TTurn&) = delete;
@@ -79,20 +94,23 @@ public:
 
   private:
     TKwLoginGate& FGate;
-    std::string FAddress, FUser;
+    std::string FAddress, FUser, FProof;
     bool FGranted = false;
+    bool FByProof = false;  // trusted for its proof
     bool FHeld = false;     // granted to a held address
     bool FTrusted = false;  // granted as trusted
     bool FByUser = false;   // trusted for its user only
   };
 
-  // A failed login naming User (empty: none) from Address, counted; the
-  // wait (ms) before its refusal. Called before the login's turn ends, so
-  // that the source's next check waits for it.
-  int Failed(const std::string& Address, const std::string& User);
+  // A failed login naming User (empty: none) from Address, with the proof
+  // Proof (empty: none), counted; the wait (ms) before its refusal. Called
+  // before the login's turn ends, so that the source's next check waits
+  // for it.
+  int Failed(const std::string& Address, const std::string& User, const std::string& Proof = std::string());
   // A login that succeeded: the counts of Address, of User and of User
-  // from Address start again.
-  void Succeeded(const std::string& Address, const std::string& User);
+  // from Address start again; with a proof, the count of that proof alone
+  // (Address and User are trusted then only when nothing failed there).
+  void Succeeded(const std::string& Address, const std::string& User, const std::string& Proof = std::string());
 
   // Failures in a row counted now.
   int AddressFailures(const std::string& Address);
@@ -116,10 +134,16 @@ public:
 
 private:
   struct TWaiter {
-    std::string User;
+    std::string User, Proof;
     std::condition_variable Granted;
     bool Done = false;
-    bool Held = false, Trusted = false, ByUser = false;
+    bool Held = false, Trusted = false, ByUser = false, ByProof = false;
+  };
+  // The logins that brought one proof.
+  struct TProof {
+    int Checking = 0;
+    int Failures = 0;
+    TClock::time_point LastFailure;
   };
   struct TPeer {
     std::deque<TWaiter*> Waiting;
@@ -157,13 +181,17 @@ private:
     size_t Index = 0;
     bool ByUser = false;
     int Failures = 0;
+    bool ByProof = false;
   };
+  // A waiting login trusted for the proof it brings.
+  bool TrustedProof(const std::string& Proof) const;
   TBest Best(const std::string& Address, const TPeer& Peer, TClock::time_point Now) const;
   // Gives the free places to the waiting logins whose turn it is.
   void Dispatch(TClock::time_point Now);
   void ForgetIfIdle(const std::string& Address);
   void ForgetUserIfIdle(const std::string& User);
   void ForgetSourceIfIdle(const std::string& Key);
+  void ForgetProofIfIdle(const std::string& Proof);
   // Drops the counts whose last failure is 15 minutes old, and the trust
   // of week-old successes (at most every few seconds).
   void Sweep(TClock::time_point Now);
@@ -173,6 +201,7 @@ private:
   std::map<std::string, TPeer> FPeers;
   std::map<std::string, TUser> FUsers;
   std::map<std::string, TSource> FSources;
+  std::map<std::string, TProof> FProofs;
   std::list<std::string> FTurns;  // addresses with logins waiting, the next turn first
   int FWaiting = 0, FChecking = 0, FHeldChecking = 0, FTrustedChecking = 0;
   TClock::time_point FLastSweep;

@@ -180,15 +180,27 @@ TKwMySqlBackend::~TKwMySqlBackend() { Disconnect(); }
 
 bool TKwMySqlBackend::Embedded() const { return FApi && FApi->IsEmbedded(); }
 
+void TKwMySqlBackend::NoteError(const std::string& Text) {
+  const unsigned code = FApi->errno_(FConn);
+  FLastError = Text.empty() ? "Erreur MySQL " + std::to_string(code) : Text;
+  // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED, and the
+  // server's ER_CONNECTION_KILLED, ER_SERVER_SHUTDOWN.
+  if (code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 1053) {
+    FLost = true;
+    FLastError = "Connexion à la base de données perdue (son serveur s'est arrêté) : l'instruction n'a peut-être pas "
+                 "été exécutée ; réessayez dans quelques secondes (" + FLastError + ")";
+  }
+}
+
 void TKwMySqlBackend::Fail(const std::string& Sql) {
-  FLastError = FApi->error(FConn);
-  if (FLastError.empty()) FLastError = "Erreur MySQL " + std::to_string(FApi->errno_(FConn));
+  NoteError(FApi->error(FConn));
   throw EDatabaseError(Sql.empty() ? FLastError : FLastError + " [" + Sql + "]");
 }
 
 void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
   Disconnect();
   FLastError.clear();
+  FLost = false;
   try {
     FApi = &MySqlLibrary();
   } catch (const Exception& e) {
@@ -528,7 +540,7 @@ public:
 
 private:
   [[noreturn]] void Fail() {
-    FDb.FLastError = FApi.stmt_error(FStmt);
+    FDb.NoteError(FApi.stmt_error(FStmt));
     throw EDatabaseError(FDb.FLastError + " [" + FSql + "]");
   }
   TKwMySqlBackend& FDb;

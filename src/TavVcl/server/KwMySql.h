@@ -59,6 +59,7 @@ public:
   void Connect(const TKwDbSettings& Settings) override;
   void Disconnect() override;
   bool Connected() const override { return FConn != nullptr; }
+  bool Lost() const override { return FLost; }
   std::string CurrentDatabase() const override { return FDatabase; }
   TKwDbResult Execute(const TSqlText& Sql) override;
   // Reads the rows as the engine sends them (mysql_use_result), each value
@@ -89,6 +90,9 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string& Sql);
+  // Notes an error of the engine: LastError its text, Lost set when it
+  // says the connection broke (then the text says so first).
+  void NoteError(const std::string& Text);
   // Takes ANSI_QUOTES and NO_BACKSLASH_ESCAPES out of the session's mode.
   void KeepLexicalRules();
   std::vector<std::string> Lines(const TSqlText& Sql);
@@ -111,4 +115,5 @@ private:
   TMySqlApi* FApi = nullptr;
   st_mysql* FConn = nullptr;
   std::string FDatabase;
+  bool FLost = false;
 };

@@ -3,6 +3,7 @@
 // projects' databases and accounts.
 #include "TavVcl/server/KwPrivateServer.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/server/KwDbRights.h"
@@ -25,6 +27,7 @@
 #include "TavVcl/server/KwMySql.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/server/KwServerDico.h"
+#include "TavVcl/server/KwSrvDatabase.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
@@ -106,6 +109,19 @@ bool WaitGone(int Pid, std::chrono::milliseconds For) {
   return true;
 }
 
+// The folder of the password-validation plugin the server loads
+// (tav_password_lock): "mariadb" beside this library.
+std::string PluginFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&PrivateServerSocket), &info) == 0 || !info.dli_fname)
+    throw Exception("Dossier de la bibliothèque TavVcl introuvable");
+  const std::string folder = fs::path(info.dli_fname).parent_path().string() + "/mariadb";
+  if (!fs::is_regular_file(folder + "/" + KW_PASSWORD_LOCK_PLUGIN + ".so"))
+    throw Exception("Module " + std::string(KW_PASSWORD_LOCK_PLUGIN) + ".so introuvable dans " + folder +
+                    " : sans lui une session changerait le mot de passe de son compte");
+  return folder;
+}
+
 // Names the server's own accounts may not take.
 bool ReservedAccount(const std::string& Name) {
   for (const char* n : {"root", "mysql", "mariadb.sys", "public"})
@@ -118,6 +134,18 @@ bool ReservedAccount(const std::string& Name) {
 std::string PrivateServerPasswordFile(const std::string& DataDir) { return WithoutSlash(DataDir) + ".password"; }
 std::string PrivateServerRunDir(const std::string& DataDir) { return WithoutSlash(DataDir) + ".run"; }
 std::string PrivateServerSocket(const std::string& DataDir) { return PrivateServerRunDir(DataDir) + "/mysqld.sock"; }
+
+TKwPasswordWindow::TKwPasswordWindow(TKwDbBackend& Root, const std::string& Account) : FRoot(Root) {
+  FRoot.Execute("SET GLOBAL tav_password_lock_account = " + SqlLiteral(Account, deMySql));
+}
+
+TKwPasswordWindow::~TKwPasswordWindow() {
+  try {
+    FRoot.Execute("SET GLOBAL tav_password_lock_account = ''");
+  } catch (const std::exception& e) {
+    KwServerLog('E', "Database", std::string("Mot de passe des comptes non refermé : ") + e.what());
+  }
+}
 
 TKwPrivateServer::TKwPrivateServer(TKwPrivateServerOptions Options) : FOptions(std::move(Options)) {}
 
@@ -215,6 +243,10 @@ void TKwPrivateServer::Spawn(const std::string& InitFile) {
                                    "--skip-log-bin",
                                    "--secure-file-priv=" + WithoutSlash(FDataDir) + ".files",
                                    "--local-infile=0",
+                                   // No session sets a password (its account's).
+                                   "--plugin-dir=" + PluginFolder(),
+                                   "--plugin-load-add=" + std::string(KW_PASSWORD_LOCK_PLUGIN) + ".so",
+                                   "--strict-password-validation=ON",
                                    "--max-connections=" +
                                        std::to_string(FOptions.MaxConnections > 0 ? FOptions.MaxConnections : 2000)};
   if (FOptions.Port > 0) {
@@ -252,18 +284,30 @@ void TKwPrivateServer::Spawn(const std::string& InitFile) {
   FPid = pid;
 }
 
+namespace {
+
+// How a process that ended did, as waitpid's Status tells.
+std::string HowItEnded(int Status) {
+  return WIFSIGNALED(Status) ? "signal " + std::to_string(WTERMSIG(Status)) : "code " + std::to_string(WEXITSTATUS(Status));
+}
+
+}  // namespace
+
 void TKwPrivateServer::WaitReady() {
   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   std::string last;
   for (;;) {
     int status = 0;
-    const pid_t r = waitpid(FPid, &status, WNOHANG);
-    if (r == FPid || (r < 0 && errno == ECHILD)) {
+    const pid_t pid = FPid;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) {
       FPid = 0;
-      const std::string how = r != FPid ? std::string()
-                              : WIFSIGNALED(status) ? ", signal " + std::to_string(WTERMSIG(status))
-                                                    : ", code " + std::to_string(WEXITSTATUS(status));
+      const std::string how = r != pid ? std::string() : ", " + HowItEnded(status);
       throw Exception("Le serveur MariaDB s'est arrêté au démarrage (" + FDataDir + how + ") : " + LogTail());
+    }
+    if (FStopWatch) {
+      EndProcess();
+      throw Exception("Démarrage du serveur MariaDB abandonné : le serveur de l'application s'arrête");
     }
     if (fs::exists(FSocket)) {
       try {
@@ -275,7 +319,7 @@ void TKwPrivateServer::WaitReady() {
       }
     }
     if (std::chrono::steady_clock::now() >= end) {
-      Stop();
+      EndProcess();
       throw Exception("Le serveur MariaDB ne répond pas (" + FDataDir + ") : " + last + " " + LogTail());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -284,6 +328,7 @@ void TKwPrivateServer::WaitReady() {
 
 void TKwPrivateServer::Start() {
   if (Started()) return;
+  FStopWatch = false;
   if (FOptions.DataDir.empty()) throw Exception("Le dossier de données du serveur MariaDB n'est pas défini");
   if (FOptions.Port < 0 || FOptions.Port > 65535)
     throw Exception("Port du serveur MariaDB hors de 0..65535 : " + std::to_string(FOptions.Port));
@@ -319,8 +364,18 @@ void TKwPrivateServer::Start() {
   init += ("CREATE USER IF NOT EXISTS " + root + " IDENTIFIED BY " + SqlLiteral(FPassword, deMySql)).Str() + ";\n";
   init += ("ALTER USER " + root + " IDENTIFIED BY " + SqlLiteral(FPassword, deMySql)).Str() + ";\n";
   init += "GRANT ALL PRIVILEGES ON *.* TO 'root'@'localhost' WITH GRANT OPTION;\n";
+  FInit = init;
+  Launch();
+  ServerDefaultDatabase.Socket = FSocket;
+  RunningServer = this;
+  KwServerLog('I', "Database",
+              "Serveur MariaDB privé démarré (n° " + std::to_string(FPid) + ", données " + FDataDir + ", socket " +
+                  FSocket + (FOptions.Port > 0 ? ", port 127.0.0.1:" + std::to_string(FOptions.Port) : "") + ")");
+}
+
+void TKwPrivateServer::Launch() {
   const std::string initFile = FRunDir + "/init.sql";
-  if (int e = WritePrivateFile(initFile, init))
+  if (int e = WritePrivateFile(initFile, FInit))
     throw Exception("Fichier " + initFile + " impossible à écrire : " + std::strerror(e));
   try {
     Spawn(initFile);
@@ -330,31 +385,90 @@ void TKwPrivateServer::Start() {
     throw;
   }
   unlink(initFile.c_str());
-  ServerDefaultDatabase.Socket = FSocket;
-  RunningServer = this;
-  KwServerLog('I', "Database",
-              "Serveur MariaDB privé démarré (n° " + std::to_string(FPid) + ", données " + FDataDir + ", socket " +
-                  FSocket + (FOptions.Port > 0 ? ", port 127.0.0.1:" + std::to_string(FOptions.Port) : "") + ")");
 }
 
 void TKwPrivateServer::Stop() {
+  FStopWatch = true;
+  if (FWatch.joinable()) FWatch.join();
   if (FPid <= 0) return;
   TKwPrivateServer* self = this;
   if (RunningServer.compare_exchange_strong(self, nullptr)) ServerDefaultDatabase.Socket.clear();
-  kill(FPid, SIGTERM);
+  EndProcess();
+  KwServerLog('I', "Database", "Serveur MariaDB privé arrêté (" + FDataDir + ")");
+}
+
+void TKwPrivateServer::EndProcess() {
+  const pid_t pid = FPid;
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
   int status = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  for (pid_t r; (r = waitpid(FPid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR);) {
+  for (pid_t r; (r = waitpid(pid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR);) {
     if (std::chrono::steady_clock::now() >= end) {
-      kill(FPid, SIGKILL);
-      waitpid(FPid, &status, 0);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
       KwServerLog('E', "Database", "Serveur MariaDB privé tué après une minute sans arrêt (" + FDataDir + ")");
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   FPid = 0;
-  KwServerLog('I', "Database", "Serveur MariaDB privé arrêté (" + FDataDir + ")");
+}
+
+void TKwPrivateServer::Watch() {
+  if (FWatch.joinable() || !Started()) return;
+  FStopWatch = false;
+  FState = ssRunning;
+  FWatch = std::thread([this] { WatchLoop(); });
+}
+
+std::string TKwPrivateServer::Failure() const {
+  std::lock_guard<std::mutex> g(FFailureLock);
+  return FFailure;
+}
+
+void TKwPrivateServer::WatchLoop() {
+  // The servers this thread starts again end with it (PR_SET_PDEATHSIG):
+  // it lives until Stop.
+  while (!FStopWatch) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t pid = FPid;
+    if (pid <= 0) continue;
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == 0 || (r < 0 && errno == EINTR)) continue;
+    FPid = 0;
+    Restart(r == pid ? HowItEnded(status) : std::string("fin inconnue"));
+    if (FState == ssFailed) return;
+  }
+}
+
+void TKwPrivateServer::Restart(const std::string& How) {
+  FState = ssRestarting;
+  const auto began = std::chrono::steady_clock::now();
+  KwServerLog('E', "Database", "Serveur MariaDB privé arrêté de lui-même (" + How + ", " + FDataDir + ") : redémarrage");
+  std::string why;
+  for (int attempt = 1; attempt <= 3 && !FStopWatch; ++attempt) {
+    try {
+      CheckNotServed();
+      Launch();
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+      KwServerLog('I', "Database", "Serveur MariaDB privé redémarré (n° " + std::to_string(FPid.load()) + ", " +
+                                       std::to_string(ms.count()) + " ms après son arrêt)");
+      ++DatabaseServerRestarts;
+      FState = ssRunning;
+      return;
+    } catch (const std::exception& e) {
+      why = e.what();
+      KwServerLog('E', "Database", "Redémarrage " + std::to_string(attempt) + " du serveur MariaDB privé impossible : " + why);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  }
+  {
+    std::lock_guard<std::mutex> g(FFailureLock);
+    FFailure = "le serveur MariaDB privé s'est arrêté (" + How + ") et ne redémarre pas : " + why;
+  }
+  FState = ssFailed;
 }
 
 std::string TKwPrivateServer::ProvideProject(TKwServerDico& Dico, bool WhenMissing) {
@@ -403,11 +517,13 @@ std::string TKwPrivateServer::ProvideProject(TKwServerDico& Dico, bool WhenMissi
                                        ") AND Host <> 'localhost'")
                              .Rows)
     root->Execute("DROP USER " + SqlLiteral(row[0], deMySql) + "@" + SqlLiteral(row[1], deMySql));
-  for (const TSqlText& sql : ProjectAccountStatements(database, users, "localhost", usersPassword, akRows, partner))
-    root->Execute(sql);
-  for (const TSqlText& sql :
-       ProjectAccountStatements(database, structure, "localhost", structurePassword, akStructure, partner))
-    root->Execute(sql);
+  for (const auto& [account, password, kind] :
+       {std::tuple{users, usersPassword, akRows}, std::tuple{structure, structurePassword, akStructure}}) {
+    const TKwPasswordWindow window(*root, account);
+    for (const TSqlText& sql :
+         ProjectAccountStatements(database, account, "localhost", password, kind, partner, KwGeneratePassword(40)))
+      root->Execute(sql);
+  }
   root->Disconnect();
 
   SetDicoInfo(infos, 5, users);

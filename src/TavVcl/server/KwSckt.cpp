@@ -55,8 +55,11 @@ bool MaySpin() {
   static const int processors = GetProcessorCount();
   return gBusyThreads.load(std::memory_order_relaxed) < processors;
 }
-// Largest answer buffer a connection's thread keeps for the next answer.
-constexpr size_t kKeptAnswer = 1u << 20;
+// Largest request or answer buffer a connection's thread keeps for the
+// next one (a page of rows fits): a larger one goes back once answered, so
+// that a burst of large frames leaves no memory behind with the
+// connections that sent them.
+constexpr size_t kKeptBuffer = 256u << 10;
 // Pending connections the kernel keeps while the accepting thread catches
 // up with a burst (the system's somaxconn caps it).
 constexpr int kListenBacklog = 4096;
@@ -604,7 +607,7 @@ int TKwClientSocket::ReadAnswer(int Socket, TKwMessage& Answer, std::string& Why
     FLastAnswerCompressed = flags & kfCompressed;
     try {
       Answer.Exchange(body);
-      if (body.capacity() <= kKeptAnswer) spare = std::move(body);
+      if (body.capacity() <= kKeptBuffer) spare = std::move(body);
     } catch (const EKwProtocolError& e) {
       Why = "réponse illisible : " + e.Message();
       return KW_ERR_CONNECTIONLOST;
@@ -685,9 +688,7 @@ void TKwServerThread::Answer(TKwMessage& Request) {
   thread_local TKwMessage kept;
   struct TRelease {
     TKwMessage& M;
-    ~TRelease() {
-      if (M.Capacity() > kKeptAnswer) M = TKwMessage();
-    }
+    ~TRelease() { M.ReleaseAbove(kKeptBuffer); }
   } release{kept};
   TKwMessage& answer = kept;
   answer.Prepare(0);
@@ -803,11 +804,11 @@ void TKwServerThread::Execute() {
     return Terminated() || TimedOut(reader, timedOut);
   };
   auto admit = [&](uint32_t Wire, uint32_t Raw, std::string& Why) { return Admit(Wire, Raw, reader, Why); };
-  // The frame budget's room is given back once the request is answered,
-  // with the body's buffer.
+  // Once the request is answered its buffer goes back, a large one to the
+  // allocator, then the frame budget's room it held.
   auto giveBack = [&](TKwMessage& Request) {
+    Request.ReleaseAbove(kKeptBuffer);
     if (FHeld == 0) return;
-    Request = TKwMessage();
     FServer->FBudget->Give(FHeld);
     FHeld = 0;
   };

@@ -422,6 +422,7 @@ void TKwServerDico::Read(std::string_view Id, TKwDicoHeader& Header, std::vector
   ReadObjectFile(Header, stored, Infos);
   if (stored.Kind == dcUser && !AcceptUser(stored, Infos, ObjectFile(Header))) {
     // Changed behind the server's back since the load.
+    ++FUsersVersion;
     FHeaders.erase(Header.Key);
     Infos.clear();
     NotFound(Id);
@@ -511,6 +512,7 @@ TKwDicoHeader TKwServerDico::Write(TKwDicoHeader Header, std::vector<std::string
     }
     FHeaders[Header.Key] = Header;
     FCache[Header.Key] = std::move(Infos);
+    if (Header.Kind == dcUser) ++FUsersVersion;
     SaveIndex();
   } catch (const EKwDicoError& e) {
     KwServerLog('E', "Dico", e.Message());
@@ -528,6 +530,7 @@ TKwDicoHeader TKwServerDico::Delete(std::string_view Name, int Kind) {
   FHeaders.erase(h.Key);
   FCache.erase(h.Key);
   FTavFiles.erase(h.Key);
+  if (h.Kind == dcUser) ++FUsersVersion;
   try {
     SaveIndex();
   } catch (const EKwDicoError& e) {
@@ -538,6 +541,7 @@ TKwDicoHeader TKwServerDico::Delete(std::string_view Name, int Kind) {
 
 void TKwServerDico::ClearCache() {
   auto g = Guard();
+  ++FUsersVersion;
   FLoaded = false;
   FHeaders.clear();
   FCache.clear();
@@ -587,6 +591,7 @@ std::pair<int, int> TKwServerDico::Rebuild() {
   auto g = Guard();
   EnsureLoaded();
   std::map<std::string, TKwDicoHeader> before = FHeaders;
+  ++FUsersVersion;
   FHeaders.clear();
   FCache.clear();
   FIgnoredUsers.clear();
@@ -761,6 +766,7 @@ void DelObject(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   CheckEditLock(T, *dico, h);
   dico->Delete(h.Name, h.Kind);
   KwServerLog('I', "Dico", "Objet " + h.Name + " (" + h.Key + ") supprimé par " + ServerLockHolderName(&T));
+  if (h.Kind == dcUser) KwEndUserSessions(T, *dico, h);
 }
 
 // The edit lock of an object: a string lock of the dictionary's space,

@@ -4,6 +4,8 @@
 // use it and freed with the last of them (docs/dictionary.md).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +88,10 @@ public:
   // The address of the dictionary's Git remote, without credentials; empty
   // when none.
   std::string GitRemote();
+  // A number that changes with every write or deletion of a user object and
+  // every reload of the objects: a connection that saw it saw its user as
+  // the dictionary has it.
+  uint64_t UsersVersion() const { return FUsersVersion.load(); }
   // The files of user objects that the last load or rebuild ignored: user
   // files without the seal of this server's own writes (see KwUsers.h).
   std::vector<std::string> IgnoredUserFiles();
@@ -132,6 +138,7 @@ private:
   std::vector<std::string> FIgnoredUsers;                     // user files without the seal
   std::vector<TKwDicoDamage> FDamaged;                        // files the last scan could not read
   bool FSealing = false;                                      // SealUserFiles: every user file is read
+  std::atomic<uint64_t> FUsersVersion{0};
 };
 
 // Reads every object of Server's list (of Kind alone when Kind is given)

@@ -120,8 +120,7 @@ void PackBlob(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   const std::string& column = rq.Column;
   std::string table = BlobTable(T, rq.Handle, column);
   auto store = BlobStore(BlobFileName(T, table, column));
-  TKwDbBackend* db = ConnectionDatabase(T);
-  if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
+  TKwDbBackend* db = &RequireConnectionDatabase(T);
   TKwDbResult r;
   try {
     r = db->Execute("SELECT DISTINCT " + SqlIdent(column) + " FROM " + SqlIdent(table));

@@ -39,19 +39,24 @@ public:
   }
   // Rolls back a transaction the client still holds, and says so in the log.
   void EndHeld(TServerThread& T, const std::string& Why);
+  // Whether Db must be opened again before it serves.
+  bool Broken() const {
+    return Reopen && (!Db || Db->Lost() || Restarts != DatabaseServerRestarts.load());
+  }
   std::unique_ptr<TKwDbBackend> Db;
   THeldTransaction Held;
+  std::function<std::unique_ptr<TKwDbBackend>()> Reopen;
+  uint64_t Restarts = DatabaseServerRestarts.load();  // when Db was opened
+  std::string Unavailable;  // why the last reopening failed
+  std::chrono::steady_clock::time_point RetryAfter;  // no reopening before
+  bool Reopening = false;
 };
 
 TDatabaseData* DataOf(TServerThread& T) {
   return dynamic_cast<TDatabaseData*>(T.Data(kDatabaseDataName));
 }
 
-TKwDbBackend& RequireDatabase(TServerThread& T) {
-  TKwDbBackend* db = ConnectionDatabase(T);
-  if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
-  return *db;
-}
+TKwDbBackend& RequireDatabase(TServerThread& T) { return RequireConnectionDatabase(T); }
 
 // The connection and its login, for the log (never a value of the database).
 std::string LoggedConnection(TServerThread& T) {
@@ -298,16 +303,79 @@ void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Cod
     throw EKwRefused(Code, "La condition termine l'instruction : " + Condition.Str());
 }
 
+std::atomic<uint64_t> DatabaseServerRestarts{0};
+
+namespace {
+
+// The connection's database opened again (see ConnectionDatabase).
+void Reconnect(TServerThread& T, TDatabaseData& D) {
+  if (D.Reopening || !D.Broken()) return;
+  // A server that does not answer costs one try every few seconds, not one
+  // per request; the restart of the host's own is tried at once.
+  const auto now = std::chrono::steady_clock::now();
+  if (!D.Unavailable.empty() && now < D.RetryAfter && D.Restarts == DatabaseServerRestarts.load()) return;
+  D.Reopening = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{D.Reopening};
+  // A read left between requests ends on the connection it began on.
+  T.FinishPendingWork();
+  const uint64_t restarts = DatabaseServerRestarts.load();
+  std::unique_ptr<TKwDbBackend> db;
+  try {
+    db = D.Reopen();
+  } catch (const std::exception& e) {
+    if (D.Unavailable.empty()) KwServerLog('W', "Database", LoggedConnection(T) + " : base de données indisponible : " + e.what());
+    D.Unavailable = e.what();
+    D.RetryAfter = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    D.Restarts = restarts;
+    return;
+  }
+  if (D.Held.Depth > 0 && D.Held.Aborted.empty())
+    AbortHeld(T, D, "connexion à la base de données perdue",
+              "La connexion à la base de données a été perdue (son serveur s'est arrêté) : la transaction en cours "
+              "est annulée, rien n'en a été enregistré");
+  const bool had = D.Db != nullptr;
+  if (D.Db) D.Db->Disconnect();
+  D.Db = std::move(db);
+  D.Restarts = restarts;
+  D.Unavailable.clear();
+  if (had) KwServerLog('I', "Database", LoggedConnection(T) + " : base de données rouverte");
+}
+
+}  // namespace
+
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread) {
   TDatabaseData* data = DataOf(Thread);
-  if (!data || !data->Db || !data->Db->Connected()) return nullptr;
+  if (!data) return nullptr;
+  Reconnect(Thread, *data);
+  if (!data->Db || !data->Db->Connected() || data->Broken()) return nullptr;
   data->Held.Used = true;
   return data->Db.get();
 }
 
-void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database) {
-  if (TDatabaseData* old = DataOf(Thread)) old->EndHeld(Thread, "nouvelle identification");
-  Thread.SetData(kDatabaseDataName, std::make_unique<TDatabaseData>(std::move(Database)));
+TKwDbBackend& RequireConnectionDatabase(TServerThread& Thread) {
+  TKwDbBackend* db = ConnectionDatabase(Thread);
+  if (db) return *db;
+  TDatabaseData* data = DataOf(Thread);
+  if (data && data->Reopen && !data->Unavailable.empty())
+    throw EKwRefused(KW_DB_NOCONNECTION,
+                     "Base de données indisponible : son serveur ne répond pas ; réessayez dans quelques secondes");
+  throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
+}
+
+void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database, const std::string& Why,
+                           std::function<std::unique_ptr<TKwDbBackend>()> Reopen) {
+  if (TDatabaseData* old = DataOf(Thread)) old->EndHeld(Thread, Why);
+  auto data = std::make_unique<TDatabaseData>(std::move(Database));
+  data->Reopen = std::move(Reopen);
+  Thread.SetData(kDatabaseDataName, std::move(data));
+}
+
+bool ConnectionHoldsTransaction(TServerThread& Thread) {
+  TDatabaseData* d = DataOf(Thread);
+  return d && d->Held.Depth > 0;
 }
 
 TKwDbBackend& WritableDatabase(TServerThread& Thread) {

@@ -17,8 +17,11 @@
 // 219  — → Integer 0 (CS_ROLLBACKTRANSACTION: every level rolled back)
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "TavVcl/server/KwDbBackend.h"
 
@@ -43,11 +46,31 @@ TSqlText OneStatement(const TSqlText& Sql, TKwDbEngine Engine, int32_t Code = KW
 // statement it is put in, parenthesised.
 void RequireCondition(const TSqlText& Condition, TKwDbEngine Engine, int32_t Code = KW_DB_ONESTATEMENT);
 
-// The database of Thread's connection; nullptr when it has none.
+// The restarts of the database server the host watches (its private
+// server, KwPrivateServer.h): a connection's database opened before the
+// last one is opened again at its next request.
+extern std::atomic<uint64_t> DatabaseServerRestarts;
+
+// The database of Thread's connection; nullptr when it has none. One whose
+// connection broke (TKwDbBackend::Lost) or whose server restarted since it
+// was opened is opened again first, when the connection was given a way
+// to (SetConnectionDatabase's Reopen): nullptr while that fails. A
+// transaction the client held on the broken one is rolled back with it,
+// its writes then refused (KW_TXN_ABORTED) until the client ends it.
 TKwDbBackend* ConnectionDatabase(TServerThread& Thread);
+// ConnectionDatabase, refused without one (KW_DB_NOCONNECTION; the text
+// says when its server is being restarted).
+TKwDbBackend& RequireConnectionDatabase(TServerThread& Thread);
 // Gives Thread's connection its database (nullptr drops it); a transaction
-// held on the one before is rolled back.
-void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database);
+// held on the one before is rolled back, logged with Why. Reopen, when
+// given, opens the database of the connection again (raising when it
+// cannot): ConnectionDatabase calls it when the connection broke, and when
+// there was none (the server was not reached).
+void SetConnectionDatabase(TServerThread& Thread, std::unique_ptr<TKwDbBackend> Database,
+                           const std::string& Why = "nouvelle identification",
+                           std::function<std::unique_ptr<TKwDbBackend>()> Reopen = nullptr);
+// Whether the client holds a transaction on its connection's database.
+bool ConnectionHoldsTransaction(TServerThread& Thread);
 
 // ---- the transaction the client holds
 //

@@ -2,12 +2,13 @@
 // project's database.
 //
 // 2  String project, String login name, String password (checked against
-//    the project's user objects) →
+//    the project's user objects), [String the proof of the workstation's
+//    last login of that user] →
 //    String TAVUSER, String display name, String login name, Boolean admin,
 //    String user variables (NAME=value pairs separated by character 6),
 //    Integer engine (TKwDbEngine), String project, 8 × String mail and fax
 //    settings (LoginMailSettingNames order), String project parameters,
-//    String user parameters, Double server now.
+//    String user parameters, Double server now, String a new proof.
 //    Refusals: KW_LOGIN_UNKNOWNPROJECT, KW_LOGIN_BADCREDENTIALS. A project
 //    whose database cannot be reached, or whose account has more rights
 //    than the session needs (KwDbRights.h), still logs in, without a
@@ -23,6 +24,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavVcl/server/KwDbBackend.h"
@@ -35,7 +37,20 @@ enum : int {
 };
 
 class TKwServerDico;
+class TServerThread;
 struct TKwDicoHeader;
+
+// The proof a workstation keeps of its user's successful login, sent with
+// its next login of that user: a login that brings a valid one is
+// trusted by the login gate whatever has failed from its address and in
+// its name (KwLoginGate.h). It names the project and the user object, and
+// the server's MAC (its key) signs it; it lasts KwLoginProofDays and lets
+// no one in without the password.
+inline constexpr int KwLoginProofDays = 30;
+std::string KwIssueLoginProof(const std::string& Project, const std::string& UserKey);
+// The identifier of Proof when this server issued it for the user object
+// UserKey of Project less than KwLoginProofDays ago; empty otherwise.
+std::string KwLoginProofId(std::string_view Proof, const std::string& Project, const std::string& UserKey);
 
 // The user under which the login gate counts the failures of a login
 // naming Login on Project: "PROJECT/USR..." for the user object it opens
@@ -66,6 +81,15 @@ TKwDicoHeader ProjectDatabaseObject(TKwServerDico& Dico, std::vector<std::string
 // the project parameter MVDATABASENAME): empty when the parameter is not
 // set or names one of the server's own databases.
 std::string ProjectPartnerDatabase(TKwServerDico& Dico);
+// Before each request of a logged-in connection: its login follows its
+// user object as the dictionary has it now. A user deleted (or whose file
+// is no longer sealed) has the request refused (KW_ERR_NOTLOGGED) and the
+// connection closed after the answer; a change of the administrator flag
+// gives the session its new rights and reopens its database under the
+// other account (a demotion at once, rolling back a transaction the client
+// holds; a promotion once no transaction is held).
+void KwFollowUserFile(TServerThread& Thread);
+
 // Connects to the database of Settings, with the rights of a session of
 // Kind checked first (RequireAccountRights, Partner the partner database),
 // creating it when it does not exist; raises EDatabaseError

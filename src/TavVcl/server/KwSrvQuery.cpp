@@ -295,11 +295,7 @@ TQuery& RequireQuery(TServerThread& T, int Handle) {
   return *it->second;
 }
 
-TKwDbBackend& RequireDb(TServerThread& T) {
-  TKwDbBackend* db = ConnectionDatabase(T);
-  if (!db) throw EKwRefused(KW_DB_NOCONNECTION, "Pas de connexion à la base de données");
-  return *db;
-}
+TKwDbBackend& RequireDb(TServerThread& T) { return RequireConnectionDatabase(T); }
 
 TKwDbResult Run(TKwDbBackend& Db, const TSqlText& Sql) {
   try {

@@ -28,6 +28,7 @@ std::string TavUserOf(const std::string& Name) {
 
 TKwUserRecord Record(const TKwDicoHeader& H, const std::vector<std::string>& Infos) {
   TKwUserRecord u;
+  u.Key = H.Key;
   u.Name = H.Name;
   u.TavUser = TavUserOf(H.Name);
   u.Hint = H.Hint;
@@ -256,6 +257,18 @@ void RequireUserDeletable(TServerThread& T, TKwServerDico& Dico, const TKwDicoHe
   refuse("dernier administrateur du projet");
 }
 
+void KwEndUserSessions(TServerThread& T, TKwServerDico& Dico, const TKwDicoHeader& User) {
+  T.Server()->Threads().ForEach([&](TKwServerThread* Other) {
+    auto* st = dynamic_cast<TServerThread*>(Other);
+    if (!st || st == &T) return;
+    const TServerLogin l = st->Login();
+    if (!l.Logged || l.UserKey != User.Key || !SameText(l.Project, Dico.Project())) return;
+    KwServerLog('W', "Users", Format("Connexion %s (%s) fermée : l'utilisateur %s a été supprimé par %s",
+                                     {st->ConnectionId(), l.LoginName, User.Name, T.Login().LoginName}));
+    st->Disconnect();
+  });
+}
+
 TKwDicoHeader KwStoreUser(TKwServerDico& Dico, const TKwUserRecord& User, std::string_view Password, bool Update) {
   TKwDicoHeader h;
   h.Kind = dcUser;
@@ -365,6 +378,7 @@ void DelUser(TServerThread& T, TKwMessage& Rq, TKwMessage&) {
   if (dico->FindByName(name, dcUser, h)) RequireUserDeletable(T, *dico, h);
   dico->Delete(name, dcUser);
   KwServerLog('I', "Users", "Utilisateur " + name + " supprimé par " + T.Login().LoginName);
+  KwEndUserSessions(T, *dico, h);
 }
 
 // 134: login or object name, the new password.

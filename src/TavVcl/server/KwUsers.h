@@ -18,6 +18,7 @@ struct TKwDicoHeader;
 
 // What the login needs of a user object.
 struct TKwUserRecord {
+  std::string Key;        // the object's identifier
   std::string Name;       // object name, "USR..."
   std::string TavUser;    // the name without "USR", upper case
   std::string Hint;       // description
@@ -75,6 +76,9 @@ void KwSetUserPassword(TKwServerDico& Dico, std::string_view Login, std::string_
 // Refuses (KW_ERR_NOTALLOWED) a connection whose login is not an
 // administrator: user objects are theirs to create, change and delete.
 void RequireUserAdmin(TServerThread& Thread);
+// Closes the other connections logged in as the user object User of Dico's
+// project, just deleted by Thread's (logged).
+void KwEndUserSessions(TServerThread& Thread, TKwServerDico& Dico, const TKwDicoHeader& User);
 // Refuses (KW_ERR_NOTALLOWED, logged) the deletion of the user object User
 // by anyone but an administrator, by the user himself, and of the last
 // administrator of the project.

@@ -146,7 +146,7 @@ void TKwDbBrowse::SetColDef(const std::string& Value) {
   }
   if (!Loading && DataSource()) {
     // Columns set after the table opened (a screen's own definition).
-    if (FDataLink->Active()) WidenEnumColumns();
+    if (FDataLink->Active()) WidenColumns();
     CountChange();
   }
 }
@@ -195,12 +195,18 @@ std::string TKwDbBrowse::CellText(int ACol, int ARow, bool Aligned) {
       case ftBoolean: CellAlign = 2; break;
       default: CellAlign = 0;
     }
-    return Trim(f->GetListIndex(slot));
+    return Trim(f->GetShownText(slot));
   }
   return f->GetListIndex(slot);
 }
 
 std::string TKwDbBrowse::ColValue(int ACol, int ARow) { return CellText(ACol, ARow, false); }
+
+std::string TKwDbBrowse::ShownText(int ACol, int ARow) {
+  std::string text = CellText(ACol, ARow, true);
+  if (OnGetData) OnGetData(this, ACol, ARow, text);
+  return text;
+}
 
 TRect TKwDbBrowse::GetCellRect(int ACol, int ARow) const {
   TRect r = Cols.at(ACol).CellRect;
@@ -215,8 +221,7 @@ void TKwDbBrowse::DrawCell(TCanvas& ACanvas, int ACol, int ARow, const TRect& Re
   if (ARow == CurrentRow() && ACol >= 0 && ACol < ColCount()) Cols[ACol].CellRect = Rect;
   CellPainted = false;
   CellAlign = 0;
-  std::string text = CellText(ACol, ARow, true);
-  if (OnGetData) OnGetData(this, ACol, ARow, text);
+  std::string text = ShownText(ACol, ARow);
   const bool current = ARow == CurrentRow();
   if (OnBrowsePaint) {
     PaintRect = ::Rect(Rect.Left - 1, Rect.Top - 1, Rect.Right + 1, Rect.Bottom + 1);
@@ -248,18 +253,21 @@ void TKwDbBrowse::ActiveChange() {
   if (!t || t->State == dsInactive)
     UpdateScrollBars();
   else
-    WidenEnumColumns();
+    WidenColumns();
   UpdateEnabled();
 }
 
-// A shown column of coded values holds its widest caption, as a date
-// column holds its date; a width the user set stays.
-void TKwDbBrowse::WidenEnumColumns() {
+// A shown column holds its header's caption, and one of coded values (an
+// enumeration, a coded column, a yes/no flag) its widest caption, as a
+// date column holds its date; a width the user set stays.
+void TKwDbBrowse::WidenColumns() {
   TCanvas& canvas = *DefaultCanvas();
   for (TColDef& c : Cols) {
-    auto* e = c.Width > 2 && !c.Sized ? dynamic_cast<TKwEnumField*>(InternalFindField(c.FieldName)) : nullptr;
-    if (!e) continue;
-    for (int i = 0; i < e->EnumList->Count(); ++i) c.Width = std::max(c.Width, canvas.TextWidth(e->ItemText(i)) + 8);
+    if (c.Width <= 2 || c.Sized) continue;
+    // The header's text is drawn a pixel in from each side of its cell.
+    c.Width = std::max(c.Width, canvas.TextWidth(c.Caption) + 6);
+    if (TKwField* f = InternalFindField(c.FieldName))
+      for (const std::string& caption : f->Captions()) c.Width = std::max(c.Width, canvas.TextWidth(caption) + 8);
   }
 }
 
@@ -539,6 +547,17 @@ void TKwDbBrowse::KeyDown(Word& Key, TShiftState Shift) {
     case VK_LEFT:
     case VK_RIGHT:
       if (FEditorShown) NextEditorCol(Key == VK_LEFT ? -1 : 1);
+      break;
+    case VK_APPS:
+    case VK_F10:
+      // The row menu from the keyboard (the Menu key, Shift+F10), under
+      // the current row, as a right click on it opens it.
+      if (OnMenuItemClick && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) &&
+          (Key == VK_APPS || Shift.Contains(ssShift))) {
+        const int below = (CurrentRow() - TopRow() + 2) * RowHeight;
+        PopupCallAt(ClientToScreen(TPoint{4, std::min(below, ClientHeight())}));
+        Key = 0;
+      }
       break;
     case 'F':
       if (Shift.Contains(ssCtrl) && t)

@@ -46,6 +46,9 @@ public:
   int ColIndex(const std::string& FieldName);
   // A cell's text as drawn before alignment and trimming.
   std::string ColValue(int ACol, int ARow);
+  // A cell's text as the browse paints it: a coded value's caption, a
+  // yes/no flag's word, after OnGetData.
+  std::string ShownText(int ACol, int ARow);
   TRect GetCellRect(int ACol, int ARow) const;
   // "TBLother.FIELD" is a field of the table TBLother of the owner; any
   // other name a field of the browse's table. nullptr when none.
@@ -80,8 +83,10 @@ public:
 
   // ---- the link's notifications
   void ActiveChange();
-  // Each shown column of coded values at least as wide as its widest caption.
-  void WidenEnumColumns();
+  // Each shown column at least as wide as its header's caption, one of
+  // coded values (an enumeration, a coded column, a yes/no flag) as its
+  // widest caption.
+  void WidenColumns();
   void CountChange();
   void DataChange();
   void EditingChange();

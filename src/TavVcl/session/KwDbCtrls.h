@@ -239,6 +239,11 @@ public:
   std::string OpenParams;
   TNotifyEvent BeforeF4;
   TNotifyEvent OnAfterF4;
+  // A code typed into a link column that the linked table does not hold:
+  // the screen's handler may make the record and answer its identifier (0
+  // when it makes none); without a record the code is refused with a
+  // message box, never stored as the column's value.
+  std::function<int64_t(TKwDbLookup* Sender, const std::string& Typed)> OnUnknownCode;
 
   void SetDataSource(TKwTable* Table) override;
   void SetDataField(const std::string& Name) override;
@@ -317,8 +322,9 @@ private:
   void AddValueLine(const std::string& Line, int Bit, int& Widest);
   std::unique_ptr<TKwDataLink> FDataLink;
   std::unique_ptr<TStringList> FEditTexts;
-  int FEditIndex = 1;
-  int FListIndex = 1;
+  // The caption (column 2) unless the form chooses another column.
+  int FEditIndex = 2;
+  int FListIndex = 2;
   std::string FListItems;
   bool FGuard = false;
 };

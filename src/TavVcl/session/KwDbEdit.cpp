@@ -88,6 +88,12 @@ void TKwDbEdit::UpdateText() {
 
 void TKwDbEdit::ApplyFieldType(TKwField* F, bool ForLookup) {
   const TKwFieldType t = F->FieldType;
+  // A coded column shows and takes its captions: a text of any length.
+  if (!ForLookup && F->Info && F->Info->Coded) {
+    SetEditStyle(esNormal);
+    SetMaxLength(0);
+    return;
+  }
   const bool numeric = t == ftInteger || t == ftDouble || t == ftAutoInc || (!ForLookup && t == ftRange);
   if (numeric)
     SetEditStyle(esNumeric);
@@ -232,6 +238,8 @@ void TKwDbEdit::CalendarChanged(TDateTime Date) {
   if (!InEditModes(t->State) && !(CanEdit() && FDataLink->Edit())) return;
   ShowText(DateTimeToLocal(f->FieldType == ftDateTime ? ftDate : f->FieldType, Format(), Date));
   SetModified(true);
+  // The date picked is selected, so that a date typed replaces it.
+  if (Focused()) SelectAll();
 }
 
 bool TKwDbEdit::ChangeKeyHandled(Word& Key, TShiftState Shift) {

@@ -44,8 +44,8 @@ TAV_DEFINE_COMPONENT(TKwDbEnum, TKwCustomComboBox, m) {
   m.String("DefaultCaption", &TKwCustomControl::DefaultCaption, &TKwCustomControl::SetDefaultCaption);
   m.String("DataField", &TKwDbEnum::DataField, &TKwDbEnum::SetDataField);
   m.Component("DataSource", TKwTable::StaticClass(), &TKwDbEnum::DataSource, &TKwDbEnum::SetDataSource);
-  m.Integer("EditIndex", &TKwDbEnum::EditIndex, &TKwDbEnum::SetEditIndex).Default(1);
-  m.Integer("ListIndex", &TKwDbEnum::ListIndex, &TKwDbEnum::SetListIndex).Default(1);
+  m.Integer("EditIndex", &TKwDbEnum::EditIndex, &TKwDbEnum::SetEditIndex).Default(2);
+  m.Integer("ListIndex", &TKwDbEnum::ListIndex, &TKwDbEnum::SetListIndex).Default(2);
   m.String("ListItems", &TKwDbEnum::ListItems, &TKwDbEnum::SetListItems);
   m.Boolean("MultiSelect", &TKwCustomComboBox::MultiSelect, &TKwCustomComboBox::SetMultiSelect).Default(0);
   m.Event("OnDataChange", &TKwDbEnum::OnDataChange);
@@ -114,8 +114,13 @@ int64_t TKwDbEnum::GetValue() const {
 }
 
 void TKwDbEnum::AddValueLine(const std::string& Line, int Bit, int& Widest) {
-  FEditTexts->AddObject(Column(Line, FEditIndex), BitObject(Bit));
-  const std::string text = Column(Line, FListIndex);
+  // A value without the chosen column (a code without caption) shows its code.
+  auto shown = [&Line](int N) {
+    std::string text = Column(Line, N);
+    return text.empty() ? Column(Line, 1) : text;
+  };
+  FEditTexts->AddObject(shown(FEditIndex), BitObject(Bit));
+  const std::string text = shown(FListIndex);
   Items()->AddObject(text, BitObject(Bit));
   Widest = std::max(Widest, Canvas().TextWidth(text) + 14);
 }

@@ -4,6 +4,7 @@
 // the detail selection opened on F4 or by the button.
 
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwText.h"
 #include "TavVcl/session/KwDataLink.h"
@@ -14,6 +15,7 @@
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 using kwdbctrls::TFlagScope;
@@ -230,6 +232,20 @@ void TKwDbLookup::UpdateData() {
           } restore{savedForm, savedTable};
           OnAfterF4(this);
         }
+        return;
+      }
+      // An identifier column takes no free text: the code is unknown.
+      int64_t number = 0;
+      if (!searchedSuspended && (f->FieldType == ftInteger || f->FieldType == ftAutoInc) &&
+          !TryStrToInt64(Trim(typed), number)) {
+        const int64_t made = OnUnknownCode ? OnUnknownCode(this, typed) : 0;
+        if (made == 0)
+          MsgAbort(::Format("\"%s\" inconnu : choisir dans la liste (F4)%s.",
+                          {typed, OnUnknownCode ? std::string() : std::string(" ou le créer depuis celle-ci")}),
+                   this);
+        TFlagScope writing(FInUpdate, true);
+        f->SetAsInt64(made);
+        f->Validated = true;
         return;
       }
     }

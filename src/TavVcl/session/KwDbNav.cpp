@@ -7,6 +7,7 @@
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtStart.h"
+#include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwText.h"
@@ -207,6 +208,12 @@ void TKwDbNav::AfterInsert(TKwTable* Table) {
   FocusTableControl(this, Table);
 }
 
+// A line is added under a record that exists: while the record above is
+// being created the button says so instead of doing nothing.
+void TKwDbNav::SayMasterInserting() {
+  MsgOk(Td("Enregistrez d'abord la fiche en cours de création avant d'y ajouter une ligne.", "DbNav"));
+}
+
 void TKwDbNav::InsertKeepingRange(TKwTable* Table) {
   TKwField* range = nullptr;
   for (int i = 0; i < Table->Fields.Count() && !range; ++i)
@@ -270,7 +277,9 @@ void TKwDbNav::ExecuteStyle(TKwNavBtnStyle Style) {
       if (ShowInsertPanel(t)) {
         t->Insert();
         if (t->Inserting()) FocusTableControl(this, t);
-      } else if (!t->MasterInserting()) {
+      } else if (t->MasterInserting()) {
+        SayMasterInserting();
+      } else {
         if (KeyboardShiftState().Contains(ssShift) && !t->IsEmpty())
           InsertKeepingRange(t);
         else
@@ -279,7 +288,10 @@ void TKwDbNav::ExecuteStyle(TKwNavBtnStyle Style) {
       }
       break;
     case ibsDuplicate:
-      if (writable && !t->MasterInserting() && t->Duplicate()) AfterInsert(t);
+      if (writable && t->MasterInserting())
+        SayMasterInserting();
+      else if (writable && t->Duplicate())
+        AfterInsert(t);
       break;
     case ibsDelete:
       if (!writable) break;

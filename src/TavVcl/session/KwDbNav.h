@@ -77,6 +77,7 @@ private:
   // Hands the insert to the form's "PANinsert" panel; false without one on a sheet.
   bool ShowInsertPanel(TKwTable* Table);
   void InsertKeepingRange(TKwTable* Table);
+  void SayMasterInserting();
   void AfterInsert(TKwTable* Table);
 
   std::unique_ptr<TKwDataLink> FDataLink;

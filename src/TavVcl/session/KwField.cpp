@@ -79,7 +79,7 @@ void TKwField::Clear() {
 bool TKwField::CheckEditMode() {
   if (!InEditModes(OwnerQuery->State)) OwnerQuery->EditFrom(DataLink);
   if (InEditModes(OwnerQuery->State)) return true;
-  ReportSessionError(Format(Td("Modification du champ \"%s\" refusée"), {FieldName}));
+  ReportSessionError(Format(Td("Modification du champ \"%s\" refusée"), {Caption()}));
   return false;
 }
 
@@ -124,8 +124,11 @@ void TKwField::DataModified() {
   q->DataEvent(deDataChange, this);
 }
 
+std::string TKwField::Caption() const { return Info && !Info->ControlLabel.empty() ? Info->ControlLabel : FieldName; }
+
 std::string TKwField::RequiredText() const {
-  return Format(Td("Le champ «%s» est obligatoire %s(%s)"), {Info->ControlLabel, std::string("\n"), FieldName});
+  // A user's message names the field by its caption, not its column.
+  return Format(Td("Le champ «%s» est obligatoire"), {Caption()});
 }
 
 void TKwField::JoinFields(const std::string& Prefix, std::vector<TKwField*>& List) const {
@@ -237,8 +240,7 @@ bool TKwField::DoValidate(bool Force, std::string& ErrorText) {
   }
   lookup->OpenQuery(sql);
   if (lookup->IsEmpty()) {
-    ErrorText = Format(Td("%s n'est pas une valeur correcte\npour le champ «%s» !%s(%s)"),
-                       {value.Str(), Info->ControlLabel, std::string("\n"), FieldName});
+    ErrorText = Format(Td("%s n'est pas une valeur correcte\npour le champ «%s» !"), {value.Str(), Caption()});
     return false;
   }
   RecalcJoinFields();
@@ -305,6 +307,39 @@ void TKwField::RecalcJoinFields() {
 }
 
 std::string TKwField::GetDisplayText() { return GetListIndex(CurrentSlot()); }
+
+std::string TKwField::CaptionOfCode(const std::string& Code) const {
+  const std::string code = Trim(Code);
+  for (const auto& [c, caption] : CodeCaptions)
+    if (c == code) return caption.empty() ? Code : caption;
+  return Code;
+}
+
+std::string TKwField::GetShownText(int Slot) {
+  const std::string text = GetListIndex(Slot);
+  return CodeCaptions.empty() ? text : CaptionOfCode(text);
+}
+
+std::vector<std::string> TKwField::Captions() const {
+  std::vector<std::string> captions;
+  for (const auto& [code, caption] : CodeCaptions) captions.push_back(caption.empty() ? code : caption);
+  return captions;
+}
+
+std::string TKwField::GetEditText() {
+  const std::string text = GetAsString();
+  return CodeCaptions.empty() ? text : CaptionOfCode(text);
+}
+
+void TKwField::SetEditText(const std::string& Value) {
+  const std::string text = Trim(Value);
+  if (CodeCaptions.empty() || text.empty()) return SetAsString(Value);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& [code, caption] : CodeCaptions)
+      if (SameText(pass == 0 ? caption : code, text)) return SetAsString(code);
+  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'",
+                   {text, Info && !Info->ControlLabel.empty() ? Info->ControlLabel : FieldName}, nullptr);
+}
 
 int TKwField::CurrentSlot() const { return OwnerQuery->ArrayPos(); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TavVcl/foundation/KwList.h"
@@ -53,6 +54,14 @@ public:
   std::unique_ptr<TKwRtFieldInfo> Info;
   bool Validated = false;
   std::string OpenParams;
+  // A coded column (one whose dictionary entry names an enumeration while
+  // it stores the codes themselves, as text or as numbers): each code and
+  // its caption, in the enumeration's order, read when the query opens.
+  // Empty for the other columns.
+  std::vector<std::pair<std::string, std::string>> CodeCaptions;
+  // The caption of a coded column's code; the text itself when it is no
+  // code (or has no caption).
+  std::string CaptionOfCode(const std::string& Code) const;
 
   virtual void SetFieldName(const std::string& Name);
   // OldValue := Value in the class's type (its empty value when it does not convert).
@@ -99,10 +108,18 @@ public:
   virtual void SetAsVariant(const Variant& Value);
   // The display text of a slot.
   virtual std::string GetListIndex(int Slot) = 0;
+  // The text a list shows of a slot: GetListIndex, but a coded column's
+  // caption and a yes/no flag's word.
+  virtual std::string GetShownText(int Slot);
+  // Every caption the field may show in place of what it stores (an
+  // enumeration's, a coded column's, a yes/no flag's words): the widths
+  // of the lists that show it.
+  virtual std::vector<std::string> Captions() const;
   // The text a data edit shows of the current value and the store of what
-  // is typed there: AsString, but an enumeration's shown caption.
-  virtual std::string GetEditText() { return GetAsString(); }
-  virtual void SetEditText(const std::string& Value) { SetAsString(Value); }
+  // is typed there: AsString, but an enumeration's or a coded column's
+  // shown caption; a caption or a code typed stores the code.
+  virtual std::string GetEditText();
+  virtual void SetEditText(const std::string& Value);
   // Stores the empty value (not on a read-only field; after the edit check).
   virtual void Clear();
   virtual bool IsEmpty();
@@ -134,9 +151,11 @@ public:
   bool GetReadOnly() const { return ReadOnly; }
   void SetReadOnly(bool Value) { ReadOnly = Value; }
   Variant GetOldValue() const { return OldValue; }
+  // The field as its user knows it in a message: its caption, else its column's name.
+  std::string Caption() const;
 
 protected:
-  // "Le champ «%s» est obligatoire ..." for this column.
+  // "Le champ «%s» est obligatoire" for this field.
   std::string RequiredText() const;
   // The fields of the query that display a column of the record this link selects.
   void JoinFields(const std::string& Prefix, std::vector<TKwField*>& List) const;

@@ -22,6 +22,9 @@ public:
   std::string Picture;               // option text "OBLIG=X~FMT=#########0"
   int DataSize = 0;
   int Decimals = 0;
+  // The column stores the codes of the enumeration its entry names (not
+  // its values): lists and edits show their captions (TKwField::CodeCaptions).
+  bool Coded = false;
   bool AutoMax = false;
   bool Calculated = false;
   std::string CalcExpr;

@@ -515,7 +515,9 @@ void TKwGrid::WMKillFocus(TWinControl* Next) {
 
 // ---- menus -------------------------------------------------------------------
 
-void TKwGrid::PopupCall() {
+void TKwGrid::PopupCall() { PopupCallAt(GetCursorPos()); }
+
+void TKwGrid::PopupCallAt(TPoint At) {
   if (!OnMenuItemClick) return;
   if (!Focused()) SafeSetFocus(this);
   CancelMouseMode();
@@ -525,8 +527,7 @@ void TKwGrid::PopupCall() {
   FPopup.reset(KwFrmManager->GetPopup(this, items, OnMenuItemClick, false));
   if (!FPopup) return;
   FPopup->SetPopupComponent(this);
-  const TPoint p = GetCursorPos();
-  FPopup->Popup(p.X, p.Y);
+  FPopup->Popup(At.X, At.Y);
 }
 
 void TKwGrid::PopupColHeaderCall(int Col) {

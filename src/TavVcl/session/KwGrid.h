@@ -152,8 +152,10 @@ public:
   TKwMenuItemClick OnMenuItemClick;
   TKwOnPopup OnPopup;
   TKwColHeaderClick OnColHeaderClick;
-  // The row menu at the cursor (only with OnMenuItemClick).
+  // The row menu at the cursor, or at the screen point At (only with
+  // OnMenuItemClick).
   void PopupCall();
+  void PopupCallAt(TPoint At);
   // Right button on header column Col.
   void PopupColHeaderCall(int Col);
 

@@ -230,7 +230,9 @@ void TKwKeyProcessor::PostKeys() {
       for (int i = t->Links.Count() - 1; i >= 0; --i) {
         if (IKwKeyNavigator* n = NavigatorOf(t->Links.Get(i)->Control, nullptr)) n->SetEditControlMode();
       }
-      FocusTableControl(nullptr, t);
+      // The key edit held the focus and is disabled now: the record's next
+      // field, on the key's own form.
+      FocusTableControl(ControlOf(KeyLink), t);
     }
   } else if (t->State == dsEdit) {
     t->DataEvent(deUpdateData, nullptr);

@@ -177,7 +177,8 @@ bool ApplicationKey(Word Key, TShiftState Shift) {
     return true;
   }
   if (Key == VK_F9) return F9Key();
-  if (Key == VK_F10) return F10Key();
+  // Shift+F10 is the context menu's key: the control has it.
+  if (Key == VK_F10 && !Shift.Contains(ssShift)) return F10Key();
   if (Key == VK_F12) {
     TForm* form = ActiveForm();
     if (form && StartsText("FRM", form->Name())) PrintForm(form);

@@ -806,6 +806,10 @@ TKwNavigationBar* BuildNavigationBar(TWinControl* Parent, const std::string& Men
 // ---- entry points -------------------------------------------------------------------------
 
 void KwInitApplication(TForm* Form) {
+  // A main window made without a caption of its own (a built program's,
+  // whose description holds one no-break space) shows the program's title.
+  if (Form && Trim(StringReplace(Form->Caption(), "\xC2\xA0", "", {rfReplaceAll})).empty())
+    Form->SetCaption(Application->Title());
   VclVer = static_cast<int>(PAR_I["VclVer"]);
   CreateEditPopups();
   VclVerChanged();

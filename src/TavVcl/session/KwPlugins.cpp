@@ -9,11 +9,17 @@
 
 std::string TavReport2Package = "libTavReport2.so";
 std::string TavReport1Package = "libTavReport1.so";
+
+namespace {
+// Made before the interfaces, so destroyed after them: an interface is
+// always released before the package that holds its code is unloaded.
+std::unique_ptr<TPlugin> Plugin1, Plugin2;
+}  // namespace
+
 std::unique_ptr<ITavReport2> TavReport2;
 std::unique_ptr<ITavReport1> TavReport1;
 
 namespace {
-std::unique_ptr<TPlugin> Plugin1, Plugin2;
 
 template <class I>
 void LoadReport(std::unique_ptr<TPlugin>& Plugin, const std::string& Package, const char* Guid,

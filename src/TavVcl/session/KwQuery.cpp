@@ -417,6 +417,10 @@ int TKwCustomQuery::QueryFirstID(const TSqlText& FullSQL, const TSqlText& Condit
     seek = PendingSeek;
     PendingSeek = TSqlText();
   }
+  // A bare identifier ("Seek=12" of a form's parameters) is the row of
+  // that key, whose column the head has just named.
+  if (int64_t id = 0; !seek.Empty() && !Prefix.empty() && TryStrToInt64(Trim(seek.Str()), id))
+    seek = SqlIdent(Prefix + "ID") + "=" + SqlNumber(id);
   if (!seek.Empty()) {
     int found = InternalSeek(seek);
     if (found > 0) {
@@ -567,24 +571,36 @@ void TKwCustomQuery::FillEnumLists() {
   TKwClientSocket* c = Session->Client;
   for (int i = 0; i < Fields.Count(); ++i) {
     TKwField* f = Fields.GetIt(i);
-    if (f->FieldType != ftEnum) continue;
-    auto* e = static_cast<TKwEnumField*>(f);
-    e->EnumList->Clear();
+    auto* e = f->FieldType == ftEnum ? static_cast<TKwEnumField*>(f) : nullptr;
+    // A coded column's captions come with the same answer as an
+    // enumeration column's values.
+    const bool coded = !e && f->Info && f->Info->Coded;
+    if (!e && !coded) continue;
+    if (e) e->EnumList->Clear();
+    f->CodeCaptions.clear();
     c->PrepareMessage(CS_QUERYENUMVALUES);
     c->WriteString(f->FieldName);
     if (c->SendMessage() != 0) continue;
     TQueryEnumAnswer a = ReadQueryEnumAnswer(c->Answer());
-    e->DefaultBit = a.DefaultBit;
-    e->EnumName = a.EnumName;
     const std::string& values = a.Values;
     std::vector<TEnumEntry> entries;
     {
       std::lock_guard<std::mutex> g(EnumLock);
-      auto it = EnumCache.find(e->EnumName);
+      auto it = EnumCache.find(a.EnumName);
       if (it == EnumCache.end())
-        it = EnumCache.emplace(e->EnumName, ParseEnumValues(values, KwRtFileNameToName(e->EnumName))).first;
+        it = EnumCache.emplace(a.EnumName, ParseEnumValues(values, KwRtFileNameToName(a.EnumName))).first;
       entries = it->second;
     }
+    if (coded) {
+      for (const TEnumEntry& x : entries) {
+        const size_t sep = x.Text.find('\x02');
+        const size_t end = x.Text.find('\x02', sep + 1);
+        f->CodeCaptions.emplace_back(x.Text.substr(0, sep), x.Text.substr(sep + 1, end == std::string::npos ? end : end - sep - 1));
+      }
+      continue;
+    }
+    e->DefaultBit = a.DefaultBit;
+    e->EnumName = a.EnumName;
     for (const TEnumEntry& x : entries)
       e->AddEnumItem(x.Text, x.Bit);
   }
@@ -911,6 +927,19 @@ int TKwCustomQuery::InternalSeek(const TSqlText& Condition) {
   }
 }
 
+namespace {
+// The open details of Q (and theirs) that do not follow it by themselves,
+// brought to its current row.
+void UpdateHiddenDetails(TKwCustomQuery* Q) {
+  for (int i = Q->Details.Count() - 1; i >= 0; --i) {
+    TKwCustomQuery* d = Q->Details.Get(i);
+    if (!d->Active || InEditModes(d->State)) continue;
+    if (!d->AutoDetailUpdate) Q->UpdateDetail(d);
+    UpdateHiddenDetails(d);
+  }
+}
+}  // namespace
+
 bool TKwCustomQuery::Seek(const TSqlText& Condition) {
   if (InEditModes(State)) return false;
   int before = RecCount;
@@ -919,6 +948,10 @@ bool TKwCustomQuery::Seek(const TSqlText& Condition) {
   if (RecCount != before) DataEvent(deCountChange, nullptr);
   if (row > 0) Go(row);
   Seeking = false;
+  // A seek positions the record that the code after it reads: its details,
+  // shown or not, are that record's (a scroll leaves the hidden ones until
+  // they are shown).
+  if (row > 0) UpdateHiddenDetails(this);
   return row > 0;
 }
 

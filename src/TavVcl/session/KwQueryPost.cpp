@@ -735,7 +735,7 @@ int TKwCustomQuery::SendPost(TPostPass& P) {
       const int32_t id = b->InternalSave();
       // A content the server did not store must not empty the column.
       if (id == 0) {
-        ReportSessionError(Format(Td("Enregistrement impossible du contenu du champ %s"), {f->FieldName}));
+        ReportSessionError(Format(Td("Enregistrement impossible du contenu du champ %s"), {f->Caption()}));
         return kBlobNotStored;
       }
       blobs.push_back(SqlIdent(f->FieldName) + "=" + SqlLiteral(b->SetFieldData(static_cast<uint64_t>(id)), Engine));
@@ -825,7 +825,7 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
     if (f->Virtual || !(f->Modified || P.Inserting) || f->Validated || !f->DataLink) continue;
     std::string message;
     if (!f->DoValidate(true, message)) {
-      ReportSessionError(message.empty() ? Format(Td("Impossible de valider le champ %s"), {f->FieldName}) : message);
+      ReportSessionError(message.empty() ? Format(Td("Impossible de valider le champ %s"), {f->Caption()}) : message);
       Abort();
     }
   }

@@ -51,6 +51,7 @@ void FillFieldInfo(const TColumn& C, TKwRtFieldInfo& Info) {
   Info.Hint = C.Hint;
   Info.DataSize = C.DataSize;
   Info.Decimals = C.Decimals;
+  Info.Coded = C.Coded;
   Info.BlobType = C.BlobType;
   Info.Calculated = C.Calculated;
   if (C.Calculated) Info.CalcExpr = C.CalcExpr;
@@ -153,6 +154,7 @@ std::unique_ptr<TKwRtColumnTable> KwRtTableFromDico(TKwDictionary& Dico, TKwTblO
     c.Picture = KwRtCompletePicture(d.FieldType, d.Size, d.Decimals, d.Options);
     c.DataSize = d.Size;
     c.Decimals = d.Decimals;
+    c.Coded = d.FieldType != ftEnum && !d.EnumId.empty();
     c.Calculated = d.Calculated;
     c.CalcExpr = d.Expression;
     c.BlobType = BlobTypeFromInfo(d.BlobKind)[0];

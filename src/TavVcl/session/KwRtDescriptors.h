@@ -44,6 +44,9 @@ struct TKwRtColumn {
   std::string ControlLabel, GridLabel, Hint, Picture;
   int DataSize = 0;
   int Decimals = 0;
+  // Not an enumeration column, yet its entry names an enumeration: the
+  // column stores that enumeration's codes, whose captions it shows.
+  bool Coded = false;
   bool Calculated = false;
   std::string CalcExpr;
   char BlobType = 'T';
@@ -65,6 +68,7 @@ struct TKwRtColumnDef {
   std::string_view ControlLabel{}, GridLabel{}, Hint{}, Picture{};
   int DataSize = 0;
   int Decimals = 0;
+  bool Coded = false;
   bool Calculated = false;
   std::string_view CalcExpr{};
   char BlobType = 'T';
@@ -78,7 +82,7 @@ struct TKwRtColumnDef {
 };
 
 // Fills Info as a generated GetFieldInfo does: always the type, labels,
-// hint, sizes, blob type, Calculated, Picture and HasRelation; CalcExpr when
+// hint, sizes, blob type, Coded, Calculated, Picture and HasRelation; CalcExpr when
 // calculated; AutoMax for ftInteger; InitValue, InitOnDuplicMode,
 // ParentInitValue, Required and MultiSelect as the options ask (flags
 // written only when true); the detail and join members of a relation,

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/controls/KwRtStart.h"
@@ -76,9 +77,9 @@ void OpenMainTable(TKwBaseForm* Form, TKwTable* T, TStringList& Params, bool Ope
     T->SqlText = SqlRemoveClauses(T->SqlText, {scWhere}, T->Engine);
   }
   if (!Open) return;
-  std::string seek = Params.Values("Seek");
-  int64_t id = 0;
-  if (!seek.empty() && TryStrToInt64(seek, id) && !T->Prefix.empty()) seek = T->Prefix + "ID=" + IntToStr(id);
+  // A bare identifier is taken as the key's by the open, once the table's
+  // prefix is known (before its first open it is not).
+  const std::string seek = Params.Values("Seek");
   const bool saved = SkipAfterScrollEvent;
   SkipAfterScrollEvent = true;
   try {
@@ -199,6 +200,21 @@ TKwBaseForm* CreateForm(const std::string& ClassName, TComponent* Owner) {
 }
 
 // ---- preparing -----------------------------------------------------------------
+
+namespace {
+// The developers' pages (captioned "Debug", case ignored) show their tab
+// in the DEBUG mode only: as the form is prepared, each shown exactly then;
+// once the screen is created, those it made or showed hidden again
+// outside that mode (a screen may still hide one of its own in it).
+void ShowDebugPages(TForm* Form, bool Created) {
+  const bool debug = PAR_B["DEBUG"];
+  if (Created && debug) return;
+  for (int i = 0; i < Form->ComponentCount(); ++i)
+    if (auto* pages = dynamic_cast<TKwPageControl*>(Form->Components(i)))
+      for (int p = 0; p < pages->PageCount(); ++p)
+        if (SameText(Trim(pages->Pages(p)->Caption()), "Debug")) pages->Pages(p)->SetTabVisible(debug);
+}
+}  // namespace
 
 TForm* KwInternalOpenForm(const std::string& ObjectName, const std::string& SigName, TKwRtFieldInfo* Info,
                           TStringList* Params, bool Modal, bool IsPopup) {
@@ -323,6 +339,7 @@ TForm* KwInternalOpenForm(const std::string& ObjectName, const std::string& SigN
       }
     }
     if (form) {
+      ShowDebugPages(form, false);
       for (int i = 0; i < form->ComponentCount(); ++i) {
         TComponent* c = form->Components(i);
         if (OpenerParts->PrepareControl(form, c)) continue;
@@ -355,6 +372,7 @@ TForm* KwInternalOpenForm(const std::string& ObjectName, const std::string& SigN
         }
       }
       form->DoOriginalCreate();
+      ShowDebugPages(form, true);
       for (int i = 0; i < form->ComponentCount(); ++i) AddDataHint(form->Components(i));
       if (DroitsFiche) DroitsFiche(form, ObjectName);
     }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/HvLogger.h"
@@ -682,13 +683,23 @@ void ShowDetailPage(TControl* Control) {
 
 void FocusTableControl(TControl* Control, TComponent* Table) {
   TForm* form = Control ? FindParentForm(Control) : (Screen ? Screen->ActiveForm() : nullptr);
+  // Forms shown inside the main window: the one at the front (the active
+  // form is the main window, or none once the focused key edit was disabled).
+  if (!Control && (!form || (Application && form == Application->MainForm())) && LastParentForm())
+    form = LastParentForm();
   if (!form || !Table) return;
   std::vector<TWinControl*> order;
   form->GetTabOrderList(order);
+  // The tab stops that take the focus, an edit's inner window standing for
+  // its edit; a navigator bound to the table is no tab stop. The control
+  // found is focused unless it holds the focus already: a form's remembered
+  // active control does not hold it while the form was never entered.
   for (TWinControl* c : order) {
-    if (!IsPublishedProp(c, "DataSource") || GetObjectProp(c, "DataSource") != Table) continue;
-    if (c == form->ActiveControl() || !c->CanFocus()) return;
-    c->SetFocus();
+    if (!c->TabStop() || !c->CanFocus()) continue;
+    auto* wrapper = dynamic_cast<TKwEditWrapper*>(c);
+    TWinControl* bound = wrapper && wrapper->OwnerEdit ? wrapper->OwnerEdit : c;
+    if (!IsPublishedProp(bound, "DataSource") || GetObjectProp(bound, "DataSource") != Table) continue;
+    if (FocusedControl() != c && FocusedControl() != bound) bound->SetFocus();
     return;
   }
 }

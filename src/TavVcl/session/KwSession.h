@@ -207,8 +207,10 @@ TForm* FindParentForm(TControl* Control);
 // control among its direct children leaves its first page for the second
 // when that one has a visible tab: the page of a detail table's controls.
 void ShowDetailPage(TControl* Control);
-// Focuses the first control, in tab order, of Control's form (the active
-// form without Control) whose "DataSource" is Table.
+// Focuses the first tab stop of Control's form (without Control the active
+// form, or the form at the front of the main window when forms are shown
+// inside it) whose "DataSource" is Table (an edit's inner window counts as
+// its edit); nothing when it has the focus already.
 void FocusTableControl(TControl* Control, TComponent* Table);
 class TKwTable;
 // The change-key shortcut (SC_CHANGEKEY) on a key column of a table in

@@ -153,6 +153,14 @@ std::string TKwBooleanField::GetListIndex(int Slot) {
   return GetValue(v, Slot) && v.AsBoolean() ? BOOLVAL[1] : BOOLVAL[0];
 }
 
+std::string TKwBooleanField::GetShownText(int Slot) {
+  Variant v;
+  if (!GetValue(v, Slot)) return std::string();
+  return v.AsBoolean() ? Td("Oui") : Td("Non");
+}
+
+std::vector<std::string> TKwBooleanField::Captions() const { return {Td("Oui"), Td("Non")}; }
+
 bool TKwBooleanField::IsEmpty() { return !GetAsBoolean(); }
 
 // ---- integer and range ------------------------------------------------------
@@ -217,7 +225,7 @@ void TKwIntegerField::SetAsInt64(int64_t Value) {
 }
 
 double TKwIntegerField::GetAsDouble() { return static_cast<double>(GetAsInt64()); }
-void TKwIntegerField::SetAsDouble(double Value) { SetAsInt64(RoundEven(Value, FieldName)); }
+void TKwIntegerField::SetAsDouble(double Value) { SetAsInt64(RoundEven(Value, Caption())); }
 
 std::string TKwIntegerField::GetAsString() {
   Variant v;
@@ -226,7 +234,7 @@ std::string TKwIntegerField::GetAsString() {
 
 void TKwIntegerField::SetAsString(const std::string& Value) {
   if (Value.empty()) return SetAsInt64(0);
-  SetAsInt64(TextToInt64(Value, FieldName));
+  SetAsInt64(TextToInt64(Value, Caption()));
 }
 
 Variant TKwIntegerField::GetAsVariant() { return IntegerVariant(GetAsInt64()); }
@@ -301,7 +309,7 @@ void TKwAutoIncField::SetAsString(const std::string& Value) {
   // Only a key typed during key entry of an edited record is stored (as it
   // is, without checks or notice): the record that has it is then sought.
   if (OwnerQuery->State != dsEdit || !OwnerQuery->KeyProcessor || !OwnerQuery->KeyProcessor->KeyEntry) return;
-  FData->SetAsID(CurrentSlot(), static_cast<uint64_t>(TextToInt64(Value, FieldName)));
+  FData->SetAsID(CurrentSlot(), static_cast<uint64_t>(TextToInt64(Value, Caption())));
 }
 
 Variant TKwAutoIncField::GetAsVariant() { return GetAsID(); }
@@ -430,13 +438,13 @@ void TKwDoubleField::SetAsDouble(double Value) {
     d = static_cast<double>(RoundDblTo(d, -Decimals, drHalfEven, 0));
   if (!(d <= MaxValue && d >= -MaxValue))
     DatabaseErrorFmt(SFieldRangeError,
-                     {FloatToStrEx(d), FieldName, FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
+                     {FloatToStrEx(d), Caption(), FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
   FData->SetAsDouble(CurrentSlot(), d);
   SetExact(CurrentSlot(), std::string());
   EndWrite();
 }
 
-int32_t TKwDoubleField::GetAsInteger() { return static_cast<int32_t>(RoundEven(GetAsDouble(), FieldName)); }
+int32_t TKwDoubleField::GetAsInteger() { return static_cast<int32_t>(RoundEven(GetAsDouble(), Caption())); }
 void TKwDoubleField::SetAsInteger(int32_t Value) { SetAsDouble(Value); }
 
 std::string TKwDoubleField::GetAsString() {
@@ -449,7 +457,7 @@ std::string TKwDoubleField::GetAsString() {
 void TKwDoubleField::SetAsString(const std::string& Value) {
   if (Value.empty()) return SetAsDouble(0);
   long double d = 0;
-  if (!TextToFloatEx(Value, d)) FloatError(Value, FieldName);
+  if (!TextToFloatEx(Value, d)) FloatError(Value, Caption());
   // A decimal of more digits than a double holds, within the field's
   // decimals, is kept as typed.
   const size_t point = Value.find('.');
@@ -461,7 +469,7 @@ void TKwDoubleField::SetAsString(const std::string& Value) {
   const double v = static_cast<double>(d);
   if (!(v <= MaxValue && v >= -MaxValue))
     DatabaseErrorFmt(SFieldRangeError,
-                     {FloatToStrEx(v), FieldName, FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
+                     {FloatToStrEx(v), Caption(), FloatToStrEx(-MaxValue), "+" + FloatToStrEx(MaxValue)}, nullptr);
   FData->SetAsDouble(CurrentSlot(), v);
   SetExact(CurrentSlot(), Value);
   EndWrite();
@@ -606,7 +614,7 @@ std::string TKwDateField::GetAsString() {
   return OwnerQuery->ComponentState().Contains(csDesigning) ? "      /  /  " : "";
 }
 
-void TKwDateField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftDate, Value, FieldName)); }
+void TKwDateField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftDate, Value, Caption())); }
 
 Variant TKwDateField::GetAsVariant() {
   const TDateTime d = GetAsDateTime();
@@ -678,7 +686,7 @@ std::string TKwTimeField::GetAsString() {
   return GetValue(v, CurrentSlot()) ? DateTimeToLocal(ftTime, DisplayFormat, v.AsDouble()) : std::string();
 }
 
-void TKwTimeField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftTime, Value, FieldName)); }
+void TKwTimeField::SetAsString(const std::string& Value) { SetAsDateTime(ReadLocal(ftTime, Value, Caption())); }
 Variant TKwTimeField::GetAsVariant() { return VarFromDateTime(GetAsDateTime()); }
 void TKwTimeField::SetAsVariant(const Variant& Value) { SetAsDateTime(IsNullVar(Value) ? 0.0 : Value.AsDouble()); }
 
@@ -737,7 +745,7 @@ std::string TKwDateTimeField::GetAsString() {
 }
 
 void TKwDateTimeField::SetAsString(const std::string& Value) {
-  SetAsDateTime(ReadLocal(ftDateTime, Value, FieldName));
+  SetAsDateTime(ReadLocal(ftDateTime, Value, Caption()));
 }
 
 Variant TKwDateTimeField::GetAsVariant() { return VarFromDateTime(GetAsDateTime()); }
@@ -801,7 +809,7 @@ std::string TKwEnumField::GetAsString() {
 }
 
 void TKwEnumField::SetAsString(const std::string& Value) {
-  SetAsInt64(Value.empty() ? 0 : TextToInt64(Value, FieldName));
+  SetAsInt64(Value.empty() ? 0 : TextToInt64(Value, Caption()));
 }
 
 Variant TKwEnumField::GetAsVariant() { return GetAsInt64(); }
@@ -854,7 +862,31 @@ std::string TKwEnumField::GetListIndex(int Slot) {
   Variant v;
   if (!GetValue(v, Slot)) return std::string();
   const std::string& fmt = FormatOf(*this);
+  // No value of the enumeration: nothing to show, unless a format asks
+  // for the number.
+  if (v.AsInt64() == 0 && fmt.empty()) return std::string();
   return fmt.empty() ? std::to_string(v.AsInt64()) : FormatFloatEx(fmt, static_cast<long double>(v.AsInt64()));
+}
+
+std::string TKwEnumField::GetShownText(int Slot) {
+  Variant v;
+  if (GetMonoValue(Slot) >= 0 || !Trim(ColumnFormat).empty() || !GetValue(v, Slot)) return GetListIndex(Slot);
+  // Several values: each one's caption, when each has an item.
+  uint64_t left = static_cast<uint64_t>(v.AsInt64());
+  std::string shown;
+  for (int i = 0; i < EnumList->Count() && left != 0; ++i) {
+    const uint64_t bit = uint64_t{1} << ItemBit(i);
+    if ((left & bit) == 0) continue;
+    left &= ~bit;
+    shown += (shown.empty() ? "" : ", ") + ItemText(i);
+  }
+  return left == 0 ? shown : GetListIndex(Slot);
+}
+
+std::vector<std::string> TKwEnumField::Captions() const {
+  std::vector<std::string> captions;
+  for (int i = 0; i < EnumList->Count(); ++i) captions.push_back(ItemText(i));
+  return captions;
 }
 
 std::string TKwEnumField::GetEditText() { return GetDisplayText(); }
@@ -871,7 +903,7 @@ void TKwEnumField::SetEditText(const std::string& Value) {
   int64_t n = 0;
   if (TryStrToInt64(text, n)) return SetAsInt64(n);
   if (const int64_t v = EnumSeek(text, 2)) return SetAsInt64(v);
-  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'", {text, FieldName}, nullptr);
+  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'", {text, Caption()}, nullptr);
 }
 
 std::string TKwEnumField::Enum(int Col) {

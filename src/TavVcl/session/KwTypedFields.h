@@ -21,6 +21,9 @@ public:
   Variant GetAsVariant() override;
   void SetAsVariant(const Variant& Value) override;
   std::string GetListIndex(int Slot) override;
+  // "Oui" or "Non" (translated); empty without a row.
+  std::string GetShownText(int Slot) override;
+  std::vector<std::string> Captions() const override;
   bool IsEmpty() override;
 };
 
@@ -231,6 +234,10 @@ public:
   Variant GetAsVariant() override;
   void SetAsVariant(const Variant& Value) override;
   std::string GetListIndex(int Slot) override;
+  // GetListIndex, but a set of several values as their captions, ", "
+  // between them.
+  std::string GetShownText(int Slot) override;
+  std::vector<std::string> Captions() const override;
   std::string GetEditText() override;
   // The value whose shown text, caption or code is Value (case ignored),
   // else a number, else the first caption Value begins; an error otherwise.

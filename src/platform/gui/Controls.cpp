@@ -2253,6 +2253,13 @@ void TControlAccess::DispatchMouse(TWinControl* w, QMouseEvent* e) {
       break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+      // The press is where the mouse is: a control shown, moved or uncovered
+      // under a mouse at rest (a screen just opened, a navigator's page of
+      // buttons turned) hears of it first, as a move over it would tell it.
+      if (!gCapture) {
+        SetMouseControl(HoverAt(screen));
+        if (!gLive.count(target)) return;
+      }
       TWinControl* window = WindowOf(target);
       int activate = MA_ACTIVATE;
       if (!gCapture) {

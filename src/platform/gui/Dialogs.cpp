@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,6 +57,50 @@ QStyle::StandardPixmap IconOf(TMsgDlgType type) {
 
 QWidget* ActiveDialog() { return QApplication::activeModalWidget(); }
 
+// The screen's free area, which the dialogs stay inside.
+QRect FreeArea() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// A dialog wide enough for its whole title beside the title bar's buttons,
+// as far as the screen allows, and for its text's width (a window whose
+// layout wraps text would take a narrow default).
+void FitTitle(QDialog& Box) {
+  const int title = QFontMetrics(Box.font()).horizontalAdvance(Box.windowTitle()) + 120;
+  int width = std::min(title, FreeArea().width() * 9 / 10);
+  if (QLayout* layout = Box.layout()) width = std::max(width, layout->minimumSize().width());
+  Box.setMinimumWidth(width);
+}
+
+// A dialog's text: wrapped at two thirds of the screen's width, and in a
+// scrolled frame when it would take more than half of its height, so that
+// the buttons stay on the screen whatever its length.
+QWidget* DialogText(QDialog& Box, const std::string& Text) {
+  auto* text = new QLabel(Q(Text), &Box);
+  text->setObjectName("text");
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  const QRect area = FreeArea();
+  const int widest = std::max(320, area.width() * 2 / 3);
+  text->setMaximumWidth(widest);
+  // As wide as its longest line, as far as that width allows: a wrapped
+  // label would otherwise take a narrow column.
+  int longest = 0;
+  const QFontMetrics metrics(text->font());
+  for (const QString& line : text->text().split(QLatin1Char('\n')))
+    longest = std::max(longest, metrics.horizontalAdvance(line));
+  text->setMinimumWidth(std::min(widest, longest + 2));
+  if (text->heightForWidth(widest) <= area.height() / 2) return text;
+  auto* scroll = new QScrollArea(&Box);
+  scroll->setWidget(text);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setMinimumSize(widest + 24, area.height() / 2);
+  return scroll;
+}
+
 }  // namespace
 
 int ShowMessageBox(const TMessageBoxRequest& Request) {
@@ -71,10 +117,8 @@ int ShowMessageBox(const TMessageBoxRequest& Request) {
     icon->setPixmap(box.style()->standardIcon(IconOf(Request.Type)).pixmap(32, 32));
     row->addWidget(icon, 0, Qt::AlignTop);
   }
-  auto* text = new QLabel(Q(Request.Text), &box);
-  text->setObjectName("text");
-  text->setTextFormat(Qt::PlainText);
-  row->addWidget(text, 1);
+  row->addWidget(DialogText(box, Request.Text), 1);
+  FitTitle(box);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   layout->addLayout(buttons);
@@ -122,9 +166,8 @@ bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::
   box.setWindowTitle(WindowTitle(Caption));
   box.setProperty(kTypeProperty, static_cast<int>(mtCustom));
   auto* layout = new QVBoxLayout(&box);
-  auto* label = new QLabel(Q(Prompt), &box);
-  label->setObjectName("text");
-  layout->addWidget(label);
+  layout->addWidget(DialogText(box, Prompt));
+  FitTitle(box);
   auto* edit = new QLineEdit(Q(Value), &box);
   if (Option) edit->setEchoMode(QLineEdit::Password);
   edit->selectAll();
@@ -175,17 +218,15 @@ bool ShowQueryFilter(const TQueryFilterRequest& Request, std::string& Value, std
   box.setWindowTitle(WindowTitle(Request.Title));
   box.setProperty(kTypeProperty, static_cast<int>(mtCustom));
   auto* layout = new QVBoxLayout(&box);
-  auto* label = new QLabel(Q(Request.Prompt), &box);
-  label->setObjectName("text");
-  label->setTextFormat(Qt::PlainText);
-  layout->addWidget(label);
+  layout->addWidget(DialogText(box, Request.Prompt));
+  FitTitle(box);
   auto* edit = new TPresetEdit(Q(Value), Request.SelectAll, &box);
   layout->addWidget(edit);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch();
   layout->addLayout(buttons);
   auto* seek = new QPushButton(QStringLiteral("&Rechercher"), &box);
-  auto* filter = new QPushButton(QStringLiteral("&Filter"), &box);
+  auto* filter = new QPushButton(QStringLiteral("&Filtrer"), &box);
   auto* cancel = new QPushButton(QStringLiteral("&Annuler"), &box);
   for (QPushButton* b : {seek, filter, cancel}) {
     b->setAutoDefault(false);
@@ -473,11 +514,19 @@ bool GetDialogView(TDialogView& View) {
   View = {};
   View.Caption = d->windowTitle().toStdString();
   if (auto* text = d->findChild<QLabel*>("text")) View.Text = text->text().toStdString();
+  // A file dialog's text: the file name it proposes.
+  if (qobject_cast<QFileDialog*>(d))
+    if (auto* name = d->findChild<QLineEdit*>("fileNameEdit")) View.Text = name->text().toStdString();
   for (QPushButton* b : d->findChildren<QPushButton*>()) View.Buttons.push_back(b->text().toStdString());
   QVariant type = d->property(kTypeProperty);
   View.Type = type.isValid() ? static_cast<TMsgDlgType>(type.toInt()) : mtCustom;
   View.Active = QApplication::activeWindow() == d;
   if (auto* b = qobject_cast<QPushButton*>(d->focusWidget())) View.FocusedButton = b->text().toStdString();
   if (QWindow* w = d->windowHandle(); w && w->transientParent()) View.Owner = w->transientParent()->title().toStdString();
+  View.Width = d->width();
+  View.Height = d->height();
+  View.ButtonsOnScreen = true;
+  for (QPushButton* b : d->findChildren<QPushButton*>())
+    if (!FreeArea().contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()))) View.ButtonsOnScreen = false;
   return true;
 }

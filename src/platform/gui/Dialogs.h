@@ -26,7 +26,7 @@ bool ShowInputQuery(const std::string& Caption, const std::string& Prompt, std::
 
 // The search-or-filter box: Prompt over an edit holding Value (caret at its
 // end, or all selected with SelectAll), buttons "&Rechercher" (default),
-// "&Filter", "&Annuler"; NoInput disables the edit and the first two.
+// "&Filtrer", "&Annuler"; NoInput disables the edit and the first two.
 // True with Mode "SEEK" or "FILTER" and the edited Value; false, both
 // unchanged, when cancelled.
 bool ShowQueryFilter(const TQueryFilterRequest& Request, std::string& Value, std::string& Mode);
@@ -96,8 +96,9 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
 bool PressDialogButton(const std::string& Caption);
 bool TypeDialogText(const std::string& Text);
 bool SimulateDialogKey(Word Key);
-// What the open modal dialog shows: caption, text, button captions (as
-// shown, count-down included), icon type; false when none is open.
+// What the open modal dialog shows: caption, text (a file dialog's: the
+// file name in its edit), button captions (as shown, count-down included),
+// icon type; false when none is open.
 struct TDialogView {
   std::string Caption, Text;
   std::vector<std::string> Buttons;
@@ -106,5 +107,8 @@ struct TDialogView {
   // the focus, and the caption of the window it is kept above.
   bool Active = false;
   std::string FocusedButton, Owner;
+  // Its size, and whether its buttons lie inside the screen's free area.
+  int Width = 0, Height = 0;
+  bool ButtonsOnScreen = false;
 };
 bool GetDialogView(TDialogView& View);

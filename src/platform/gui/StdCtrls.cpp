@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
@@ -704,9 +706,16 @@ int TCustomEdit::LineHeight() const {
 
 std::u32string TCustomEdit::Shown(int start, int count) const {
   if (FPasswordChar) return std::u32string(static_cast<size_t>(count), FPasswordChar);
-  std::u32string s = FChars.substr(static_cast<size_t>(start), static_cast<size_t>(count));
-  for (char32_t& c : s)
-    if (c == U'\t') c = U' ';
+  // A tab reaches the next stop of 8 columns from the text's start (the
+  // start of a line, where the layout measures from): it shows wider than
+  // a blank.
+  std::u32string s;
+  for (char32_t c : FChars.substr(static_cast<size_t>(start), static_cast<size_t>(count))) {
+    if (c == U'\t')
+      s.append(8 - s.size() % 8, U' ');
+    else
+      s += c;
+  }
   return s;
 }
 
@@ -867,10 +876,39 @@ void TCustomEdit::KeyPress(char32_t& Key) {
   }
 }
 
+namespace {
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft && !Shift.Contains(ssDouble)) {
-    MoveCaret(PositionAt(X, Y), Shift.Contains(ssShift));
-    FSelecting = true;
+  if (Button == mbLeft && Shift.Contains(ssDouble)) {
+    FDoubleClickMs = SteadyMs();
+    FDoubleClickPos = {X, Y};
+    FAfterDoubleClick = true;
+  } else if (Button == mbLeft) {
+    // A third press soon after a double click, where it was: the whole
+    // text, or the line of a memo.
+    const bool triple = FAfterDoubleClick && !Shift.Contains(ssShift) &&
+                        SteadyMs() - FDoubleClickMs <= GetDoubleClickTime() &&
+                        std::abs(X - FDoubleClickPos.X) <= 4 && std::abs(Y - FDoubleClickPos.Y) <= 4;
+    FAfterDoubleClick = false;
+    if (triple) {
+      FUndoTyping = false;
+      if (FMultiLine) {
+        std::vector<TLine> lines = LayoutLines();
+        const TLine& l = lines[static_cast<size_t>(LineOf(PositionAt(X, Y)))];
+        Select(l.Start, l.Start + l.Length);
+      } else {
+        SelectAll();
+      }
+      FSelecting = false;
+    } else {
+      MoveCaret(PositionAt(X, Y), Shift.Contains(ssShift));
+      FSelecting = true;
+    }
   }
   TWinControl::MouseDown(Button, Shift, X, Y);
 }
@@ -977,7 +1015,8 @@ void TCustomEdit::PaintWindow(TCanvas& Canvas) {
       int xb = x0 + SpanWidth(l.Start, b - l.Start);
       QRect sel(xa, y, xb - xa, h);
       p->fillRect(sel, ToQColor(clHighlight));
-      draw(xa, shown.mid(a - l.Start, b - a), ToQColor(clHighlightText));
+      const qsizetype from = QS(Shown(l.Start, a - l.Start)).size(), to = QS(Shown(l.Start, b - l.Start)).size();
+      draw(xa, shown.mid(from, to - from), ToQColor(clHighlightText));
     }
   }
   if (focused && FCaretHidden == 0) {

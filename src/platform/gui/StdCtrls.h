@@ -285,6 +285,10 @@ private:
   bool FModified = false;
   int FCaretHidden = 0;
   bool FSelecting = false;
+  // The last double click, for the third press that selects everything.
+  int64_t FDoubleClickMs = 0;
+  TPoint FDoubleClickPos{};
+  bool FAfterDoubleClick = false;
   int FScrollX = 0, FScrollY = 0;
   std::u32string FUndoChars;
   int FUndoAnchor = 0, FUndoCaret = 0;

@@ -1264,6 +1264,9 @@ public:
   // The caption of the preview window and the name of print jobs and PDF
   // documents (the report's name when empty); not stored.
   std::string Title;
+  // The name of the files the preview writes (PDF, archive, exports, the
+  // attachment of a mail or fax); the title when empty. Not stored.
+  std::string OutputName;
   // A progress window (pages done, a stop button) while ShowReport
   // prepares; not stored.
   bool ShowProgress = true;

@@ -57,9 +57,12 @@ std::string TextParam(const char* Key) {
   return v;
 }
 
-// The report's title as a file name: no separator, no control character.
+// The report's output name (else its title, else its name) as a file
+// name: no separator, no control character.
 std::string FileTitle(const TfrxReport& Report) {
-  std::string t = Trim(Report.Title.empty() ? Report.Name() : Report.Title);
+  std::string t = Trim(!Report.OutputName.empty() ? Report.OutputName
+                       : Report.Title.empty()      ? Report.Name()
+                                                   : Report.Title);
   for (char& c : t)
     if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32 || c == '*' || c == '?' ||
         c == '"' || c == '<' || c == '>' || c == '|')

@@ -33,6 +33,7 @@
 TKwRtEnuItem* ENUmetdestk();
 TKwRtEnuItem* ENUmetconso();
 TKwRtEnuItem* ENUofregsui();
+TKwRtEnuItem* ENUetatstk();
 
 namespace {
 
@@ -111,17 +112,18 @@ TEST_F(ArticleFile, TheKindFilterAndCaptionOfItsParametersAsATable) {
     int64_t Mask;
   } cases[] = {
       {"ClassName=FRMartall;Filter=(ART_TYPE & 35) <> 0;TypeArticle=ALL",
-       {"ACH1", "CART1", "CART2", "COL1", "FAB1"}, "Articles", "Qualité", 1},
-      {"TypeArticle=ACH;ArtType=ACH|FAB", {"ACH1", "FAB1"}, "Articles achetés", "Qualité,Fabrication", 1},
-      {"TypeArticle=FAB;Filter=ART_TYPE=16;ArtType=ACH|FAB", {"SAV1"}, "Articles fabriqués", "Qualité", 2},
+       {"ACH1", "CART1", "CART2", "COL1", "FAB1"}, "Articles", "Debug", 1},
+      {"TypeArticle=ACH;ArtType=ACH|FAB", {"ACH1", "FAB1"}, "Articles achetés", "Fabrication,Debug", 1},
+      {"TypeArticle=FAB;Filter=ART_TYPE=16;ArtType=ACH|FAB", {"SAV1"}, "Articles fabriqués", "Debug", 2},
       {"TypeArticle=DEC;ArtType=OUT", {"OUT1"}, "Fiche article : Article",
-       "Règles de gestion,Qualité,Fournisseurs,Evolution Stock", 1},
-      {"TypeArticle=MOD;Filter=(ART_TYPE & 2048) <> 0", {"MOD1"}, "Modèles", "Qualité", 2048},
-      {"TypeArticle=SAV;Filter=ART_TYPE=16", {"SAV1"}, "Articles SAV", "Qualité", 16},
-      {"ArtType=COL", {"CART1", "CART2", "COL1"}, "Articles ??????", "Qualité", 0},
+       "Règles de gestion,Qualité,Fournisseurs,Evolution Stock,Debug", 1},
+      {"TypeArticle=MOD;Filter=(ART_TYPE & 2048) <> 0", {"MOD1"}, "Modèles", "Debug", 2048},
+      {"TypeArticle=SAV;Filter=ART_TYPE=16", {"SAV1"}, "Articles SAV", "Debug", 16},
+      {"ArtType=COL", {"CART1", "CART2", "COL1"}, "Articles ??????", "Debug", 0},
       {"TypeArticle=ALL;ArtType=FAB;Caption=Fiche article : %s;Code=ART_CODE;SeekArtID=2", {"FAB1"},
-       "Fiche article : FAB1", "Qualité", 1},
+       "Fiche article : FAB1", "Debug", 1},
   };
+  // The "Debug" page shows in the DEBUG mode only.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Params);
     TFRMarticle* f = Open(c.Params);
@@ -231,6 +233,30 @@ TEST_F(ArticleFile, ANewArticleIsActiveAndItsActivityFollowsItsType) {
   for (int id : {1, 2, 4, 5}) PostEdited(*f, id, [](TKwTable& A) { A.Field("ART_DESI1")->SetAsString("vu"); });
   EXPECT_EQ(Sel("SELECT ART_ID, ART_CODEACTI FROM TBLarticle WHERE ART_ID IN (1, 2, 4, 5) ORDER BY ART_ID"),
             (tavtest::Rows{{"1", "1"}, {"2", "16"}, {"4", "0"}, {"5", "4"}}));
+  delete f;
+}
+
+// On a saved article, a type or an activity chosen in its list puts the
+// article in edit, keeps the choice shown and writes it at the post.
+TEST_F(ArticleFile, ATypeChosenOnASavedArticleStaysShownAndIsSaved) {
+  TFRMarticle* f = Open("TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  TKwTable& t = *f->TBLarticle;
+  ASSERT_TRUE(t.Seek("ART_ID=%d", {1}));
+  ASSERT_EQ(t.State, dsBrowse);
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 0);
+  f->CBXtype->SetItemIndex(1);  // FAB
+  EXPECT_EQ(t.State, dsEdit);
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 1);
+  f->CBXacti->SetItemIndex(2);  // E
+  EXPECT_EQ(f->CBXacti->ItemIndex(), 2);
+  t.Field("ART_STOCK")->SetAsString("X");
+  t.Field("ART_RGE_ID")->SetAsInt64(1);
+  t.Field("ART_RFA_ID")->SetAsInt64(1);
+  t.Post();
+  ASSERT_EQ(t.State, dsBrowse) << (Boxes.empty() ? "" : Boxes.back());
+  EXPECT_EQ(Sel("SELECT ART_TYPE, ART_CODEACTI FROM TBLarticle WHERE ART_ID=1"), (tavtest::Rows{{"2", "16"}}));
+  EXPECT_EQ(f->CBXtype->ItemIndex(), 1);
   delete f;
 }
 
@@ -602,12 +628,22 @@ TEST_F(ArticleFile, EmptyingAMultiDimensionRecordAsksOnlyWhenThereIsOne) {
 TEST_F(ArticleFile, TheRuleListsOfferTheirCodesAndWriteTheSharedRule) {
   Exec("UPDATE TBLreggest SET RGE_DESTOCK=1, RGE_CONSO=1 WHERE RGE_ID=1");
   Exec("UPDATE TBLregfab SET RFA_MSUIV=4 WHERE RFA_ID=1");
+  // The quality rule: what comes in is under control.
+  Exec("INSERT INTO TBLregqualite (RQU_ID, RQU_CODE, RQU_DESI, RQU_ETATSTK) VALUES (1, 'RQ', 'Contrôle', 8)");
+  Exec("UPDATE TBLarticle SET ART_RQU_ID=1 WHERE ART_ID=2");
   TFRMarticle* f = Open("TypeArticle=ALL;SeekArtID=2");
   ASSERT_TRUE(f);
   f->PGC1->SetActivePage(f->TABregles);
   f->PGC1->SetActivePage(f->TABfab);
+  f->PGC1->SetActivePage(f->TABqualite);
   f->PGC1->SetActivePage(f->TABgeneral);
-  TKwRtEnuItem *destk = ENUmetdestk(), *conso = ENUmetconso(), *suiv = ENUofregsui();
+  TKwRtEnuItem *destk = ENUmetdestk(), *conso = ENUmetconso(), *suiv = ENUofregsui(), *state = ENUetatstk();
+  std::vector<std::string> states;
+  for (const char* code : {"DIS", "RES", "AFF", "CTR", "BLQ", "RET", "STA", "TIE", "STT", "DEL", "INV", "TRS", "QUA",
+                           "RTR"})
+    states.push_back(state->Value(code));
+  EXPECT_EQ(Trim(f->DLKart_rqu_id->Text()), "RQ");
+  EXPECT_EQ(Trim(f->TBLregqualite->Field("RQU_DESI")->GetAsString()), "Contrôle");
   struct {
     TKwComboBox* Box;
     std::vector<std::string> Items;
@@ -621,6 +657,7 @@ TEST_F(ArticleFile, TheRuleListsOfferTheirCodesAndWriteTheSharedRule) {
        "SELECT RGE_CONSO FROM TBLreggest WHERE RGE_ID=1", "4"},
       {f->CBXmsuiv, {suiv->Value("02"), suiv->Value("03")}, 1, 0, "SELECT RFA_MSUIV FROM TBLregfab WHERE RFA_ID=1",
        "2"},
+      {f->CBXetatstk, states, 3, 0, "SELECT RQU_ETATSTK FROM TBLregqualite WHERE RQU_ID=1", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Stored);

@@ -12,6 +12,8 @@
 #include "MVProd/articles/UFRMartselgrp.h"
 #include "MVProd/articles/UFRMselmarque.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/controls/KwNav.h"
+#include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwTable.h"
@@ -108,11 +110,26 @@ TEST_F(ArticleGroups, AGroupIsMadeByItsFirstLineRenamedForAllAndListsAMemberOnce
   Boxes.clear();
   EXPECT_ANY_THROW(f->AddCandidate(2));
   EXPECT_TRUE(BoxSays("Il faut d'abord créer un nouveau groupe"));
-  // A line posted with a name makes the group.
-  f->TBLgroupes->Insert();
-  f->EDTgroupe->SetText("Visserie");
-  f->TBLgroupes->Post();
+  // A group without a name is refused; the name typed in "Groupe :"
+  // starts the line that the navigator's "✓" writes, making the group.
+  f->DBNgroupes->ExecuteStyle(ibsAdd);
+  ASSERT_EQ(f->TBLgroupes->State, dsInsert);
+  Boxes.clear();
+  EXPECT_ANY_THROW(f->DBNgroupes->ExecuteStyle(ibsPost));
+  EXPECT_TRUE(BoxSays("Tapez le nom du groupe dans « Groupe : »"));
+  f->TBLgroupes->Cancel();
+  EXPECT_EQ(Sel("SELECT COUNT(*) FROM TBLtetgroup"), (tavtest::Rows{{"0"}}));
+  // Typed as a user types it, key by key: the line started by the first
+  // key keeps the caret after what was typed.
+  f->Show();
+  f->EDTgroupe->SetFocus();
+  SimulateText("Visserie");
+  ASSERT_EQ(f->TBLgroupes->State, dsInsert);
+  EXPECT_EQ(f->EDTgroupe->Text(), "Visserie");
+  f->DBNgroupes->ExecuteStyle(ibsPost);
   ASSERT_EQ(f->TBLgroupes->State, dsBrowse);
+  EXPECT_EQ(f->EDTgroupe->Text(), "Visserie");
+  EXPECT_EQ(f->TBLgroupes->Field("GPL_GPT_DESI")->GetAsString(), "Visserie");
   const int64_t group = f->CurrentGroup();
   ASSERT_NE(group, 0);
   f->AddCandidate(2);
@@ -122,9 +139,9 @@ TEST_F(ArticleGroups, AGroupIsMadeByItsFirstLineRenamedForAllAndListsAMemberOnce
   EXPECT_TRUE(BoxSays("Cet article fait déjà parti du groupe !"));
   EXPECT_EQ(f->TBLmembres->GetReccount(), 3);  // the article's own line and two members
   // Renamed on the article's line: the one header, for every member.
-  ASSERT_TRUE(f->TBLgroupes->Edit());
   f->EDTgroupe->SetText("Vis et écrous");
-  f->TBLgroupes->Post();
+  ASSERT_EQ(f->TBLgroupes->State, dsEdit);
+  f->DBNgroupes->ExecuteStyle(ibsPost);
   EXPECT_EQ(Sel("SELECT GPT_ID, GPT_DESI FROM TBLtetgroup"), (tavtest::Rows{{std::to_string(group), "Vis et écrous"}}));
   f->Closing();
   EXPECT_EQ(Flags(), "VIS:X,VIS-B:X,VIS-C:X");

@@ -9,6 +9,7 @@
 #include "MVProd/articles/MvArticleKinds.h"
 #include "MVProd/articles/UFRMart_opst.h"
 #include "MVProd/articles/UFRMartoutil.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwBaseForm.h"
@@ -166,6 +167,22 @@ TEST_F(ArticleKinds, AToolShowsThePriceOfItsLineOfOriginInTheSitesCurrency) {
     EXPECT_EQ(f->EDTprix->Text(), shown);
     delete f;
   }
+}
+
+// The sub-contracted operations come from the commercial product: the
+// screen's opening imports them, and lists those it brought.
+TEST_F(ArticleKinds, TheOperationsTheOpeningImportsAreListed) {
+  std::vector<std::string> asked;
+  TMvServiceDouble<void(const std::string&, const std::string&)> import(
+      ShellServices().MvImportArticles, [&](const std::string& Purge, const std::string& Selection) {
+        asked.push_back(Purge + "|" + Selection);
+        Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_TYPE, ART_ACTIF) VALUES (130, 'NITRU', 128, 'O')");
+      });
+  auto* f = dynamic_cast<TFRMart_opst*>(Open("FRMart_opst", "Filter=TBLarticle.ART_TYPE=128"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(asked, std::vector<std::string>{" |D"});
+  EXPECT_TRUE(f->TBLarticle->Seek("ART_ID=%d", {130}));
+  delete f;
 }
 
 TEST_F(ArticleKinds, TheFirstComponentOfAnOperationMakesItsSubcontractingHeaderOnce) {

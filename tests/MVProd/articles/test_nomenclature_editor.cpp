@@ -18,6 +18,8 @@
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
+#include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
@@ -168,6 +170,45 @@ TEST_F(NomenclatureEditor, TheIndexAndTheArticleOfANewHeaderAsATable) {
     delete f;
   }
   EXPECT_EQ(NextNomenclatureIndex(9), 1);
+}
+
+// The navigator's button of that style on the page it shows.
+TKwNavBut* NavButton(TForm* F, TKwNavBtnStyle Style) {
+  auto* nav = dynamic_cast<TKwDbNav*>(F->FindComponent("DBN1"));
+  if (!nav) return nullptr;
+  TWinControl* page = nav->Page(nav->Mode());
+  for (int i = 0; page && i < page->ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TKwNavBut*>(page->Controls(i)); b && b->Style() == Style && b->Visible()) return b;
+  return nullptr;
+}
+
+// A new header as a user makes it with the mouse and the keyboard: "+",
+// the product typed, the key's ✓; the caret then waits in the label, and
+// the ✓ that takes the key's place under the mouse at rest saves it.
+TEST_F(NomenclatureEditor, ANewHeaderByTheNavigatorsButtonsAndTheKeyboard) {
+  TFRMtetnomenc* f = Open("ArtID=0");
+  ASSERT_TRUE(f);
+  TKwNavBut* add = NavButton(f, ibsAdd);
+  ASSERT_NE(add, nullptr);
+  SimulateMouseMove(add, 3, 3);
+  SimulateClick(add, 3, 3);
+  ASSERT_TRUE(f->TBLtetnomenc->Inserting());
+  SimulateText("A4");  // into the product, which has the focus
+  TKwNavBut* reserve = NavButton(f, ibsKeyOk);
+  ASSERT_NE(reserve, nullptr);
+  SimulateMouseMove(reserve, 3, 3);
+  SimulateClick(reserve, 3, 3);
+  ASSERT_TRUE(f->TBLtetnomenc->Inserting());
+  EXPECT_EQ(Boxes, std::vector<std::string>{});
+  SimulateText("Nomenclature de A4");
+  TKwNavBut* post = NavButton(f, ibsPost);
+  ASSERT_NE(post, nullptr);
+  ASSERT_EQ(post->BoundsRect(), reserve->BoundsRect());
+  SimulateClick(post, 3, 3);  // the mouse has not moved
+  EXPECT_EQ(f->TBLtetnomenc->State, dsBrowse);
+  EXPECT_EQ(Sel("SELECT NOT_INDICE, NOT_DESI FROM TBLtetnomenc WHERE NOT_ART_ID=4"),
+            (tavtest::Rows{{"1", "Nomenclature de A4"}}));
+  delete f;
 }
 
 TEST_F(NomenclatureEditor, ATechnicalOfficeHeaderLeavesTheArticleAloneAndTheBudgetIsReadOnly) {
@@ -530,6 +571,41 @@ TEST_F(NomenclatureEditor, TheTreesTextsLevelsAndPercentageBalance) {
   EXPECT_EQ(f->Tree()->Items()->Count(), 0);
   EXPECT_EQ(f->Tree()->Selected(), nullptr);
   EXPECT_NE(f->LinesSql().find("WHERE NOL_ID=0"), std::string::npos);
+  delete f;
+}
+
+// A line given another article shows that article's label, in its node
+// and on the line, once posted; a label of the line's own (NOL_DESI) is
+// the user's and stays.
+TEST_F(NomenclatureEditor, ALineGivenAnotherArticleShowsItsLabel) {
+  Header(10, 1, 1);
+  Line(101, 10, 4, 1);
+  TFRMtetnomenc* f = Open("TECHNOMENC=X");
+  ASSERT_TRUE(f);
+  ShowNomenclature(*f, 10);
+  ASSERT_EQ(f->TBLlignomenc->Field("NOL_ART_DESI1")->GetAsString(), "Article 4");
+  ASSERT_TRUE(f->TBLlignomenc->Edit());
+  f->TBLlignomenc->Field("NOL_ART_ID")->SetAsInteger(6);
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(Col("SELECT NOL_ART_ID FROM TBLlignomenc WHERE NOL_ID=101"), "6");
+  EXPECT_EQ(f->TBLlignomenc->Field("NOL_ART_DESI1")->GetAsString(), "Article 6");
+  EXPECT_EQ(f->Tree()->Items()->GetFirstNode()->Text(), NomenclatureNodeText("A6", "1", "U", "", "Article 6"));
+  // Typed into the line's article field, as a user does.
+  f->PGC1->SetActivePage(f->TBSnomenc);
+  f->DLKnol_art_id->SetFocus();
+  if (Application) Application->ProcessMessages();
+  f->DLKnol_art_id->SelectAll();
+  SimulateText("A7");
+  SimulateKey(VK_TAB);
+  if (Application) Application->ProcessMessages();
+  EXPECT_EQ(f->TBLlignomenc->Field("NOL_ART_DESI1")->GetAsString(), "Article 7");
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(f->Tree()->Items()->GetFirstNode()->Text(), NomenclatureNodeText("A7", "1", "U", "", "Article 7"));
+  ASSERT_TRUE(f->TBLlignomenc->Edit());
+  f->TBLlignomenc->Field("NOL_DESI")->SetAsString("Vis spéciale");
+  f->TBLlignomenc->Field("NOL_ART_ID")->SetAsInteger(8);
+  f->TBLlignomenc->Post();
+  EXPECT_EQ(f->Tree()->Items()->GetFirstNode()->Text(), NomenclatureNodeText("A8", "1", "U", "Vis spéciale", "Article 8"));
   delete f;
 }
 

@@ -18,11 +18,13 @@
 #include "RoutingFixture.h"
 #include "TavVcl/controls/KwButtons.h"
 #include "TavVcl/controls/KwCtrls.h"
+#include "TavVcl/controls/KwLabel.h"
 #include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
+#include "TavVcl/session/KwDbNav.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwRtReports.h"
 #include "TavVcl/session/KwTable.h"
@@ -363,8 +365,9 @@ TEST_F(RoutingEditorScreen, ControlsByTypeLinkedNumberAndTheListKeepingANewRouti
   f->TBLtetgamme->Refresh();
   EXPECT_EQ(f->TBLtetgamme->GetReccount(), 2);
   // The article chosen gave its label; the index follows the first one's.
-  EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI FROM TBLtetgamme WHERE GAT_ID<>1"),
-            (tavtest::Rows{{"1", "Vis"}}));
+  // It is active (ENUetattetgam "A").
+  EXPECT_EQ(Sel("SELECT GAT_INDICE, GAT_DESI, GAT_ETAT FROM TBLtetgamme WHERE GAT_ID<>1"),
+            (tavtest::Rows{{"1", "Vis", "1"}}));
 }
 
 // The time-line panel shows one set of the type's controls where the
@@ -393,6 +396,60 @@ TEST_F(RoutingEditorScreen, TheTimeLinePanelShowsOneSetOfControlsAtATime) {
   ASSERT_TRUE(f->TBLliggamme->IsEmpty());
   EXPECT_EQ(tavtest::LayoutFaults(*f->PAN10), std::vector<std::string>{}) << "no operation";
   RenderToPng(f.get(), Shot("routing-editor-time-panel-without-operation.png"));
+}
+
+// The "+" of a navigator's button of that name.
+TKwNavBut* AddButton(TForm* F, const char* Nav) {
+  auto* nav = dynamic_cast<TKwDbNav*>(F->FindComponent(Nav));
+  if (!nav) return nullptr;
+  for (TKwControlMode m : {cmBrowse, cmEdit})
+    for (int i = 0; i < nav->Page(m)->ControlCount(); ++i)
+      if (auto* b = dynamic_cast<TKwNavBut*>(nav->Page(m)->Controls(i)); b && b->Style() == ibsAdd && b->Visible())
+        return b;
+  return nullptr;
+}
+
+// A click as a user gives it: the mouse over the button, then pressed.
+void Press(TControl* Button) {
+  ASSERT_NE(Button, nullptr);
+  SimulateMouseMove(Button, 3, 3);
+  SimulateClick(Button, 3, 3);
+}
+
+// A new operation has no type, so no time field shows: the panel says why.
+// Its times' "+" while it is being created says the operation comes first
+// instead of doing nothing; once posted and typed, its times are typed.
+TEST_F(RoutingEditorScreen, ANewOperationSaysWhatItsTimesWaitFor) {
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  f->PGC1->SetTabIndex(1);
+  ASSERT_TRUE(f->TBLliggamme->Seek("GAL_ID=%d", {11}));
+  EXPECT_FALSE(f->LABnotype->Visible());
+  TKwNavBut* addOperation = AddButton(f.get(), "DBN2");
+  TKwNavBut* addTime = AddButton(f.get(), "DBN3");
+  ASSERT_TRUE(addOperation && addTime);
+  Press(addOperation);
+  ASSERT_EQ(f->TBLliggamme->State, dsInsert);
+  EXPECT_TRUE(f->LABnotype->Visible());
+  EXPECT_FALSE(f->CBXgas_typop->Visible());
+  EXPECT_FALSE(f->DBEgas_tpprev->Visible());
+  Boxes.clear();
+  Press(AddButton(f.get(), "DBN3"));
+  EXPECT_EQ(Boxes,
+            std::vector<std::string>{"Enregistrez d'abord la fiche en cours de création avant d'y ajouter une ligne."});
+  EXPECT_EQ(f->TBLtpsgamme->State, dsBrowse);
+  // Typed and posted, the operation takes its times.
+  f->TBLliggamme->Field("GAL_DESI")->SetAsString("Ebavurage");
+  f->TBLliggamme->Field("GAL_PST_ID")->SetAsInteger(1);
+  f->TBLliggamme->Field("GAL_CONTRAINTE")->SetAsInt64(4);
+  f->CBXgal_type->SetItemIndex(0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(f->LABnotype->Visible());
+  EXPECT_TRUE(f->DBEgas_tpprev->Visible());
+  f->TBLliggamme->Post();
+  Press(AddButton(f.get(), "DBN3"));
+  EXPECT_EQ(f->TBLtpsgamme->State, dsInsert);
+  f->TBLtpsgamme->Cancel();
 }
 
 // The operations' type and the time lines' kind hold their widest caption.
@@ -429,6 +486,26 @@ TEST_F(RoutingEditorScreen, AChosenOperationTypeStaysShown) {
   f->TBLliggamme->Post();
   EXPECT_EQ(box->Text(), "Externe");
   EXPECT_EQ(Sel("SELECT GAL_TYPE FROM TBLliggamme WHERE GAL_ID=12"), (tavtest::Rows{{"2"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A routing sought on the list page has the operations of the routing
+// found, though their page is not shown.
+TEST_F(RoutingEditorScreen, ARoutingSoughtHasItsOwnOperations) {
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (902, 'ECROU', 'Ecrou', 2)");
+  Gat(2, 902, 0);
+  Gal(21, 2, 50, "Taraudage", 0, 0, 0, 4, 1);
+  std::unique_ptr<TFRMtetgamme> f(Open(""));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->PGC1->TabIndex(), 0);
+  for (int id : {1, 2, 1}) {
+    ASSERT_TRUE(f->TBLtetgamme->Seek("GAT_ID=%d", {id}));
+    EXPECT_EQ(f->TBLliggamme->GetReccount(), id == 1 ? 3 : 1) << id;
+    EXPECT_EQ(f->TBLliggamme->Field("GAL_GAT_ID")->GetAsInteger(), id);
+  }
 }
 
 }  // namespace

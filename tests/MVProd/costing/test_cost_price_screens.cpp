@@ -248,7 +248,7 @@ TEST_F(CostPriceScreens, APlainUserWithoutTheMenuRightIsRefusedTheBatch) {
   TPlainUser plain;
   Boxes.clear();
   EXPECT_ANY_THROW(launch->BTNcalcClick(nullptr));
-  EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTprixrevn (Auto)\" : accès non autorisé. Votre groupe "
+  EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTprixrevn\" : accès non autorisé. Votre groupe "
                                             "d'utilisateurs n'a pas ce droit ; demandez-le à l'administrateur du "
                                             "dossier."});
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TBLtetpr WHERE PRT_ART_ID=" + S(art)), 0);
@@ -257,7 +257,7 @@ TEST_F(CostPriceScreens, APlainUserWithoutTheMenuRightIsRefusedTheBatch) {
   Boxes.clear();
   EXPECT_ANY_THROW(sheet->RecalcAll());
   ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_TRUE(Boxes[0].starts_with("\"ACTprixrevn (Auto)\" : accès non autorisé.")) << Boxes[0];
+  EXPECT_TRUE(Boxes[0].starts_with("\"ACTprixrevn\" : accès non autorisé.")) << Boxes[0];
 }
 
 TEST_F(CostPriceScreens, FamilyRatesArePersonalisedForAnArticle) {

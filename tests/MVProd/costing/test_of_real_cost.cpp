@@ -190,7 +190,7 @@ TEST_F(OFRealCost, APlainUserWithoutTheMenuRightIsRefusedTheRecalculation) {
     TPlainUser plain;
     Boxes.clear();
     EXPECT_ANY_THROW(f->BTNrecalprof->OnClick(f->BTNrecalprof));
-    EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTrecalculprof (Auto)\" : accès non autorisé. Votre groupe "
+    EXPECT_EQ(Boxes, std::vector<std::string>{"\"ACTrecalculprof\" : accès non autorisé. Votre groupe "
                                               "d'utilisateurs n'a pas ce droit ; demandez-le à l'administrateur "
                                               "du dossier."});
     EXPECT_EQ(Priced(Own), "0/0") << "nothing recalculated";

@@ -134,15 +134,15 @@ TEST_F(GeneratedActions, EveryActionOfTheFolderIsRegisteredInTheOrderOfItsIdenti
   std::map<std::string, TKwDicoObject*> byId;
   for (int i = 0; i < dico->GetCount(); ++i)
     if (dico->Get(i)->Kind() == dcAction) byId[UpperCase(dico->Get(i)->Key())] = dico->Get(i);
-  ASSERT_EQ(byId.size(), 199u);
-  ASSERT_EQ(KwActManager->Count(), 199);
+  ASSERT_EQ(byId.size(), 200u);
+  ASSERT_EQ(KwActManager->Count(), 200);
 
   // The registry keeps them in the order of their identifiers whatever
   // order their units were loaded in; the action list holds the same ones.
   std::set<TKwAction*> created;
   for (int i = 0; i < KwActionList->ActionCount(); ++i)
     if (auto* a = dynamic_cast<TKwAction*>(KwActionList->Actions(i))) created.insert(a);
-  ASSERT_EQ(created.size(), 199u);
+  ASSERT_EQ(created.size(), 200u);
   auto want = byId.begin();
   int autoCaptions = 0;
   for (int i = 0; i < KwActManager->Count(); ++i) {
@@ -169,7 +169,7 @@ TEST_F(GeneratedActions, EveryActionOfTheFolderIsRegisteredInTheOrderOfItsIdenti
   }
   EXPECT_EQ(autoCaptions, 74);
   EXPECT_EQ(KwActManager->Actions(0)->Name(), "ACTmajtar1");
-  EXPECT_EQ(KwActManager->Actions(198)->Name(), "ACTcbnrecap");
+  EXPECT_EQ(KwActManager->Actions(199)->Name(), "ACTcbnrecap");
   EXPECT_GE(Action("ACTartlist")->BitmapID, 0);
   EXPECT_GE(Action("ACTartall")->BitmapID, 0);
   EXPECT_EQ(Action("ACTmaincascad")->Caption(), "Mise en cascade ");
@@ -187,6 +187,8 @@ struct TOpenCase {
 // The texts fixed in the actions, double quotes and percent signs as they stand.
 const TOpenCase kFixed[] = {
     {"ACTrecmulticd", "FRMlivmulticde", "ClassName=FRMrecmulticd;ScmID=ACH_REC"},
+    // The stock of an article, which the screen asks first.
+    {"ACTstocks", "FRMstocks", "Modal=True;Visible=True"},
     {"ACTperimet", "FRMactperimet", ""},
     {"ACTchiffrage", "FRMchiffrage", "Filter=CDT_TYPCDE=8192"},
     {"ACTtarpromo", "FRMtarsptet", "Mode=PROMO;ClassName=FRMtarpromo"},
@@ -290,7 +292,7 @@ TEST_F(GeneratedActions, EachActionOpensItsFormWithItsParameterText) {
   }
   EXPECT_EQ(ruled.size(), 133u);
   for (size_t i = 0; i < ruled.size(); ++i) cases[ruled[i]] = {ruled[i].c_str(), forms[i].c_str(), ""};
-  ASSERT_EQ(cases.size(), 192u);
+  ASSERT_EQ(cases.size(), 193u);
   for (const auto& [name, c] : cases) Register(c.Form);
 
   for (const auto& [name, c] : cases) {

@@ -99,8 +99,8 @@ TEST_F(GeneratedEnumerations, EveryEnumerationOfTheFolderAnswersAsItsValueTable)
       EXPECT_EQ(Try([&] { return item->Value(int64_t(1) << r); }), code);
     }
   }
-  EXPECT_EQ(linked, 63);
-  EXPECT_EQ(bare, 43);
+  EXPECT_EQ(linked, 66);
+  EXPECT_EQ(bare, 42);
 }
 
 TEST_F(GeneratedEnumerations, CasesOfTheClientsEnumerations) {

@@ -1,7 +1,7 @@
 // The name registrations of the client's library: RegisterDicoNames holds
 // every object of the project folder, kind by kind, with the first 31
 // enumerations in the order of their identifiers, the last "Enu405E4";
-// RegisterEnuNames the 75 others, as their list gives them; lookups ignore
+// RegisterEnuNames the 77 others, as their list gives them; lookups ignore
 // the identifier's case.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ const std::pair<const char*, const char*> kSecondBlock[] = {
     {"EnuE33B3", "ENUtyptaretat"}, {"EnuE4514", "ENUetatinv"}, {"EnuEBB75", "ENUetattetgam"},
     {"EnuEBD59", "ENUopdeclin"}, {"EnuEC083", "ENUbasenomenc"}, {"EnuEF1E7", "ENUflagtrt"},
     {"EnuEF70E", "ENUtypsegprx"}, {"EnuF4EBE", "ENUassof"}, {"EnuFCBB0", "ENUgenre"}, {"EnuFF314", "ENUartetat"},
+    {"Enu0B2A7", "ENUuniusage"}, {"Enu4F1A3", "ENUsensmvt"},
 };
 
 TEST(GeneratedNames, TheSecondRegistryHoldsTheLaterEnumerations) {
@@ -53,7 +54,7 @@ TEST(GeneratedNames, TheSecondRegistryHoldsTheLaterEnumerations) {
   // database, the tables, the images and the first 31 enumerations.
   dicoNames();
   const int first = KwNamManager->Count();
-  ASSERT_EQ(first, mvtest::ProjectObjectCount() - mvtest::ProjectReportCount() - 75);
+  ASSERT_EQ(first, mvtest::ProjectObjectCount() - mvtest::ProjectReportCount() - 77);
   EXPECT_EQ(KwNamManager->Get(0), "App00001=APPmvprod");
   EXPECT_EQ(KwNamManager->Get(1), "Mnu05B36=MNUadmin");
   EXPECT_EQ(KwNamManager->Get(2), "MnuFA571=MNUmain");
@@ -67,11 +68,11 @@ TEST(GeneratedNames, TheSecondRegistryHoldsTheLaterEnumerations) {
   EXPECT_EQ(enums, 31);
   EXPECT_EQ(KwNamManager->Names(first - 1), "Enu405E4");
 
-  // The second: the 75 pairs, in their order.
+  // The second: the 77 pairs, in their order.
   enuNames();
-  ASSERT_EQ(std::size(kSecondBlock), 75u);
-  ASSERT_EQ(KwNamManager->Count(), first + 75);
-  for (int i = 0; i < 75; ++i)
+  ASSERT_EQ(std::size(kSecondBlock), 77u);
+  ASSERT_EQ(KwNamManager->Count(), first + 77);
+  for (int i = 0; i < 77; ++i)
     EXPECT_EQ(KwNamManager->Get(first + i), std::string(kSecondBlock[i].first) + "=" + kSecondBlock[i].second);
   EXPECT_EQ(KwRtFileNameToName("Enu42BC7"), "ENUetatcde");
   EXPECT_EQ(KwRtFileNameToName("enu42bc7"), "ENUetatcde");

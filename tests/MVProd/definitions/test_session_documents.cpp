@@ -83,13 +83,13 @@ TEST_F(DocumentSession, RequiredColumnsAreRefusedWhileEmpty) {
     std::vector<std::pair<std::string, std::string>> Given;
   } cases[] = {
       // "OBLIG=X;" still asks for a language.
-      {"TBLtransdat", "TRD_TRL_ID", "Le champ «Langue» est obligatoire \n(TRD_TRL_ID)",
+      {"TBLtransdat", "TRD_TRL_ID", "Le champ «Langue» est obligatoire",
        {{"TRD_FIELD", "ART_DESI1"}, {"TRD_DESI", "Screw"}}},
-      {"TBLtetetq", "ETT_NBCOLIS", "Le champ «Nb colis» est obligatoire \n(ETT_NBCOLIS)",
+      {"TBLtetetq", "ETT_NBCOLIS", "Le champ «Nb colis» est obligatoire",
        {{"ETT_ETF_ID", std::to_string(format)}, {"ETT_COLISF", "N° #N"}}},
-      {"TBLtetetq", "ETT_ETF_ID", "Le champ «Format» est obligatoire \n(ETT_ETF_ID)",
+      {"TBLtetetq", "ETT_ETF_ID", "Le champ «Format» est obligatoire",
        {{"ETT_NBCOLIS", "3"}, {"ETT_COLISF", "N° #N"}}},
-      {"TBLtetetq", "ETT_COLISF", "Le champ «Formule» est obligatoire \n(ETT_COLISF)",
+      {"TBLtetetq", "ETT_COLISF", "Le champ «Formule» est obligatoire",
        {{"ETT_NBCOLIS", "3"}, {"ETT_ETF_ID", std::to_string(format)}}},
   };
   const std::string value[] = {std::to_string(language), "3", std::to_string(format), "N° #N"};

@@ -118,7 +118,7 @@ TEST_F(MappingScreen, TheColumnButtonsChooseFromTheTablesOrExplainFixedTexts) {
     auto* base = dynamic_cast<TKwBaseForm*>(Form);
     std::string params;
     for (int i = 0; base && i < base->LstParams().Count(); ++i) params += base->LstParams().Get(i) + ";";
-    auto* grid = dynamic_cast<TFRMtableau*>(Form);
+    auto* grid = dynamic_cast<TFRMtableaudb*>(Form);
     opened.push_back(Name + "|" + params + (grid ? grid->SelectText() : std::string()));
     PAR_S.PutItem("RET_TAB", "Champ=CDL_REFCLI~Type=varchar~Long=");
     Form->SetModalResult(mrOk);
@@ -126,7 +126,7 @@ TEST_F(MappingScreen, TheColumnButtonsChooseFromTheTablesOrExplainFixedTexts) {
   // A text column of the production table TBLligcomde (OF).
   f->BTNchpop->SendClick();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].substr(0, 11), "FRMtableau|");
+  EXPECT_EQ(opened[0].substr(0, 13), "FRMtableaudb|");
   EXPECT_NE(opened[0].find("'TBLligcomde'"), std::string::npos) << opened[0];
   EXPECT_EQ(t->Field("PMV_CHPOP")->GetAsString(), "CDL_REFCLI");
   // The partner column: the table named by the partner table's code.

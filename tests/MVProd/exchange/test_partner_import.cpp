@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include "MVProd/exchange/MvPartnerLinks.h"
 #include "MVProd/stock/UCODligmove.h"
 #include "RereviruCommercial.h"
+#include "RereviruCommercialEntries.h"
+#include "TextShape.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "MVProd/shell/MvParams.h"
 #include "PartnerTest.h"
@@ -350,6 +353,16 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
   EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d", {Art["RONDELLE"]}),
             (tavtest::Rows{{std::to_string(Quai), "7"}}));
 
+  // A movement the queue does not take is refused, its stock unmoved.
+  SetPartnerFunction("MV_Export", [](const std::string&, std::string& Result) { Result = "RET=NO"; });
+  const tavtest::Rows before = Rows("SELECT STK_ID, STK_QTCOM FROM TBLstock ORDER BY STK_ID");
+  EXPECT_THROW(post(in, 9, Quai, l1, 0), EAbort);
+  EXPECT_EQ(Boxes.back(), "Mouvement non transmis à la gestion commerciale (RET=NO) : il n'est pas enregistré");
+  EXPECT_EQ(Rows("SELECT STK_ID, STK_QTCOM FROM TBLstock ORDER BY STK_ID"), before);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLstkmove JOIN TBLligmove ON MVL_ID=MVS_MVL_ID WHERE MVL_QTCOM=9"),
+            (tavtest::Rows{{"0"}}));
+  SetPartnerFunction("MV_Export", MvExport);
+
   // With the link off nothing goes to the queue.
   MvLinkActive = false;
   post(in, 2, Quai, l1, 0);
@@ -359,6 +372,57 @@ TEST_F(PartnerStockImport, ManualMovementsReachTheStandInAndStayInTheStockReadBa
 // A purchase order the plant sends becomes the stand-in's open order, so
 // that the purchase orders read back from it keep it (under the number it
 // gives).
+// The partner knows nothing of the states production gives its stock (a
+// control, a block, a release): read back, its quantities take them again,
+// as far as they go. The states the import's own rules gave (a lot's, the
+// blocked depots') follow the partner and the depot list. An article of a
+// document still in the partner's queue keeps production's stock.
+TEST_F(PartnerStockImport, TheStatesProductionGaveAreKeptThoseTheImportGaveFollowThePartner) {
+  Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT, ATLSTATUT) VALUES (1, 501, 'L1', NULL), (2, 502, 'L2', 'Q')");
+  Partner("INSERT INTO OPERATIONSTOCK (OPEID, ARTID, DEPID, OPENUMLOT, QUANTITE, OPEPUNET) VALUES "
+          "(1, 501, 1, 'L1', 10, 2), (2, 502, 1, 'L2', 5, 1), (3, 503, 2, NULL, 2, 1)");
+  SetParamSoc("STK_DEPBLQ", "'BLOC'");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  auto states = [&] {
+    return Rows("SELECT ART_CODE, STK_ETAT, STK_QTCOM, STK_JETON FROM TBLstock JOIN TBLarticle ON ART_ID=STK_ART_ID "
+                "ORDER BY ART_CODE, STK_ETAT");
+  };
+  ASSERT_EQ(states(), (tavtest::Rows{{"ECROU", "8", "5", "0"}, {"RONDELLE", "16", "2", "0"}, {"VIS", "1", "10", "0"}}));
+  // Production: 4 of the bolts' lot put under control, the rest kept with
+  // its token.
+  Sql("UPDATE TBLstock SET STK_QTCOM=6, STK_JETON=71 WHERE STK_ART_ID=%d", {Art["VIS"]});
+  Exec("INSERT INTO TBLstock (STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, STK_ETAT, STK_QTCOM, STK_JETON, "
+       "STK_SITMS) SELECT STK_ART_ID, STK_LOC_ID, STK_LOT_ID, STK_LOT_IDSER, 8, 4, 72, STK_SITMS FROM TBLstock WHERE "
+       "STK_ART_ID=" + std::to_string(Art["VIS"]));
+  // The partner's quantities change, it releases the nuts' lot, and the
+  // depot is no longer blocked.
+  Partner("UPDATE OPERATIONSTOCK SET QUANTITE=12 WHERE OPEID=1");
+  Partner("UPDATE ARTLOT SET ATLSTATUT=NULL WHERE ATLID=2");
+  SetParamSoc("STK_DEPBLQ", "'HORS'");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"},
+                                     {"RONDELLE", "1", "2", "0"},
+                                     {"VIS", "1", "8", "71"},
+                                     {"VIS", "8", "4", "72"}}));
+  // Fewer than production held under control: all of it stays there.
+  Partner("UPDATE OPERATIONSTOCK SET QUANTITE=3 WHERE OPEID=1");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"}, {"RONDELLE", "1", "2", "0"}, {"VIS", "8", "3", "72"}}));
+  // A document for the bolts waits in the queue: their stock stays.
+  Partner("UPDATE OPERATIONSTOCK SET QUANTITE=30 WHERE OPEID=1");
+  Partner("INSERT INTO MVAUTOMATE (TRSENTITE, TRSSEPARATEUR, TRSETAT, TRSDELETE, TRSFILE) VALUES (299, 'V', 'I', 'N', "
+          "'E;STKINREEL;28/12/2026;;;;MVT27;;;QUAI;\r\nLA;VIS;27;;2;;;;0;L1;;;0;;;;;;')");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"}, {"RONDELLE", "1", "2", "0"}, {"VIS", "8", "3", "72"}}));
+  // Applied, it is read back.
+  Partner("UPDATE MVAUTOMATE SET TRSETAT='T'");
+  ASSERT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(states(), (tavtest::Rows{{"ECROU", "1", "5", "0"},
+                                     {"RONDELLE", "1", "2", "0"},
+                                     {"VIS", "1", "27", "0"},
+                                     {"VIS", "8", "3", "72"}}));
+}
+
 TEST_F(PartnerStockImport, APurchaseOrderSentToTheStandInComesBackWithItsPurchaseOrders) {
   SetPartnerFunction("MV_Export", MvExport);
   PAR_I.PutItem("GP_SITMS", 1);
@@ -652,6 +716,42 @@ TEST_F(PartnerStockImport, SalesOrdersOfTheUsersCompanyAndSeriesComeWithTheirLin
   EXPECT_THROW(Import("Table=VTE~ArtIDs=T~LstSouch="), EConvertError);
 }
 
+// A kit's component line that the plant made under a sales line, with its
+// reservation, stays through the refreshes: under the line the partner
+// brings back each time.
+TEST_F(PartnerStockImport, AKitsComponentLineStaysUnderItsSalesLineThroughARefresh) {
+  PAR_I.PutItem("GP_SITMS", 1);
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S77', 77)", {});
+  PAR_I.PutItem("MV_ETAB_USR", company);
+  Partner("INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC')");
+  Partner("INSERT INTO PIECEVENTES (PCVID, PCVNUM, PITCODE, SOCID, NUMID) VALUES (1, 'C1', 'C', 77, 1)");
+  Partner("INSERT INTO PIECEVENTELIGNES (PLVID, PCVID, PLVTYPE, ARTID, PLVQTEUS, PLVQTETRANSFO, PLVNUMLIGNE) VALUES "
+          "(11, 1, 'L', 501, 5, 0, 1)");
+  // The plant's own line of that order (before the link), the kit's
+  // component under it and its reservation.
+  const int64_t header = Row("INSERT INTO TBLtetcomde (CDT_CODE, CDT_TYPCDE, CDT_SOC_ID, CDT_SITMS) VALUES ('C1', 2, "
+                             "%d, 1)",
+                             {company});
+  const int64_t kit = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, CDL_QTCOM, "
+                          "CDL_SITMS) VALUES (%d, 'C1', 27, 1, %d, 5, 1)",
+                          {header, Art["VIS"]});
+  const int64_t component = Row("INSERT INTO TBLligcomde (CDL_CDT_ID, CDL_CODE, CDL_SCM_ID, CDL_RANG, CDL_ART_ID, "
+                                "CDL_QTCOM, CDL_CDL_IDPAR, CDL_SITMS) VALUES (%d, 'C1', 27, 2, %d, 20, %d, 1)",
+                                {header, Art["RONDELLE"], kit});
+  Row("INSERT INTO TBLstotemp (STT_ART_ID, STT_QTCOM, STT_CDL_ID, STT_SENS) VALUES (%d, 20, %d, -1)",
+      {Art["RONDELLE"], component});
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    EXPECT_EQ(Import("Table=VTE~ArtIDs=T~LstSouch='CC'"), "RET=OK");
+    EXPECT_EQ(Rows("SELECT K.CDL_ID, ART_CODE, K.CDL_QTCOM, P.CDL_MID, P.CDL_CDT_ID = K.CDL_CDT_ID FROM TBLligcomde K "
+                   "JOIN TBLarticle ON ART_ID = K.CDL_ART_ID JOIN TBLligcomde P ON P.CDL_ID = K.CDL_CDL_IDPAR WHERE "
+                   "K.CDL_SCM_ID=27"),
+              (tavtest::Rows{{std::to_string(component), "RONDELLE", "20", "11", "1"}}))
+        << refresh;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_SCM_ID=27"), (tavtest::Rows{{"2"}})) << refresh;
+    EXPECT_EQ(Rows("SELECT STT_QTCOM FROM TBLstotemp WHERE STT_CDL_ID=%d", {component}), (tavtest::Rows{{"20"}}));
+  }
+}
+
 TEST_F(PartnerStockImport, TheStockDocumentsFreeTextGoesToLotRowsWhenAsked) {
   Partner("INSERT INTO ARTLOT (ATLID, ARTID, ATLNUMLOT) VALUES (1, 501, 'L1')");
   Partner("INSERT INTO PIECEDIVERSLIGNES (PLID, PLDDIVERS) VALUES (9, 'coulee 42')");
@@ -691,6 +791,149 @@ TEST(PartnerSchema, BothEnginesAddTheSameColumnsForTheExchange) {
   const auto my = AddedColumns("exchange.mariadb.sql");
   EXPECT_EQ(my, AddedColumns("exchange.sqlserver.sql"));
   EXPECT_EQ(my.at("TIERS"), (std::vector<std::string>{"ADRID", "TIRSOCIETE", "TIRTYPE", "RGMID", "SOCID", "TIRISACTIF"}));
+}
+
+
+// What the stand-in's users enter there reaches the plant through the
+// imports: an article by lot with its supplier's product, one followed in
+// stock without supplier, a customer order, the receipt of the purchase
+// order the plant sent (its line received in two parts, the order then
+// closed: it is not counted again), and a refused order tried again once
+// its reference is entered. Each entry refuses what is not complete.
+TEST_F(PartnerImports, WhatTheStandInsUsersEnterReachesThePlant) {
+  Partner("INSERT INTO TIERS (TIRID, TIRCODE, TIRTYPE, TIRSOCIETE) VALUES (1, 'C1', 'C', 'Client'), "
+          "(2, 'F1', 'F', 'Fournisseur')");
+  Partner("INSERT INTO ARTFAMILLES (AFMID, AFMCODE) VALUES (1, 'MAT')");
+  Partner("INSERT INTO ARTUNITE (ARUID, ARUCODE, ARUINTITULE, ARUCOEF, AUTCODE) VALUES (1, 'PCE', 'Pièce', 1, 'S')");
+  Partner("INSERT INTO DEVISES (DEVID, DEVCOURS) VALUES (1, 1)");
+  Partner("INSERT INTO NUMAUTO (NUMID, NUMSOUCHE) VALUES (1, 'CC_')");
+  Partner("INSERT INTO V_LST_ETABLISSEMENTS (SOCID, SOCCODE) VALUES (1, 'S1')");
+  Partner("INSERT INTO DEPOTS (DEPID, DEPCODE, DEPISPRINCIPAL) VALUES (1, 'MAG', 'O'), (2, 'ATE', 'N')");
+  const int64_t company = Row("INSERT INTO TBLsociete (SOC_CODE, SOC_MSOCID) VALUES ('S1', 1)", {});
+  PAR_I.PutItem("MV_ETAB_USR", company);
+  PAR_I.PutItem("GP_SITMS", 1);
+  PAR_I.PutItem("GP_MASKMS", 1);
+  PAR_I.PutItem("SITALL", 1);
+  const int64_t workshop = Row("INSERT INTO TBLlocalisat (LOC_CODE, LOC_MID, LOC_SITMS) VALUES ('ATE', 2, 1)", {});
+  auto db = CreateDbBackend(deMySql);
+  TKwDbSettings settings;
+  settings.Database = PartnerDb();
+  db->Connect(settings);
+  auto refused = [](const std::function<void()>& Entry) {
+    try {
+      Entry();
+    } catch (const ECommercialEntry& E) {
+      return std::string(E.what());
+    }
+    return std::string("accepté");
+  };
+
+  // Articles: each refusal writes nothing.
+  TCommercialArticle mp{.Code = "MP-LOT", .Label = "Barre au lot", .Family = "MAT",
+                        .Tracking = TCommercialTracking::Lot, .PurchasePrice = 2, .Supplier = "F1",
+                        .Reference = "R-MP", .SupplierPrice = 2.5, .LeadDays = 4};
+  const struct {
+    std::function<void(TCommercialArticle&)> Change;
+    const char* Refusal;
+  } articles[] = {{[](TCommercialArticle& A) { A.Code = " "; }, "Code article manquant"},
+                  {[](TCommercialArticle& A) { A.Label.clear(); }, "Désignation manquante"},
+                  {[](TCommercialArticle& A) { A.Reference.clear(); }, "Référence fournisseur manquante"},
+                  {[](TCommercialArticle& A) { A.Supplier = "C1"; }, "Fournisseur inconnu : C1"},
+                  {[](TCommercialArticle& A) { A.Family = "XX"; }, "Famille inconnue : XX"},
+                  {[](TCommercialArticle& A) { A.SupplierPrice = -1; }, "Un prix ne peut pas être négatif"}};
+  for (const auto& c : articles) {
+    TCommercialArticle a = mp;
+    c.Change(a);
+    EXPECT_EQ(refused([&] { AddCommercialArticle(*db, a); }), c.Refusal);
+  }
+  EXPECT_EQ(PartnerRows("SELECT COUNT(*) FROM ARTICLES"), (tavtest::Rows{{"0"}}));
+  AddCommercialArticle(*db, mp);
+  AddCommercialArticle(*db, {.Code = "PF-STK", .Label = "Pièce finie", .Tracking = TCommercialTracking::Stock});
+  EXPECT_EQ(refused([&] { AddCommercialArticle(*db, mp); }), "L'article MP-LOT existe déjà");
+  TCommercialArticle again = mp;
+  again.Code = "MP-2";
+  EXPECT_EQ(refused([&] { AddCommercialArticle(*db, again); }), "Le fournisseur F1 a déjà la référence R-MP");
+  EXPECT_EQ(Import("Table=UNI|TIE|ART~Purge=A~ArtIDs=T~RgeIdDef=0"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, ART_STOCK, ART_TRACAB, ART_PACH FROM TBLarticle WHERE ART_MARTID>0 ORDER BY "
+                 "ART_CODE"),
+            (tavtest::Rows{{"MP-LOT", "X", "6", "2"}, {"PF-STK", "X", "2", "0"}}));
+  EXPECT_EQ(Rows("SELECT ART_CODE, TIE_CODE, TIA_REFTIE, TIA_PRIX, TIA_DELAI, TIA_RANG, UNI_CODE FROM TBLtiersart JOIN "
+                 "TBLarticle ON ART_ID=TIA_ART_ID JOIN TBLtiers ON TIE_ID=TIA_TIE_ID JOIN TBLunite ON "
+                 "UNI_ID=TIA_UNI_IDCO"),
+            (tavtest::Rows{{"MP-LOT", "F1", "R-MP", "2.5", "4", "1", "PCE"}}));
+
+  // A customer order.
+  TCommercialSalesOrder order{.Customer = "C1", .Reference = "Réf 7", .Lines = {{"PF-STK", 10, "20/01/2027", 120}}};
+  const struct {
+    std::function<void(TCommercialSalesOrder&)> Change;
+    const char* Refusal;
+  } orders[] = {{[](TCommercialSalesOrder& O) { O.Lines.clear(); }, "La commande n'a pas de ligne"},
+                {[](TCommercialSalesOrder& O) { O.Customer = "F1"; }, "Client inconnu : F1"},
+                {[](TCommercialSalesOrder& O) { O.Lines[0].Article = "XX"; }, "Article inconnu : XX"},
+                {[](TCommercialSalesOrder& O) { O.Lines[0].Quantity = 0; },
+                 "Quantité à commander supérieure à 0 (PF-STK)"},
+                {[](TCommercialSalesOrder& O) { O.Lines[0].Delivery = "31/02/2027"; },
+                 "Date de livraison incorrecte : 31/02/2027 (PF-STK)"}};
+  for (const auto& c : orders) {
+    TCommercialSalesOrder o = order;
+    c.Change(o);
+    EXPECT_EQ(refused([&] { AddCommercialSalesOrder(*db, o); }), c.Refusal);
+  }
+  const std::string number = AddCommercialSalesOrder(*db, order);
+  EXPECT_TRUE(tavtest::MatchesShape(number, "CC##-0001")) << number;
+  EXPECT_EQ(Import("Table=VTE~ArtIDs=T~LstSouch='CC_'"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT CDT_CODE, CDT_REFCDE, ART_CODE, CDL_QTCOM, CDL_DATNEG, CDL_PXNET FROM TBLligcomde JOIN "
+                 "TBLtetcomde ON CDT_ID=CDL_CDT_ID JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_SCM_ID=27"),
+            (tavtest::Rows{{number, "Réf 7", "PF-STK", "10", "20270120", "120"}}));
+
+  // The plant's purchase order names the supplier's reference; one with a
+  // reference the supplier does not have is refused until it does.
+  for (const char* reference : {"R-MP", "R-NEUF"})
+    Partner(std::string("INSERT INTO MVAUTOMATE (TRSENTITE, TRSSEPARATEUR, TRSETAT, TRSDELETE, TRSFILE) VALUES (199, "
+                        "'V', 'I', 'N', 'E;CDEFOU;28/12/2026;F1;;;;;;;;;;;;;;;;S1\r\nLA;") +
+            reference + ";30;;;;;;10/01/2027')");
+  EXPECT_EQ(ApplyCommercialQueue(*db).Refused, 1);
+  const std::string refusedDocument =
+      PartnerRows("SELECT TRSID FROM MVAUTOMATE WHERE TRSETAT='E' AND TRSMESSAGE='Référence fournisseur inconnue : "
+                  "R-NEUF'")
+          .at(0)
+          .at(0);
+  EXPECT_EQ(refused([&] { RetryCommercialDocument(*db, 1); }), "Ce document n'est pas refusé");
+  AddCommercialArticle(*db, {.Code = "MP-NEUF", .Label = "Nouvelle barre", .Supplier = "F1", .Reference = "R-NEUF"});
+  RetryCommercialDocument(*db, std::stoll(refusedDocument));
+  EXPECT_EQ(ApplyCommercialQueue(*db).Applied, 1);
+  EXPECT_EQ(PartnerRows("SELECT A.ARTCODE, L.PLAQTE FROM PIECEACHATLIGNES L JOIN ARTICLES A ON A.ARTID=L.ARTID "
+                        "ORDER BY L.PLAID"),
+            (tavtest::Rows{{"MP-LOT", "30"}, {"MP-NEUF", "30"}}));
+  const int64_t line = std::stoll(
+      PartnerRows("SELECT PLAID FROM PIECEACHATLIGNES L JOIN ARTICLES A ON A.ARTID=L.ARTID WHERE A.ARTCODE='MP-LOT'")
+          .at(0)
+          .at(0));
+  // Its receipt, in two parts, on a lot of the workshop.
+  EXPECT_EQ(refused([&] { ReceiveCommercialPurchase(*db, line, 20, "ATE", "", ""); }),
+            "Article géré par lot : numéro de lot manquant");
+  EXPECT_EQ(refused([&] { ReceiveCommercialPurchase(*db, line, 31, "ATE", "L1", ""); }),
+            "Quantité supérieure au reste à recevoir (30)");
+  EXPECT_EQ(refused([&] { ReceiveCommercialPurchase(*db, line, 5, "NULLEPART", "L1", ""); }),
+            "Dépôt inconnu : NULLEPART");
+  ReceiveCommercialPurchase(*db, line, 20, "ATE", "L1", "");
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, CDL_QTCOM, CDL_QTLIV FROM TBLligcomde JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE "
+                 "CDL_SCM_ID=26 ORDER BY ART_CODE"),
+            (tavtest::Rows{{"MP-LOT", "30", "20"}}));  // MP-NEUF is not the plant's yet
+  ReceiveCommercialPurchase(*db, line, 10, "ATE", "L1", "");
+  EXPECT_EQ(PartnerRows("SELECT PLAQTETRANSFO FROM PIECEACHATLIGNES WHERE PLAID=" + std::to_string(line)),
+            (tavtest::Rows{{"30"}}));
+  EXPECT_EQ(refused([&] { ReceiveCommercialPurchase(*db, line, 1, "ATE", "L1", ""); }), "Commande soldée");
+  EXPECT_EQ(Import("Table=ACH~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_SCM_ID=26 AND CDL_ART_ID=(SELECT ART_ID FROM TBLarticle "
+                 "WHERE ART_CODE='MP-LOT')"),
+            (tavtest::Rows{{"0"}}));
+  // The stock read back: the 30 on their lot at the supplier's price.
+  EXPECT_EQ(Import("Table=STK~ArtIDs=T"), "RET=OK");
+  EXPECT_EQ(Rows("SELECT ART_CODE, STK_LOC_ID, LOT_NUM, STK_QTCOM, STK_PRIX FROM TBLstock JOIN TBLarticle ON "
+                 "ART_ID=STK_ART_ID JOIN TBLlot ON LOT_ID=STK_LOT_ID"),
+            (tavtest::Rows{{"MP-LOT", std::to_string(workshop), "L1", "30", "2.5"}}));
 }
 
 }  // namespace

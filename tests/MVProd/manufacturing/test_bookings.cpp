@@ -26,7 +26,7 @@ class Bookings : public mvtest::BusinessTest {
   };
   int64_t Booking(const TBooking& B) {
     return Row("INSERT INTO TBLresat (ZAT_ETAT, ZAT_TPPASS, ZAT_QPRO, ZAT_SEQU, ZAT_OFL_ID, ZAT_PST_ID, ZAT_SCM_ID, "
-               "ZAT_DATHDEB, ZAT_DATHFIN, ZAT_SITMS) VALUES (%s, %f, %f, %d, %d, %d, %d, %s, %s, 1)",
+               "ZAT_DATHDEB, ZAT_DATHFIN, ZAT_SITMS) VALUES (%s, %s, %s, %d, %d, %d, %d, %s, %s, 1)",
                {B.State, B.Passed, B.Produced, B.Sequence, B.Operation, Post, B.Type ? B.Type : Scm("ATE_FAB"),
                 B.Start, B.End});
   }
@@ -46,6 +46,9 @@ TEST_F(Bookings, TheControlSetsStatesTimesAndErrors) {
   const int64_t dated = Booking({.State = "A", .Start = "04/03/2026 08:00:00", .End = "04/03/2026 09:30:00"});
   const int64_t terminated = Booking({.State = "T", .Passed = 2});
   const int64_t running = Booking({.State = "D", .Start = "04/03/2026 08:00:00"});
+  // Booked by a terminal for 17 seconds: hours to their last decimal.
+  const int64_t brief = Booking({.Passed = 17.0 / 3600, .Start = "04/03/2026 08:00:00", .End = "04/03/2026 08:00:17"});
+  const int64_t briefDated = Booking({.Start = "04/03/2026 08:00:00", .End = "04/03/2026 08:00:17"});
   // A co-product declaration of an unknown OF, then of an unknown article.
   const int64_t coUnknownOf = Row("INSERT INTO TBLresat (ZAT_ETAT, ZAT_SCM_ID, ZAT_CDL_IDOF) VALUES ('F', %d, 999)",
                                   {Scm("SOF_TET")});
@@ -65,6 +68,8 @@ TEST_F(Bookings, TheControlSetsStatesTimesAndErrors) {
       {dated, {{"F", "1.5", "1.5", ""}}},
       {terminated, {{"T", "2", "2", ""}}},
       {running, {{"D", "0", "0", ""}}},
+      {brief, {{"F", "0.00472222", "0.00472222", ""}}},
+      {briefDated, {{"F", "0.00472222", "0.00472222", ""}}},
       {coUnknownOf, {{"A", "0", "0", "OF inconnu"}}},
       {coUnknownArt, {{"A", "0", "0", "Article inconnu"}}},
   };
@@ -90,12 +95,12 @@ TEST_F(Bookings, ASequencesTimeIsSharedByItsProducedQuantitiesOrEqually) {
   EXPECT_EQ(Of(b), (tavtest::Rows{{"F", "2", "0.6", ""}}));
   EXPECT_EQ(Of(c), (tavtest::Rows{{"F", "2", "1.2", ""}}));
   const std::string equal = "1 ligne(s) sans ZAT_QPRO : Prorata sur 3 lignes";
-  for (int64_t id : {d, e, f}) EXPECT_EQ(Of(id), (tavtest::Rows{{"F", "2", "0.67", equal}})) << id;
+  for (int64_t id : {d, e, f}) EXPECT_EQ(Of(id), (tavtest::Rows{{"F", "2", "0.666667", equal}})) << id;
   // Total 139 over the sequence: g 20/139 × 2, k likewise, h 2 × 20 / 139
-  // (times stored with two decimals).
-  EXPECT_EQ(Of(g), (tavtest::Rows{{"F", "2", "0.29", ""}}));
-  EXPECT_EQ(Of(h), (tavtest::Rows{{"T", "2", "0.29", ""}}));
-  EXPECT_EQ(Of(k), (tavtest::Rows{{"F", "2", "0.29", ""}}));
+  // (times stored whole, not cut to the hundredth).
+  EXPECT_EQ(Of(g), (tavtest::Rows{{"F", "2", "0.28777", ""}}));
+  EXPECT_EQ(Of(h), (tavtest::Rows{{"T", "2", "0.28777", ""}}));
+  EXPECT_EQ(Of(k), (tavtest::Rows{{"F", "2", "0.28777", ""}}));
 }
 
 TEST_F(Bookings, TheWeightColumnIsAKnownOneOrTheProducedQuantity) {

@@ -284,6 +284,15 @@ TEST_F(LotForm, TheScreenListsItsArticlesLotsShowsBothTreesAndRefusesADuplicateN
   EXPECT_EQ(Count("TBLlot", "LOT_ART_ID=" + std::to_string(pf) + " AND LOT_NUM<>'' AND LOT_NUM NOT LIKE '%En cours%'"),
             3);
   delete f;
+
+  // Opened for a receipt's line of an OF: the new lot comes from that OF.
+  const int64_t of = Row("INSERT INTO TBLligcomde (CDL_CODE) VALUES ('OF9')", {});
+  f = Open("ArtID=" + std::to_string(pf) + ";CdlID=" + std::to_string(of));
+  ASSERT_TRUE(f);
+  f->TBLlot->Insert();
+  f->TBLlot->Post();
+  EXPECT_EQ(Count("TBLlot", "LOT_ART_ID=" + std::to_string(pf) + " AND LOT_CDL_ID=" + std::to_string(of)), 1);
+  delete f;
 }
 
 }  // namespace

@@ -72,6 +72,35 @@ TEST_F(OFReceipt, WithoutALaunchTheOpenLaunchesAreFilledInOrderTheRejectsWithThe
   EXPECT_EQ(Recorder.Lines, (std::vector<int64_t>{first, first, first, second, second, second}));
 }
 
+TEST_F(OFReceipt, ClosingSaysWhichSubcontractedOperationsNothingCameBackFrom) {
+  const int64_t of = Of(Article("PF"), {.Ordered = 10, .State = T});
+  auto op = [&](int Oper, const char* Label, int Type, double Received) {
+    return Row("INSERT INTO TBLligof (OFL_CDL_IDOF, OFL_OPER, OFL_DESI, OFL_TYPE, OFL_QTCOM, OFL_QTREC) VALUES (%d, "
+               "%d, %s, %d, 10, %g)",
+               {of, Oper, Label, Type, Received});
+  };
+  op(10, "Tournage", 1, 0);
+  op(20, "Nitruration", 2, 0);
+  const int64_t shipped = op(30, "Zingage", 2, 0);
+  op(40, "Peinture", 2, 10);
+  Sql("INSERT INTO TBLligcomde (CDL_SCM_ID, CDL_OFL_ID, CDL_QTCOM) VALUES (%d, %d, 10)", {Scm("STE_CDE"), shipped});
+  // The internal operation and the one returned say nothing; the others
+  // are named, and the question waits for the answer.
+  AnswerNo();
+  SoldeOF(of, false);
+  EXPECT_EQ(Questions, (std::vector<std::string>{
+                           "L'opération de sous-traitance 20 «Nitruration» n'a été ni envoyée ni réceptionnée.\n"
+                           "L'opération de sous-traitance 30 «Zingage» a été envoyée mais pas réceptionnée.\n"
+                           "Confirmez-vous le solde de cet OF?"}));
+  EXPECT_EQ(IntCell("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of}), T);
+  // A closing without a question (at the last receipt) leaves it to the user.
+  SoldeOF(of, true);
+  EXPECT_EQ(IntCell("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of}), T);
+  AnswerYes();
+  SoldeOF(of, false);
+  EXPECT_EQ(IntCell("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_ID=%d", {of}), S);
+}
+
 TEST_F(OFReceipt, FromTheScreenTheLaunchIsTheOnlyOneOrTheOneChosen) {
   const int64_t art = Article("PF");
   const int64_t none = Of(art, {.State = L});

@@ -111,9 +111,9 @@ TEST_F(OFScreen, TheDisplayRulesFollowStateSupplyPartnerLineAndCompany) {
   const int64_t declared = Of(art), launched = Of(art, {.State = states::L});
   f = Open(Format("Filter=CDL_ID IN (%d,%d)", {declared, launched}));
   ASSERT_TRUE(f->TBLligcomde->Seek("CDL_ID=%d", {declared}));
-  EXPECT_EQ(f->DENcdl_etatof->Text(), "D");
+  EXPECT_EQ(f->DENcdl_etatof->Text(), "Déclaré");
   ASSERT_TRUE(f->TBLligcomde->Seek("CDL_ID=%d", {launched}));
-  EXPECT_EQ(f->DENcdl_etatof->Text(), "L");
+  EXPECT_EQ(f->DENcdl_etatof->Text(), "Lancé");
 }
 
 TEST_F(OFScreen, AnOfTypedInIsCheckedNumberedOnceAndRefreshesItsCaller) {

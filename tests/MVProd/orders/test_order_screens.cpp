@@ -498,7 +498,7 @@ TEST_F(OrderScreens, AnUnknownSupplierCodeIsRefusedAndNothingPosted) {
   } catch (const std::exception& E) {
     refusal = E.what();
   }
-  EXPECT_EQ(refusal, "'NOPE' n'est pas une valeur entière correcte pour le champ 'CDT_TIE_IDCDE'");
+  EXPECT_EQ(refusal, "'NOPE' n'est pas une valeur entière correcte pour le champ 'Client'");
   f->DBLtiers->SetModified(false);
   f->TBLtetcomde->Cancel();
   EXPECT_EQ(Cells("SELECT CDT_TIE_IDCDE FROM TBLtetcomde WHERE CDT_ID=%d", {empty}).at(0), std::to_string(Supplier));

@@ -351,6 +351,17 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   EXPECT_EQ(l.Field("CDL_ART_ID")->GetAsString(), std::to_string(Treatment));
   EXPECT_EQ(l.Field("CDL_CDL_IDOF")->GetAsString(), std::to_string(Of));
   EXPECT_EQ(l.Field("CDL_ART_IDOF")->GetAsString(), std::to_string(Made));
+  EXPECT_EQ(Trim(l.Field("CDL_ART_CODEOF")->GetAsString()), "PIECE");
+  // At the operation's price without the supplier's own for the treatment,
+  // else at the supplier's.
+  EXPECT_EQ(l.Field("CDL_PXNET")->GetAsDouble(), 2.5);
+  EXPECT_EQ(l.Field("CDL_TOTLIG")->GetAsDouble(), 2.5);
+  Row("INSERT INTO TBLtiersart (TIA_TIE_ID, TIA_ART_ID, TIA_PRIX, TIA_RANG) VALUES (%d, %d, 1.8, 1)",
+      {Supplier, Treatment});
+  ASSERT_TRUE(TakeShipmentOperation(l, Op[0]));
+  EXPECT_EQ(l.Field("CDL_PRIX")->GetAsDouble(), 1.8);
+  EXPECT_EQ(l.Field("CDL_PXNET")->GetAsDouble(), 1.8);
+  EXPECT_EQ(l.Field("CDL_TOTLIG")->GetAsDouble(), 1.8);
   EXPECT_FALSE(TakeShipmentOperation(l, 999999));
   // Then the treatment's rules.
   TakeShipmentArticle(l, *f->TBLtetcomde);
@@ -464,6 +475,7 @@ TEST_F(ShipmentScreen, ANewShipmentTakesItsNumberAndTheSuppliersDefaultsAndNeeds
   ASSERT_TRUE(f);
   TKwTable& h = *f->TBLtetcomde;
   ASSERT_TRUE(h.Insert());
+  EXPECT_TRUE(f->DLKcdt_tie_idcde->Enabled()) << "a new shipment's supplier is chosen";
   EXPECT_EQ(h.Field("CDT_CODE")->GetAsString().substr(0, 3), "CSE");
   EXPECT_EQ(h.Field("CDT_CODE")->GetAsString().size(), 10u);
   EXPECT_EQ(h.Field("CDT_TYPCDE")->GetAsString(), "128");

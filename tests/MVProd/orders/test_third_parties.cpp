@@ -200,7 +200,7 @@ TEST_F(ThirdPartiesScreen, TheLanguageLookupEditsTheLinkShowsTheCodeAndOpensTheL
   Boxes.clear();
   EXPECT_THROW(f->TBLtiers->Field("TIE_TRL_ID")->Clear(), EAbort);
   ASSERT_FALSE(Boxes.empty());
-  EXPECT_NE(Boxes.back().find("(TIE_TRL_ID)"), std::string::npos) << Boxes.back();
+  EXPECT_EQ(Boxes.back(), "Le champ «Langue» est obligatoire");
   f->TBLtiers->Field("TIE_TRL_ID")->SetAsInt64(Language);
   PostNew(*f->TBLtiers);
   EXPECT_EQ(QueryValue("SELECT TIE_TRL_ID FROM TBLtiers WHERE TIE_DESI='Fournisseur FR'", {}), std::to_string(Language));

@@ -87,7 +87,8 @@ class LoadBoard : public mvtest::LoadTest {
                                {OfId, SimId, Forward ? "fwd" : "-", FormatDateTime("dd/mm hh:nn", Start), End,
                                 Backward ? "bwd" : "-", Supply ? "sup" : "-", Tooling ? "tool" : "-", Caller, OflId,
                                 Keep ? "keep" : "-"}));
-      return SimId;
+      // A new simulation gets the next number.
+      return SimId != 0 ? SimId : 7;
     };
     ArticleFormOpener = [this](const std::string& Name, const std::string& Params) -> TForm* {
       Opened.push_back(Name + "|" + Params);
@@ -686,13 +687,20 @@ TEST_F(PlanShow, TheSimulationDialogStoresItsOptionsThenComputesANewSimulation) 
   EXPECT_EQ(Boxes.back(), "Calcul de charge terminé");
   if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
     RenderToPng(d.get(), std::string(shots) + "/load-simulation-dialog.png");
-  EXPECT_EQ(Sel("SELECT PAR_TARPLC FROM TBLparam")[0][0], "X");
+  // The options stored, and the new simulation made the user's.
+  EXPECT_EQ(Sel("SELECT PAR_TARPLC, PAR_PCT_ID1 FROM TBLparam")[0], (std::vector<std::string>{"X", "7"}));
   // A row without a start date (the dialog shows none) starts today.
   Sql("UPDATE TBLparam SET PAR_DATE1=''", {});
   d->TBLparam->ReRead();
   d->BTN1Click(nullptr);
   ASSERT_EQ(Replans.size(), 2u);
   EXPECT_EQ(Replans[1].substr(0, 19), "0 0 fwd " + FormatDateTime("dd/mm", Date()) + " 00:00");
+  // Without an end date no OF would be loaded: refused, nothing computed.
+  Sql("UPDATE TBLparam SET PAR_DATPLC=''", {});
+  d->TBLparam->ReRead();
+  EXPECT_THROW(d->BTN1Click(nullptr), EAbort);
+  EXPECT_EQ(Replans.size(), 2u);
+  EXPECT_EQ(Warnings.back(), "Indiquez la date « Jusqu'au » : la simulation charge les OF à livrer jusqu'à cette date");
   // Closing drops what was not saved.
   d->TBLparam->Edit();
   d->TBLparam->Field("PAR_TOTPLC")->SetAsBoolean(false);
@@ -762,10 +770,38 @@ TEST_F(PlanShow, TheLoadChartOfAPostShowsItsLoadAndCapacity) {
   EXPECT_DOUBLE_EQ(capacity->Value(2), 120.5);
   if (const char* shots = std::getenv("TAV_SCREENSHOTS"))
     RenderToPng(f.get(), std::string(shots) + "/load-chart-of-a-post.png");
-  // A post without load in the simulation: no chart.
-  f->Build(1, static_cast<int32_t>(FPost) + 1000, "JJ");
+  EXPECT_EQ(f->LABinfo->Caption(), "");
+  // A post without load in the simulation: no chart, and the screen says why.
+  f->TBLparam->Edit();
+  f->TBLparam->Field("PAR_PST_ID1")->SetAsInteger(Sans);
+  f->TBLparam->Post();
+  Sql("DELETE FROM TBLplancharge WHERE PCG_PST_ID=%d", {Sans});
+  f->BTN1Click(nullptr);
   EXPECT_FALSE(f->CHTplan->Visible());
   EXPECT_FALSE(f->Toolbar()->Visible());
+  EXPECT_EQ(f->LABinfo->Caption(),
+            "Aucune charge du poste " + Sel("SELECT PST_CODE FROM TBLposte WHERE PST_ID=" + std::to_string(Sans))[0][0] +
+                " dans la simulation n° 1");
+}
+
+// Without the parameter PLC_TIME_PARTS the load screens start with days,
+// weeks, months and a quarter, so that "Appliquer" draws at once.
+TEST_F(PlanShow, TheLoadChartStartsWithADefaultGeometry) {
+  PAR_S.PutItem("PLC_TIME_PARTS", "");
+  Sql("INSERT INTO TBLparam (PAR_USERNAME, PAR_PST_ID1) VALUES (%s, %d)", {LOGIN_TAVUSER, Presse});
+  std::unique_ptr<TFRMplanpst> f(dynamic_cast<TFRMplanpst*>(OpenForm("FRMplanpst", "")));
+  ASSERT_NE(f, nullptr);
+  f->Show();
+  EXPECT_EQ(f->EDIparts->GetText(), "JJJJJSSSSMMT");
+  f->BTN1Click(nullptr);
+  EXPECT_TRUE(f->CHTplan->Visible());
+  EXPECT_EQ(f->LoadSeries()->Count(), 12);
+  f.reset();
+  PAR_S.PutItem("PLC_TIME_PARTS", "SM");
+  f.reset(dynamic_cast<TFRMplanpst*>(OpenForm("FRMplanpst", "")));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->EDIparts->GetText(), "SM");
+  PAR_S.PutItem("PLC_TIME_PARTS", "");
 }
 
 TEST(OperatorLoad, PeriodBounds) {

@@ -289,8 +289,8 @@ TEST_F(MrpScreens, TheValidationScreenFiltersSelectsGroupsAndGenerates) {
   EXPECT_TRUE(f->InfoTimer()->Enabled());
   ASSERT_EQ(f->TBLligcomde->GetReccount(), 2);
   EXPECT_EQ(f->MenuText(),
-            "950=Sélectionner/Déselectionner;1=Voir l'article;2=Besoins couverts;3=Ressources dépendantes;99=-;"
-            "41=Voir Gamme;42=Voir Nomenclature");
+            "950=Sélectionner/Déselectionner;1=Voir l'article;2=Besoins couverts;3=Ressources dépendantes;"
+            "4=Besoins sur article;99=-;41=Voir Gamme;42=Voir Nomenclature");
   // The information fields one second after the move, by the timer.
   for (int i = 0; i < 400 && f->EDIstkmini->Text() != "3"; ++i) {
     if (Application) Application->ProcessMessages();

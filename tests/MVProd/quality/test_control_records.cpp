@@ -173,6 +173,14 @@ TEST_F(ControlRecords, AMeasureIsJudgedAgainstItsLimitsAndAChoiceByItsSign) {
     EXPECT_EQ(MeasureDeviation(c.Text, band), c.Deviation) << c.Text;
     if (*c.Text) EXPECT_EQ(MeasureConforms(c.Text, band), c.Conforms) << c.Text;
   }
+  // The percent as the figures are typed, not as their binary error
+  // truncates it: 30 +/- 0.1.
+  TControlLineLists tenth = band;
+  tenth.Nominal = 30, tenth.Minimum = 29.9, tenth.Maximum = 30.1;
+  for (const Case& c : std::initializer_list<Case>{{"30.02", 20, true},  {"30.04", 40, true},  {"30.25", 250, false},
+                                                    {"29.98", -20, true}, {"29.93", -70, true}, {"30.1", 100, true},
+                                                    {"30.0999", 99, true}})
+    EXPECT_EQ(MeasureDeviation(c.Text, tenth), c.Deviation) << c.Text;
   // A side of zero width: beyond it is outside.
   TControlLineLists flat = band;
   flat.Maximum = 10;

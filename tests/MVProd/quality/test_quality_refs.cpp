@@ -274,10 +274,22 @@ TEST_F(QualityRefScreens, TheRecordHeadersLookupsOfferActiveRoutingsOpenOfsContr
     if (TKwDbLookup* l = lookup(c.Field)) EXPECT_EQ(l->OpenParams, c.Params) << c.Field;
   TKwTable& h = *f->TBLctreltet;
   h.Insert();
+  // An article without a rule's routing leaves the routing chosen; the
+  // lots offered are the article's.
+  const int64_t bare = Row("INSERT INTO TBLarticle (ART_CODE) VALUES ('ROUE')", {});
+  h.Field("CRT_CGT_ID")->SetAsInt64(cgt);
+  h.Field("CRT_ART_ID")->SetAsInt64(bare);
+  f->ArticleChosen();
+  EXPECT_EQ(h.Field("CRT_CGT_ID")->GetAsString(), std::to_string(cgt));
+  TKwDbLookup* lots = lookup("CRT_LOT_ID");
+  ASSERT_TRUE(lots);
+  EXPECT_EQ(lots->OpenParams, Format("ArtID=%0:d;Filter=LOT_ART_ID=%0:d;F4Filter=LOT_ART_ID=%0:d", {bare}));
   // The article brings the active routing of its rule.
+  h.Field("CRT_CGT_ID")->SetAsInt64(0);
   h.Field("CRT_ART_ID")->SetAsInt64(art);
   f->ArticleChosen();
   EXPECT_EQ(h.Field("CRT_CGT_ID")->GetAsString(), std::to_string(cgt));
+  EXPECT_EQ(lots->OpenParams, Format("ArtID=%0:d;Filter=LOT_ART_ID=%0:d;F4Filter=LOT_ART_ID=%0:d", {art}));
   // No operation without an OF; with one, only its operations.
   ASSERT_TRUE(f->DBLoper);
   Boxes.clear();
@@ -287,8 +299,7 @@ TEST_F(QualityRefScreens, TheRecordHeadersLookupsOfferActiveRoutingsOpenOfsContr
   EXPECT_NO_THROW(f->OperationLookup());
   EXPECT_EQ(f->DBLoper->OpenParams, Format("Filter=OFL_CDL_IDOF=%d", {of}));
   h.Field("CRT_QTCTR")->SetAsDouble(0);
-  EXPECT_THROW(h.Post(), EAbort);  // the first post reserves the record's number
-  EXPECT_NO_THROW(h.Post());
+  EXPECT_NO_THROW(h.Post());  // the number was reserved at the insert
   EXPECT_TRUE(f->DBLoper->Enabled());
   EXPECT_EQ(Trim(h.Field("CRT_CGT_REVIS")->GetAsString()), "B");
   f->Show();
@@ -296,9 +307,9 @@ TEST_F(QualityRefScreens, TheRecordHeadersLookupsOfferActiveRoutingsOpenOfsContr
   delete f;
 }
 
-// A new record takes its number alone; once the number is reserved the
-// number is kept and the other fields take input.
-TEST_F(QualityRefScreens, ANewRecordsOtherFieldsTakeInputOnceItsNumberIsReserved) {
+// A new record takes its number from its counter at once, locked; the
+// other fields take input, and each new record has the next number.
+TEST_F(QualityRefScreens, ANewRecordTakesTheCountersNumberAndItsOtherFieldsTakeInput) {
   auto* f = dynamic_cast<TFRMctreltet*>(OpenForm("FRMctreltet", ""));
   ASSERT_TRUE(f);
   f->Show();
@@ -311,16 +322,17 @@ TEST_F(QualityRefScreens, ANewRecordsOtherFieldsTakeInputOnceItsNumberIsReserved
   TKwDbEdit *number = edit("CRT_NUMRC"), *lot = edit("CRT_QTLOT");
   ASSERT_TRUE(number && lot);
   TKwTable& h = *f->TBLctreltet;
-  h.Insert();
-  EXPECT_TRUE(number->Enabled());
-  EXPECT_FALSE(lot->Enabled());
-  h.Field("CRT_NUMRC")->SetAsString("R-77");
-  EXPECT_THROW(h.Post(), EAbort);  // reserves the number
-  EXPECT_FALSE(number->Enabled());
-  EXPECT_TRUE(lot->Enabled());
-  h.Field("CRT_QTLOT")->SetAsDouble(12);
-  EXPECT_TRUE(lot->Enabled());
-  h.Cancel();
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NO_THROW(h.Insert());
+    numbers.push_back(Trim(h.Field("CRT_NUMRC")->GetAsString()));
+    EXPECT_FALSE(number->Enabled());
+    EXPECT_TRUE(lot->Enabled());
+    h.Field("CRT_QTLOT")->SetAsDouble(12);
+    h.Cancel();
+  }
+  ASSERT_FALSE(numbers[0].empty());
+  EXPECT_NE(numbers[0], numbers[1]);
   delete f;
 }
 
@@ -535,7 +547,7 @@ TEST_F(QualityRefScreens, TheFollowUpSelectsByItsRangesAndQueuesOneRecalculation
 
   auto* f = Open<TFRMsuivinq>("FRMsuivinq");
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->Caption(), "Suivi des défaut");
+  EXPECT_EQ(f->Caption(), "Suivi des défauts");
   EXPECT_FALSE(f->Applied());
   EXPECT_TRUE(f->BTNappliquer->Enabled());
   TKwTable& p = *f->TBLparam;
@@ -885,14 +897,15 @@ TEST_F(QualityRefScreens, BlockingMovesAPartOrTheWholeLineUnderOneTokenAndKeepsR
   EXPECT_EQ(move(l, 5, DIS), "Etat de stock non modifié");
   EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "1"}}));
   clear();
-  // Block 4, then 3 more: 7 blocked and 3 available under one token; releasing the 7 gives one line of 10.
+  // Block 4, then 2.875 more: 6.875 blocked and 3.125 available under one token; releasing the 6.875 gives one
+  // line of 10.
   l = line(10, 0, DIS);
   EXPECT_EQ(move(l, 4, BLQ), "");
-  EXPECT_EQ(move(l, 3, BLQ), "");
-  EXPECT_EQ(rows(), (tavtest::Rows{{"3", d, "0"}, {"7", b, "0"}}));
+  EXPECT_EQ(move(l, 2.875, BLQ), "");
+  EXPECT_EQ(rows(), (tavtest::Rows{{"3.125", d, "0"}, {"6.875", b, "0"}}));
   EXPECT_EQ(tokens(), (tavtest::Rows{{"1"}}));
   const int64_t blocked = std::stoll(Sel(Format("SELECT STK_ID FROM TBLstock WHERE STK_ART_ID=%d AND STK_ETAT=%d", {art, BLQ}))[0][0]);
-  EXPECT_EQ(move(blocked, 7, DIS), "");
+  EXPECT_EQ(move(blocked, 6.875, DIS), "");
   EXPECT_EQ(rows(), (tavtest::Rows{{"10", d, "0"}}));
   clear();
   // A merged line's reservation stays.
@@ -911,6 +924,14 @@ TEST_F(QualityRefScreens, BlockingMovesAPartOrTheWholeLineUnderOneTokenAndKeepsR
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Caption(), "Blocage / déblocage qualité");
   EXPECT_EQ(f->LABdesi->Caption(), "Plat acier 200");
+  // The state in words, in the edit and in its list.
+  TKwDbEnum* state = nullptr;
+  for (int i = 0; i < f->ComponentCount() && !state; ++i)
+    if (auto* e = dynamic_cast<TKwDbEnum*>(f->Components(i)); e && e->DataField() == "STK_ETAT") state = e;
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->GetText(), "Disponible");
+  EXPECT_NE(state->Items()->IndexOf("Bloqué"), -1);
+  EXPECT_EQ(state->Items()->IndexOf("BLQ"), -1);
   f->Show();
   RenderToPng(f, Shot("stock-blocking.png"));
   delete f;

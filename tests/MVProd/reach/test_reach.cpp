@@ -78,16 +78,8 @@ const std::map<std::string, std::string> kRoutines = {
 // Screens whose callers the client lacks: no screen is known to open them,
 // or the step that opens them is not known (form name and why).
 const std::map<std::string, std::string> kAwaitingCaller = {
-    {"frmartcond", "a second grouping list whose transfer buttons do nothing; the article list's menu opens "
-                   "the equivalence and grouping screens, nothing opens this one"},
-    {"frmartselgrp", "picker of a group member (PAR_I ArtID); no screen is said to call it"},
-    {"frmimp_f3", "print chooser; its own description says no opener is given"},
-    {"frmselligbes", "requirements of an article, opened by name; no screen of any area opens it"},
     {"frmselopt", "option choice of a new OF: the OF screen is its caller, but its article and nomenclature "
                   "choices are described without it, so the step that opens it is not given"},
-    {"frmselsocitem", "import from another company, named after the article and third-party lists, whose "
-                      "menus and buttons give no entry for it"},
-    {"frmtableaudb", "grid over a caller's SQL text; callers use the choice table FRMtableau instead"},
 };
 
 // The action registry's actions and the forms each one opens (the form
@@ -258,7 +250,7 @@ TEST(ScreenReach, EveryRegisteredScreenHasAnOpener) {
   EXPECT_EQ(Join(unreached), "") << "screens without an opener";
   // The pickers that only a column's lookup opens.
   EXPECT_EQ(Join(pickers),
-            "frmartaffa frmartprest frmartrub frmartselect frmchifgrp frmcoderegle frmcouleur frmctoselect frmdoctype frmfamtarf1 "
+            "frmartaffa frmartprest frmartrub frmchifgrp frmcoderegle frmcouleur frmctoselect frmdoctype frmfamtarf1 "
             "frmfamtarf2 frmfamtarf3 frmfamtaux frmfmtetq frmfoncol frmgrptiers frmjetpr frmlstcodreg frmmonnaie "
             "frmpays frmqualcause frmqualdecis frmqualdef frmregqualite frmregtva frmsel_of frmsel_scm frmselliggam "
             "frmtaxe frmtetmove frmtieselect frmtiestat1 frmtiestat2 frmtiestat3 frmtmptab frmtranslng frmtypavance");
@@ -278,7 +270,11 @@ TEST(ScreenReach, ReachFollowsOnlyReachableScreens) {
   for (const char* f : {"frmartlist", "frmartequival", "frmartgroup", "frmmouvem", "frmdeblocstk"})
     EXPECT_TRUE(reached.count(f)) << f;
   // Registered, named by no code: not reached.
-  EXPECT_FALSE(reached.count("frmselsocitem"));
+  EXPECT_FALSE(reached.count("frmselopt"));
+  // Reached through a list's menu, a screen's button or a dialog routine.
+  for (const char* f : {"frmselsocitem", "frmartselgrp", "frmartcond", "frmimp_f3", "frmselligbes", "frmtableaudb",
+                        "frmstocks", "frmtiersencours"})
+    EXPECT_TRUE(reached.count(f)) << f;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The report runs' fixture: the report objects of the client's dictionary
-// on the test's server, the report package loaded by the run time's
-// loader, and the text of a PDF the run wrote (pdftotext, in its layout).
+// The report runs' fixture: the printing fixture with the report objects
+// of the client's dictionary on the test's server (ReportObjects.h).
 #pragma once
 
 #include <cstdlib>
@@ -9,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "PdfText.h"
 #include "PrintFixture.h"
+#include "ReportObjects.h"
 #include "TavVcl/server/KwServerDico.h"
-#include "TavVcl/session/KwPlugins.h"
-#include "TavVcl/session/KwRtReports.h"
-#include "platform/rtl/Classes.h"
 
 namespace mvtest {
 
@@ -22,28 +18,10 @@ class ReportRunFixture : public PrintFixture {
 protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    TavReport2Package = "libTavReport2.so";
-    tavtest::TempDir source;
-    CopyProject(source);
-    auto from = TKwServerDico::Open(source.Path(), "MVProd");
-    auto to = TKwServerDico::Open(Projects.Path(), Project);
-    for (const TKwDicoHeader& h : from->List()) {
-      if (h.Kind != dcFastReport) continue;
-      TKwDicoHeader header;
-      std::vector<std::string> infos;
-      from->Read(h.Key, header, infos);
-      to->Write(header, infos);
-    }
+    Reports = std::make_unique<TReportObjects>(Projects.Path(), Project, [this] { return Connect(); });
   }
   void TearDown() override {
-    UnloadTavReports();
-    // The report tools' dictionary stands on this test's session.
-    delete FLauncherDico;
-    FLauncherDico = nullptr;
-    ::Dico = nullptr;
-    AfterPrintProc = nullptr;
-    BeforePrintHook = nullptr;
-    if (FastReportParamsOut) FastReportParamsOut->Clear();
+    Reports.reset();
     PrintFixture::TearDown();
   }
   static std::string PdfText(const std::string& File) { return tavtest::PdfText(File); }
@@ -62,6 +40,7 @@ protected:
     const char* dir = std::getenv("TAV_SHOT_DIR");
     return (dir && *dir ? std::string(dir) : Shots.Path()) + "/" + Name;
   }
+  std::unique_ptr<TReportObjects> Reports;
   tavtest::TempDir Out, Shots;
 };
 

@@ -20,6 +20,8 @@
 
 #include "../definitions/ProjectSession.h"
 #include "MVProd/shell/MvMainSetup.h"
+#include "ReportObjects.h"
+#include "SmtpSink.h"
 #include "platform/os/Files.h"
 #include "platform/os/Process.h"
 #include "platform/os/SysInfo.h"
@@ -153,6 +155,38 @@ TEST_F(ClientRun, AClientStartedWithATreatmentListRunsItAfterLoginAndEnds) {
   EXPECT_EQ(lines[6].substr(20), "Fin trait auto");
 }
 
+// The company's mail settings as the companies screen stores them (its
+// parameter rows, the values typed as client rows): the automatic run's
+// log leaves through them to the SMTP server.
+TEST_F(ClientRun, TheAutomaticRunMailsItsLogThroughTheCompanysMailSettings) {
+  tavtest::SmtpSink sink;
+  Exec("INSERT INTO TBLparsoc (PSO_ID, PSO_CODE, PSO_SOC_LINK) VALUES (1, 'SOC_MAILSMTP', 1), "
+       "(2, 'SOC_MAILPORT', 1), (3, 'SOC_MAILEMET', 1), (4, 'SOC_MAILTO', 1)");
+  Exec(Format("INSERT INTO TBLparcli (PCL_PSO_ID, PCL_VALACT) VALUES (1, '127.0.0.1'), (2, '%d'), "
+              "(3, 'usine@example.org'), (4, 'chef@example.org; planif@example.org')",
+              {sink.Port()}));
+  tavtest::TempDir data;
+  EXPECT_EQ(Run("autorun", "jadmin", "-", nullptr, {"/LctAuto:foo"}, {"XDG_DATA_HOME=" + data.Path()}),
+            std::vector<std::string>{"fin: programme arrêté"});
+  const std::string d = sink.Dialogue();
+  EXPECT_NE(d.find("MAIL FROM:<usine@example.org>"), std::string::npos) << d;
+  EXPECT_NE(d.find("RCPT TO:<chef@example.org>"), std::string::npos) << d;
+  EXPECT_NE(d.find("RCPT TO:<planif@example.org>"), std::string::npos) << d;
+  EXPECT_NE(d.find("Traitement terminé"), std::string::npos) << d;
+  EXPECT_NE(d.find("filename=\"LctAuto.log\""), std::string::npos) << d;
+}
+
+// The report package loaded by a print and by the designer is unloaded
+// after the run time's objects that hold its code: "Quitter" ends the
+// program cleanly.
+TEST_F(ClientRun, AClientThatPrintedAndDesignedEndsCleanlyOnQuit) {
+  mvtest::CopyClientReports(Projects.Path(), Project, "RPFlistof1");
+  int code = -1;
+  EXPECT_EQ(Run("print-design-quit", "jadmin", "-", &code),
+            (std::vector<std::string>{"apercu: fermé", "conception: fermée", "fin: programme arrêté"}));
+  EXPECT_EQ(code, 0);
+}
+
 TEST_F(ClientRun, TheProfileChosenByItsCodeIsStoredAndShownAtTheNextStart) {
   EXPECT_EQ(Run("profile", "jadmin", "-"),
             (std::vector<std::string>{"etat: consultation", "groupe: ATELIER", "fin: programme arrêté"}));
@@ -173,7 +207,7 @@ TEST_F(ClientRun, AUserWithoutProfileHasNoRightsAndTheServerDeletesNoAdministrat
   EXPECT_EQ(Run("noprofile", "jdupont", "O"),
             (std::vector<std::string>{
                 "tabs: Dossier", "boutons: btnACTquit",
-                "box: \"Collaborateurs\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; "
+                "box: \"Utilisateur\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; "
                 "demandez-le à l'administrateur du dossier.",
                 "utilisateurs: consultation seule",
                 "serveur: 924 La gestion des utilisateurs est réservée à un administrateur du projet",

@@ -107,6 +107,27 @@ TEST_F(SessionContext, PartnerLinkSwitchesAndUnknownStockCodes) {
   EXPECT_ANY_THROW(LoadUserContext(nullptr, nullptr));
 }
 
+// The stock states come from the command line, else the user's
+// parameters, else the project's: a client started without the switches
+// sees the stock the project says.
+TEST_F(SessionContext, StockStatesFromTheCommandLineTheUserOrTheProject) {
+  struct TCase {
+    const char *Given, *User, *Project;
+    int64_t CalcStock;
+  } cases[] = {
+      {"DIS,RES", "RES", "DIS", 3}, {"", "RES", "DIS", 2}, {"", "", "DIS", 1}, {"", "", "", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Given) + "|" + c.User + "|" + c.Project);
+    PAR_S.PutItem("MaskCalcStock", c.Given);
+    USERINFO->SetValue("MaskCalcStock", c.User);
+    APPINFO->SetValue("MaskCalcStock", c.Project);
+    LoadUserContext(nullptr, nullptr);
+    EXPECT_EQ(PAR_I["CalcStock"], c.CalcStock);
+  }
+  USERINFO->SetValue("MaskCalcStock", "");
+  APPINFO->SetValue("MaskCalcStock", "");
+}
+
 TEST_F(SessionContext, SiteThreeOfCompanyOneGivesItsMasks) {
   PAR_I.PutItem("USER_COLID", 7);
   InitSessionContext(nullptr);

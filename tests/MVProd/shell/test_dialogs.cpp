@@ -72,7 +72,7 @@ void TRecordingForm::DoShow() {
   if (Modal()) SetModalResult(Answer);
 }
 
-const char* const kForms[] = {"FRMselectid", "FRMchoixrep", "FRMtableau", "FRMeditmemo",
+const char* const kForms[] = {"FRMselectid", "FRMchoixrep", "FRMtableau", "FRMtableaudb", "FRMeditmemo",
                               "FRMgetmdim3", "FRMfiltres",  "FRMnomlist"};
 
 class Dialogs : public mvtest::ProjectSessionTest {
@@ -394,10 +394,11 @@ TEST_F(Dialogs, ChosenFileAndColumn) {
   Writes = [](TRecordingForm&, const std::string&) { PAR_S.PutItem("RET_TAB", "Champ=ART_DESI1~Type=varchar~Long="); };
   ChooseColumn("TBLarticle", "ART_DESI2", -1, &target, 1);
   EXPECT_EQ(target.Field("ART_DESI2")->GetAsString(), "ART_DESI1");
-  EXPECT_EQ(Opened.back().Form, "FRMtableau");
+  EXPECT_EQ(Opened.back().Form, "FRMtableaudb");
   const std::string params = Opened.back().Params;
-  EXPECT_EQ(params.rfind("Modal=true;Mode=SAY;SQLID=", 0), 0u) << params;
-  EXPECT_NE(params.find(";ColTit=Champ~Type~Long;ColLarg=150~80~80;Titre=Sélection d'un champ"), std::string::npos)
+  EXPECT_EQ(params.rfind("Modal=true;SQLID=", 0), 0u) << params;
+  EXPECT_NE(params.find(";ColTit=Champ~Type~Long~Précision~Echelle;ColLarg=150~80~80~0~0;Titre=Sélection d'un champ"),
+            std::string::npos)
       << params;
   EXPECT_EQ(TableauSelectText(params), ChooseColumnSql("TBLarticle", "C", deMySql));
   // Nothing chosen: the field stays.

@@ -69,7 +69,7 @@ TEST_F(ShellLabelBatches, LinesAreRebuiltOnlyWhenTheRangeChanges) {
   // The format lookup edits the batch's format link, which is required.
   EXPECT_THROW(b.Post(), EAbort);
   ASSERT_FALSE(Boxes.empty());
-  EXPECT_NE(Boxes.back().find("(ETT_ETF_ID)"), std::string::npos) << Boxes.back();
+  EXPECT_EQ(Boxes.back(), "Le champ «Format» est obligatoire");
   EXPECT_EQ(QueryCount("TBLtetetq", "1=1"), 0);
   b.Field("ETT_ETF_ID")->SetAsInteger(1);
   b.Post();

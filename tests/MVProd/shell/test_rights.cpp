@@ -174,6 +174,18 @@ TEST_F(ActionRights, ARefusalNamesTheCaptionAndQuitStaysWithoutRights) {
   EXPECT_EQ(Ran, std::vector<std::string>{"ACTquit"});
   ASSERT_EQ(Boxes.size(), 1u);
   EXPECT_TRUE(Boxes[0].starts_with("\"Liste des articles\" : accès non autorisé.")) << Boxes[0];
+  // The ribbon's caption where a button runs it (a bare "Liste..." with its
+  // group); a generated caption without its " (Auto)".
+  PAR_S.PutItem("MNU_LST", "0|Fichier|RPGFichier~1|Articles|RBGarticles~2|Liste...|btnACTartlist~1|Outils|RBGoutils"
+                           "~2|Système|btnACTautre");
+  Actions[1]->SetCaption("ACTgrpuser (Auto)");
+  Boxes.clear();
+  for (const char* name : {"ACTartlist", "ACTautre", "ACTgrpuser"}) ExecuteActionByName(name);
+  PAR_S.PutItem("MNU_LST", "");
+  const std::string refused = "\" : accès non autorisé. Votre groupe d'utilisateurs n'a pas ce droit ; demandez-le à "
+                              "l'administrateur du dossier.";
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"\"Articles - Liste" + refused, "\"Système" + refused,
+                                             "\"ACTgrpuser" + refused}));
 }
 
 TEST_F(ActionRights, RunnerFindsByNameAndChecksTheStoredRightsOfTheUsersGroup) {

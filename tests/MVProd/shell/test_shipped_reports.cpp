@@ -12,6 +12,7 @@
 #include "MVProd/shell/MvPrintWork.h"
 #include "ReportRunFixture.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "TavVcl/session/KwSession.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -46,7 +47,34 @@ protected:
     PAR_S.PutItem("USER_ID", FUser);
     mvtest::ReportRunFixture::TearDown();
   }
+  // The case's rows written, the caller's work done, the report run; its
+  // PDF holds the texts the case shows and none it hides.
+  void PrintAndCheck(const TShippedCase& c);
+  virtual void AfterRows() {}
   std::string FUser;
+};
+
+// The same prints for a user logged in to site 1 of company 1, as the
+// demo's users are: the company and site rules on, the session's site
+// mask 1. What the callers' routines write for the print carries the
+// user's site, so that the report reads it through that mask.
+class ShippedReportsOnASite : public ShippedReports {
+protected:
+  void SetUp() override {
+    ShippedReports::SetUp();
+    FRules = SocSitRulesActive;
+    SocSitRulesActive = true;
+    for (const char* p : {"GP_SOCID", "GP_SITID", "GP_SITMS", "GP_MASKMS"}) PAR_I.PutItem(p, 1);
+  }
+  void TearDown() override {
+    SocSitRulesActive = FRules;
+    PAR_I.PutItem("GP_MASKMS", 0);
+    PAR_I.PutItem("GP_SITMS", 0);
+    ShippedReports::TearDown();
+  }
+  // The articles of the site, as the demo's.
+  void AfterRows() override { Exec("UPDATE TBLarticle SET ART_SITMS=1"); }
+  bool FRules = false;
 };
 
 std::string WithUser(std::string Text) {
@@ -54,9 +82,11 @@ std::string WithUser(std::string Text) {
   return Text;
 }
 
-TEST_P(ShippedReports, PrintsTheRecordsItsCallerSelects) {
-  const TShippedCase& c = GetParam();
+TEST_P(ShippedReports, PrintsTheRecordsItsCallerSelects) { PrintAndCheck(GetParam()); }
+
+void ShippedReports::PrintAndCheck(const TShippedCase& c) {
   for (const std::string& sql : c.Rows) Exec(WithUser(sql));
+  AfterRows();
   if (c.Prepare) c.Prepare();
   if (c.VarLine) ASSERT_EQ(WritePrivateFile(ReportVarFile(c.Report), std::string(c.VarLine) + "\r\n"), 0);
   // The caller's text goes as it is; the run only adds its PDF output.
@@ -157,8 +187,16 @@ std::vector<TShippedCase> Cases() {
                {"Nomenclature PLQ-USI indice 1", "PLT-200", "Op. 20", "Fraisage (CN01)", "1 234.50"},
                {"ASM-001"},
                [] { FillImpTmpNomenclatures("PLQ-USI", "PLQ-USI", "1", true); }});
-  c.push_back({"cumulative_routing", "RPFcumulgam01", "<vUSER>=\"@USER\";<vAffGamm>=X", kNomRows,
-               {"Cumul de gamme", "Poste CN01", "Fraisage", "2.75", "Total gamme : 3.25", "Depuis le 15/09/2026"},
+  // An operation without time lines counts with its own total time.
+  c.push_back({"cumulative_routing", "RPFcumulgam01", "<vUSER>=\"@USER\";<vAffGamm>=X",
+               [] {
+                 auto r = kNomRows;
+                 r.push_back("INSERT INTO TBLliggamme (GAL_ID, GAL_GAT_ID, GAL_NUMOP, GAL_RANG, GAL_DESI, GAL_PST_ID, "
+                             "GAL_TOTTPS) VALUES (3, 1, 30, 3, 'Ébavurage', 1, 0.25)");
+                 return r;
+               }(),
+               {"Cumul de gamme", "Poste CN01", "Fraisage", "2.75", "Ébavurage", "0.25", "Total gamme : 3.50",
+                "Depuis le 15/09/2026"},
                {"ASM-001"},
                [] { FillImpTmpNomenclatures("PLQ-USI", "PLQ-USI", "1", true); }});
   // The routing screen's print (RPTgamme.rpt through RPFgamme).
@@ -170,9 +208,17 @@ std::vector<TShippedCase> Cases() {
   c.push_back({"cost_detail", "RPFprvdet1", "<vPrtID>=5", kCostRows,
                {"Prix de revient n° 5", "Calculé le 21/12/2026 14:30", "PLT-200", "24.06", "48.13", "Standard"},
                {"77.77"}});
-  c.push_back({"of_engaged_cost", "RPFofpeng1", "<vCdlID>=6", kCostRows,
-               {"Prix de revient engagé de l'OF", "OF OF1002", "Calculé le 22/12/2026 09:05", "MATIERE", "334.50",
-                "Total : 1 234.50"},
+  // A line prints its cost-price family (its number when it names none,
+  // as the screen shows it) and its rubric.
+  c.push_back({"of_engaged_cost", "RPFofpeng1", "<vCdlID>=6",
+               [] {
+                 auto r = kCostRows;
+                 r.push_back("INSERT INTO TBLligpr (PRL_PRT_ID, PRL_FAMPR, PRL_ART_IDRUB, PRL_QUANT, PRL_VALNIV, "
+                             "PRL_VALCUM) VALUES (6, 32, 0, 0, 0, 1234.5), (6, 0, 0, 77, 0, 1234.5)");
+                 return r;
+               }(),
+               {"Prix de revient engagé de l'OF", "OF OF1002", "Calculé le 22/12/2026 09:05", "MATIERE Matière",
+                "334.50", "S/T /encours", "Total : 1 234.50", "0                 MATIERE Matière"},
                {"1 302.75", "999.99", "OF1003"}});
   c.push_back({"of_real_cost", "RPFprxof02", "<vCdlID>=6", kCostRows,
                {"Prix de revient réel de l'OF", "OF OF1002", "Calculé le 23/12/2026 10:15", "952.75",
@@ -185,7 +231,8 @@ std::vector<TShippedCase> Cases() {
                 "('jdupont', 'USINAGE', 'E20261222', 'R20261223', 334.5, 350), "
                 "('mmartin', 'EMBALLAGE', 'E20261222', '', 12, 0)"},
                {"Comparatif prix de revient", "MATIERE", "E20261222", "952.75", "334.50", "Édité le "},
-               {"EMBALLAGE"}});
+               // The columns of no compared cost price print nothing.
+               {"EMBALLAGE", " 0.00"}});
   // Quality: the control routing list and the control record list.
   c.push_back({"control_routing", "RPFctgamme1", "<vMinGamme>=CG-PLQ;<vMaxGamme>=CG-PLQ",
                {"INSERT INTO TBLctgamtet (CGT_ID, CGT_CODE, CGT_DESI1, CGT_REVIS, CGT_DATCRE, CGT_QTLOT) VALUES "
@@ -317,6 +364,19 @@ std::vector<TShippedCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ShippedReports, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<TShippedCase>& I) { return std::string(I.param.Name); });
+
+TEST_P(ShippedReportsOnASite, PrintsTheRowsItsCallerWroteThroughTheUsersSiteMask) { PrintAndCheck(GetParam()); }
+
+// The prints of rows that a caller's routine writes for them.
+std::vector<TShippedCase> WrittenByTheCaller() {
+  std::vector<TShippedCase> c;
+  for (const TShippedCase& k : Cases())
+    if (k.Prepare) c.push_back(k);
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ShippedReportsOnASite, ::testing::ValuesIn(WrittenByTheCaller()),
                          [](const ::testing::TestParamInfo<TShippedCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace

@@ -333,6 +333,13 @@ TEST_F(ShellStructure, StockArticlesLeftUntrackedAreMadeBulkOnceAndTold) {
   Boxes.clear();
   CheckTableStructures();
   EXPECT_TRUE(Boxes.empty());
+  // The task user has no one to answer a box: the repair is only logged.
+  Exec("UPDATE TBLarticle SET ART_TRACAB=0 WHERE ART_ID=1");
+  PAR_S.PutItem("USER_TASK", "DIFF");
+  CheckTableStructures();
+  PAR_S.PutItem("USER_TASK", "");
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Sel("SELECT ART_TRACAB FROM TBLarticle WHERE ART_ID=1"), (tavtest::Rows{{"1"}}));
 }
 
 }  // namespace

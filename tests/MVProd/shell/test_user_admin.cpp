@@ -335,7 +335,7 @@ TEST_F(ShellUserAdmin, UsersKeepTheirOwnSiteAndOnlyAdministratorsChangeTheirAcce
 TEST_F(ShellUserAdmin, UsersScreenTaskSwitchAddressesAndDebugTab) {
   auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", "Mode=Interne"));
   ASSERT_TRUE(f);
-  EXPECT_TRUE(f->TBSdebug->TabVisible());  // an administrator
+  EXPECT_FALSE(f->TBSdebug->TabVisible());  // outside the DEBUG mode
   EXPECT_FALSE(f->TBS2->TabVisible());     // the addresses stay hidden
 
   // An edit of the user drops the turbo-button screen's pending change.
@@ -366,6 +366,13 @@ TEST_F(ShellUserAdmin, UsersScreenTaskSwitchAddressesAndDebugTab) {
   f->TBLadresse->Post();
   EXPECT_EQ(QueryValue("SELECT CONCAT(ADR_TYPADR, '/', ADR_ADJ_ID) FROM TBLadresse WHERE ADR_NOM='Domicile'", {}), "1/1");
 
+  // The record's identifiers: an administrator in the DEBUG mode.
+  delete f;
+  PAR_B.PutItem("DEBUG", true);
+  f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", "Mode=Interne"));
+  PAR_B.PutItem("DEBUG", false);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->TBSdebug->TabVisible());
   f->PGC1->SetActivePage(f->TBSdebug);
   Picture(f, "users-debug.png");
 
@@ -402,7 +409,16 @@ TEST_F(ShellUserAdmin, SiteMaskAlwaysKeepsTheUsersOwnSite) {
 }
 
 TEST_F(ShellUserAdmin, PasswordSetOnTheUsersScreenLogsInThroughTheServer) {
-  // The session's server user may manage users.
+  Exec("INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_LOGNAME, COL_ADJ_ID) VALUES (2, "
+       "'PMARTIN', 'MARTIN', 'Paul', 'pmartin', 1)");
+  auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", ""));
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->TBLcollaborat->Seek("COL_ID=%d", {2}));
+  // Before the session is an administrator of the server: refused, nothing stored.
+  EXPECT_THROW(SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Paul"), EAbort);
+  EXPECT_EQ(QueryValue("SELECT COL_LOGPSWD FROM TBLcollaborat WHERE COL_ID=2", {}), "");
+  // The session's server user made an administrator: it may manage users
+  // from its next request on.
   {
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     TKwDicoHeader h;
@@ -413,15 +429,6 @@ TEST_F(ShellUserAdmin, PasswordSetOnTheUsersScreenLogsInThroughTheServer) {
     infos[4] = "X";
     dico->Write(h, infos);
   }
-  Exec("INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_LOGNAME, COL_ADJ_ID) VALUES (2, "
-       "'PMARTIN', 'MARTIN', 'Paul', 'pmartin', 1)");
-  auto* f = dynamic_cast<TFRMcollaborat*>(OpenForm("FRMcollaborat", ""));
-  ASSERT_TRUE(f);
-  ASSERT_TRUE(f->TBLcollaborat->Seek("COL_ID=%d", {2}));
-  // Before the session is an administrator of the server: refused, nothing stored.
-  EXPECT_THROW(SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Paul"), EAbort);
-  EXPECT_EQ(QueryValue("SELECT COL_LOGPSWD FROM TBLcollaborat WHERE COL_ID=2", {}), "");
-  ASSERT_EQ(TransparentLoginProject(Client.get(), "jdupont", "pw", "Project", Project), 0);
   EXPECT_THROW(SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Pau"), EAbort);
   EXPECT_EQ(Boxes.back(), "Les deux saisies du mot de passe diffèrent");
   SetCollaboratorPassword(*f->TBLcollaborat, "Cl3f-de-Paul", "Cl3f-de-Paul");

@@ -253,6 +253,30 @@ TEST_F(StockListBuild, AnOfReceiptTakesALotOnlyForALotTrackedArticle) {
   EXPECT_EQ(Count("TBLlot", "LOT_ART_ID=" + Id(bulk)), 0);
 }
 
+// An OF's lines made before their article was given a tracking take the
+// article's, on the list line and on the OF's line; a stock-managed
+// article still untracked refuses the list, nothing of it written.
+TEST_F(StockListBuild, LinesOfAnUntrackedTimeTakeTheirArticlesTrackingOrAreRefused) {
+  const int64_t mended = Article("T2", {.Tracking = 6});
+  const int64_t untracked = Article("T0", {.Tracking = 0});
+  Sql("UPDATE TBLarticle SET ART_STOCK='X' WHERE ART_ID IN (%d, %d)", {mended, untracked});
+  const int64_t cdt = Order({.Code = "OF2", .Kind = 1});
+  const int64_t of = OfLine(cdt, mended, 4);
+  const int64_t rec = OfList("SOF_REC", "SOF_REC", of, 4);
+  BuildPrepListLines(rec);
+  EXPECT_EQ(Sel("SELECT LIL_TRACAB FROM TBLliglistpre WHERE LIL_LIT_ID=" + Id(rec)),
+            (std::vector<std::vector<std::string>>{{"6"}}));
+  EXPECT_EQ(Sel("SELECT CDL_TRACAB FROM TBLligcomde WHERE CDL_ID=" + Id(of)), (std::vector<std::vector<std::string>>{{"6"}}));
+
+  const int64_t refusedOf = OfLine(Order({.Code = "OF3", .Kind = 1}), untracked, 4);
+  const int64_t refused = OfList("SOF_REC", "SOF_REC", refusedOf, 4);
+  Warnings.clear();
+  EXPECT_THROW(BuildPrepListLines(refused), EAbort);
+  ASSERT_EQ(Warnings.size(), 1u);
+  EXPECT_EQ(Warnings[0].rfind("Article T0 géré en stock sans mode de suivi", 0), 0u) << Warnings[0];
+  EXPECT_EQ(Count("TBLliglistpre", "LIL_LIT_ID=" + Id(refused)), 0);
+}
+
 TEST_F(StockListBuild, APickedLineGetsNoSecondTemporaryLine) {
   for (const int64_t method : {kAutoDestock, kManualDestock}) {
     const std::string code = method == kAutoDestock ? "B1" : "B2";

@@ -181,6 +181,26 @@ TEST_F(ManualMovement, AReceiptGivesItsStockLineItsPrice) {
   }
 }
 
+// What comes in takes the state its article's quality rule gives incoming
+// stock (under control here), on a line of its own beside the lot's
+// available stock; the next receipt joins it. Without a rule, available.
+TEST_F(ManualMovement, AReceiptTakesTheStateOfItsArticlesQualityRule) {
+  const int64_t in = Code("MAN_E", 1);
+  const int64_t rule = Row("INSERT INTO TBLregqualite (RQU_CODE, RQU_ETATSTK) VALUES ('RQ', 8)", {});
+  const int64_t controlled = StockedArticle("Q1", kByLot), plain = StockedArticle("Q2", kByLot);
+  Sql("UPDATE TBLarticle SET ART_RQU_ID=%d WHERE ART_ID=%d", {rule, controlled});
+  for (const int64_t art : {controlled, plain}) {
+    StockLine(art, 4, 1, 2, 5);
+    PostManualMovement(Line(in, art, 3, 2, 5), 0);
+    PostManualMovement(Line(in, art, 2, 2, 5), 0);
+  }
+  auto states = [&](int64_t Art) {
+    return Rows("SELECT STK_ETAT, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID", {Art});
+  };
+  EXPECT_EQ(states(controlled), "1/4;8/5");
+  EXPECT_EQ(states(plain), "1/9");
+}
+
 TEST_F(ManualMovement, ANewLineAndANegativeIssueAreCreatedWhole) {
   const int64_t in = Code("MAN_E", 1), out = Code("MAN_S", -1);
   const int64_t art = StockedArticle("N1", kByLocation);
@@ -233,6 +253,10 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
                             "('MAG-A', 'Magasin', 'O', 1, 1)",
                             {});
   const int64_t bulk = StockedArticle("VIS", kBulk), traced = StockedArticle("PLT", kByLot);
+  // A bulk article whose rule receives in MAG-A: its receipt goes there.
+  const int64_t ruled = StockedArticle("ECR", kBulk);
+  Sql("UPDATE TBLarticle SET ART_RGE_ID=%d WHERE ART_ID=%d", {Rule("RECEPT"), ruled});
+  Sql("UPDATE TBLreggest SET RGE_LOC_IDEN=%d WHERE RGE_CODE='RECEPT'", {depot});
   const int64_t lot = Row("INSERT INTO TBLlot (LOT_NUM, LOT_ART_ID, LOT_TYPE) VALUES ('L26-0412', %d, 1)", {traced});
   // The ribbon's action opens it on the manual codes.
   auto* f = dynamic_cast<TFRMligmove*>(OpenForm("FRMligmove", "Filter=MVL_SCM_ID in (%d)", {in}));
@@ -253,6 +277,7 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
     std::string Stock;  // location/lot/quantity
   } cases[] = {
       {"bulk", bulk, "VIS", false, "0/0/20"},
+      {"bulk into its rule's reception depot", ruled, "ECR", false, std::to_string(depot) + "/0/20"},
       {"by lot", traced, "PLT", true, std::to_string(depot) + "/" + std::to_string(lot) + "/20"},
   };
   for (const TCase& c : cases) {
@@ -275,6 +300,32 @@ TEST_F(ManualMovement, TheScreenPostsTheLineItsStockRowAndItsMovement) {
                    "WHERE MVS_ART_ID=%d",
                    {c.Art, c.Art}),
               "20/1");
+  }
+  // A new lot number typed in: the lot is made pending, kept (available)
+  // by the post, gone with a cancel.
+  for (const bool posted : {true, false}) {
+    SCOPED_TRACE(posted ? "new lot posted" : "new lot cancelled");
+    const std::string number = posted ? "L26-NEUF" : "L26-ABANDON";
+    TKwTable& l = *f->TBLligmove;
+    ASSERT_TRUE(l.Insert());
+    type(f->DLKmvl_scm_id, "MAN_E");
+    type(f->DLKmvl_art_id, "PLT");
+    type(f->DEDmvl_qtcom, "5");
+    type(f->DLKmvl_loc_id, "MAG-A");
+    type(f->DLKmvl_lot_id, number);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLlot WHERE LOT_NUM=%s AND LOT_ART_ID=%d AND LOT_JETON<>0", {number, traced}),
+              "1");
+    if (posted) {
+      l.Post();
+      EXPECT_EQ(l.State, dsBrowse);
+      EXPECT_EQ(Rows("SELECT LOT_JETON, LOT_ETAT, STK_QTCOM FROM TBLlot JOIN TBLstock ON STK_LOT_ID=LOT_ID WHERE "
+                     "LOT_NUM=%s AND LOT_ART_ID=%d",
+                     {number, traced}),
+                "0/1/5");
+    } else {
+      l.Cancel();
+      EXPECT_EQ(Rows("SELECT COUNT(*) FROM TBLlot WHERE LOT_NUM=%s", {number}), "0");
+    }
   }
   // An article not kept in stock under a code that updates stock: the
   // post says why and writes nothing.

@@ -451,4 +451,19 @@ TEST_F(StockValidation, AnUntrackedStockArticleIsRefusedAndAMendedArticlesLineMo
   }
 }
 
+// A serial number received stays on its new stock line, one piece a line.
+TEST_F(StockValidation, AReceivedSerialNumberStaysOnItsStockLine) {
+  const int64_t art = Article("N1", {.Tracking = kBySerial + kByLocation});
+  Sql("UPDATE TBLarticle SET ART_STOCK='X' WHERE ART_ID=%d", {art});
+  const int64_t cdt = Order({.Code = "CN", .Kind = 4});
+  const int64_t cdl = OrderLine(cdt, {.Article = art, .Movement = "ACH_CDE", .Ordered = 2});
+  const int64_t lit = PrepList("ACH_REC", cdt);
+  const int64_t lil = ListLine(lit, cdt, cdl, art, 2, kBySerial + kByLocation);
+  for (const int64_t serial : {71, 72})
+    Sql("UPDATE TBLstotemp SET STT_LOT_IDSER=%d WHERE STT_ID=%d", {serial, Entering(lit, lil, art, 1, 3)});
+  ValidatePrepList(lit);
+  EXPECT_EQ(Rows("SELECT STK_LOC_ID, STK_LOT_IDSER, STK_QTCOM FROM TBLstock WHERE STK_ART_ID=%d ORDER BY STK_ID", {art}),
+            "3/71/1;3/72/1");
+}
+
 }  // namespace

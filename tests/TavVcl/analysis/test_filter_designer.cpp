@@ -326,7 +326,7 @@ protected:
 };
 
 // The value of an enumeration field is chosen in the list of its captions;
-// the entry keeps the value's code and number, and its SQL tests the number.
+// the entry keeps the value's caption and number, and its SQL tests the number.
 TEST_F(FilterDesignerOnAnEnumeration, TheValueIsPickedInTheEnumerationsList) {
   Click(D->AddLabel);
   ASSERT_EQ(D->Entries.size(), 1u);
@@ -346,9 +346,9 @@ TEST_F(FilterDesignerOnAnEnumeration, TheValueIsPickedInTheEnumerationsList) {
   EXPECT_EQ(D->ListBox->ItemIndex(), 2);
   Key(VK_RETURN);
   EXPECT_FALSE(D->PopupOpen());
-  EXPECT_EQ(Node(0, 2)->Text, "V");
+  EXPECT_EQ(Node(0, 2)->Text, "Validée");
   EXPECT_EQ(Node(0, 2)->ValueId, 2);
-  EXPECT_EQ(Node(0, 2)->Label->Caption(), "V");
+  EXPECT_EQ(Node(0, 2)->Label->Caption(), "Validée");
   EXPECT_EQ(Changes, 2);
   EXPECT_EQ(D->GetSqlText().Str(), " TBLcommande.CDE_ETAT = '2'");
   EXPECT_EQ(Ids(D->GetSqlText()), "2,4");

@@ -13,6 +13,7 @@
 #include "KwControlTest.h"
 #include "TavVcl/controls/KwCalendar.h"
 #include "TavVcl/controls/KwEdit.h"
+#include "TavVcl/foundation/KwNumbers.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Menus.h"
@@ -499,6 +500,10 @@ TEST_F(KwEditTest, CalendarMouseDragCommitsTheLastDayHovered) {
   SimulateMouseUp(first, mbLeft, 3, 200);
   EXPECT_FALSE(cal->DroppedDown());
   EXPECT_EQ(Edit->Text(), "08/12/2026");
+  // The date picked is selected: a date typed then replaces it.
+  EXPECT_EQ(Edit->SelText(), "08/12/2026");
+  SimulateText("09/12/2026");
+  EXPECT_EQ(Edit->Text(), "09/12/2026");
 }
 
 TEST_F(KwEditTest, PropertiesRoundTripThroughTheFormDescription) {
@@ -588,6 +593,133 @@ TEST_F(KwEditTest, SizingFollowsTheTheme) {
     }
     EXPECT_GT(Edit->Inner()->Width(), btn->Inner()->Width());
   }
+}
+
+// Every kind of edit takes the mouse and the keys as the platform's edits
+// do: a click puts the caret where it is, a double click selects a word, a
+// third click or Ctrl+A the whole text, the Tab key selects it all, and
+// typing replaces the selection.
+TEST_F(KwEditTest, EveryEditKindSelectsAsThePlatformsEditsDo) {
+  auto* button = Add<TKwBtnEdit>(100, 100);
+  const struct {
+    TKwCustomEdit* E;
+    TKwEditStyle Style;
+    const char* Text;
+    int WordAt;  // a character inside the first word
+    const char* Word;
+    const char* Typed;
+  } kinds[] = {{Edit, esNormal, "un deux trois", 4, "deux", "zz"},
+               {Edit, esNumeric, "1234.5", 1, "1234", "77"},
+               {Edit, esDate, "17/12/2026", 4, "12", "01/01/2027"},
+               {button, esNormal, "PLT-200", 1, "PLT", "MP-ALU20"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Text);
+    k.E->SetEditStyle(k.Style);
+    k.E->SetText(k.Text);
+    TKwEditWrapper* in = k.E->Inner();
+    auto xOf = [&](int Pos) {  // between characters Pos and Pos + 1
+      int x = 0;
+      while (x < in->ClientWidth() && in->PositionAt(x, 5) <= Pos) ++x;
+      return x - 2;
+    };
+    Other->SetFocus();
+    // (The click that focuses a numeric edit meets its formatted value: below.)
+    if (k.Style == esNumeric) k.E->SetFocus();
+    SimulateClick(in, xOf(k.WordAt), 5);
+    ASSERT_TRUE(k.E->Focused());
+    EXPECT_EQ(k.E->SelLength(), 0);
+    EXPECT_EQ(k.E->SelStart(), k.WordAt);
+    SimulateDblClick(in, xOf(k.WordAt), 5);
+    EXPECT_EQ(k.E->SelText(), k.Word);
+    SimulateClick(in, xOf(k.WordAt), 5);
+    EXPECT_EQ(k.E->SelText(), k.Text);
+    SimulateClick(in, xOf(0), 5);
+    EXPECT_EQ(k.E->SelLength(), 0);
+    Ctrl('A');
+    EXPECT_EQ(k.E->SelText(), k.Text);
+    SimulateText(k.Typed);
+    EXPECT_EQ(k.E->Text(), k.Typed);
+    k.E->SetModified(false);
+  }
+  // Reached by Tab, an edit selects its whole text.
+  Edit->SetEditStyle(esNormal);
+  Edit->SetText("un deux");
+  Other->SetFocus();
+  SimulateKey(VK_TAB, {ssShift});
+  ASSERT_TRUE(Edit->Focused());
+  EXPECT_EQ(Edit->SelText(), "un deux");
+  SimulateText("trois");
+  EXPECT_EQ(Edit->Text(), "trois");
+}
+
+// A numeric edit shows its formatted value, right-aligned, until it takes
+// the focus: the click that focuses it puts the caret among the raw digits
+// where it was aimed, not at the end of the shorter raw text.
+TEST_F(KwEditTest, AClickIntoAFormattedNumberPlacesTheCaretAmongItsDigits) {
+  Edit->SetEditStyle(esNumeric);
+  TKwEditWrapper* in = Edit->Inner();
+  TCanvas measure;
+  measure.SetFont(in->Font());
+  const struct {
+    const char* Raw;
+    int Before;  // digits and point of the shown value left of the click
+    const char* After;  // "9" typed there
+  } cases[] = {{"1234.5", 2, "12934.5"}, {"1234.5", 0, "91234.5"}, {"7", 2, "79"}, {"1234.5", 7, "1234.59"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Raw) + " after " + std::to_string(c.Before));
+    Other->SetFocus();
+    Edit->SetText(c.Raw);
+    const std::string shown = FormatFloatEx(Edit->Format(), StrToFloatEx(c.Raw));  // "  1 234.50", "   7.00"
+    size_t cut = shown.find_first_not_of(' ');
+    for (int seen = 0; seen < c.Before; ++cut)
+      if (shown[cut] != ' ') ++seen;
+    const int left = in->ClientRect().Right - measure.TextWidth(shown) - 2;
+    SimulateClick(in, left + measure.TextWidth(shown.substr(0, cut)), 5);
+    ASSERT_TRUE(Edit->Focused());
+    EXPECT_EQ(Edit->SelLength(), 0);
+    SimulateText("9");
+    EXPECT_EQ(Edit->Text(), c.After);
+  }
+  // Once focused, the raw text is what the clicks meet.
+  SimulateClick(in, 2, 5);
+  EXPECT_EQ(Edit->SelStart(), 0);
+}
+
+// A refused date keeps the focus; a click back into its text places the
+// caret there to mend it, without the refusal coming back; only a click
+// elsewhere checks it again.
+TEST_F(KwEditTest, ARefusedDateIsMendedByClickingIntoIt) {
+  VclVer = 4;
+  Edit->SetEditStyle(esDate);
+  Edit->SetFocus();
+  SimulateText("32/12/2026");
+  SimulateClick(Other, 5, 5);
+  ASSERT_TRUE(Edit->Focused());
+  ASSERT_EQ(Messages, std::vector<std::string>{"Date incorrecte"});
+  TKwEditWrapper* in = Edit->Inner();
+  int x = 0;
+  while (in->PositionAt(x, 5) < 2) ++x;
+  SimulateClick(in, x, 5);
+  EXPECT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Edit->SelStart(), 2);
+  SimulateKey(VK_BACK, {}, 8);
+  SimulateKey('0', {}, U'0');  // 30/12/2026
+  // The calendar's button and its days are the field's own too.
+  SimulateClick(Edit->Button(), 3, 3);
+  EXPECT_EQ(Messages.size(), 1u);
+  ASSERT_TRUE(Edit->Calendar()->DroppedDown());
+  SimulateClick(Edit->Button(), 3, 3);
+  EXPECT_EQ(Edit->Text(), "30/12/2026");
+  SimulateClick(Other, 5, 5);
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_EQ(Messages.size(), 1u);
+  // Clicked away from, a refused date is checked again.
+  Edit->SetFocus();
+  Ctrl('A');
+  SimulateText("31/02/2026");
+  SimulateClick(Other, 5, 5);
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Messages.size(), 2u);
 }
 
 TEST_F(KwEditTest, ButtonEditClicksOnF4) {

@@ -4,7 +4,9 @@
 // a user (an administrator) through a file put into Dico/USR behind the
 // server's back. Each refusal leaves the project's files as they were;
 // the administrator's way keeps working, and an upgrade seals the users
-// an older server wrote.
+// an older server wrote. The rights of a session follow its user object
+// from one request to the next: a promotion, a demotion or a deletion
+// made while it is logged in holds for its next request.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -322,6 +324,71 @@ TEST_F(DicoRightsTest, AnUpgradeSealsTheUsersAnOlderServerWrote) {
   EXPECT_EQ(LoginResult("jdupont", "pw"), 0);
   EXPECT_EQ(LoginResult("mmartin", "pw"), 0);
   EXPECT_TRUE(FileExists(older));
+}
+
+// 132 as the studio's user screen sends it: Name's login is its name in
+// lower case, its password kept.
+int UpdateUser(TKwClientSocket& Admin, const std::string& Name, bool Administrator) {
+  Admin.PrepareMessage(CS_UPDATEUSER);
+  for (const std::string& f : {"USR" + UpperCase(Name), "User " + Name, Name, std::string()}) Admin.WriteString(f);
+  Admin.WriteBoolean(Administrator);
+  Admin.WriteBoolean(false);
+  Admin.WriteString("");
+  return Admin.SendMessage();
+}
+
+int UserList(TKwClientSocket& C) {
+  C.PrepareMessage(CS_GETUSERS);
+  return C.SendMessage();
+}
+
+TEST_F(DicoRightsTest, ARightGivenOrTakenWhileLoggedInHoldsFromTheNextRequestAndADeletedUsersSessionEnds) {
+  auto admin = LoggedIn("jdupont");
+  auto u1 = LoggedIn("u1"), u2 = LoggedIn("u2");
+  EXPECT_EQ(UserList(*u1), KW_ERR_NOTALLOWED);
+  // Promoted: the open session is an administrator's from its next request.
+  ASSERT_EQ(UpdateUser(*admin, "u1", true), 0) << admin->ReadString();
+  ASSERT_EQ(UpdateUser(*admin, "u2", true), 0) << admin->ReadString();
+  EXPECT_EQ(UserList(*u1), 0) << u1->ReadString();
+  Exec(*u1, "CREATE TABLE TBLpromu (PRO_ID INT)");
+  Exec(*u1, "DROP TABLE TBLpromu");
+  // Demoted: none of the powers of its login stays.
+  ASSERT_EQ(UpdateUser(*admin, "u1", false), 0) << admin->ReadString();
+  EXPECT_EQ(UserList(*u1), KW_ERR_NOTALLOWED);
+  u1->PrepareMessage(CS_QUERYEXEC);
+  u1->WriteString("CREATE TABLE TBLdechu (DEC_ID INT)");
+  EXPECT_EQ(u1->SendMessage(), KW_ERR_NOTALLOWED);
+  EXPECT_EQ(SetObject(*u1, Header("USRU1", dcUser), {"", "", "u1", "", "X"}), KW_ERR_NOTALLOWED);
+  // Deleted: the session ends at once, before it sends anything; the
+  // administrator it would have made does not exist.
+  EXPECT_EQ(UserList(*u2), 0);
+  admin->PrepareMessage(CS_DELUSER);
+  admin->WriteString("USRU2");
+  ASSERT_EQ(admin->SendMessage(), 0) << admin->ReadString();
+  TKwServerThread* gone = ThreadOf(*u2);
+  EXPECT_TRUE(WaitUntil([&] { return ThreadOf(*u2) == nullptr; })) << (gone ? gone->ConnectionId() : "");
+  u2->PrepareMessage(CS_ADDUSER);
+  for (const char* f : {"USRPIRATE", "Pirate", "pirate", "pw"}) u2->WriteString(f);
+  u2->WriteBoolean(true);
+  u2->WriteBoolean(false);
+  u2->WriteString("");
+  EXPECT_NE(u2->SendMessage(), 0);
+  TKwDicoHeader none;
+  EXPECT_FALSE(Dico()->FindByName("USRPIRATE", dcUser, none));
+  EXPECT_NE(LoginResult("u2", "pw"), 0);
+}
+
+// A deletion the session's own next request finds (the dictionary reread
+// without the file, no one told the connection): that request is refused
+// and the connection closed.
+TEST_F(DicoRightsTest, AUserWhoseFileWentAtAReindexIsRefusedAtHerNextRequest) {
+  auto admin = LoggedIn("jdupont"), u3 = LoggedIn("u3");
+  ASSERT_TRUE(fs::remove(Dico()->ObjectFile(Header("USRU3", dcUser))));
+  ASSERT_EQ(Reindex(*admin), 0);
+  u3->PrepareMessage(CS_TESTMSG);
+  EXPECT_EQ(u3->SendMessage(), KW_ERR_NOTLOGGED);
+  EXPECT_NE(u3->ReadString().find("supprimé"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] { return ThreadOf(*u3) == nullptr; }));
 }
 
 }  // namespace

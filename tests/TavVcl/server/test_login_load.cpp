@@ -105,6 +105,70 @@ TEST_F(GateTurns, APlaceGoesToTrustedAddressesFirstThenToEachAddressInTurnAndToH
   EXPECT_EQ(Order, (std::vector<std::string>{"T", "T", "A", "B", "C", "A", "B", "A", "H", "U", "H"}));
 }
 
+// Her workstation's proof of her last login passes the guesses held on
+// her name from her address, leaves their counts as they were, and is
+// trusted no more once three logins with it failed in a row.
+TEST_F(GateTurns, AProofOfAnEarlierLoginPassesTheGuessesOfItsNameAndAddressUntilItFailsThreeTimes) {
+  TLoginSettings settings(1, 8000);
+  for (int i = 0; i < 3; ++i) Gate.Failed("A", "U");
+  std::atomic<bool> stop{false};
+  auto login = [&](const std::string& Proof, const std::string& Name) {
+    const int before = Gate.Waiting();
+    Threads.emplace_back([this, &stop, Proof, Name] {
+      TKwLoginGate::TTurn turn(Gate, "A", "U", Proof, [&stop] { return stop.load(); });
+      if (!turn.Granted()) return;
+      std::lock_guard<std::mutex> g(Lock);
+      Order.push_back(Name);
+    });
+    ASSERT_TRUE(ServerTest::WaitUntil([&] { return Gate.Waiting() == before + 1; }));
+  };
+  auto granted = [&] {
+    std::lock_guard<std::mutex> g(Lock);
+    return Order;
+  };
+  {
+    TKwLoginGate::TTurn blocker(Gate, "blocker");
+    login("", "guess 1");
+    login("", "guess 2");
+    login("P1", "hers");
+  }
+  ASSERT_TRUE(ServerTest::WaitUntil([&] { return !granted().empty(); }));
+  Sleep(300);
+  EXPECT_EQ(granted(), (std::vector<std::string>{"hers"}));
+  Gate.Succeeded("A", "U", "P1");
+  EXPECT_EQ(Gate.SourceFailures("A", "U"), 3);
+  EXPECT_EQ(Gate.AddressFailures("A"), 3);
+  EXPECT_EQ(Gate.UserFailures("U"), 3);
+  for (int i = 0; i < 3; ++i) Gate.Failed("A", "U", "P1");
+  login("P1", "thief");
+  Sleep(300);
+  EXPECT_EQ(granted(), (std::vector<std::string>{"hers"}));
+  stop = true;
+  Join();
+}
+
+// A proof is this server's, for one user of one project.
+TEST(LoginProof, OnlyTheServersOwnProofOfThatUserOfThatProjectIsValid) {
+  const std::string proof = KwIssueLoginProof("MVPROD", "Usr0A1B2");
+  const std::string id = KwLoginProofId(proof, "mvprod", "Usr0A1B2");
+  EXPECT_FALSE(id.empty());
+  EXPECT_NE(proof.find(id), std::string::npos);
+  EXPECT_NE(KwLoginProofId(KwIssueLoginProof("MVPROD", "Usr0A1B2"), "MVPROD", "Usr0A1B2"), id);
+  std::string altered = proof;
+  altered[proof.find('.', 2) + 3] ^= 1;
+  // Another user, another project, its random part changed, cut, made up.
+  const std::string cases[][3] = {{proof, "MVPROD", "Usr0A1B3"},
+                                  {proof, "AUTRE", "Usr0A1B2"},
+                                  {altered, "MVPROD", "Usr0A1B2"},
+                                  {proof.substr(0, proof.size() - 4), "MVPROD", "Usr0A1B2"},
+                                  {"1.0.x." + proof.substr(proof.rfind('.') + 1), "MVPROD", "Usr0A1B2"},
+                                  {"", "MVPROD", "Usr0A1B2"},
+                                  {"n'importe quoi", "MVPROD", "Usr0A1B2"},
+                                  {proof, "MVPROD", ""}};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(KwLoginProofId(cases[i][0], cases[i][1], cases[i][2]), "") << i;
+}
+
 TEST_F(GateTurns, AHeldAddressChecksOneAtATimeNoSoonerThanItsWait) {
   TLoginSettings settings(4, 300);
   Places = 4;

@@ -257,6 +257,22 @@ TEST(SqlGuard, GrantsBeyondWhatTheAccountsSessionsNeed) {
     EXPECT_EQ(excess, c.Excess) << c.Grant;
     EXPECT_EQ(excess.find("AB12"), std::string::npos);
   }
+  // What takes each away, from the account the grant names.
+  const std::pair<const char*, const char*> revokes[] = {
+      {"GRANT FILE ON *.* TO `tav`@`10.0.0.5`", "REVOKE FILE ON *.* FROM `tav`@`10.0.0.5`"},
+      {"GRANT SELECT, INSERT, CREATE ON `proj`.* TO `tav`@`%`", "REVOKE CREATE ON `proj`.* FROM `tav`@`%`"},
+      {"GRANT SELECT ON `proj`.* TO `tav`@`%` WITH GRANT OPTION", "REVOKE GRANT OPTION ON `proj`.* FROM `tav`@`%`"},
+      {"GRANT ALL PRIVILEGES ON *.* TO `root`@`localhost` IDENTIFIED BY PASSWORD '*AB12' WITH GRANT OPTION",
+       "REVOKE ALL PRIVILEGES ON *.* FROM `root`@`localhost`|REVOKE GRANT OPTION ON *.* FROM `root`@`localhost`"},
+      {"GRANT PROXY ON ''@'%' TO 'root'@'localhost' WITH GRANT OPTION", "REVOKE PROXY ON ''@'%' FROM 'root'@'localhost'"},
+      {"GRANT `admins` TO `tav`@`%`", "REVOKE `admins` FROM `tav`@`%`"},
+      {"GRANT SELECT ON `proj`.* TO `tav`@`%`", ""},
+  };
+  for (const auto& [grant, want] : revokes) {
+    std::string got;
+    for (const std::string& r : ExcessGrantRevokes({grant}, "proj", akRows, "gescom")) got += (got.empty() ? "" : "|") + r;
+    EXPECT_EQ(got, want) << grant;
+  }
   // "mv_prod" names that database alone: its "_" escaped in the grant, not
   // bare.
   EXPECT_TRUE(ExcessGrants({"GRANT SELECT ON `mv\\_prod`.* TO `tav`@`%`"}, "mv_prod", akRows).empty());

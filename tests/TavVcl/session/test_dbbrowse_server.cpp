@@ -20,11 +20,13 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwField.h"
 #include "TavVcl/session/KwFieldInfo.h"
+#include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwRtTables.h"
 #include "TavVcl/session/KwTable.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogHooks.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Printers.h"
 
 namespace {
@@ -361,6 +363,34 @@ class SmallBrowseOnServer : public BrowseOnServer {
 protected:
   int Rows() const override { return 40; }
 };
+
+// The row menu opens from the keyboard as from a right click: the Menu key
+// and Shift+F10 show it under the current row, and its items run.
+TEST_F(SmallBrowseOnServer, TheMenuKeyAndShiftF10OpenTheRowMenuUnderTheCurrentRow) {
+  InitializeRtProcs();  // the form manager builds the menus
+  Open();
+  Browse->MenuItems = "1=Copier;2=Imprimer";
+  std::vector<int> chosen;
+  Browse->OnMenuItemClick = [&](TObject*, int Id) { chosen.push_back(Id); };
+  Browse->SetFocus();
+  SimulateKey(VK_DOWN);
+  SimulateKey(VK_DOWN);
+  Application->ProcessMessages();
+  ASSERT_EQ(Table->Field("ART_CODE")->GetAsString(), "C000003");
+  TRect menu{};
+  WhenModal([&] {
+    OpenPopupRect(menu);
+    SimulatePopupClick(1);
+  });
+  SimulateKey(VK_APPS);
+  const int rowBottom =
+      Browse->ClientToScreen(TPoint{0, (Browse->CurrentRow() - Browse->TopRow() + 2) * Browse->RowHeight}).Y;
+  EXPECT_NEAR(menu.Top, rowBottom, Browse->RowHeight);
+  WhenModal([] { SimulatePopupClick(0); });
+  SimulateKey(VK_F10, TShiftState{ssShift});
+  EXPECT_EQ(chosen, (std::vector<int>{2, 1}));
+  EXPECT_EQ(Table->Field("ART_CODE")->GetAsString(), "C000003");
+}
 
 TEST_F(SmallBrowseOnServer, SortingAQueryWithASubSelectReplacesItsOwnOrderOnly) {
   Table->SqlText =

@@ -65,6 +65,13 @@ public:
     if (Bare == "DLIV") Info.FieldType = ftDate;
     if (Bare == "SIT_ID") Info.FieldType = ftInteger;
     if (Bare == "ETAT" || Bare == "CANAUX") Info.FieldType = ftEnum;
+    if (Bare == "PRIO") {
+      // The codes of an enumeration stored as text.
+      Info.FieldType = ftChar;
+      Info.DataSize = 1;
+      Info.ControlLabel = "Priorité";
+      Info.Coded = true;
+    }
     if (Bare == "ART_ID") {
       Info.FieldType = ftInteger;
       Info.HasRelation = true;
@@ -114,22 +121,23 @@ protected:
     // The order's state and channels: enumerations of the dictionary.
     auto dico = TKwServerDico::Open(Projects.Path(), Project);
     std::vector<const TKwDbColumn*> columns;
-    TKwDbColumn state, channels, urgent, express, pickup, delivery;
+    TKwDbColumn state, channels, urgent, express, pickup, delivery, priority;
     for (auto [col, name, type] : {std::tuple{&urgent, "URG", ftBoolean}, std::tuple{&express, "EXP", ftBoolean},
                                    std::tuple{&pickup, "ENL", ftBoolean}, std::tuple{&delivery, "DLIV", ftDate}}) {
       col->Name = name;
       col->FieldType = type;
       columns.push_back(col);
     }
-    for (auto [col, name, values] :
-         {std::tuple{&state, "ETAT", "1\x02" "B\x02" "Brouillon\x01" "2\x02" "V\x02" "Validée\x01" "3\x02" "A\x02" "Annulée"},
-          std::tuple{&channels, "CANAUX", "1\x02" "T\x02" "Téléphone\x01" "2\x02" "M\x02" "Mail\x01" "3\x02" "W\x02" "Web"}}) {
+    for (auto [col, name, values, type] :
+         {std::tuple{&state, "ETAT", "1\x02" "B\x02" "Brouillon\x01" "2\x02" "V\x02" "Validée\x01" "3\x02" "A\x02" "Annulée", ftEnum},
+          std::tuple{&channels, "CANAUX", "1\x02" "T\x02" "Téléphone\x01" "2\x02" "M\x02" "Mail\x01" "3\x02" "W\x02" "Web", ftEnum},
+          std::tuple{&priority, "PRIO", "\x02" "H\x02" "Haute\x01\x02" "B\x02" "Basse", ftChar}}) {
       TKwDicoHeader e;
       e.Kind = dcEnum;
       e.Name = std::string("ENU") + name;
       e = dico->Write(e, {"", values, ""});
       col->Name = name;
-      col->FieldType = ftEnum;
+      col->FieldType = type;
       col->EnumId = e.Key;
       columns.push_back(col);
     }
@@ -140,7 +148,7 @@ protected:
     dico->Write(table, {"", "", "", "", EncodeColumns(columns)});
     Exec("CREATE TABLE TBLcommande (CDE_ID INT AUTO_INCREMENT PRIMARY KEY, CDE_ART_ID INT, CDE_QTE DOUBLE, "
          "CDE_NOTE CHAR(20), CDE_URG CHAR(1), CDE_SIT_ID INT, CDE_ETAT BIGINT, CDE_CANAUX BIGINT, "
-         "CDE_EXP CHAR(1), CDE_ENL CHAR(1), CDE_DLIV DATE)");
+         "CDE_EXP CHAR(1), CDE_ENL CHAR(1), CDE_DLIV DATE, CDE_PRIO CHAR(1) DEFAULT 'H')");
     Exec("INSERT INTO TBLcommande (CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, CDE_CANAUX) "
          "VALUES (1, 0, 'Urgent', 'X', 3, 2, 5)");
     ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, "
@@ -353,6 +361,75 @@ TEST_F(DbControlsOnServer, TypingEditsTheRecordAndEscapeRestoresIt) {
   T.SetReadOnly(false);
 }
 
+// A record shown, not edited: the mouse and Ctrl+A select in the text and
+// lookup edits as in any edit, and the first typed key, which starts the
+// edit and reads the row again, goes where the caret or the selection is.
+TEST_F(DbControlsOnServer, ClicksAndCtrlASelectBeforeTheFirstKeyStartsTheEdit) {
+  const struct {
+    TKwDbEdit* E;
+    const char* Shown;
+    int At;
+    const char* AfterClick;  // a key typed at the click
+    const char* Typed;       // over the whole text
+  } cases[] = {{Note, "Urgent", 3, "Urg!ent", "Normal"}, {Art, "AB100", 2, "AB!100", "AB200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    ASSERT_EQ(c.E->GetText(), c.Shown);
+    TKwEditWrapper* in = c.E->Inner();
+    int x = 0;
+    while (in->PositionAt(x, 5) < c.At) ++x;
+    Qte->SetFocus();
+    SimulateClick(in, x, 5);
+    ASSERT_TRUE(c.E->Focused());
+    EXPECT_EQ(c.E->SelStart(), c.At);
+    EXPECT_EQ(c.E->SelLength(), 0);
+    SimulateText("!");
+    EXPECT_EQ(T.State, dsEdit);
+    EXPECT_EQ(c.E->GetText(), c.AfterClick);
+    T.Cancel();
+    ASSERT_EQ(c.E->GetText(), c.Shown);
+    // Triple click, then Ctrl+A: the whole text, which typing replaces.
+    SimulateDblClick(in, x, 5);
+    SimulateClick(in, x, 5);
+    EXPECT_EQ(c.E->SelText(), c.Shown);
+    SimulateClick(in, x, 5);
+    SimulateKey('A', {ssCtrl}, 1);
+    EXPECT_EQ(c.E->SelText(), c.Shown);
+    SimulateText(c.Typed);
+    EXPECT_EQ(c.E->GetText(), c.Typed);
+    Qte->SetFocus();
+    T.Cancel();
+  }
+}
+
+// A new record of a table with a unique key starts in the key's edit; the
+// post that reserves the key disables that edit, and the caret goes on to
+// the record's first other field, where the typing goes.
+TEST_F(DbControlsOnServer, AReservedKeyHandsTheKeysToTheRecordsNextField) {
+  Order.FKeys = "CDE_NOTE";
+  Order.FUniqueKey = true;
+  T.Close();
+  ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ART_ID, CDE_QTE, CDE_NOTE, CDE_URG, CDE_SIT_ID, CDE_ETAT, CDE_CANAUX, "
+                        "ART_CODE FROM TBLcommande LEFT JOIN TBLarticle ON ART_ID=CDE_ART_ID"),
+            0);
+  ASSERT_TRUE(T.Field("CDE_NOTE")->KeyPart);
+  ASSERT_TRUE(T.Insert());
+  ASSERT_TRUE(T.KeyProcessor && T.KeyProcessor->KeyEntry);
+  EXPECT_TRUE(Note->Focused());  // the key first: the quantity waits
+  SimulateText("NOUVELLE");
+  EXPECT_THROW(T.Post(), EAbort);  // the key reserved
+  EXPECT_FALSE(T.KeyProcessor->KeyEntry);
+  EXPECT_FALSE(Note->Enabled());
+  EXPECT_TRUE(Qte->Focused());
+  SimulateText("3");
+  EXPECT_EQ(Qte->GetText(), "3");
+  T.Field("CDE_ETAT")->SetAsInt64(1);  // required
+  T.Post();
+  EXPECT_EQ(One("SELECT CDE_QTE FROM TBLcommande WHERE CDE_NOTE='NOUVELLE'"), "3");
+  Order.FKeys.clear();
+  Order.FUniqueKey = false;
+}
+
 TEST_F(DbControlsOnServer, ATypedCodeStoresTheLinkedIdentifierThroughALiteral) {
   EXPECT_EQ(Art->GetText(), "AB100");
   struct TCase {
@@ -402,7 +479,8 @@ TEST_F(DbControlsOnServer, AnUnknownCodeIsRefusedAndKeepsTheFocus) {
     Note->SetFocus();
     ADD_FAILURE() << "the code was taken";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("n'est pas une valeur"), std::string::npos) << e.what();
+    // Named as a code the list does not hold, never as a bad number.
+    EXPECT_EQ(std::string(e.what()), "\"ZZ' OR ''='\" inconnu : choisir dans la liste (F4) ou le créer depuis celle-ci.");
   }
   EXPECT_TRUE(Art->Focused());
   EXPECT_TRUE(Art->Modified());
@@ -688,6 +766,7 @@ TEST_F(DbControlsOnServer, ADayPickedInTheCalendarIsStoredAsTheFieldsDate) {
   EXPECT_EQ(R.State, dsEdit);
   EXPECT_TRUE(date->Modified());
   EXPECT_EQ(date->GetText(), "18/12/2026");
+  EXPECT_EQ(date->SelText(), "18/12/2026");  // a date typed replaces the one picked
   Note->SetFocus();
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", R.Field("CDE_DLIV")->GetAsDateTime()), "2026-12-18");
   R.Post();
@@ -709,13 +788,13 @@ TEST_F(DbControlsOnServer, ADayPickedInTheCalendarIsStoredAsTheFieldsDate) {
 
 TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   ASSERT_EQ(T.Field("CDE_ETAT")->FieldType, ftEnum);
-  // Sorted by their list text (the codes, first column); the second value shown.
-  EXPECT_EQ(State->Items()->Text(), "A\r\nB\r\nV\r\n");
-  EXPECT_EQ(State->GetText(), "V");
-  // The order of ListItems, and the edit and list columns apart.
+  // Sorted by their list text (the captions, second column); the second value shown.
+  EXPECT_EQ(State->Items()->Text(), "Annulée\r\nBrouillon\r\nValidée\r\n");
+  EXPECT_EQ(State->GetText(), "Validée");
+  // The order of ListItems, and the edit and list columns apart: the codes
+  // when the form chooses them.
   State->SetListItems("3;1");
   State->SetEditIndex(1);
-  State->SetListIndex(2);
   EXPECT_EQ(State->Items()->Text(), "Annulée\r\nBrouillon\r\n");
   EXPECT_EQ(State->GetText(), "");  // the second value is not offered
   State->SetListItems("");  // the list only
@@ -742,7 +821,7 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   channels->SetDataField("CDE_CANAUX");
   channels->SetDataSource(&T);
   EXPECT_EQ(channels->GetText(), "2/3");
-  const int web = channels->Items()->IndexOf("W");
+  const int web = channels->Items()->IndexOf("Web");
   EXPECT_TRUE(channels->Checked(web));
   channels->SetChecked(web, false);
   channels->DoChange();
@@ -758,7 +837,7 @@ TEST_F(DbControlsOnServer, AnEnumerationOffersItsValuesAndWritesTheChosenBits) {
   own->Standalone = true;
   int told = 0;
   own->OnDataChange = [&](TObject*) { ++told; };
-  own->SetItemIndex(own->Items()->IndexOf("B"));
+  own->SetItemIndex(own->Items()->IndexOf("Brouillon"));
   EXPECT_EQ(own->StandaloneValue, 1);
   EXPECT_EQ(T.State, dsBrowse);
   EXPECT_EQ(T.Field("CDE_ETAT")->GetAsInt64(), 4);
@@ -819,7 +898,8 @@ TEST_F(DbControlsOnServer, AnEnumerationColumnOfAListHoldsItsWidestCaption) {
   T.Refresh();
   const int widest = DefaultCanvas()->TextWidth("Brouillon") + 8;
   EXPECT_GE(list->Cols[0].Width, widest);
-  EXPECT_EQ(list->Cols[1].Width, 20);
+  // Any column holds its header.
+  EXPECT_EQ(list->Cols[1].Width, DefaultCanvas()->TextWidth("Note") + 6);
   // Columns a screen defines once its table is open, one of them hidden.
   list->SetColDef("#7~0~État~20~CDE_ETAT~~~~~Canaux~2~CDE_CANAUX~~~~");
   EXPECT_GE(list->Cols[0].Width, widest);
@@ -830,6 +910,47 @@ TEST_F(DbControlsOnServer, AnEnumerationColumnOfAListHoldsItsWidestCaption) {
   T.Close();
   ASSERT_EQ(T.OpenQuery("SELECT CDE_ID, CDE_ETAT, CDE_CANAUX FROM TBLcommande"), 0);
   EXPECT_EQ(list->Cols[0].Width, 20);
+  delete list;
+}
+
+// A coded column (its entry names an enumeration, it stores the codes)
+// and a yes/no flag show their captions in a list; a data edit on the
+// coded column shows the caption and takes a caption or a code, and
+// refuses any other text.
+TEST_F(DbControlsOnServer, ACodedColumnAndAFlagShowTheirCaptions) {
+  TKwTable rows(nullptr);
+  ASSERT_EQ(rows.OpenQuery("SELECT CDE_ID, CDE_PRIO, CDE_URG FROM TBLcommande"), 0);
+  rows.VisualMode = true;
+  ASSERT_EQ(rows.Field("CDE_PRIO")->CodeCaptions.size(), 2u);
+  auto* list = new TKwDbBrowse(Form);
+  list->SetParent(Form);
+  list->SetColDef("#7~0~Prio.~20~CDE_PRIO~~~~~Urgent~20~CDE_URG~~~~");
+  list->SetDataSource(&rows);
+  list->SetBounds(0, 0, 300, 80);
+  EXPECT_EQ(list->ShownText(0, 1), "Haute");
+  EXPECT_EQ(list->ShownText(1, 1), "Oui");
+  EXPECT_EQ(list->ColValue(0, 1), "H");  // what a screen's painting reads
+  EXPECT_GE(list->Cols[0].Width, DefaultCanvas()->TextWidth("Haute") + 8);
+  auto* edit = new TKwDbEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(0, 90, 100, 22);
+  edit->SetDataSource(&rows);
+  edit->SetDataField("CDE_PRIO");
+  EXPECT_EQ(edit->GetText(), "Haute");
+  for (const auto& [typed, stored, shown] : {std::tuple{"basse", "B", "Basse"}, std::tuple{"H", "H", "Haute"}}) {
+    SCOPED_TRACE(typed);
+    edit->SetFocus();
+    edit->SelectAll();
+    SimulateKey(VK_DELETE);
+    SimulateText(typed);
+    Note->SetFocus();
+    EXPECT_EQ(rows.Field("CDE_PRIO")->GetAsString(), stored);
+    EXPECT_EQ(edit->GetText(), shown);
+  }
+  EXPECT_THROW(rows.Field("CDE_PRIO")->SetEditText("Moyenne"), EDatabaseError);
+  rows.Post();
+  EXPECT_EQ(One("SELECT CDE_PRIO FROM TBLcommande"), "H");
+  delete edit;
   delete list;
 }
 

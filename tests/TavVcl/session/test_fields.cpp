@@ -194,6 +194,40 @@ TEST_F(Fields, DoubleRoundsHalvesToEvenAndChecksTheRange) {
   EXPECT_EQ(f->GetAsDouble(), 12.5);
 }
 
+// A field with a caption is named by it in the refusal of a bad text; without
+// one, by its column.
+TEST_F(Fields, ABadTextIsRefusedNamingTheFieldsCaption) {
+  struct {
+    TKwFieldType Type;
+    const char* Column;
+    const char* Text;
+    const char* Refusal;
+  } cases[] = {
+      {ftInteger, "ART_QTE", "12a", "'12a' n'est pas une valeur entière correcte pour le champ 'Quantité'"},
+      {ftDouble, "ART_PRIX", "douze", "'douze' n'est pas une valeur flottante correcte pour le champ 'Quantité'"},
+      {ftDate, "ART_DATE", "31/02/26", "'31/02/26' n'est pas une date correcte pour le champ 'Quantité'"},
+  };
+  for (const auto& c : cases) {
+    TKwField* f = AddTestField(Q, c.Type, c.Column);
+    f->Info->ControlLabel = "Quantité";
+    try {
+      f->SetAsString(c.Text);
+      ADD_FAILURE() << c.Column;
+    } catch (const EDatabaseError& e) {
+      EXPECT_STREQ(e.what(), c.Refusal);
+    }
+  }
+  auto* d = Add<TKwDoubleField>(ftDouble, "ART_PU");
+  d->Info->ControlLabel = "Prix";
+  d->MaxValue = 9.99;
+  try {
+    d->SetAsDouble(10);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "10 n'est pas une valeur correcte pour le champ 'Prix'.\rL'étendue autorisée est de -9.99 à +9.99");
+  }
+}
+
 TEST_F(Fields, DoubleKeepsTheTextOfADecimalADoubleCannotHold) {
   auto* f = Add<TKwDoubleField>(ftDouble, "ART_PRIX");
   f->Decimals = 4;
@@ -318,21 +352,26 @@ TEST_F(EnumFields, SeekByCaptionStartAndValueByWholeCaption) {
 
 // What a grid, a print or an export shows of a single value: its caption
 // unless the column asks for a column of its own; the code when the item
-// has no caption.
+// has no caption; nothing for no value. A list shows a set of several
+// values as their captions.
 TEST_F(EnumFields, AValueShowsItsCaptionUnlessTheColumnChoosesAnother) {
   E->AddEnumItem("N\x02", 3);
   struct TCase {
     const char* Format;
     int64_t Value;
     const char* Shown;
-  } cases[] = {{"", 2, "Fabrication"}, {" ", 4, "Sous-traitance"}, {"0", 2, "F"},  {"2", 2, "usine"},
-               {"", 8, "N"},           {"", 0, "0"},               {"", 3, "3"}};
+    const char* Listed;
+  } cases[] = {{"", 2, "Fabrication", "Fabrication"}, {" ", 4, "Sous-traitance", "Sous-traitance"},
+               {"0", 2, "F", "F"},                    {"2", 2, "usine", "usine"},
+               {"", 8, "N", "N"},                     {"", 0, "", ""},
+               {"", 3, "3", "Achat, Fabrication"},    {"", 16, "16", "16"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string("'") + c.Format + "' " + std::to_string(c.Value));
     E->ColumnFormat = c.Format;
     E->SetAsInt64(c.Value);
     EXPECT_EQ(E->GetListIndex(1), c.Shown);
     EXPECT_EQ(E->GetDisplayText(), c.Shown);
+    EXPECT_EQ(E->GetShownText(1), c.Listed);
   }
 }
 

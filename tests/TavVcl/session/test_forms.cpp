@@ -13,10 +13,12 @@
 #include "FieldTestQuery.h"
 #include "TavVcl/controls/KwCtrls.h"
 #include "TavVcl/controls/KwLabel.h"
+#include "TavVcl/controls/KwPageControl.h"
 #include "TavVcl/controls/KwPanels.h"
 #include "TavVcl/controls/KwRtForms.h"
 #include "TavVcl/controls/KwRtStart.h"
 #include "TavVcl/foundation/KwMsg.h"
+#include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwBaseForm.h"
 #include "TavVcl/session/KwFieldInfo.h"
 #include "TavVcl/session/KwRtProcs.h"
@@ -75,6 +77,35 @@ public:
 };
 TAV_DEFINE_COMPONENT(TFRMtstnodesc, TKwBaseForm, m) {}
 
+// A screen with the developers' page of its design and one it makes as it
+// is created.
+class TFRMtstdebug : public TKwBaseForm {
+  TAV_PERSISTENT(TFRMtstdebug)
+public:
+  explicit TFRMtstdebug(TComponent* AOwner) : TKwBaseForm(AOwner) {}
+  TKwPageControl* PGC1;
+  TKwTabSheet *TABliste, *TABdebug, *TABmade = nullptr;
+  void FormCreate(TObject*) { TABmade = PGC1->NewPage("DEBUG "); }
+};
+TAV_DEFINE_COMPONENT(TFRMtstdebug, TKwBaseForm, m) {
+  m.Field("PGC1", &TFRMtstdebug::PGC1);
+  m.Field("TABliste", &TFRMtstdebug::TABliste);
+  m.Field("TABdebug", &TFRMtstdebug::TABdebug);
+  m.Method("FormCreate", &TFRMtstdebug::FormCreate);
+}
+const char kDebugPages[] = R"(object FRMtstdebug: TFRMtstdebug
+  OnCreate = FormCreate
+  object PGC1: TKwPageControl
+    object TABliste: TKwTabSheet
+      Caption = 'Liste'
+    end
+    object TABdebug: TKwTabSheet
+      Caption = 'Debug'
+    end
+  end
+end
+)";
+
 // The base description carries what older descriptions still hold (a
 // TextHeight, a handler the class lacks): skipped, not fatal.
 const char kBase[] = R"(object FRMtstbase: TTstBaseForm
@@ -122,6 +153,8 @@ protected:
       RegisterResource("TFRMtstart", kDerived, sizeof kDerived - 1);
       KwFrmManager->RegisterItem(TFRMtstart::StaticClass());
       KwFrmManager->RegisterItem(TFRMtstnodesc::StaticClass());
+      RegisterResource("TFRMtstdebug", kDebugPages, sizeof kDebugPages - 1);
+      KwFrmManager->RegisterItem(TFRMtstdebug::StaticClass());
     }
   }
   void SetUp() override {
@@ -168,6 +201,23 @@ TEST_F(Forms, ADescriptionChainIsReadBaseFirstAndOnCreateRunsAfterThePreparation
   EXPECT_EQ(base->TBLart->SqlText, "SELECT ART_ID, ART_CODE FROM TBLtstart");
   EXPECT_EQ(OpeningForm, nullptr);
   delete opened;
+}
+
+// Every page captioned "Debug" (case ignored), the screen's own made as it
+// is created included, shows in the DEBUG mode only.
+TEST_F(Forms, DebugPagesShowInTheDebugModeOnly) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    PAR_B.PutItem("DEBUG", debug);
+    TStringList params;
+    auto* f = dynamic_cast<TFRMtstdebug*>(KwInternalOpenForm("FRMtstdebug", "FRMtstdebug", nullptr, &params, false, false));
+    PAR_B.PutItem("DEBUG", false);
+    ASSERT_TRUE(f && f->TABmade);
+    EXPECT_TRUE(f->TABliste->TabVisible());
+    EXPECT_EQ(f->TABdebug->TabVisible(), debug);
+    EXPECT_EQ(f->TABmade->TabVisible(), debug);
+    delete f;
+  }
 }
 
 TEST_F(Forms, UnknownClassesAndClassesWithoutDescriptionGiveNoForm) {

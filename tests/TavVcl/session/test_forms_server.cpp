@@ -228,6 +228,15 @@ TEST_F(FormsOnServer, TheMainTableOpensWithFilterOrderAndSeekOnTheCutDesignedSql
   EXPECT_EQ(t->Field("ART_CODE")->GetAsString(), "C3");
   EXPECT_EQ(t->CurrentRow, 3);
   EXPECT_EQ(Codes(t), "C1,C2,C3,C4,C5,C6,C7,C8,C9");  // no Filter: every row
+  delete f;
+
+  // A bare identifier: the key's row, also on the table's first open
+  // (before it the table does not know its prefix).
+  const std::string c7 = One("SELECT ART_ID FROM TBLsrvart WHERE ART_CODE='C7'");
+  f = Open("MonoInstance=False; Seek=" + c7);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->TBLart->Field("ART_CODE")->GetAsString(), "C7");
+  EXPECT_EQ(f->TBLart->CurrentRow, 3);
 }
 
 TEST_F(FormsOnServer, SubSelectsOfTheDesignedSqlKeepTheirOwnWhereAndOrder) {

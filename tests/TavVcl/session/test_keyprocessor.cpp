@@ -320,7 +320,7 @@ TEST_F(KeyProcessor, UniqueCheckWithAndWithoutTheCompanyRule) {
   Peer.Clear();
   Boxes.clear();
   EXPECT_EQ(KP().CheckUniqueKey(), 3);
-  EXPECT_EQ(Boxes, std::vector<std::string>{"Le champ «Code» est obligatoire \n(ART_CODE)"});
+  EXPECT_EQ(Boxes, std::vector<std::string>{"Le champ «Code» est obligatoire"});
   EXPECT_TRUE(Peer.Locks().empty());
 }
 

@@ -108,7 +108,7 @@ TEST_F(KeysOnServer, LinkedValuesAreLookedUpInTheirTable) {
   // A hostile text stays one value: not found.
   code->SetAsString("x' OR '1'='1");
   EXPECT_FALSE(code->DoValidate(true, error));
-  EXPECT_EQ(error, "'x'' OR ''1''=''1' n'est pas une valeur correcte\npour le champ «Article» !\n(CDE_CODE)");
+  EXPECT_EQ(error, "'x'' OR ''1''=''1' n'est pas une valeur correcte\npour le champ «Article» !");
 
   // The F4 filter of a key link, its parameter entering as a literal.
   const std::string ab200 = One("SELECT ART_ID FROM TBLarticle WHERE ART_CODE='AB200'");

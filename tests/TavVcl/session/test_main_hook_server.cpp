@@ -153,6 +153,13 @@ TEST_F(MainHookOnServer, ShortcutsAndRefreshMoveTheTable) {
   EXPECT_TRUE(Press(VK_F10));
   EXPECT_EQ(T->State, dsBrowse);
   EXPECT_EQ(One("SELECT ART_QTE FROM TBLart WHERE ART_NOTE='changé'"), "99");
+  // Shift+F10, the context menu's key, goes on to the control.
+  T->Edit();
+  TShiftState shift;
+  shift.Include(ssShift);
+  EXPECT_FALSE(Press(VK_F10, shift));
+  EXPECT_EQ(T->State, dsEdit);
+  T->Cancel();
   // Ctrl+Shift+F1 shows the main table's statement.
   TShiftState both = Ctrl();
   both.Include(ssShift);

@@ -181,6 +181,19 @@ TEST_F(MainWindow, SidePanelWidthAndElasticStrip) {
   EXPECT_EQ(O_PARENT->BoundsRect(), (TRect{6, 32, 800, 568}));  // the side panel folds over the client area
 }
 
+// A main window whose caption is the built program's blank one shows the
+// program's title; one with a caption keeps it.
+TEST_F(MainWindow, ABlankCaptionBecomesTheProgramsTitle) {
+  const std::string title = Application->Title();
+  Application->SetTitle("Gestion atelier");
+  Main.reset(TForm::CreateNew(nullptr));
+  Main->SetCaption("\xC2\xA0");
+  InternalInitApplication(Main.get());
+  EXPECT_EQ(Main->Caption(), "Gestion atelier");
+  EXPECT_EQ(Start(1)->Caption(), "Production");
+  Application->SetTitle(title);
+}
+
 TEST_F(MainWindow, HideStandardMenuBuildsNeitherBar) {
   PAR_B.PutItem("HideStandardMenu", true);
   EXPECT_EQ(Start(0)->Menu(), nullptr);

@@ -153,13 +153,19 @@ TEST_F(MasterDetailOnServer, ADetailFollowsASeekOnItsMaster) {
     ASSERT_TRUE(master.Seek(TSqlText::Trusted(s.Condition))) << s.Condition;
     EXPECT_EQ(Column(lines, "CDL_QTE"), s.Qtes) << s.Condition;
   }
-  // Hidden, the detail is left as it was; shown, it follows.
+  // Hidden, the detail is left as it was by a scroll; shown, it follows.
   lines.AutoDetailUpdate = false;
-  ASSERT_TRUE(master.Seek(TSqlText::Trusted("CDT_CODE='A1'")));
+  master.Go(1);
+  ASSERT_EQ(master.Field("CDT_CODE")->GetAsString(), "A1");
   EXPECT_EQ(Column(lines, "CDL_QTE"), "20");
   lines.AutoDetailUpdate = true;
   lines.MasterChanged(false, true);
   EXPECT_EQ(Column(lines, "CDL_QTE"), "10,11");
+  // A seek brings it to the row found, shown or not.
+  lines.AutoDetailUpdate = false;
+  ASSERT_TRUE(master.Seek(TSqlText::Trusted("CDT_NUM=4")));
+  EXPECT_EQ(Column(lines, "CDL_QTE"), "40");
+  EXPECT_FALSE(lines.AutoDetailUpdate);
   EXPECT_TRUE(Shown.empty());
 }
 

@@ -6,7 +6,9 @@
 #include "TavVcl/server/KwDicoObjects.h"
 #include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwRtReports.h"
+#include "TestDb.h"
 #include "platform/os/Files.h"
+#include "platform/os/Process.h"
 #include "platform/os/NamedLocks.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -34,6 +36,18 @@ protected:
     MsgEnableUI();
   }
 };
+
+// A program that printed ends cleanly: its report object goes before the
+// package that holds its code is unloaded.
+TEST(ReportPackage, AProgramThatLoadedItEndsCleanly) {
+  TProcess child;
+  child.Program = tavtest::TestBinDir() + "/exit_child";
+  child.Arguments = {"report"};
+  child.CaptureOutput = child.CaptureError = true;
+  child.Start();
+  ASSERT_TRUE(child.WaitFor(60000));
+  EXPECT_EQ(child.ExitCode(), 0) << child.StdErr();
+}
 
 TEST_F(Reports, CurrentKindGetsTheMergedParameters) {
   EXPECT_EQ(OpenReport("RPFof01.rpf", "WhereClause=X~AutoPrint=1"), "2:1:RPFof01|WhereClause=X~AutoPrint=1");

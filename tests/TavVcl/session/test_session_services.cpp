@@ -84,6 +84,29 @@ TEST(SessionFocus, FirstControlOfTheTableInTabOrder) {
   EXPECT_EQ(FocusedControl(), edits[2]);  // the tab order decides
   FocusTableControl(edits[0], &other);
   EXPECT_EQ(FocusedControl(), edits[0]);
+  // A bound control without a tab stop (a navigator) is passed over.
+  auto* nav = new TSourceEdit(form.get());
+  nav->SetParent(form.get());
+  nav->SetBounds(150, 10, 100, 30);
+  nav->SetSource(&table);
+  nav->SetTabStop(false);
+  nav->SetTabOrder(0);
+  FocusTableControl(edits[0], &table);
+  EXPECT_EQ(FocusedControl(), edits[2]);
+  // Without a control, with forms shown inside the main window: the form
+  // at the front, not the main window that is the active form.
+  std::unique_ptr<TForm> main(TForm::CreateNew(nullptr));
+  auto* menu = new TSourceEdit(main.get());
+  menu->SetParent(main.get());
+  main->Show();
+  menu->SetFocus();
+  ASSERT_EQ(Screen->ActiveForm(), main.get());
+  Application->SetMainForm(main.get());
+  O_LASTPARENT = new TPanel(form.get());  // the inside panel belongs to its form
+  FocusTableControl(nullptr, &table);
+  EXPECT_EQ(FocusedControl(), edits[2]);
+  O_LASTPARENT = nullptr;
+  Application->SetMainForm(nullptr);
 }
 
 TEST(SessionPictures, DefaultPictureByColumnType) {

@@ -126,7 +126,7 @@ TEST_F(Validation, RequiredValuesWithoutRelation) {
     if (!c.Value.empty()) f->SetAsString(c.Value);
     std::string error;
     EXPECT_EQ(f->DoValidate(false, error), c.Accepted);
-    EXPECT_EQ(error, c.Accepted ? "" : "Le champ «Référence» est obligatoire \n(CDE_REF)");
+    EXPECT_EQ(error, c.Accepted ? "" : "Le champ «Référence» est obligatoire");
     delete f;
   }
   // A table not loaded with a form, or the insert panel's post, never validates.
@@ -198,7 +198,7 @@ TEST_F(Validation, NotFoundAndEmptyLinks) {
   // query puts the condition in brackets when it merges its clauses).
   EXPECT_EQ(Peer.Sqls(), (std::vector<std::string>{"SELECT ART_ID, ART_CODE, ART_LIB FROM TBLarticle "
                                                    "WHERE (ART_CODE='a''b\\\\')"}));
-  EXPECT_EQ(error, "'a''b\\\\' n'est pas une valeur correcte\npour le champ «Article» !\n(CDE_CODE)");
+  EXPECT_EQ(error, "'a''b\\\\' n'est pas une valeur correcte\npour le champ «Article» !");
 
   // Empty: required gives the required message; otherwise accepted, and
   // the display copies are cleared from a lookup that finds nothing.
@@ -206,7 +206,7 @@ TEST_F(Validation, NotFoundAndEmptyLinks) {
   link->SetAsString("");
   Peer.Clear();
   EXPECT_FALSE(link->DoValidate(false, error));
-  EXPECT_EQ(error, "Le champ «Article» est obligatoire \n(CDE_CODE)");
+  EXPECT_EQ(error, "Le champ «Article» est obligatoire");
   link->Info->Required = false;
   EXPECT_TRUE(link->DoValidate(false, error));
   EXPECT_EQ(error, "");
@@ -246,7 +246,7 @@ TEST_F(Validation, ControlWriteRefusedReportsFocusesAndAborts) {
   ASSERT_EQ(link->DataLink, &dl);
   Peer.Clear();
   EXPECT_THROW(link->SetAsString("XYZ"), EAbort);
-  EXPECT_EQ(Boxes, (std::vector<std::string>{"'XYZ' n'est pas une valeur correcte\npour le champ «Article» !\n(CDE_CODE)"}));
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"'XYZ' n'est pas une valeur correcte\npour le champ «Article» !"}));
   EXPECT_EQ(link->GetAsString(), "XYZ");  // kept, validated again by the post
   EXPECT_TRUE(link->Modified);
   EXPECT_FALSE(link->Validated);

@@ -20,6 +20,7 @@
 #include "TavVcl/session/KwDbBrowse.h"
 #include "TavVcl/session/KwDbCtrls.h"
 #include "TavVcl/session/KwMainHook.h"
+#include "TavVcl/session/KwPlugins.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtMenus.h"
 #include "TavVcl/session/KwRtNames.h"
@@ -59,11 +60,18 @@ struct TModalGestures {
   std::function<void(TForm*)> NextGestures;
 };
 std::unique_ptr<TModalGestures> Modal;
+// The screens whose gestures armed another one (a modal screen opened from
+// a modal one), innermost last: each comes back once the one it armed ran.
+std::vector<std::unique_ptr<TModalGestures>> Outer;
 // After a gesture that may have opened the armed screen: what failed there.
 void ModalOutcome() {
   if (!Modal || !Modal->Ran || Modal->Running) return;
   const std::string failed = Modal->Failed;
   Modal.reset();
+  if (!Outer.empty()) {
+    Modal = std::move(Outer.back());
+    Outer.pop_back();
+  }
   if (!failed.empty()) throw TStepFailed{failed};
 }
 }  // namespace
@@ -125,6 +133,14 @@ void ClickRibbon(const std::string& Name) {
   for (TControl* c = button; c; c = c->Parent())
     if (auto* page = dynamic_cast<TRibbonPage*>(c)) RibbonMenu->bsRibmnu->SetActivePage(page);
   Pump();
+  // A button that the ribbon puts past its window's edge takes no click:
+  // said, rather than the click lost.
+  TControl* window = button;
+  while (window->Parent()) window = window->Parent();
+  const TPoint centre = button->ClientToScreen({button->Width() / 2, button->Height() / 2});
+  const TPoint origin = window->ClientToScreen({0, 0});
+  Require(centre.X - origin.X < window->Width() && centre.Y - origin.Y < window->Height(),
+          "bouton " + Name + " hors de la fenêtre");
   SimulateClick(button, button->Width() / 2, button->Height() / 2);
   Pump();
   ModalOutcome();
@@ -231,6 +247,7 @@ void Key(unsigned short VirtualKey, const std::string& Modifier) {
 }
 
 void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
+  if (Modal && Modal->Running) Outer.push_back(std::move(Modal));
   Modal = std::make_unique<TModalGestures>();
   Modal->Form = Form;
   Modal->Gestures = std::move(Gestures);
@@ -363,7 +380,10 @@ void Snapshot(const std::string& Name) {
   const char* folder = std::getenv("TAV_STORY_SHOTS");
   if (!folder || !*folder) return;
   Pump();
-  const std::string command = "import -window root '" + std::string(folder) + "/" + Name + ".png'";
+  // The name as a file's, within the shell's quotes.
+  std::string file = Name;
+  std::replace_if(file.begin(), file.end(), [](char c) { return c == '/' || c == '\'' || c == '\\'; }, '_');
+  const std::string command = "import -window root '" + std::string(folder) + "/" + file + ".png'";
   if (std::system(command.c_str()) != 0) Say("capture", "échec " + Name);
 }
 
@@ -382,14 +402,48 @@ std::string Stored(const std::string& Sql) {
   return q && q->RowCount > 0 ? q->GetValues(0, 0) : std::string("(aucune)");
 }
 
+void AnswerBoxes(const std::string& Text) {
+  Answers.clear();
+  for (char a : Text)
+    if (a != '-') Answers.push_back(a);
+  // The boxes answer from the list, and are told.
+  TDialogHooks hooks = DialogHooks();
+  hooks.MessageBox = [](const TMessageBoxRequest& R) {
+    Say("box", ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " "));
+    const char a = Answers.empty() ? 'A' : Answers.front();
+    if (!Answers.empty()) Answers.pop_front();
+    const int buttons = static_cast<int>(R.Buttons.size());
+    const int index = a == 'O' ? 0 : a == 'N' ? 1 : buttons - 1;
+    return std::min(index, buttons - 1);
+  };
+  SetDialogHooks(hooks);
+}
+
+int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios) {
+  try {
+    bool found = false;
+    for (const auto& [name, run] : Scenarios)
+      if (Scenario == name) {
+        found = true;
+        run();
+      }
+    Require(found, "scénario inconnu " + Scenario);
+  } catch (const TStepFailed& e) {
+    Say("echec", e.Why);
+    return 3;
+  } catch (const std::exception& e) {
+    Say("echec", e.what());
+    return 3;
+  }
+  return 0;
+}
+
 int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s <scenario> <answers> /I:<ini> /User:<login> /PasswordFile:<file>\n", argv[0]);
     return 1;
   }
   const std::string scenario = argv[1];
-  for (const char* a = argv[2]; *a; ++a)
-    if (*a != '-') Answers.push_back(*a);
   const std::vector<std::string> arguments(argv + 3, argv + argc);
 
   // The program block, as main() of the client runs it.
@@ -404,17 +458,7 @@ int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
     std::fprintf(stderr, "login refused\n");
     return 2;
   }
-  // The boxes answer from the list, and are told.
-  TDialogHooks hooks = DialogHooks();
-  hooks.MessageBox = [](const TMessageBoxRequest& R) {
-    Say("box", ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " "));
-    const char a = Answers.empty() ? 'A' : Answers.front();
-    if (!Answers.empty()) Answers.pop_front();
-    const int buttons = static_cast<int>(R.Buttons.size());
-    const int index = a == 'O' ? 0 : a == 'N' ? 1 : buttons - 1;
-    return std::min(index, buttons - 1);
-  };
-  SetDialogHooks(hooks);
+  AnswerBoxes(argv[2]);
   if (UpdateClientAfterLogin()) return 2;
   InstallClientHooks();
   RegisterMainWindow();
@@ -427,24 +471,8 @@ int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
     std::fprintf(stderr, "no ribbon\n");
     return 2;
   }
-  int code = 0;
-  try {
-    bool found = false;
-    for (const auto& [name, run] : Scenarios)
-      if (scenario == name) {
-        found = true;
-        run();
-      }
-    Require(found, "scénario inconnu " + scenario);
-  } catch (const TStepFailed& e) {
-    Say("echec", e.Why);
-    code = 3;
-    Application->Terminate();
-  } catch (const std::exception& e) {
-    Say("echec", e.what());
-    code = 3;
-    Application->Terminate();
-  }
+  const int code = PlayScenario(scenario, Scenarios);
+  if (code != 0) Application->Terminate();
   // What is left runs as the program's loop does, until the program ends.
   if (!PumpUntil([] { return Application->Terminated(); })) {
     Say("fin", "le programme ne s'arrête pas");
@@ -452,6 +480,7 @@ int RunClient(int argc, char** argv, const TScenarios& Scenarios) {
   }
   Say("fin", "programme arrêté");
   delete form;
+  UnloadTavReports();
   CloseSession();
   return code;
 }

@@ -67,7 +67,8 @@ void Key(unsigned short VirtualKey, const std::string& Modifier = "");
 void Choose(TForm* F, const std::string& Box, const std::string& Item);
 // Gestures for a screen that opens modally (a picker): run on it once it
 // shows, from the modal loop, by the next click or key that opens it. A
-// failed gesture closes it and fails that click.
+// failed gesture closes it and fails that click. Gestures may arm another
+// screen, which the same screen opens.
 void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
 // From the gestures of a WhenShown: the screen that the same click opens
 // next (a dialog, then the list it writes), armed once they ended.
@@ -89,6 +90,11 @@ void CloseButton(TForm* F);
 std::string Stored(const std::string& Sql);
 
 using TScenarios = std::vector<std::pair<const char*, std::function<void()>>>;
+// The message boxes answered from Answers from now on, each told as "box".
+void AnswerBoxes(const std::string& Answers);
+// The scenario of that name played; a step it could not do told as
+// "echec": 0 when it ran to its end, 3 otherwise.
+int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios);
 // The client's program block, logged in from the command line
 //   <program> <scenario> <answers> /I:<ini> /User:<login> /PasswordFile:<file>
 // then the scenario of that name; the program runs on until it ends.
