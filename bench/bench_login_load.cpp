@@ -483,6 +483,8 @@ void RunHerFloods(const TLoginBench& B, int Seconds, bool Small) {
     else if (without >= 0)
       std::printf("    the same flood, her login without the proof of her workstation: %.0f ms\n", without);
     std::printf("    %d guesses in all\n", flood.Guesses());
+    bench::Check(first < kTimeoutMs && st.Max < kTimeoutMs, std::string(c.Name) + ": her every login passed in time",
+                 std::to_string(st.Max) + " ms at most");
     std::fflush(stdout);
     while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
