@@ -66,6 +66,7 @@
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUtyparticle();
@@ -552,6 +553,8 @@ int Bench(const std::string& Server, int argc, char** argv, const std::vector<st
 // abort. A small run takes the embedded server, then a private one in a
 // process of its own (the fixture's project is the embedded server's).
 int main(int argc, char** argv) {
+  // The allocator's arenas bounded as the host bounds them.
+  BoundAllocatorArenas();
   const bool small = bench::SmallRun(argc, argv);
   const std::string server = argc > 4 ? argv[4] : "embedded";
   if (server != "embedded" && server != "loopback" && server != "private") {
