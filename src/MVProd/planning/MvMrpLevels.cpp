@@ -210,6 +210,8 @@ struct TEngine {
   std::unordered_map<int64_t, std::vector<THeld>> Held;
   std::unordered_set<int64_t> Done;
   std::vector<int64_t> Visited;
+  // The previous run's lines read for the articles as they were netted.
+  int64_t OldRead = 0;
   // What is final and not written yet.
   std::vector<TWork> Pending;
   std::vector<TRunLine> Late;
@@ -915,7 +917,9 @@ void TEngine::NetChunk(const std::vector<TCbnArticleRow>& Rows, size_t From, siz
       old.Current = ResultOf(*q, first, r);
       old.Rest = Int(q->GetValues(rest, r)) != 0;
       old.Hash = q->GetValues(rest + 1, r);
-      TPool& p = pool[Int(q->GetValues(2, r))];
+      const int64_t article = Int(q->GetValues(2, r));
+      if (!Done.count(article)) ++OldRead;
+      TPool& p = pool[article];
       p.ByPegging.emplace(old.Pegging, p.Lines.size());
       p.Lines.push_back(std::move(old));
     }
@@ -960,8 +964,15 @@ void TEngine::Finish() {
     late.Wanted.Simdate = f.FinalSimdate(late);
     f.Late.push_back(std::move(late));
   }
-  // The previous run's lines of the articles no level netted.
-  if (f.LastOld != 0) {
+  // The previous run's lines of the articles no level netted: none when
+  // the lines left under the header are those read for the netted articles
+  // less those deleted (the scan for the others reads every line left).
+  const auto othersLeft = [&f] {
+    auto q = QueryExec(Statement("SELECT COUNT(*) FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_ID<=%d",
+                                 {f.Run.Header, f.LastOld}));
+    return Int(q->GetValues(0, 0)) != f.OldRead - f.Counts.Deleted;
+  };
+  if (f.LastOld != 0 && othersLeft()) {
     std::vector<int64_t> ids;
     for (;;) {
       auto q = QueryExec(Statement("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CDT_ID=%d AND CDL_ID<=%d%s ORDER BY CDL_ID LIMIT "

@@ -559,6 +559,25 @@ TEST_F(MrpRun, ARunKeepsThePreviousRunsLinesThatStillHold) {
   EXPECT_EQ(RunLines(all), again);
 }
 
+// A line of the previous run whose article no level nets any more (here an
+// article that is gone) is deleted by the next run, which then leaves what
+// a run after a purge leaves.
+TEST_F(MrpRun, APreviousRunsLineOfAnArticleNoLongerNettedIsDeleted) {
+  SmallPlant();
+  const TCbnSettings settings;
+  const auto all = [this](const std::string& S) { return All(S); };
+  RunCbnCalc(&settings, {}, "");
+  Exec("UPDATE TBLligcomde SET CDL_ART_ID=987654 WHERE CDL_ID=(SELECT MAX(CDL_ID) FROM (SELECT CDL_ID FROM "
+       "TBLligcomde WHERE CDL_CODE LIKE 'BES%') S)");
+  ASSERT_EQ(Count("TBLligcomde", "CDL_ART_ID=987654"), 1);
+  RunCbnCalc(&settings, {}, "");
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=987654"), 0);
+  const std::vector<std::string> again = RunLines(all);
+  PurgeCbnProposals();
+  RunCbnCalc(&settings, {}, "");
+  EXPECT_EQ(RunLines(all), again);
+}
+
 // A nomenclature cycle: A is made of 2 B, B of 3 A, and A is sold 5. The
 // levels follow one link of the cycle: the article netted first (X) is
 // asked for by the other's proposal once netted already. That need is
