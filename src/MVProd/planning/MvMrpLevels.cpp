@@ -821,6 +821,9 @@ void TEngine::Flush() {
     for (TWork& w : Pending)
       for (TRunLine& l : w.Lines)
         if (l.Kind == kind && !l.Old) lines.push_back(&l);
+    // In the order they were made (an OF's needs become its component
+    // lines, listed by identifier: the nomenclature's order).
+    std::stable_sort(lines.begin(), lines.end(), [](const TRunLine* A, const TRunLine* B) { return A->Seq < B->Seq; });
     if (kind == kNeed)
       for (TRunLine& l : Late) lines.push_back(&l);
     for (size_t i = 0; i < lines.size(); i += kRowsAnInsert) {
