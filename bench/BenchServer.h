@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSize.h"
 #include "TestDb.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwDico.h"
@@ -210,7 +211,8 @@ private:
 };
 
 // Run(Title, Db) on the embedded server, then on the loopback server when
-// one is named; 1 after a failure (printed), else 0.
+// one is named (a small run fails its checks without one); 1 after a
+// failure (printed), else 0.
 inline int RunOnBackends(const std::function<void(const char* Title, const TKwDbSettings& Db)>& Run,
                          const char* Script) {
   try {
@@ -229,6 +231,9 @@ inline int RunOnBackends(const std::function<void(const char* Title, const TKwDb
       Run("Loopback MariaDB server", s);
     } else {
       std::printf("\nno loopback MariaDB server (TAV_TEST_MYSQL_PORT not set): %s starts one\n", Script);
+      // A small run (the suite's) stands for both halves: without the
+      // loopback server it fails rather than passing on half of its work.
+      if (IsSmall()) Check(false, "the loopback MariaDB server's half ran", "no server named");
     }
   } catch (const std::exception& e) {
     // On standard output: the embedded server sends the process's standard

@@ -1,5 +1,6 @@
 # Runs one benchmark at its small size (ctest -L bench): it fails when the
-# program fails or prints no figure.
+# program fails, when it printed no check of its results ("check: <what>:
+# ok", bench/BenchSize.h) or when one of them failed.
 #   cmake -DPROGRAM=<path> -P RunSmall.cmake
 set(ENV{TAV_BENCH_SIZE} small)
 execute_process(COMMAND "${PROGRAM}" --small
@@ -8,7 +9,9 @@ message("${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${rc}:\n${err}")
 endif()
-# A figure: a number followed by a unit or a rate.
-if(NOT out MATCHES "[0-9]+(\\.[0-9]+)? *(ns|us|ms|s|%|/s|x|rows)")
-  message(FATAL_ERROR "${PROGRAM} printed no figure:\n${err}")
+if(out MATCHES "check: [^\n]*: FAILED")
+  message(FATAL_ERROR "${PROGRAM}: a check of its results failed:\n${err}")
+endif()
+if(NOT out MATCHES "check: [^\n]*: ok")
+  message(FATAL_ERROR "${PROGRAM} checked none of its results:\n${err}")
 endif()

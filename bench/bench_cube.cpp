@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <random>
+#include <set>
+#include <tuple>
 
 #include "BenchSize.h"
 #include "TestDb.h"
@@ -68,6 +70,14 @@ void BM_CubeGroup(benchmark::State& state) {
     cube->ComputeData(true);
     benchmark::DoNotOptimize(cube->Series.At(0, 0, 0));
   }
+  // The grand total's cell: the quantities summed, the rows counted.
+  long quantity = 0;
+  for (const TSale& s : Sales(built)) quantity += s.Qty;
+  const TSeries& series = cube->Series;
+  const double total = series.At(cube->ColNodeCount - 1, cube->RowNodeCount - 1, 0);
+  const double rows = series.At(cube->ColNodeCount - 1, cube->RowNodeCount - 1, series.Slots() - 1);
+  bench::Check(total == static_cast<double>(quantity) && rows == built, "the cube's grand total sums every row",
+               std::to_string(total) + " for " + std::to_string(rows) + " rows");
   state.counters["row_nodes"] = cube->RowNodeCount;
   state.counters["col_nodes"] = cube->ColNodeCount;
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -118,6 +128,10 @@ void BM_SqlGroupBy(benchmark::State& state) {
     groups = rows.size();
     benchmark::DoNotOptimize(rows);
   }
+  std::set<std::tuple<std::string, int, int>> distinct;
+  for (const TSale& v : Sales(s.Rows)) distinct.insert({v.Region, v.Product, v.Month});
+  bench::Check(groups == distinct.size(), "the GROUP BY gives one row per region, product and month",
+               std::to_string(groups) + " rows for " + std::to_string(distinct.size()));
   state.counters["groups"] = double(groups);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -32,11 +32,26 @@ const Expr kExprs[] = {
     {"'abc' + STRLEFT('defgh', 3) + 'x'", nullptr},
 };
 
+// Ours gives muparser's value (the text case its own).
+void CheckValue(const Expr& e, TKwXPress& x) {
+  x.Execute();
+  if (!e.MuParser) {
+    bench::Check(x.Value().AsString() == "abcdefx", std::string(e.Ours) + " gives its value", x.Value().AsString());
+    return;
+  }
+  mu::Parser p;
+  p.SetExpr(e.MuParser);
+  const double want = p.Eval(), got = x.Value().AsDouble();
+  bench::Check(std::fabs(got - want) <= 1e-12 * std::max(1.0, std::fabs(want)), std::string(e.Ours) + " gives muparser's value",
+               std::to_string(got) + " against " + std::to_string(want));
+}
+
 void BM_Ours(benchmark::State& state) {
   const Expr& e = kExprs[state.range(0)];
   TKwXPress x;
   x.SetExpression(e.Ours);
   x.Compile();
+  CheckValue(e, x);
   for (auto _ : state) {
     x.Execute();
     benchmark::DoNotOptimize(x.Value());
@@ -130,7 +145,11 @@ struct MuVars {
   }
 };
 
+bool SameResults(const VarExpr& e, bool byRecord);
+
 void BM_OursVars(benchmark::State& state) {
+  bench::Check(SameResults(kVarExprs[state.range(0)], state.range(1) != 0),
+               std::string(kVarExprs[state.range(0)].Ours) + " gives muparser's values on 64 sets of variables");
   OursVars o(kVarExprs[state.range(0)], state.range(1) != 0);
   long i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(o.Run(i++));

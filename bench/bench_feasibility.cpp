@@ -99,5 +99,6 @@ int main(int argc, char** argv) {
               t.Median, t.Min, t.Max, trips, static_cast<double>(trips) / (kDepth + 1));
   std::printf("client requests: %ld, %.1f per node visited\n", requests, static_cast<double>(requests) / (kDepth + 1));
   b.Stop();
-  return rows == kDepth + 1 ? 0 : 1;
+  bench::Check(rows == kDepth + 1, "the simulation writes one row per level of the chain", std::to_string(rows));
+  return bench::CheckedExit(0);
 }

@@ -118,6 +118,9 @@ int main(int argc, char** argv) {
                   StatusMib(pid, "VmHWM:"), ms, failed ? " (some refused)" : "");
       std::fflush(stdout);
       if (failed == connections) throw std::runtime_error(std::string("bench: every request refused: ") + Name);
+      // Those over the host's frame budget may be refused; the others answered whole.
+      bench::Check(failed < connections, std::string(Name) + ": requests answered",
+                   std::to_string(connections - failed) + " of " + std::to_string(connections));
     };
     const TKwMessage plain = [&] {
       TKwMessage m;
@@ -160,7 +163,7 @@ int main(int argc, char** argv) {
     host->WaitFor(60000);
   } catch (const std::exception& e) {
     std::printf("\nbench failed: %s\n", e.what());
-    return 1;
+    return bench::CheckedExit(1);
   }
-  return 0;
+  return bench::CheckedExit(0);
 }

@@ -81,7 +81,6 @@ class TBoardBench : public mvtest::PlanningTest {
 int main(int argc, char** argv) {
   const bool small = bench::SmallRun(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 5;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application->Initialize();
   TBoardBench b;
   b.Start();
@@ -119,5 +118,7 @@ int main(int argc, char** argv) {
   std::printf("capacities read one cell at a time: %ld round trips for the %d cells\n", naive, cells);
   board.reset();
   b.Stop();
-  return 0;
+  bench::Check(cells == kPosts * 13, "the grid shows every post over its 13 weeks", std::to_string(cells));
+  bench::Check(bars == kOfs * kOps, "the planner shows every load-plan row of every OF", std::to_string(bars));
+  return bench::CheckedExit(0);
 }

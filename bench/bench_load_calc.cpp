@@ -291,5 +291,11 @@ int main(int argc, char** argv) {
   std::printf("cycle placement of 2000 pieces: %.0f ms, %zu cycles, %ld round trips, %ld rows written%s\n", cycle.Ms,
               cycles, cycle.Trips, cycle.Written, run.Errors.empty() ? "" : (" — " + run.Errors).c_str());
   b.Stop();
-  return 0;
+  bench::Check(plainRows == kOfs * kOps * 2, "the plain read gives every time line of every operation",
+               std::to_string(plainRows));
+  bench::Check(same && rowsWritten > 0, "every full run writes the same load plan", std::to_string(rowsWritten) + " rows");
+  bench::Check(boardRows >= rowsWritten && boardDigest != digests.front(), "the board's re-plan changes the load plan",
+               std::to_string(boardRows) + " rows");
+  bench::Check(cycles == 200 && run.Errors.empty(), "2,000 pieces take 200 cycles of 10", std::to_string(cycles));
+  return bench::CheckedExit(0);
 }

@@ -12,12 +12,12 @@
 // server, then the loopback MariaDB server when one is named
 // (scripts/bench-loopback.sh bench_login_load).
 //
-// The server runs on the processors the program is started on (taskset).
-// The guessing peers run on processors of their own, as attackers on a
-// network do: two of the machine's other processors, or those named by
-// --clients; --clients=same keeps them on the server's.
+// The server and the guessing peers run on the processors the program is
+// started on (taskset); --clients=LIST gives the peers some of them (as
+// attackers on a network, processors of their own) and the server the
+// others.
 //   bench_login_load [seconds of each attack (10)] [logins alone before each work (10)]
-//                    [--clients=same|LIST (e.g. 13,14)] [--checks=N (the host's PasswordChecks)]
+//                    [--clients=same|LIST (e.g. 1: of taskset -c 0,1)] [--checks=N (the host's PasswordChecks)]
 //                    [--floods-only (her floods alone)]
 #include <sched.h>
 #include <unistd.h>
@@ -93,33 +93,28 @@ std::string CpuList(const std::set<int>& Cpus) {
   return text;
 }
 
-// The server's processors (the program's at its start) and the guessers':
-// those of Option ("same", a list), else two of the machine's others that
-// the program may take, the first after the server's.
+// The server's processors and the guessers': by default both on the
+// program's (those it was started on); with a list, the guessers on those
+// of the list, which must be some of the program's, and the server on the
+// others. The program never leaves the processors it was started on.
 void PlaceClients(const std::string& Option, std::set<int>& Server) {
   cpu_set_t mine;
   CPU_ZERO(&mine);
   sched_getaffinity(0, sizeof mine, &mine);
   Server = CpusOf(mine);
-  if (Option == "same") return;
-  std::vector<int> wanted;
-  if (!Option.empty()) {
-    std::istringstream list(Option);
-    for (std::string c; std::getline(list, c, ',');) wanted.push_back(std::atoi(c.c_str()));
-  } else {
-    const int count = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-    for (int i = 1; i < count; ++i) wanted.push_back((*Server.rbegin() + i) % count);
+  if (Option.empty() || Option == "same") return;
+  std::istringstream list(Option);
+  for (std::string c; std::getline(list, c, ',');) {
+    const int cpu = std::atoi(c.c_str());
+    if (!Server.count(cpu)) throw Exception("bench: processor " + c + " is not one the program was started on");
+    ClientCpus.insert(cpu);
   }
-  for (int c : wanted) {
-    if (ClientCpus.size() == 2 && Option.empty()) break;
-    if (Server.count(c) || c < 0 || c >= CPU_SETSIZE) continue;
-    // One the program may not run on (a cpuset) is left out.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(c, &one);
-    if (sched_setaffinity(0, sizeof one, &one) == 0) ClientCpus.insert(c);
-  }
-  sched_setaffinity(0, sizeof mine, &mine);
+  for (int c : ClientCpus) Server.erase(c);
+  if (Server.empty()) throw Exception("bench: --clients leaves the server no processor");
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int c : Server) CPU_SET(c, &set);
+  sched_setaffinity(0, sizeof set, &set);
 }
 
 // The calling thread, a guesser's, onto ClientCpus.
@@ -383,6 +378,9 @@ void Run(const char* Title, const TLoginBench& B, int Seconds, int Alone, bool S
   sampler.join();
   for (double ms : each)
     if (ms < 0) throw Exception("bench: a login of the burst failed");
+  // Every login above raises when refused; each attack waited for all its
+  // addresses to be refused.
+  bench::Check(true, std::string(Title) + ": every user's login passed, every guessing address was refused");
   const TStats b = Stats(each);
   const std::string burst = "each login of " + std::to_string(gUsers) + " at once";
   std::printf("%-60s %9.0f %9.0f %9.0f %9.2f %9.2f\n", burst.c_str(), b.Min, b.Median, b.Max, b.Median / a.Median,
@@ -485,6 +483,8 @@ void RunHerFloods(const TLoginBench& B, int Seconds, bool Small) {
     else if (without >= 0)
       std::printf("    the same flood, her login without the proof of her workstation: %.0f ms\n", without);
     std::printf("    %d guesses in all\n", flood.Guesses());
+    bench::Check(first < kTimeoutMs && st.Max < kTimeoutMs, std::string(c.Name) + ": her every login passed in time",
+                 std::to_string(st.Max) + " ms at most");
     std::fflush(stdout);
     while (KwLoginGate().Waiting() + KwLoginGate().Checking() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -510,9 +510,9 @@ int main(int argc, char** argv) {
   std::set<int> server;
   PlaceClients(clients, server);
   std::printf("server on processors %s; the guessing peers on %s\n", CpuList(server).c_str(),
-              ClientCpus.empty() ? "the same (--clients=same, or no other processor)" : CpuList(ClientCpus).c_str());
+              ClientCpus.empty() ? "the same" : CpuList(ClientCpus).c_str());
   tavtest::TempDir projects;
-  return bench::RunOnBackends(
+  return bench::CheckedExit(bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
         TLoginBench b(projects.Path(), Db);
         if (!floodsOnly) Run(Title, b, seconds, alone, small);
@@ -521,5 +521,5 @@ int main(int argc, char** argv) {
         if (!floodsDone) RunHerFloods(b, seconds, small);
         floodsDone = true;
       },
-      "scripts/bench-loopback.sh");
+      "scripts/bench-loopback.sh"));
 }

@@ -1,6 +1,7 @@
 // The net-requirements run through the business fixture, on the embedded
-// MariaDB server or (with "loopback") on the MariaDB server named by
-// TAV_TEST_MYSQL_*. Two fixtures:
+// MariaDB server, on the MariaDB server named by TAV_TEST_MYSQL_*
+// ("loopback") or on a private MariaDB server started as the host starts
+// its own, with its settings ("private"). Two fixtures:
 //
 // - a generated plant (tests/MVProd/planning/MrpPlant.h) at one of three
 //   sizes: small (200 articles on 3 levels, 100 sales lines), medium
@@ -24,17 +25,24 @@
 // peak resident memory and the resident memory after each run; the
 // proposals and needs written; one plain read of the rows the run reads;
 // and a digest of the lines written (count and quantity per movement code
-// and level, and the feasibility results written on the lines and in the
-// summary), which a faster version must leave unchanged. On the former
+// and level, the feasibility results written on the lines and in the
+// summary, the lines that cover others and the pegging numbers that tie
+// lines together, each read through what it ties rather than by its value),
+// which a faster version must leave unchanged, and which each run of a
+// process must give again. On the former
 // fixture also the low-level codes alone, the customer variant alone and,
 // after the digests, the feasibility test of the chain's top article for a
 // quantity that leaves every level short (13 rows, one per level): time,
 // round trips in all and per node visited.
 //
-//   bench_mrp_run [runs (3)] [small|medium|large|scale (1)] [period (0)] [loopback]
+//   bench_mrp_run [runs (3)] [small|medium|large|scale (1)] [period (0)] [embedded|loopback|private]
 //
-// Without a size argument, TAV_BENCH_SIZE=small runs the small plant.
+// Without a size argument, TAV_BENCH_SIZE=small (or --small) runs the small
+// plant twice on the embedded server, then twice on a private server, and
+// checks every run's digest against the small plant's.
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,10 +61,12 @@
 #include "MVProd/planning/MvMrpRun.h"
 #include "MVProd/planning/MvMrpVariant.h"
 #include "TavVcl/server/KwMySql.h"
+#include "TavVcl/server/KwPrivateServer.h"
 #include "TavVcl/server/KwSckt.h"
 #include "TavVcl/session/KwResultSet.h"
 #include "TavVcl/session/KwRtItems.h"
 #include "TavVcl/foundation/KwParams.h"
+#include "platform/os/SysInfo.h"
 #include "platform/rtl/DateUtils.h"
 
 TKwRtEnuItem* ENUtyparticle();
@@ -75,14 +85,18 @@ long PeakKb() {
 
 using tavtest::ResidentKb;
 
+// The run's database is not the embedded server's (the backend's counts
+// then stand alone).
 bool gLoopback = false;
 
 class TMrpBench : public mvtest::BusinessTest {
  public:
   void TestBody() override {}
-  void Start(bool Loopback) {
+  void Start(bool Loopback, const TKwDbSettings& Server = TKwDbSettings()) {
     OnLoopback = Loopback;
+    OnServer = Server;
     SetUp();
+    if (HasFatalFailure() || IsSkipped()) throw Exception("bench: the fixture's database could not be made");
   }
   void Stop() { TearDown(); }
   // The texts of the boxes the session showed.
@@ -259,19 +273,121 @@ std::string Count(const std::string& Sql) {
 
 }  // namespace
 
-int Bench(TMrpBench& b, int argc, char** argv) {
-  // A small run (--small, TAV_BENCH_SIZE=small): the small plant, once.
-  const bool small = bench::SmallRun(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 1 : 3;
+// The rows of Sql as lines of blank-separated values, each led by Lead.
+std::vector<std::string> Rows(const std::string& Sql, const std::string& Lead = "  ") {
+  auto q = QueryExec(TSqlText::Trusted(Sql));
+  std::vector<std::string> out;
+  for (int r = 0; r < q->RowCount; ++r) {
+    std::string line = Lead;
+    for (int c = 0; c < q->ColCount; ++c) line += (c ? " " : "") + q->GetValues(c, r);
+    out.push_back(line);
+  }
+  return out;
+}
+
+uint64_t Fnv(const std::string& Text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : Text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// What the run wrote, read without the values of identifiers and pegging
+// numbers (a run may keep the lines of the one before, and their numbers):
+// the lines per movement code and level; the feasibility results on the
+// lines, each cover line read as the line it names (count, quantity and
+// article of the lines named); the summary; each pegging number as the
+// lines that carry it as theirs (CDL_CBNIDP) and those it marks
+// (CDL_CBNIDF), hashed together over the numbers; and the customer variant.
+std::vector<std::string> Digest() {
+  std::vector<std::string> d = {"lines (movement code, level: lines, quantity):"};
+  for (const std::string& line :
+       Rows("SELECT SCM_CODE, CONCAT(ART_LEVEL, ':'), CONCAT(COUNT(*), ','), SUM(CDL_QTCOM) FROM TBLligcomde LEFT JOIN "
+            "TBLsyscodmov ON SCM_ID=CDL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID IN (SELECT "
+            "CDT_ID FROM TBLtetcomde WHERE CDT_REFCDE='CBN') GROUP BY SCM_CODE, ART_LEVEL ORDER BY SCM_CODE, ART_LEVEL"))
+    d.push_back(line);
+  d.push_back("feasibility (movement code: lines, simulated, feasible, states, flags, covered; lines covered, their "
+              "quantity and articles):");
+  for (const std::string& line :
+       Rows("SELECT CONCAT(S.SCM_CODE, ':'), COUNT(*), SUM(L.CDL_QTSIM), SUM(L.CDL_QTFAIS), SUM(L.CDL_BSFAIS), "
+            "SUM(L.CDL_GFLAG), SUM(CASE WHEN L.CDL_CODERESS='' THEN 0 ELSE 1 END), CONCAT(';', COUNT(G.CDL_ID)), "
+            "COALESCE(SUM(G.CDL_QTCOM), 0), COALESCE(SUM(G.CDL_ART_ID), 0) FROM TBLligcomde L LEFT JOIN TBLsyscodmov S "
+            "ON S.SCM_ID=L.CDL_SCM_ID LEFT JOIN TBLligcomde G ON G.CDL_ID=L.CDL_CDL_IDGRP AND L.CDL_CDL_IDGRP<>0 "
+            "GROUP BY S.SCM_CODE ORDER BY S.SCM_CODE"))
+    d.push_back(line);
+  for (const std::string& line :
+       Rows("SELECT COUNT(*), SUM(RCB_QTDEB), SUM(RCB_QTFIN), SUM(RCB_QTMIN), SUM(RCB_QTECO), SUM(RCB_QTRESBESPR), "
+            "SUM(CASE WHEN RCB_OK='OK' THEN 1 ELSE 0 END) FROM TBLcbnrecap",
+            "summary (rows, start, end, minimum, economic, proposed needs, OK): "))
+    d.push_back(line);
+  std::map<std::string, std::string> numbers;
+  for (const char* column : {"CDL_CBNIDP", "CDL_CBNIDF"}) {
+    const std::string c = column;
+    auto q = QueryExec(TSqlText::Trusted("SELECT " + c + ", COUNT(*), SUM(CDL_QTCOM), SUM(CDL_ART_ID) FROM TBLligcomde "
+                                         "WHERE " + c + "<>0 GROUP BY " + c));
+    for (int r = 0; r < q->RowCount; ++r)
+      numbers[q->GetValues(0, r)] += c.substr(8) + ":" + q->GetValues(1, r) + "," + q->GetValues(2, r) + "," +
+                                     q->GetValues(3, r) + ";";
+  }
+  uint64_t hash = 0;
+  for (const auto& [number, ties] : numbers) hash += Fnv(ties);
+  char text[96];
+  std::snprintf(text, sizeof text, "pegging: %zu numbers, ties hashed %016llx", numbers.size(),
+                static_cast<unsigned long long>(hash));
+  d.push_back(text);
+  const std::vector<std::string> variant =
+      Rows("SELECT CONCAT(BSA_LEVEL, ':'), CONCAT(COUNT(*), ','), CONCAT(SUM(BSA_QTBRUT), ','), SUM(BSA_QTBNET) FROM "
+           "TBLbesoinart GROUP BY BSA_LEVEL ORDER BY BSA_LEVEL");
+  if (!variant.empty()) {
+    d.push_back("variant (level: articles, gross, net):");
+    d.insert(d.end(), variant.begin(), variant.end());
+  }
+  return d;
+}
+
+// The small plant's digest at period 0, after each of its runs (the tree
+// before the run kept the lines of the run before it gave the same).
+const std::vector<std::string> kSmallDigest = {
+    "lines (movement code, level: lines, quantity):",
+    "  CBN_ACH 3: 6329, 453476",
+    "  CBN_BES 2: 800, 21185",
+    "  CBN_BES 3: 6400, 460113",
+    "  CBN_OF 1: 100, 1090",
+    "  CBN_OF 2: 800, 21883",
+    "  CBN_STK 1: 44, 0",
+    "  CBN_STK 2: 66, 0",
+    "  CBN_STK 3: 90, 7681",
+    "feasibility (movement code: lines, simulated, feasible, states, flags, covered; lines covered, their quantity and articles):",
+    "  CBN_ACH: 6329 901963 585849 0 6329 0 ;0 0 0",
+    "  CBN_BES: 7200 463837 610529 0 7200 7200 ;7126 534974 389234",
+    "  CBN_OF: 900 32982 -1147 0 900 0 ;0 0 0",
+    "  CBN_STK: 200 0 0 0 200 0 ;0 0 0",
+    "  VTE_CDE: 100 0 -2237 400 100 100 ;100 1090 17981",
+    "summary (rows, start, end, minimum, economic, proposed needs, OK): 195 7681 1742 1742 0 -481298 195",
+    "pegging: 8129 numbers, ties hashed 3c4929b0a82c8775",
+};
+
+// One server's part: the fixture made, the runs, their digests checked
+// against the first's (and against Expected when given), the figures.
+int BenchOn(TMrpBench& b, const std::string& Server, int argc, char** argv, const std::vector<std::string>* Expected) {
+  // A small run (--small, TAV_BENCH_SIZE=small): the small plant, twice.
+  const bool small = bench::IsSmall();
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : small ? 2 : 3;
   const std::string size = argc > 2 ? argv[2] : small ? "small" : "1";
   const int period = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
-  gLoopback = argc > 4 && std::string(argv[4]) == "loopback";
+  gLoopback = Server != "embedded";
   const std::map<std::string, mvtest::TMrpPlantShape> sizes = {
       {"small", {200, 3, 100}}, {"medium", {1000, 4, 500}}, {"large", {3000, 6, 2000}}};
   const auto shape = sizes.find(size);
   const bool plant = shape != sizes.end();
   const int scale = plant ? 0 : std::max(1, std::atoi(size.c_str()));
-  b.Start(gLoopback);
+  // The private server: its data in a folder of its own, stopped with the part.
+  tavtest::TempDir folder;
+  std::unique_ptr<TKwPrivateServer> server;
+  if (Server == "private") {
+    server = std::make_unique<TKwPrivateServer>(TKwPrivateServerOptions{folder.File("data"), 0, 0});
+    server->Start();
+  }
+  b.Start(Server == "loopback", server ? server->AdminSettings() : TKwDbSettings());
   if (plant) {
     mvtest::TMrpPlantShape s = shape->second;
     s.Period = period;
@@ -288,6 +404,7 @@ int Bench(TMrpBench& b, int argc, char** argv) {
   const TCbnSettings settings;
   std::vector<double> full, levels, variant, plain, reads, writes;
   TMeasure first, firstLevels, firstVariant;
+  std::vector<std::string> firstDigest;
   for (int r = 0; r < runs; ++r) {
     // With TAV_BENCH_STEPS set, the time of each step the run shows.
     std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> steps;
@@ -314,6 +431,13 @@ int Bench(TMrpBench& b, int argc, char** argv) {
       variant.push_back(v.Ms);
       if (r == 0) firstLevels = l, firstVariant = v;
     }
+    const std::vector<std::string> digest = Digest();
+    if (r == 0) firstDigest = digest;
+    bench::Check(digest == firstDigest, Server + ": every run gives the first run's digest",
+                 "run " + std::to_string(r + 1) + " differs");
+    if (Expected)
+      bench::Check(digest == *Expected, Server + ": the small plant's digest, run " + std::to_string(r + 1),
+                   "see the digest printed");
     full.push_back(f.Ms);
     reads.push_back(f.ReadMs);
     writes.push_back(f.WriteMs);
@@ -331,14 +455,13 @@ int Bench(TMrpBench& b, int argc, char** argv) {
           .c_str());
   const long netted = std::atol(articles.c_str());
   const std::string deepest = Count("SELECT MAX(ART_LEVEL) FROM TBLarticle");
-  const char* server = gLoopback ? "loopback" : "embedded";
   if (plant)
     std::printf("fixture: %s plant (%d articles on %d levels, %d sales lines), period %d, %s server; %s articles "
                 "with a level, last level %s\n",
-                size.c_str(), shape->second.Articles, shape->second.Levels, shape->second.SalesLines, period, server,
-                articles.c_str(), deepest.c_str());
+                size.c_str(), shape->second.Articles, shape->second.Levels, shape->second.SalesLines, period,
+                Server.c_str(), articles.c_str(), deepest.c_str());
   else
-    std::printf("fixture: scale %d, %s server, %s articles with a level, last level %s\n", scale, server,
+    std::printf("fixture: scale %d, %s server, %s articles with a level, last level %s\n", scale, Server.c_str(),
                 articles.c_str(), deepest.c_str());
   const auto rd = Stats(reads), wr = Stats(writes);
   std::printf("split (medians): reads %.0f ms, writes %.0f ms, the rest %.0f ms; peak resident %ld KB\n", rd.Median,
@@ -358,40 +481,10 @@ int Bench(TMrpBench& b, int argc, char** argv) {
                 v.Median, v.Min, v.Max, firstVariant.Trips, firstVariant.Statements, firstVariant.Written,
                 Count("SELECT COUNT(*) FROM TBLbesoinvte").c_str());
   }
-  std::printf("digest (movement code, level: lines, quantity):\n");
-  auto digest = QueryExec(TSqlText::Trusted(
-      "SELECT SCM_CODE, ART_LEVEL, COUNT(*), SUM(CDL_QTCOM) FROM TBLligcomde LEFT JOIN TBLsyscodmov ON "
-      "SCM_ID=CDL_SCM_ID LEFT JOIN TBLarticle ON ART_ID=CDL_ART_ID WHERE CDL_CDT_ID IN (SELECT CDT_ID FROM TBLtetcomde WHERE "
-      "CDT_REFCDE='CBN') GROUP BY SCM_CODE, ART_LEVEL "
-      "ORDER BY SCM_CODE, ART_LEVEL"));
-  for (int r = 0; r < digest->RowCount; ++r)
-    std::printf("  %s %s: %s, %s\n", digest->GetValues(0, r).c_str(), digest->GetValues(1, r).c_str(),
-                digest->GetValues(2, r).c_str(), digest->GetValues(3, r).c_str());
-  // The feasibility results on the lines (simulated and feasible stock,
-  // states, covers and their lines) and in the summary.
-  auto feasible = QueryExec(TSqlText::Trusted(
-      "SELECT SCM_CODE, COUNT(*), SUM(CDL_QTSIM), SUM(CDL_QTFAIS), SUM(CDL_BSFAIS), SUM(CDL_GFLAG), "
-      "SUM(CDL_CDL_IDGRP), SUM(CASE WHEN CDL_CODERESS='' OR CDL_CODERESS IS NULL THEN 0 ELSE 1 END) FROM TBLligcomde "
-      "LEFT JOIN TBLsyscodmov ON SCM_ID=CDL_SCM_ID GROUP BY SCM_CODE ORDER BY SCM_CODE"));
-  std::printf("feasibility digest (movement code: lines, simulated, feasible, states, flags, cover lines, covered):\n");
-  for (int r = 0; r < feasible->RowCount; ++r) {
-    std::printf("  %s:", feasible->GetValues(0, r).c_str());
-    for (int c = 1; c < 8; ++c) std::printf(" %s", feasible->GetValues(c, r).c_str());
-    std::printf("\n");
-  }
-  auto recap = QueryExec(TSqlText::Trusted(
-      "SELECT COUNT(*), SUM(RCB_QTDEB), SUM(RCB_QTFIN), SUM(RCB_QTMIN), SUM(RCB_QTECO), SUM(RCB_QTRESBESPR), "
-      "SUM(CASE WHEN RCB_OK='OK' THEN 1 ELSE 0 END) FROM TBLcbnrecap"));
-  std::printf("summary digest (rows, start, end, minimum, economic, proposed needs, OK):");
-  for (int c = 0; c < 7; ++c) std::printf(" %s", recap->GetValues(c, 0).c_str());
-  std::printf("\n");
-  auto besoin = QueryExec(TSqlText::Trusted(
-      "SELECT BSA_LEVEL, COUNT(*), SUM(BSA_QTBRUT), SUM(BSA_QTBNET) FROM TBLbesoinart GROUP BY BSA_LEVEL ORDER BY "
-      "BSA_LEVEL"));
-  std::printf("variant digest (level: articles, gross, net):\n");
-  for (int r = 0; r < besoin->RowCount; ++r)
-    std::printf("  %s: %s, %s, %s\n", besoin->GetValues(0, r).c_str(), besoin->GetValues(1, r).c_str(),
-                besoin->GetValues(2, r).c_str(), besoin->GetValues(3, r).c_str());
+  std::printf("digest (%s over %d runs):\n", firstDigest == Digest() ? "identical" : "DIFFERENT", runs);
+  for (const std::string& line : firstDigest) std::printf("%s\n", line.c_str());
+  if (std::getenv("TAV_BENCH_DIGESTS"))
+    for (const std::string& line : firstDigest) std::printf("    \"%s\",\n", line.c_str());
   // One read of what the run reads, as many times as the run went: the
   // articles with their rules, the nomenclature lines, the open lines and
   // the stock.
@@ -439,20 +532,56 @@ int Bench(TMrpBench& b, int argc, char** argv) {
               "visited), %ld statements, %ld rows (expected %d)\n",
               fe.Median, fe.Min, fe.Max, firstFeas.Trips, firstFeas.Trips / static_cast<double>(kNodes),
               firstFeas.Statements, rows, kNodes);
+  bench::Check(rows == kNodes, "the chain's feasibility test writes one row per level", std::to_string(rows));
   b.Stop();
-  return rows == kNodes ? 0 : 1;
+  return 0;
 }
 
-// A statement refused ends the program with the messages the session
-// showed (the fixture keeps them), not with a bare abort.
-int main(int argc, char** argv) {
+// A statement refused stops the part with the messages the session showed
+// (the fixture keeps them).
+int Bench(const std::string& Server, int argc, char** argv, const std::vector<std::string>* Expected) {
   TMrpBench b;
   try {
-    return Bench(b, argc, argv);
+    return BenchOn(b, Server, argc, argv, Expected);
+  } catch (...) {
+    for (const std::string& box : b.Shown()) std::printf("  %s\n", box.c_str());
+    throw;
+  }
+}
+
+// A statement refused ends the program with its messages, not with a bare
+// abort. A small run takes the embedded server, then a private one in a
+// process of its own (the fixture's project is the embedded server's).
+int main(int argc, char** argv) {
+  // The allocator's arenas bounded as the host bounds them.
+  BoundAllocatorArenas();
+  const bool small = bench::SmallRun(argc, argv);
+  const std::string server = argc > 4 ? argv[4] : "embedded";
+  if (server != "embedded" && server != "loopback" && server != "private") {
+    std::printf("bench_mrp_run: no server \"%s\" (embedded, loopback or private)\n", server.c_str());
+    return 2;
+  }
+  const bool smallPlant = argc > 2 ? std::string(argv[2]) == "small" : small;
+  const int period = argc > 3 ? std::atoi(argv[3]) : 0;
+  std::printf("\n%s server\n", server.c_str());
+  std::fflush(stdout);
+  try {
+    Bench(server, argc, argv, smallPlant && period == 0 ? &kSmallDigest : nullptr);
   } catch (const std::exception& e) {
     // On stdout: the embedded server sends stderr to its own log.
     std::printf("bench_mrp_run stopped: %s\n", e.what());
-    for (const std::string& box : b.Shown()) std::printf("  %s\n", box.c_str());
-    return 2;
+    return bench::CheckedExit(2);
   }
+  if (small && argc <= 2) {
+    std::fflush(stdout);
+    char runs[] = "2", size[] = "small", zero[] = "0", other[] = "private";
+    char* args[] = {argv[0], runs, size, zero, other, nullptr};
+    pid_t child = 0;
+    int status = 0;
+    const bool ran = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args, environ) == 0 &&
+                     waitpid(child, &status, 0) == child;
+    bench::Check(ran && WIFEXITED(status) && WEXITSTATUS(status) == 0, "the private server's half ran and passed",
+                 "status " + std::to_string(status));
+  }
+  return bench::CheckedExit(0);
 }

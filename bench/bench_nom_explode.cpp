@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     auto q = QueryExec(TSqlText::Trusted(kPlainRead));
     plain.push_back(Since(start));
-    if (q->RowCount != b.Lines) std::fprintf(stderr, "plain read: %d rows of %d\n", q->RowCount, b.Lines);
+    bench::Check(q->RowCount == b.Lines, "the plain read gives every line", std::to_string(q->RowCount));
   }
   ClearTreeView(*tree);
   const auto e = Stats(explode), p = Stats(plain);
@@ -156,5 +156,8 @@ int main(int argc, char** argv) {
   std::printf("peak resident memory growth over the first explosion: %ld KB (%.0f bytes per node)\n", peakGrowth,
               nodes ? peakGrowth * 1024.0 / nodes : 0.0);
   b.Stop();
-  return 0;
+  // The tree of the fixture: 10 + 100 + ... + 100,000 lines below the top,
+  // the options' three articles added and one line removed.
+  bench::Check(nodes == 100002, "the explosion gives its 100,002 nodes", std::to_string(nodes));
+  return bench::CheckedExit(0);
 }

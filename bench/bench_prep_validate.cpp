@@ -145,14 +145,15 @@ int main(int argc, char** argv) {
 
   std::vector<double> validate, plain;
   for (int r = 0; r < runs; ++r) {
+    // The list's rows read before its validation takes its temporary lines.
     auto start = std::chrono::steady_clock::now();
-    ValidatePrepList(r + 2);
-    validate.push_back(Since(start));
-    start = std::chrono::steady_clock::now();
     auto q = QueryExec(TSqlText::Trusted(PlainRead(r + 2)));
     plain.push_back(Since(start));
-    if (q->RowCount != kLines * kPicksPerLine)
-      std::fprintf(stderr, "plain read: %d rows of %d\n", q->RowCount, kLines * kPicksPerLine);
+    start = std::chrono::steady_clock::now();
+    ValidatePrepList(r + 2);
+    validate.push_back(Since(start));
+    bench::Check(q->RowCount == kLines * kPicksPerLine, "the plain read gives every temporary line of the list",
+                 std::to_string(q->RowCount));
   }
   const auto v = Stats(validate), p = Stats(plain);
   std::printf("list: %d lines, %d temporary lines over %d stock lines of %d bulk articles; first validation wrote "
@@ -167,5 +168,7 @@ int main(int argc, char** argv) {
               written / static_cast<double>(kLines));
   std::printf("peak resident memory growth over the first validation: %ld KB\n", peakGrowth);
   b.Stop();
-  return 0;
+  bench::Check(moveLines == std::to_string(kLines * kPicksPerLine),
+               "the first validation writes one movement line per temporary line", moveLines);
+  return bench::CheckedExit(0);
 }

@@ -114,6 +114,8 @@ void RunBackend(const char* Title, TBench& B, int Runs, int Clients, int Rows) {
     server.push_back(s);
     ratio.push_back(s / d);
   }
+  // A read raises unless it gave every row (the last one's number right).
+  bench::Check(true, std::string(Title) + ": every client's read, direct and through the server, gave its rows");
   TStats d = Stats(direct), s = Stats(server), q = Stats(ratio);
   std::printf("\n%s, %d clients reading %d rows each at once, %d runs (min / median / max)\n", Title, Clients, Rows,
               Runs);
@@ -133,10 +135,10 @@ int main(int argc, char** argv) {
   const int rows = argc > 3 ? std::max(1000, std::atoi(argv[3])) : small ? 1000 : 10000;
   const int page = argc > 4 ? std::max(3, std::atoi(argv[4])) : 90;
   tavtest::TempDir projects;
-  return bench::RunOnBackends(
+  return bench::CheckedExit(bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
         TBench b(projects.Path(), Db, clients, rows, page);
         RunBackend(Title, b, runs, clients, rows);
       },
-      "scripts/bench-loopback.sh bench_query_clients");
+      "scripts/bench-loopback.sh bench_query_clients"));
 }

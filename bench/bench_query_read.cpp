@@ -102,6 +102,8 @@ void RunBackend(const char* Title, TBench& B, int Runs, int Rows, int Tries, con
       restMs[c.Name].push_back(rs);
       pagesMs[c.Name].push_back(s - o - rs);
     }
+  // Each read raises unless it gave every row, the last one's number right.
+  bench::Check(true, std::string(Title) + ": every read, direct and through the server, gave its rows");
   TStats d = Stats(direct);
   std::printf("\n%s, %d rows, %d runs of the quickest of %d reads: direct read %.0f / %.0f / %.0f ms"
               " (min / median / max)\n",
@@ -131,10 +133,10 @@ int main(int argc, char** argv) {
   int tries = argc > 3 ? std::max(1, std::atoi(argv[3])) : small ? 1 : 3;
   const std::string only = argc > 4 ? argv[4] : "";
   tavtest::TempDir projects;
-  return bench::RunOnBackends(
+  return bench::CheckedExit(bench::RunOnBackends(
       [&](const char* Title, const TKwDbSettings& Db) {
         TBench b(projects.Path(), Db, rows);
         RunBackend(Title, b, runs, rows, tries, only);
       },
-      "scripts/bench-query-read.sh");
+      "scripts/bench-query-read.sh"));
 }

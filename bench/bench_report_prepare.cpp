@@ -82,12 +82,37 @@ std::unique_ptr<TfrxReport> ListReport(int Rows) {
   return report;
 }
 
+// Every row printed once, in order, and the last page numbered "Page N / N"
+// (the second pass's total).
+void CheckPrepared(TfrxReport& Report, int Rows) {
+  TfrxPreparedPages& pages = *Report.PreparedPages();
+  int refs = 0;
+  std::string last, pageNo;
+  for (int p = 0; p < pages.Count(); ++p)
+    for (TfrxView* v : pages.Pages(p)->Views()) {
+      auto* memo = dynamic_cast<TfrxCustomMemoView*>(v);
+      if (!memo) continue;
+      if (memo->Name() == "Ref") {
+        ++refs;
+        last = memo->Text();
+      } else if (memo->Name() == "PageNo" && p == pages.Count() - 1) {
+        pageNo = memo->Text();
+      }
+    }
+  const std::string count = std::to_string(pages.Count());
+  bench::Check(refs == Rows && last == "L" + std::to_string(100000 + Rows - 1),
+               std::to_string(Rows) + " rows: each printed once, in order", std::to_string(refs) + ", last " + last);
+  bench::Check(pageNo == "Page " + count + " / " + count, std::to_string(Rows) + " rows: the last page's number and total",
+               pageNo);
+}
+
 void BM_PrepareList(benchmark::State& state) {
   std::unique_ptr<TfrxReport> report = ListReport(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     if (!report->PrepareReport()) state.SkipWithError("stopped");
     benchmark::DoNotOptimize(report->PreparedPages()->Count());
   }
+  CheckPrepared(*report, static_cast<int>(state.range(0)));
   state.counters["pages"] = report->PreparedPages()->Count();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

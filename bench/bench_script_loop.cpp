@@ -74,6 +74,7 @@ struct Python {
 
 void BM_Ours(benchmark::State& state) {
   Ours o(kLoops[state.range(0)]);
+  bench::Check(o.Run() == kSum, std::string("ours: the ") + kLoops[state.range(0)].Name + " loop's sum");
   for (auto _ : state)
     if (o.Run() != kSum) state.SkipWithError("wrong sum");
   state.SetLabel(kLoops[state.range(0)].Name);
@@ -81,6 +82,7 @@ void BM_Ours(benchmark::State& state) {
 
 void BM_Python(benchmark::State& state) {
   Python p(kLoops[state.range(0)]);
+  bench::Check(p.Run() == kSum, std::string("CPython: the ") + kLoops[state.range(0)].Name + " loop's sum");
   for (auto _ : state)
     if (p.Run() != kSum) state.SkipWithError("wrong sum");
   state.SetLabel(kLoops[state.range(0)].Name);

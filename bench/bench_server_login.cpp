@@ -68,7 +68,8 @@ void Login(benchmark::State& state, const std::string& Name, const std::string& 
   rq.WriteString(Name);
   rq.WriteString(Password);
   for (auto _ : state)
-    if (c.Exchange(rq, a) != Expected) state.SkipWithError("unexpected login result");
+    if (!bench::Check(c.Exchange(rq, a) == Expected, "the login of " + Name + " answers " + std::to_string(Expected)))
+      state.SkipWithError("unexpected login result");
 }
 
 void BM_LoginKnownNameWrongPassword(benchmark::State& state) { Login(state, "bench", "wrong", KW_LOGIN_BADCREDENTIALS); }
@@ -109,7 +110,8 @@ void BM_ConnectionBurst(benchmark::State& state) {
       });
     for (auto& t : threads) t.join();
     state.PauseTiming();
-    if (answered != kBurst) state.SkipWithError("a connection had no answer");
+    if (!bench::Check(answered == kBurst, "every connection of the burst answered", std::to_string(answered)))
+      state.SkipWithError("a connection had no answer");
     for (auto& v : sockets)
       for (int s : v) Sockets::Close(s);
     // The next burst starts on an empty server (the bench's own client stays).

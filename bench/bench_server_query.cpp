@@ -91,8 +91,22 @@ TSetup& Setup() {
   }
 }
 
+// The rows of TBLpost whose code is Code.
+long PostRows(TSetup& s, const char* Code) {
+  const auto rows = MySqlQueryAll(tavtest::EmbeddedServer::Instance().Api(), s.Direct,
+                                  std::string("SELECT COUNT(*) FROM TBLpost WHERE PST_CODE='") + Code + "'");
+  return rows.empty() ? -1 : std::atol(rows[0][0].c_str());
+}
+
+// Every insert of the case made its row.
+void CheckRows(benchmark::State& state, TSetup& s, const char* Code, long Before, const char* What) {
+  const long made = PostRows(s, Code) - Before, want = static_cast<long>(state.iterations()) * 10000;
+  bench::Check(made == want, What, std::to_string(made) + " rows for " + std::to_string(want));
+}
+
 void BM_PostThroughServer(benchmark::State& state) {
   TSetup& s = Setup();
+  const long before = PostRows(s, "P");
   TKwClientSocket& c = *s.Client;
   c.PrepareMessage(CS_QUERYFIRST);
   WriteQueryOpenRequest(c.Request(), {0, 1, 0, false, false, "SELECT PST_ID FROM TBLpost WHERE PST_ID = 0"});
@@ -110,15 +124,18 @@ void BM_PostThroughServer(benchmark::State& state) {
       ReadQueryPostAnswer(c.Answer(), rq);
     }
   }
+  CheckRows(state, s, "P", before, "every post through the server wrote its row");
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 
 void BM_InsertDirect(benchmark::State& state) {
   TSetup& s = Setup();
+  const long before = PostRows(s, "D");
   for (auto _ : state)
     for (int i = 0; i < 10000; ++i)
       MySqlExec(tavtest::EmbeddedServer::Instance().Api(), s.Direct,
                 "INSERT INTO TBLpost (PST_CODE, PST_NUM) VALUES (\"D\", " + std::to_string(i) + ")");
+  CheckRows(state, s, "D", before, "every direct insert wrote its row");
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 
@@ -128,7 +145,7 @@ void BM_EmptyRoundTrips(benchmark::State& state) {
   for (auto _ : state)
     for (int first = kPage + 1; first <= kRows; first += kPage) {
       c.PrepareMessage(CS_TESTMSG);
-      if (c.SendMessage() != 0) state.SkipWithError("test message");
+      if (!bench::Check(c.SendMessage() == 0, "every empty exchange answered")) state.SkipWithError("test message");
     }
 }
 

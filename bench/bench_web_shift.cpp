@@ -271,6 +271,10 @@ std::vector<double> AtOnce(std::vector<TOperator>& Ops, TPrepare Prepare, TStep 
 
 const char* const kKinds[3] = {"arrival", "start of an operation", "end of an operation"};
 
+// The round's bookings of N operators found in the production database:
+// each one's presence, and his operation ended with its quantities.
+bool Booked(webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S, int N);
+
 // The day's first bookings of every operator, each kind at the same
 // moment; the times of each kind into Into[0 .. 2].
 // What the statements of the timed steps cost: how many, and the time the
@@ -347,6 +351,7 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
       const TMySqlStatementTimes After = MySqlStatementTimes();
       CycleStatements = After.Statements - Before.Statements;
       CycleReads = After.Reads - Before.Reads;
+      bench::Check(Booked(Db, S, 1), "one operator alone: each round's bookings found");
       auto Start = TClock::now();
       if (Other.Get("/bench-no-such-page") != 404) throw std::runtime_error("bench: the 404 page answered otherwise");
       NotFound.push_back(Since(Start));
@@ -378,6 +383,7 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
     for (int R = 0; R < Rounds; ++R) {
       Clear();
       Round(Ops, Each);
+      bench::Check(Booked(Db, S, N), std::to_string(N) + " operators at once: each round's bookings found");
     }
     for (int K = 0; K < 3; ++K)
       Row((std::string("each ") + kKinds[K] + ", " + std::to_string(N) + " at once").c_str(), Stats(Each[K]),
@@ -417,18 +423,15 @@ void SlowClients(const std::string& Ini, const std::string& IniText, webtest::TF
     auto Ops = Crowd(App, N);
     const int Held = Clients.Held();
     std::vector<double> Each[3];
-    long Booked = 0;
+    long Found = 0;
     for (int R = 0; R < Rounds; ++R) {
       auto Cn = ProductionConnection(Db, S);
       Cn->Run("DELETE FROM TBLresat");
       Round(Ops, Each);
-      // Nothing lost: each operator's presence and his operation, ended with its quantities.
-      auto Found = Cn->First(
-          "SELECT SUM(ZAT_SCM_ID = 161 AND ZAT_ETAT = 'D'), SUM(ZAT_SCM_ID = 125 AND ZAT_ETAT = 'F' AND ZAT_QPRO = 12 "
-          "AND ZAT_QREB = 1) FROM TBLresat");
-      if ((*Found)[0].AsInteger() != N || (*Found)[1].AsInteger() != N)
+      // Nothing lost.
+      if (!bench::Check(Booked(Db, S, N), Phase.Name + ": each round's bookings found"))
         throw std::runtime_error("bench: bookings lost with slow clients");
-      Booked += 2 * N;
+      Found += 2 * N;
     }
     for (int K = 0; K < 3; ++K) {
       TStats T = Stats(Each[K]);
@@ -437,9 +440,16 @@ void SlowClients(const std::string& Ini, const std::string& IniText, webtest::TF
     }
     std::printf("    %ld bookings found, none lost; slow connections held when the bookings began: %d of %d, "
                 "opened again after the server closed them: %ld\n",
-                Booked, Held, Phase.Slow, Clients.Reopened());
+                Found, Held, Phase.Slow, Clients.Reopened());
     std::fflush(stdout);
   }
+}
+
+bool Booked(webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S, int N) {
+  auto Found = ProductionConnection(Db, S)->First(
+      "SELECT SUM(ZAT_SCM_ID = 161 AND ZAT_ETAT = 'D'), SUM(ZAT_SCM_ID = 125 AND ZAT_ETAT = 'F' AND ZAT_QPRO = 12 "
+      "AND ZAT_QREB = 1) FROM TBLresat");
+  return (*Found)[0].AsInteger() == N && (*Found)[1].AsInteger() == N;
 }
 
 }  // namespace
@@ -455,11 +465,15 @@ int main(int argc, char** argv) {
     std::printf("bench_web_shift%s: processors %u, password checks at once %d\n", Small ? " (small)" : "",
                 std::thread::hardware_concurrency(), TTerminalPasswords::kChecksAtOnce);
     Logins(Ini, Small ? 10 : 200, Small ? 1 : 3);
+    // Each login raises unless it reached the menu.
+    bench::Check(true, "every login reached the menu");
 
     tavtest::LoopbackSettings S = tavtest::LoopbackFromEnv();
     if (!S.Present()) {
       std::printf("\nBookings: no MariaDB server on loopback (TAV_TEST_MYSQL_*; scripts/bench-loopback.sh starts one)\n");
-      return 0;
+      // The suite's small run stands for the bookings too.
+      if (Small) bench::Check(false, "the bookings ran on the loopback MariaDB server", "no server named");
+      return bench::CheckedExit(0);
     }
     // The bookings' file limits: each terminal holds a few sockets.
     rlimit L{};
@@ -479,7 +493,7 @@ int main(int argc, char** argv) {
     SlowClients(Ini, webtest::ReadText(Ini), Db, S, Small ? 5 : 50, Small ? 50 : 500, Small ? 1 : 5);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "bench_web_shift: %s\n", E.what());
-    return 1;
+    return bench::CheckedExit(1);
   }
-  return 0;
+  return bench::CheckedExit(0);
 }

@@ -35,6 +35,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/os/Files.h"
 #include "platform/os/NamedLocks.h"
+#include "platform/os/SysInfo.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   // would rise with the first large frame and keep what later ones leave.
   mallopt(M_MMAP_THRESHOLD, 256 << 10);
   mallopt(M_TRIM_THRESHOLD, 1 << 20);
+  BoundAllocatorArenas();
   std::vector<std::string> Args(argv + 1, argv + argc);
   std::string IniName = RereviruIniName(Args);
   // The engine's rights are the wall: an account with more is refused.

@@ -403,8 +403,8 @@ const std::vector<TStep>& Steps() {
       {"soldebride",
        "O",
        {"box: Confirmez-vous le solde de cet OF?", "état: 16", kEnd},
-       {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' ORDER BY CDL_ID",
-         "30/8 | 30/8 | 29/8 | 32/2"}}},
+       {{"SELECT CDL_SCM_ID, CDL_ETAT FROM TBLligcomde WHERE CDL_CODE = 'OF0000002' ORDER BY CDL_SCM_ID, CDL_ID",
+         "29/8 | 30/8 | 30/8 | 32/2"}}},
       // 8. The flange's cost price from what was really consumed (20 rounds
       // at 3.20, 10 plates at 16) and booked (1.5 h at 65, 0.5 h at 45), by
       // piece.

@@ -70,8 +70,8 @@ const std::vector<TStep>& LinkOffDay() {
          "CDT_TIE_IDCDE WHERE CDT_TYPCDE = 4 AND ART_CODE = 'MP-BARRE'",
          "ACH0000001/F0001/MP-BARRE/20/3.6/2/2"},
         {"SELECT CDL_SCM_ID, ART_CODE, CDL_QTCOM, CDL_CODEORI, CDL_TRACAB FROM TBLligcomde JOIN TBLarticle ON ART_ID = "
-         "CDL_ART_ID WHERE CDL_CODE = 'OF0000001' ORDER BY CDL_ID",
-         "30/MP-BARRE/20/CV0000001/2 | 29/PF-ARBRE/10/CV0000001/2"}}},
+         "CDL_ART_ID WHERE CDL_CODE = 'OF0000001' ORDER BY CDL_SCM_ID, ART_CODE",
+         "29/PF-ARBRE/10/CV0000001/2 | 30/MP-BARRE/20/CV0000001/2"}}},
       // The bars received against the purchase order: its line delivered
       // and closed, the order delivered, the stock and the movement at the
       // purchase price; the next run proposes nothing more for them.
@@ -122,8 +122,8 @@ const std::vector<TStep>& LinkOffDay() {
          "CDL_CODE = 'OF0000001'",
          "10/1.5/65"},
         {"SELECT CDL_SCM_ID, CDL_QTLIV, CDL_ETAT, CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE = 'OF0000001' ORDER BY "
-         "CDL_ID",
-         "30/20/8/0 | 29/10/8/16 | 32/10/2/8"}}},
+         "CDL_SCM_ID, CDL_ID",
+         "29/10/8/16 | 30/20/8/0 | 32/10/2/8"}}},
       // The 10 shafts delivered against the customer's order: its line
       // delivered and closed, the order delivered, the stock out.
       {"livraison",

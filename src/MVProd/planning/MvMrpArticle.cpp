@@ -202,8 +202,8 @@ double GetPartnerMinStock(int64_t Article, double Default) {
   return sum != 0 ? sum : Default;
 }
 
-void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
-                       TCbnProposalContext& Context) {
+void PrepareCbnArticleState(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
+                            TCbnProposalContext& Context) {
   if (Run.ArticleCounter == 50) {
     if (Application) Application->ProcessMessages();
     Run.ArticleCounter = 0;
@@ -279,12 +279,13 @@ void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticle
     a.Stock = Row.Stock;
     trace(TraceText(" Stock de départ : %g", a.Stock));
   }
-  CbnSendOrKeep(Run, SqlFormat(
-      "INSERT INTO TBLligcomde (CDL_CODE, CDL_CDT_ID, CDL_ART_ID, CDL_MDM_ID, CDL_UNI_IDCO, CDL_UNI_IDPX, CDL_NOT_ID, "
-      "CDL_SCM_ID, CDL_QTCOM, CDL_DATCRE, CDL_DESI, CDL_DATNEG, CDL_DATSIM, CDL_GFLAG, CDL_SOC_ID) VALUES ('STOCK', "
-      "%d, %d, %d, %d, %d, %d, %d, %s, %s, %s, '', '', 1, %d)",
-      {Run.Header, a.Article, a.MdimRecord != 0 ? InsertMdimMod(a.MdimRecord) : 0, a.SalesUnit, a.SalesUnit,
-       a.Nomenclature, PAR_I["CBN_STK"], a.Stock, CbnDayText(Run.Today), CbnLineText(a.Designation),
-       PAR_I["MV_ETAB_USR"]},
-      SessionEngine));
+}
+
+void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
+                       TCbnProposalContext& Context) {
+  PrepareCbnArticleState(Row, Run, Article, Context);
+  QueryExec(CbnInsertLines(
+      CbnStockColumns(),
+      {CbnStockValues(Article, Run, Article.MdimRecord != 0 ? InsertMdimMod(Article.MdimRecord) : 0,
+                      TCbnLineSession())}));
 }

@@ -33,10 +33,12 @@ struct TCbnArticleRow {
 };
 
 // Sets Article and Context from Row for Run (counting the article in the
-// run's counter) and writes the article's STOCK line (with a run cache, in
-// the first batch of the article's netting).
+// run's counter) and writes the article's STOCK line.
 void PrepareCbnArticle(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
                        TCbnProposalContext& Context);
+// The same without the STOCK line (CbnStockValues gives its values).
+void PrepareCbnArticleState(const TCbnArticleRow& Row, TCbnRunState& Run, TCbnArticleState& Article,
+                            TCbnProposalContext& Context);
 
 // The nomenclature and routing of the level's Articles (each with its
 // ART_NOT_ID), as GetArticleNomenclature and GetArticleRouting answer

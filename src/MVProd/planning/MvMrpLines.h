@@ -59,20 +59,6 @@ struct TCbnRunCache {
   // The company parameter CBN_QTECOFAB, read at the first made article.
   std::string EconomicQtyRule;
   bool EconomicQtyRuleRead = false;
-  // The statements of the article's preparation and netting (its STOCK
-  // line, its proposals and their needs) kept to go as one request at the
-  // end of its netting, or when many are kept.
-  TSqlText Pending;
-  int PendingCount = 0;
-  // The rows of the proposals and needs gathered for one INSERT, which
-  // goes into Pending before the next statement kept.
-  std::vector<TSqlText> LineRows;
-  bool HoldProposals = false;  // set while an article is netted
-  // The pegging numbers of covered lines (line, number) not yet written:
-  // one statement for all of them when the pending statements go.
-  std::vector<std::pair<int64_t, int64_t>> Pegs;
-  // The articles whose simulated dates were reset with their level's.
-  std::set<int64_t> DatesReset;
   // What the lead times are computed from, read once per article and
   // supplier record (the rows do not change during the run).
   struct TDelays {
@@ -80,49 +66,84 @@ struct TCbnRunCache {
     std::map<int64_t, int> SupplierLinks;
   };
   std::shared_ptr<TDelays> Delays = std::make_shared<TDelays>();
-  // The netted articles whose feasibility pass waits to run with others of
-  // their level, in netting order.
-  std::vector<int64_t> FeasibilityPending;
   // The nomenclature and routing of the level's articles, read with the level.
   std::map<int64_t, std::pair<int64_t, int64_t>> Lookups;
-  std::set<int64_t> FeasibilityPendingSet;
 };
 std::shared_ptr<TCbnRunCache> NewCbnRunCache();
 
 // GetArticleDelay of Article for Record and Quantity, asked once per run.
 int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity);
 
-// Sends Statement, or keeps it in Run's cache to go with the next batch.
-void CbnSendOrKeep(const TCbnRunState& Run, const TSqlText& Statement);
-// Keeps rows of proposals and needs (rows of every column either writes)
-// to go as one INSERT with the rows kept before them.
-void CbnKeepLines(const TCbnRunState& Run, const std::vector<TSqlText>& Rows);
-// Sends what Run's cache keeps.
-void CbnFlush(const TCbnRunState& Run);
-
-// The feasibility pass of the netted Article with its summary: kept to run
-// with the other articles of its level (a few hundred at a time) when Run
-// has a cache, at once otherwise.
-void CbnDeferFeasibility(const TCbnRunState& Run, int64_t Article);
-// Runs the feasibility passes kept. A proposal whose needs go to an
-// article kept runs them first, so that each pass sees the lines it saw
-// when run right after its article's netting.
-void CbnFeasibilityFlush(const TCbnRunState& Run);
-
-// The simulated dates of the open lines of Articles reset to their need
+// The simulated dates of the open lines of Article reset to their need
 // dates, then those of the OFs made for an order line set to the line's, as
-// NetCbnArticle does first for its article; with a run cache, in one
-// request for all, and their nettings then skip it.
-void CbnResetSimulatedDates(const TCbnRunState& Run, const std::vector<int64_t>& Articles);
+// NetCbnArticle does first.
+std::vector<TSqlText> CbnResetDatesStatements(int64_t Article);
 
 // The next number of counter Type for Run (through its cache when it has one).
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count = 1);
 
+// A proposal as the run plans it: the quantity sized by the lot, its lead
+// time, its need day (the request's less the offset), the lead time its
+// start is dated by (the lead time, else the article's own) and its
+// component needs (none when covered or bought).
+struct TCbnProposalPlan {
+  double Quantity = 0;
+  int Lead = 0, Day = 0, StartDelay = 0;
+  std::vector<TCbnComponentNeed> Needs;
+};
+TCbnProposalPlan PlanCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run,
+                                 const TCbnProposalContext& Context, const TCbnProposalRequest& Request);
+
+// What the lines of a run take from the session (company, site, sites) and
+// the movement codes and states they are written with, read once.
+struct TCbnLineSession {
+  TCbnLineSession();
+  int64_t Company, Site, Mask;
+  int64_t NeedCode, StockCode;  // CBN_BES, CBN_STK
+  int64_t OnStock, MadeType, Firm, Settled;
+};
+
+// A component need of a proposal as its line is written, but for its
+// pegging number, code and multi-dimension copy: what a run holds of it
+// until the need's article is netted.
+struct TCbnNeedLine {
+  int64_t Article = 0, Tracab = 0, Conso = 0, Destock = 0, SubNomenclature = 0;
+  int64_t Mdim = 0;  // the nomenclature line's multi-dimension record, copied for the line
+  int64_t Rounding = 0, Unit = 0, Supplier = 0, Brand = 0, RoutingLine = 0, NomenclatureLine = 0;
+  int64_t State = 0, AffairArticle = 0;
+  bool Neutralised = false;
+  double Quantity = 0, Settled = 0;
+  int Day = 0;
+  std::string Designation, OriginCode;
+};
+TCbnNeedLine CbnNeedLine(const TCbnArticleState& Article, const TCbnProposalContext& Context,
+                         const TCbnProposalPlan& Plan, const TCbnComponentNeed& Need,
+                         const TCbnProposalRequest& Request, const TCbnLineSession& Session);
+
+// The columns a component need, a proposal and a STOCK line are written
+// with, and their values in that order: a need whose pegging number is
+// Pegging, code number Code and multi-dimension copy Mdim; the proposal of
+// Request with its pegging numbers (Request's and Components, that of its
+// needs, 0 without), code number Code and copy Mdim; the article's STOCK
+// line with its copy Mdim.
+const std::vector<std::string>& CbnNeedColumns();
+const std::vector<std::string>& CbnProposalColumns();
+const std::vector<std::string>& CbnStockColumns();
+std::vector<TSqlArg> CbnNeedValues(const TCbnNeedLine& Need, const TCbnRunState& Run, int64_t Pegging, int64_t Code,
+                                   int64_t Mdim, const TCbnLineSession& Session);
+std::vector<TSqlArg> CbnProposalValues(const TCbnArticleState& Article, const TCbnRunState& Run,
+                                       const TCbnProposalContext& Context, const TCbnProposalPlan& Plan,
+                                       const TCbnProposalRequest& Request, int64_t Components, int64_t Code,
+                                       int64_t Mdim, const TCbnLineSession& Session);
+std::vector<TSqlArg> CbnStockValues(const TCbnArticleState& Article, const TCbnRunState& Run, int64_t Mdim,
+                                    const TCbnLineSession& Session);
+// One INSERT of Rows (values of Columns) into TBLligcomde.
+TSqlText CbnInsertLines(const std::vector<std::string>& Columns, const std::vector<std::vector<TSqlArg>>& Rows);
+
 // Writes the proposal of Request for Article (lot sizing, lead time by
 // GetArticleDelay, component needs unless covered or bought) and returns
 // its quantity; the proposal's code is "PRO" and 7 digits. The proposal and
-// its needs go to the server as one batch: while NetCbnArticle nets with a
-// run cache, with the article's other statements at the end of its netting.
+// its needs go to the server as one batch.
 double AddCbnProposal(const TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context,
                       const TCbnProposalRequest& Request);
 
@@ -162,5 +183,5 @@ class TCbnDatabaseSink : public ICbnNettingSink {
 // the OFs made for an order line moved to that line's need date, the
 // lines read in netting order (the period condition of the run applying
 // to sales-order lines) and NetCbnLines run over them with the database
-// sink.
+// sink, each proposal written as it is made.
 void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ double SizeCbnLot(double Quantity, double LotSize, bool Multiple) {
     if (ratio != std::floor(ratio)) return (std::floor(ratio) + 1) * LotSize;
   }
   return Quantity;
+}
+
+int CbnDayOf(const std::string& Text) {
+  const std::string_view t = TrimBlanks(Text);
+  if (t.size() < 8) return 0;
+  try {
+    return static_cast<int>(YmdToDate(std::string(t.substr(0, 8))));
+  } catch (const Exception&) {
+    return 0;
+  }
 }
 
 std::string CbnDayText(int Day) {

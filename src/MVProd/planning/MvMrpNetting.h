@@ -74,3 +74,6 @@ void NetCbnLines(TCbnArticleState& Article, const TCbnRunState& Run, const std::
 
 // "yyyymmdd" of a day number; empty for 0.
 std::string CbnDayText(int Day);
+// The day number of a "yyyymmdd" text (blanks around it ignored); 0 for an
+// empty or unreadable one.
+int CbnDayOf(const std::string& Text);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MVProd/planning/MvMrpArticle.h"
+#include "MVProd/planning/MvMrpLevels.h"
 #include "MVProd/planning/MvMrpLines.h"
 #include "MVProd/planning/MvMrpVariant.h"
 #include "MVProd/shell/MvContext.h"
@@ -91,16 +92,6 @@ TSqlText IdList(std::initializer_list<const char*> Codes) {
   return SqlJoin(ids, ",");
 }
 
-int DayOfText(const std::string& Text) {
-  const std::string t = Trim(Text);
-  if (t.size() < 8) return 0;
-  try {
-    return static_cast<int>(YmdToDate(t.substr(0, 8)));
-  } catch (const Exception&) {
-    return 0;
-  }
-}
-
 // One row of the level's statement as the article's preparation takes it.
 TCbnArticleRow ArticleRow(TKwQuery& Q, int R) {
   const auto text = [&](const char* Column) { return Q.Column(Column, R)->AsString(); };
@@ -155,8 +146,8 @@ bool ReadCbnSettings(TCbnSettings& Settings) {
                      {"FRMcbn"});
   if (q->RowCount == 0) return false;
   const auto text = [&](const char* Column) { return Trim(q->Column(Column, 0)->AsString()); };
-  Settings.FirstDay = DayOfText(text("PAR_DATCBN1"));
-  Settings.LastDay = DayOfText(text("PAR_DATCBN2"));
+  Settings.FirstDay = CbnDayOf(text("PAR_DATCBN1"));
+  Settings.LastDay = CbnDayOf(text("PAR_DATCBN2"));
   Settings.SafetyDays = static_cast<int>(StrToInt64Def(text("PAR_INT1"), 0));
   Settings.DetailedLines = text("PAR_BOOL1") == "X";
   Settings.SeparateLate = text("PAR_BOOL2") == "X";
@@ -225,15 +216,18 @@ void DeleteLinesByIdRanges(const TSqlText& Where) {
   }
 }
 
-void PurgeCbnProposals() {
-  const TCbnLock lock;
+namespace {
+
+// The proposal headers of the session's sites with their lines but Keep's,
+// then the lines of the calculation's codes left on those sites outside it.
+void PurgeCbnProposalsBut(int64_t Keep) {
   const int64_t mask = PAR_I["GP_MASKMS"];
   auto headers = QueryExec("SELECT CDT_ID FROM TBLtetcomde WHERE CDT_TYPCDE=%d AND CDT_REFCDE=%s AND (CDT_SITMS & %d)>0",
                            {Enum(ENUtypcde(), "JETON"), "CBN", mask});
   std::vector<TSqlText> ids;
   for (int r = 0; r < headers->RowCount; ++r) {
     const int64_t id = StrToInt64Def(Trim(headers->GetValues(0, r)), 0);
-    if (id != 0) ids.push_back(SqlNumber(id));
+    if (id != 0 && id != Keep) ids.push_back(SqlNumber(id));
   }
   // The headers' lines, then the headers.
   if (!ids.empty()) {
@@ -241,8 +235,16 @@ void PurgeCbnProposals() {
     DeleteLinesByIdRanges(SqlFormat("CDL_CDT_ID IN (%s)", {list}, SessionEngine));
     QueryExec(SqlFormat("DELETE FROM TBLtetcomde WHERE CDT_ID IN (%s)", {list}, SessionEngine));
   }
-  DeleteLinesByIdRanges(SqlFormat("CDL_SCM_ID IN (%s) AND (((CDL_SITMS & %d)>0) OR (CDL_SITMS=0))",
-                                  {IdList({"CBN_ACH", "CBN_OF", "CBN_BES", "CBN_STK"}), mask}, SessionEngine));
+  const TSqlText outside = Keep != 0 ? SqlFormat(" AND CDL_CDT_ID<>%d", {Keep}, SessionEngine) : TSqlText();
+  DeleteLinesByIdRanges(SqlFormat("CDL_SCM_ID IN (%s) AND (((CDL_SITMS & %d)>0) OR (CDL_SITMS=0))%s",
+                                  {IdList({"CBN_ACH", "CBN_OF", "CBN_BES", "CBN_STK"}), mask, outside}, SessionEngine));
+}
+
+}  // namespace
+
+void PurgeCbnProposals() {
+  const TCbnLock lock;
+  PurgeCbnProposalsBut(0);
 }
 
 // ---- levels -----------------------------------------------------------------
@@ -389,6 +391,25 @@ int64_t NewRunHeader(int Today) {
   return LastInsertID;
 }
 
+// The previous run's header of the session's company, site and sites (the
+// latest), written again as this run's; its lines kept for the run to take
+// again (the last of them in LastOld), everything else of the previous runs
+// on the sites purged. 0 when there is none: everything purged.
+int64_t KeepRunHeader(int Today, int64_t& LastOld) {
+  LastOld = 0;
+  auto q = QueryExec(
+      "SELECT CDT_ID FROM TBLtetcomde WHERE CDT_TYPCDE=%d AND CDT_REFCDE=%s AND CDT_SOC_ID=%d AND CDT_SIT_ID=%d AND "
+      "CDT_SITMS=%d ORDER BY CDT_ID DESC",
+      {Enum(ENUtypcde(), "JETON"), "CBN", PAR_I["GP_SOCID"], PAR_I["GP_SITID"], PAR_I["GP_MASKMS"]});
+  const int64_t header = q->RowCount > 0 ? StrToInt64Def(Trim(q->GetValues(0, 0)), 0) : 0;
+  PurgeCbnProposalsBut(header);
+  if (header == 0) return 0;
+  QueryExec("UPDATE TBLtetcomde SET CDT_CODE=%s, CDT_DATCRE=%s, CDT_USERSTAMP=%s WHERE CDT_ID=%d",
+            {NextJetonCode("CBN", 7), CbnDayText(Today), NewRecordStamp(), header});
+  LastOld = QueryInt64("SELECT COALESCE(MAX(CDL_ID), 0) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {header});
+  return header;
+}
+
 }  // namespace
 
 TSqlText CbnStockRefresh(TKwDbEngine Engine) {
@@ -405,7 +426,7 @@ TSqlText CbnStockRefresh(TKwDbEngine Engine) {
 
 namespace {
 
-void NetLevel(int Level, int Last, TCbnRunState& Run) {
+void NetLevel(int Level, int Last, TCbnRunState& Run, TCbnLevels* Levels) {
   Run.ProgressLabel = "Calcul Niv " + std::to_string(Level) + "/" + std::to_string(Last) + " Art ";
   ProcessMessages();
   auto q = QueryExec(SqlFormat(
@@ -420,27 +441,29 @@ void NetLevel(int Level, int Last, TCbnRunState& Run) {
       "LJ4.UNI_ID=ART_UNI_IDV WHERE ART_LEVEL=%d AND %s",
       {Level, ArticleFilter("LJ2")}, SessionEngine));
   std::vector<std::pair<int64_t, int64_t>> articles;
-  for (int r = 0; r < q->RowCount; ++r)
+  std::vector<TCbnArticleRow> rows;
+  for (int r = 0; r < q->RowCount; ++r) {
     articles.emplace_back(StrToInt64Def(Trim(q->Column("ART_ID", r)->AsString()), 0),
                           StrToInt64Def(Trim(q->Column("ART_NOT_ID", r)->AsString()), 0));
+    rows.push_back(ArticleRow(*q, r));
+  }
   CbnReadLevelLookups(Run, articles);
-  std::vector<int64_t> ids;
-  for (const auto& article : articles) ids.push_back(article.first);
-  CbnResetSimulatedDates(Run, ids);
-  for (int r = 0; r < q->RowCount; ++r) {
+  if (Levels) {
+    Levels->NetLevel(rows);
+    return;
+  }
+  // Each article on its own: its lines written as they are made, then its
+  // feasibility pass.
+  for (const TCbnArticleRow& row : rows) {
     TCbnArticleState article;
     TCbnProposalContext context;
-    PrepareCbnArticle(ArticleRow(*q, r), Run, article, context);
+    PrepareCbnArticle(row, Run, article, context);
     NetCbnArticle(article, Run, context);
-    CbnDeferFeasibility(Run, article.Article);
+    CalcFeasibility(article.Article, false, true, 0, false);
   }
-  CbnFlush(Run);
-  CbnFeasibilityFlush(Run);
 }
 
-void EarliestStarts(const TCbnRunState& Run, const std::string& TraceFile, const TCbnProgress& Progress) {
-  TraceStep(TraceFile, "Calcul date au plus tôt");
-  Show(Progress, "Calcul date au plus tôt");
+void EarliestStarts(const TCbnRunState& Run) {
   auto q = QueryExec(
       "SELECT CDL_ID, CDL_DATNEG, CDL_ART_ID, CDL_QTCOM, CDL_DELA, CDL_DATPTO FROM TBLligcomde WHERE CDL_CDT_ID=%d AND "
       "CDL_SCM_ID IN (%s) AND CDL_SCM_ID<>%d AND CDL_TYPAPPRO<>%d",
@@ -453,7 +476,7 @@ void EarliestStarts(const TCbnRunState& Run, const std::string& TraceFile, const
     const auto integer = [&](const char* Column) { return StrToInt64Def(Trim(q->Column(Column, r)->AsString()), 0); };
     int64_t delay = integer("CDL_DELA");
     if (delay == 0) delay = CbnArticleDelay(Run, integer("CDL_ART_ID"), 0, q->Column("CDL_QTCOM", r)->AsFloat());
-    const int need = DayOfText(q->Column("CDL_DATNEG", r)->AsString());
+    const int need = CbnDayOf(q->Column("CDL_DATNEG", r)->AsString());
     const std::string start = need != 0 ? CbnDayText(need - static_cast<int>(delay)) : std::string();
     // A line written with its start and lead time already stays as it is.
     if (integer("CDL_DELA") == delay && Trim(q->Column("CDL_DATPTO", r)->AsString()) == start) continue;
@@ -504,9 +527,17 @@ void CalcNetRequirements(const std::string& PeriodCondition, const TCbnSettings&
   };
   try {
     Show(Progress, "Purge calcul précédent");
+    // Where the engine lets the levels be netted in memory, the previous
+    // run's lines under its header are kept for this run to take again.
+    std::unique_ptr<TCbnLevels> levels;
+    int64_t lastOld = 0;
     inStep("Purge calcul précédent", [&] {
-      PurgeCbnProposals();
       run.Today = static_cast<int>(Date());
+      if (CbnLevelsInMemory()) {
+        run.Header = KeepRunHeader(run.Today, lastOld);
+      } else {
+        PurgeCbnProposalsBut(0);
+      }
       run.PeriodCondition = PeriodCondition;
       run.SafetyDays = Settings.SafetyDays;
       run.DetailedLines = Settings.DetailedLines;
@@ -514,7 +545,8 @@ void CalcNetRequirements(const std::string& PeriodCondition, const TCbnSettings&
       run.TracePath = TraceFile;
       run.TraceCodes = PAR_S["ART_TRACE_CBN"];
       run.Cache = NewCbnRunCache();
-      run.Header = NewRunHeader(run.Today);
+      if (run.Header == 0) run.Header = NewRunHeader(run.Today);
+      if (CbnLevelsInMemory()) levels = std::make_unique<TCbnLevels>(run, lastOld);
     });
     Show(Progress, "Vérification stock");
     inStep("Vérification stock", [] { QueryExec(CbnStockRefresh(SessionEngine)); });
@@ -522,10 +554,19 @@ void CalcNetRequirements(const std::string& PeriodCondition, const TCbnSettings&
     inStep("Calcul niveau nomenclatures articles", [&] { last = ComputeArticleLevels(Progress, TraceFile); });
     for (int level = 1; level <= last; ++level) {
       Show(Progress, "Calcul Niv " + std::to_string(level) + "/" + std::to_string(last));
-      inStep("Calcul Niv " + std::to_string(level) + "/" + std::to_string(last), [&] { NetLevel(level, last, run); });
+      inStep("Calcul Niv " + std::to_string(level) + "/" + std::to_string(last),
+             [&] { NetLevel(level, last, run, levels.get()); });
     }
     inStep("Calcul date au plus tôt", [&] {
-      EarliestStarts(run, TraceFile, Progress);
+      TraceStep(TraceFile, "Calcul date au plus tôt");
+      Show(Progress, "Calcul date au plus tôt");
+      // In memory the proposals were written with their starts and the
+      // run's lines with their simulated dates.
+      if (levels) {
+        levels->Finish();
+        return;
+      }
+      EarliestStarts(run);
       QueryExec(
           "UPDATE TBLligcomde SET CDL_DATSIM='' WHERE CDL_DATSIM=CDL_DATNEG AND CDL_SCM_ID IN (%s) AND "
           "CDL_QTCOM>CDL_QTLIV AND CDL_ETAT<>%d AND CDL_ETATOF<>%d",

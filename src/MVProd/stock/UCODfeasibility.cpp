@@ -99,60 +99,54 @@ bool PartnerImports(bool DoImport) {
 
 // The movement codes that change stock (PAR_S["SCM_EVOSTK"], "(1,2,3)"),
 // as numbers: a parameter text never enters SQL.
-TSqlText EvolvingCodes() {
-  std::vector<TSqlText> ids;
+std::vector<int64_t> EvolvingCodeIds() {
+  std::vector<int64_t> ids;
   const std::string text = PAR_S["SCM_EVOSTK"];
   std::string piece;
   for (const char c : text + ",") {
     if (c == ',' || c == '(' || c == ')') {
-      if (!Trim(piece).empty()) ids.push_back(SqlNumber(StrToInt64Def(Trim(piece), 0)));
+      if (!Trim(piece).empty()) ids.push_back(StrToInt64Def(Trim(piece), 0));
       piece.clear();
     } else {
       piece += c;
     }
   }
-  if (ids.empty()) ids.push_back(SqlNumber(0));
-  TSqlText out;
-  for (size_t i = 0; i < ids.size(); ++i) out += (i == 0 ? TSqlText() : TSqlText::Trusted(",")) + ids[i];
-  return TSqlText::Trusted("(") + out + TSqlText::Trusted(")");
+  if (ids.empty()) ids.push_back(0);
+  return ids;
 }
 
-// Holds the feasibility locks of the articles, taken together in one
-// request (all or none) and released together: while another session
-// holds one of them, none is taken and the pass waits, with a growing
-// pause; released however the pass ends.
-class TFeasibilityLocks {
- public:
-  explicit TFeasibilityLocks(const std::vector<int64_t>& Articles) {
-    for (int64_t art : Articles) FNames.push_back(FeasibilityLockName(art));
-    if (FNames.empty()) return;
-    std::string holder;
-    int pause = 2;
-    while (!LockStrings(FNames, holder)) {
-      if (holder.empty()) return;  // a server that cannot be asked is not waited on
-      if (FeasibilityLockWaitHook) FeasibilityLockWaitHook();
-      Sleep(pause);
-      pause = std::min(pause * 2, 200);
-    }
-    FHeld = true;
-  }
-  ~TFeasibilityLocks() {
-    if (!FHeld) return;
-    std::string holder;
-    UnlockStrings(FNames, holder);
-  }
-  TFeasibilityLocks(const TFeasibilityLocks&) = delete;
-  TFeasibilityLocks& operator=(const TFeasibilityLocks&) = delete;
+TSqlText EvolvingCodes() {
+  std::vector<TSqlText> ids;
+  for (int64_t id : EvolvingCodeIds()) ids.push_back(SqlNumber(id));
+  return TSqlText::Trusted("(") + SqlJoin(ids, ",") + TSqlText::Trusted(")");
+}
 
- private:
-  std::vector<std::string> FNames;
-  bool FHeld = false;
-};
+const char* const kSummed[] = {"VTE_CDE", "SOF_RES", "CBN_BES", "CBN_OF", "SOF_TET", "ACH_CDE", "CBN_ACH", "VTE_BES"};
 
 }  // namespace
 
 std::string FeasibilityLockName(int64_t ArtId) {
   return "{4028353D-FB39-48DD-93AC-0BD4190CEEBF}_" + IntToStr(ArtId);
+}
+
+TFeasibilityLockSet::TFeasibilityLockSet(const std::vector<int64_t>& Articles) {
+  for (int64_t art : Articles) FNames.push_back(FeasibilityLockName(art));
+  if (FNames.empty()) return;
+  std::string holder;
+  int pause = 2;
+  while (!LockStrings(FNames, holder)) {
+    if (holder.empty()) return;  // a server that cannot be asked is not waited on
+    if (FeasibilityLockWaitHook) FeasibilityLockWaitHook();
+    Sleep(pause);
+    pause = std::min(pause * 2, 200);
+  }
+  FHeld = true;
+}
+
+TFeasibilityLockSet::~TFeasibilityLockSet() {
+  if (!FHeld) return;
+  std::string holder;
+  UnlockStrings(FNames, holder);
 }
 
 double CalcStock(int64_t ArtId, bool DoImport) {
@@ -163,60 +157,103 @@ double CalcStock(int64_t ArtId, bool DoImport) {
       {ArtId, PAR_I["CalcStock"], PAR_I["GP_MASKMS"]});
 }
 
-namespace {
+TFeasibilityFilter::TFeasibilityFilter()
+    : FEvolving(EvolvingCodeIds()),
+      FAlways{PAR_I["CBN_STK"], PAR_I["VTE_BES"], PAR_I["STK_PER"]},
+      FSettled(ENUetatligcd()->GetIntVal("SOL")),
+      FOfSettled(ENUetatligof()->GetIntVal("S")),
+      FSites(PAR_I["GP_MASKMS"]) {}
 
-const char* const kSummed[] = {"VTE_CDE", "SOF_RES", "CBN_BES", "CBN_OF", "SOF_TET", "ACH_CDE", "CBN_ACH", "VTE_BES"};
+bool TFeasibilityFilter::Takes(int64_t Scm, double Ordered, double Delivered, int64_t State, int64_t OfState,
+                               int64_t SiteMask) const {
+  const auto in = [Scm](const std::vector<int64_t>& Codes) {
+    return std::find(Codes.begin(), Codes.end(), Scm) != Codes.end();
+  };
+  return (Ordered > Delivered || in(FAlways)) && State != FSettled && OfState != FOfSettled && in(FEvolving) &&
+         (SiteMask & FSites) > 0;
+}
+
+std::vector<int64_t> TFeasibilityFilter::Codes() const { return FEvolving; }
+
+TSqlText FeasibilityCondition() {
+  return FSql(
+      "(CDL_QTCOM>CDL_QTLIV OR CDL_SCM_ID IN (%d,%d,%d)) AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_SCM_ID IN %s AND "
+      "((CDL_SITMS & %d) > 0)",
+      {PAR_I["CBN_STK"], PAR_I["VTE_BES"], PAR_I["STK_PER"], ENUetatligcd()->GetIntVal("SOL"),
+       ENUetatligof()->GetIntVal("S"), EvolvingCodes(), PAR_I["GP_MASKMS"]});
+}
+
+TFeasibilityCodes::TFeasibilityCodes()
+    : Sale(PAR_I["VTE_CDE"]),
+      OfNeed(PAR_I["SOF_RES"]),
+      SaleNeed(PAR_I["VTE_BES"]),
+      ProposedNeed(PAR_I["CBN_BES"]),
+      OpeningStock(PAR_I["CBN_STK"]) {
+  for (const char* code : kSummed) Summed.emplace_back(code, PAR_I[code]);
+}
+
+void TFeasibilityPass::Add(TFeasibilityLine Line, int64_t Scm, const TFeasibilityCodes& Codes) {
+  if (Scm == Codes.Sale || Scm == Codes.OfNeed || Scm == Codes.SaleNeed)
+    Line.Role = TFeasibilityRole::Requirement;
+  else if (Scm == Codes.ProposedNeed)
+    Line.Role = TFeasibilityRole::ProposedNeed;
+  else if (Scm == Codes.OpeningStock)
+    Line.Role = TFeasibilityRole::OpeningStock;
+  for (const auto& [code, id] : Codes.Summed)
+    if (Scm == id) Sums[code] += Line.Qty;
+  Lines.push_back(std::move(Line));
+}
+
+double TFeasibilityPass::Projected() const { return Results.empty() ? Stock : Results.back().Simulated; }
+
+bool TFeasibilityPass::HasSummary() const {
+  const auto sum = [this](const char* Code) {
+    auto it = Sums.find(Code);
+    return it == Sums.end() ? 0.0 : it->second;
+  };
+  return sum("CBN_ACH") != 0 || sum("CBN_OF") != 0 || sum("CBN_BES") != 0;
+}
+
+int64_t FeasibilityLineFlag() { return ENUflagtrt()->GetIntVal("EVO_STK"); }
+
+std::map<int64_t, double> FeasibilityStocks(const std::vector<int64_t>& Articles) {
+  std::map<int64_t, double> stocks;
+  if (Articles.empty()) return stocks;
+  std::vector<TSqlText> ids;
+  for (int64_t art : Articles) ids.push_back(SqlNumber(art));
+  auto stock = QueryExec(FSql(
+      "SELECT STK_ART_ID, SUM(COALESCE(STK_QTCOM,0)) FROM TBLstock WHERE STK_ART_ID IN (%s) AND (STK_ETAT & %d) <> 0 "
+      "AND (STK_SITMS & %d) > 0 GROUP BY STK_ART_ID",
+      {SqlJoin(ids, ","), PAR_I["CalcStock"], PAR_I["GP_MASKMS"]}));
+  for (int r = 0; r < stock->RowCount; ++r)
+    stocks[StrToInt64Def(stock->GetValues(0, r), 0)] = static_cast<double>(StrToFloatDef(stock->GetValues(1, r), 0));
+  return stocks;
+}
+
+namespace {
 
 // The statement of the open lines the pass takes, for the articles Articles
 // (a list of numbers), each article's lines in the order of the pass.
 TSqlText LinesSql(const TSqlText& Articles, const TSqlText& Dates, const TSqlText& Exclusion) {
   return FSql(
       "SELECT CDL_ID, (CDL_QTCOM-CDL_QTLIV)*LJ2.SCM_SENS, CDL_SCM_ID, CDL_CODE, CDL_ART_ID FROM TBLligcomde LEFT JOIN "
-      "TBLsyscodmov AS LJ2 ON LJ2.SCM_ID=CDL_SCM_ID WHERE CDL_ART_ID IN (%s) AND (CDL_QTCOM>CDL_QTLIV OR CDL_SCM_ID IN "
-      "(%d,%d,%d)) AND CDL_ETAT<>%d AND CDL_ETATOF<>%d AND CDL_SCM_ID IN %s%s AND ((CDL_SITMS & %d) > 0)%s ORDER BY "
-      "CDL_ART_ID, CDL_DATNEG, LJ2.SCM_SENS DESC, CDL_ID",
-      {Articles, PAR_I["CBN_STK"], PAR_I["VTE_BES"], PAR_I["STK_PER"], ENUetatligcd()->GetIntVal("SOL"),
-       ENUetatligof()->GetIntVal("S"), EvolvingCodes(), Dates, PAR_I["GP_MASKMS"], Exclusion});
+      "TBLsyscodmov AS LJ2 ON LJ2.SCM_ID=CDL_SCM_ID WHERE CDL_ART_ID IN (%s) AND %s%s%s ORDER BY CDL_ART_ID, "
+      "CDL_DATNEG, LJ2.SCM_SENS DESC, CDL_ID",
+      {Articles, FeasibilityCondition(), Dates, Exclusion});
 }
 
-// One article's part of the pass: its lines as read, the sums of its
-// summary by code, and what the pass writes.
-struct TArticlePass {
-  int64_t Article = 0;
-  double Stock = 0;
-  std::vector<TFeasibilityLine> Lines;
-  std::map<std::string, double> Sums;
-  std::vector<TFeasibilityResult> Results;
-  double Projected() const { return Results.empty() ? Stock : Results.back().Simulated; }
-  bool HasSummary() const {
-    const auto sum = [this](const char* Code) {
-      auto it = Sums.find(Code);
-      return it == Sums.end() ? 0.0 : it->second;
-    };
-    return sum("CBN_ACH") != 0 || sum("CBN_OF") != 0 || sum("CBN_BES") != 0;
-  }
-};
-
 // Rows [From, To) of Rows (CDL_ID, signed quantity, CDL_SCM_ID, CDL_CODE)
-// as the lines of Pass.
-void TakeLines(TKwQuery& Rows, int From, int To, TArticlePass& Pass) {
+// as the lines of Pass, then the pass.
+void TakeLines(TKwQuery& Rows, int From, int To, TFeasibilityPass& Pass) {
+  const TFeasibilityCodes codes;
   for (int r = From; r < To; ++r) {
     TFeasibilityLine l;
     l.Id = StrToInt64Def(Rows.GetValues(0, r), 0);
     l.Qty = static_cast<double>(StrToFloatDef(Rows.GetValues(1, r), 0));
-    const int64_t scm = StrToInt64Def(Rows.GetValues(2, r), 0);
     l.Code = Rows.GetValues(3, r);
-    if (scm == PAR_I["VTE_CDE"] || scm == PAR_I["SOF_RES"] || scm == PAR_I["VTE_BES"])
-      l.Role = TFeasibilityRole::Requirement;
-    else if (scm == PAR_I["CBN_BES"])
-      l.Role = TFeasibilityRole::ProposedNeed;
-    else if (scm == PAR_I["CBN_STK"])
-      l.Role = TFeasibilityRole::OpeningStock;
-    for (const char* code : kSummed)
-      if (scm == PAR_I[code]) Pass.Sums[code] += l.Qty;
-    Pass.Lines.push_back(l);
+    Pass.Add(std::move(l), StrToInt64Def(Rows.GetValues(2, r), 0), codes);
   }
-  Pass.Results = PegFeasibility(Pass.Stock, Pass.Lines);
+  Pass.Run();
 }
 
 // The minimum and economic quantities of the summaries of Articles.
@@ -235,7 +272,7 @@ std::map<int64_t, std::pair<double, double>> SummaryQuantities(const std::vector
 }
 
 // The summary row of Pass, as a row of SummaryInsert's values.
-TSqlText SummaryRow(const TArticlePass& Pass, double Minimum, double Economic) {
+TSqlText SummaryRow(const TFeasibilityPass& Pass, double Minimum, double Economic) {
   auto sum = [&Pass](const char* Code) {
     auto it = Pass.Sums.find(Code);
     return it == Pass.Sums.end() ? 0.0 : it->second;
@@ -255,6 +292,30 @@ TSqlText SummaryInsert(const std::vector<TSqlText>& Rows) {
              "RCB_SITMS) VALUES ") +
          SqlJoin(Rows, ", ");
 }
+
+}  // namespace
+
+std::vector<TSqlText> FeasibilitySummaries(const std::vector<const TFeasibilityPass*>& Passes) {
+  std::vector<TSqlText> summarised;
+  for (const TFeasibilityPass* pass : Passes)
+    if (pass->HasSummary()) summarised.push_back(SqlNumber(pass->Article));
+  const auto quantities = SummaryQuantities(summarised);
+  std::vector<TSqlText> inserts, rows;
+  for (const TFeasibilityPass* pass : Passes)
+    if (pass->HasSummary()) {
+      const auto it = quantities.find(pass->Article);
+      rows.push_back(SummaryRow(*pass, it == quantities.end() ? 0 : it->second.first,
+                                it == quantities.end() ? 0 : it->second.second));
+      if (rows.size() == 250) {
+        inserts.push_back(SummaryInsert(rows));
+        rows.clear();
+      }
+    }
+  if (!rows.empty()) inserts.push_back(SummaryInsert(rows));
+  return inserts;
+}
+
+namespace {
 
 // Statements sent as one request, a few hundred at a time.
 class TStatementBatch {
@@ -288,7 +349,7 @@ TSqlText FlagsClear(const TSqlText& Articles) {
 class TLineWrites {
  public:
   explicit TLineWrites(TStatementBatch& Batch) : FBatch(Batch) {}
-  void Add(const TArticlePass& Pass) {
+  void Add(const TFeasibilityPass& Pass) {
     for (size_t i = 0; i < Pass.Lines.size(); ++i) {
       const TFeasibilityResult& r = Pass.Results[i];
       // A line met again takes its later values, as one statement each would.
@@ -320,7 +381,7 @@ class TLineWrites {
 }  // namespace
 
 double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double Horizon, bool ExcludeOfOrigins) {
-  const TFeasibilityLocks lock({ArtId});
+  const TFeasibilityLockSet lock({ArtId});
   const std::string id = IntToStr(ArtId);
   if (PartnerImports(DoImport)) {
     if (ShellServices().MvImportThirdParties) ShellServices().MvImportThirdParties("A", "T");
@@ -328,7 +389,7 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
     if (StockServices().MvImportPurchases) StockServices().MvImportPurchases(id);
   }
   const int64_t sites = PAR_I["GP_MASKMS"];
-  TArticlePass pass;
+  TFeasibilityPass pass;
   pass.Article = ArtId;
   pass.Stock = CalcStock(ArtId, DoImport);
 
@@ -382,15 +443,9 @@ std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles
   }
   // Every article's lock, taken in one request and held until the lines
   // are written.
-  const TFeasibilityLocks locks(articles);
+  const TFeasibilityLockSet locks(articles);
   const TSqlText list = SqlJoin(ids, ",");
-  std::map<int64_t, double> stocks;
-  auto stock = QueryExec(FSql(
-      "SELECT STK_ART_ID, SUM(COALESCE(STK_QTCOM,0)) FROM TBLstock WHERE STK_ART_ID IN (%s) AND (STK_ETAT & %d) <> 0 "
-      "AND (STK_SITMS & %d) > 0 GROUP BY STK_ART_ID",
-      {list, PAR_I["CalcStock"], PAR_I["GP_MASKMS"]}));
-  for (int r = 0; r < stock->RowCount; ++r)
-    stocks[StrToInt64Def(stock->GetValues(0, r), 0)] = static_cast<double>(StrToFloatDef(stock->GetValues(1, r), 0));
+  const std::map<int64_t, double> stocks = FeasibilityStocks(articles);
 
   // The lines of all the articles, in article order; each article's pass.
   auto rows = QueryExec(LinesSql(list, TSqlText(), TSqlText()));
@@ -402,38 +457,28 @@ std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles
     spans[art] = {r, end};
     r = end;
   }
-  std::vector<TArticlePass> passes(articles.size());
-  std::vector<TSqlText> summarised;
+  std::vector<TFeasibilityPass> passes(articles.size());
   for (size_t i = 0; i < articles.size(); ++i) {
-    TArticlePass& pass = passes[i];
+    TFeasibilityPass& pass = passes[i];
     pass.Article = articles[i];
     const auto s = stocks.find(pass.Article);
     pass.Stock = s == stocks.end() ? 0 : s->second;
     started[pass.Article] = pass.Stock;
     const auto span = spans.find(pass.Article);
     if (span != spans.end()) TakeLines(*rows, span->second.first, span->second.second, pass);
-    else pass.Results = PegFeasibility(pass.Stock, pass.Lines);
-    if (WriteSummary && pass.HasSummary()) summarised.push_back(SqlNumber(pass.Article));
+    else pass.Run();
   }
-  const auto quantities = SummaryQuantities(summarised);
   // The summaries first, then every article's flags cleared in one
   // statement, then the lines taken.
   TStatementBatch batch;
-  std::vector<TSqlText> summaries;
-  for (const TArticlePass& pass : passes)
-    if (WriteSummary && pass.HasSummary()) {
-      const auto it = quantities.find(pass.Article);
-      summaries.push_back(SummaryRow(pass, it == quantities.end() ? 0 : it->second.first,
-                                     it == quantities.end() ? 0 : it->second.second));
-      if (summaries.size() == 250) {
-        batch.Add(SummaryInsert(summaries));
-        summaries.clear();
-      }
-    }
-  if (!summaries.empty()) batch.Add(SummaryInsert(summaries));
+  if (WriteSummary) {
+    std::vector<const TFeasibilityPass*> all;
+    for (const TFeasibilityPass& pass : passes) all.push_back(&pass);
+    for (const TSqlText& insert : FeasibilitySummaries(all)) batch.Add(insert);
+  }
   batch.Add(FlagsClear(list));
   TLineWrites writes(batch);
-  for (const TArticlePass& pass : passes) writes.Add(pass);
+  for (const TFeasibilityPass& pass : passes) writes.Add(pass);
   writes.Flush();
   batch.Send();
   return started;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/foundation/KwSqlText.h"
+
 // ---- the pure pass
 
 // The part a movement code plays in the pass.
@@ -63,6 +65,67 @@ double CalcFeasibility(int64_t ArtId, bool DoImport, bool WriteSummary, double H
 std::map<int64_t, double> CalcFeasibilities(const std::vector<int64_t>& Articles, bool WriteSummary);
 // The name of the server lock a pass for the article holds.
 std::string FeasibilityLockName(int64_t ArtId);
+
+// ---- the parts of a pass, for a caller that holds lines of its own
+
+// One article's pass: its start stock, its lines in the pass's order (by
+// need date, supplies before requirements on one date, then by line), their
+// sums by movement code for the summary, and the results of each.
+// The movement codes a pass gives a role or sums, read once.
+struct TFeasibilityCodes {
+  TFeasibilityCodes();
+  int64_t Sale, OfNeed, SaleNeed, ProposedNeed, OpeningStock;
+  std::vector<std::pair<std::string, int64_t>> Summed;  // code, identifier
+};
+struct TFeasibilityPass {
+  int64_t Article = 0;
+  double Stock = 0;
+  std::vector<TFeasibilityLine> Lines;
+  std::map<std::string, double> Sums;
+  std::vector<TFeasibilityResult> Results;
+  // A line of movement code Scm: its role by that code, counted in the sums.
+  void Add(TFeasibilityLine Line, int64_t Scm, const TFeasibilityCodes& Codes);
+  void Run() { Results = PegFeasibility(Stock, Lines); }
+  double Projected() const;
+  bool HasSummary() const;
+};
+// The lines a pass takes, as the statement of CalcFeasibilities takes them
+// (FeasibilityCondition), on a line's values; the parameters read once.
+class TFeasibilityFilter {
+ public:
+  TFeasibilityFilter();
+  bool Takes(int64_t Scm, double Ordered, double Delivered, int64_t State, int64_t OfState, int64_t SiteMask) const;
+  // The codes whose lines it may take.
+  std::vector<int64_t> Codes() const;
+
+ private:
+  std::vector<int64_t> FEvolving, FAlways;
+  int64_t FSettled, FOfSettled, FSites;
+};
+TSqlText FeasibilityCondition();
+// The flag a pass sets on the lines it takes (and clears on the article's
+// others of the session's sites).
+int64_t FeasibilityLineFlag();
+// The start stock of each of Articles (CalcStock's, no import), in one
+// statement; an article without stock is missing.
+std::map<int64_t, double> FeasibilityStocks(const std::vector<int64_t>& Articles);
+// The TBLcbnrecap rows of the passes that have one, in their order, 250 an
+// insert (their minimum and economic quantities read in one statement).
+std::vector<TSqlText> FeasibilitySummaries(const std::vector<const TFeasibilityPass*>& Passes);
+// The feasibility locks of Articles for the scope: taken in one request
+// (none while another session holds one: it waits, with a growing pause)
+// and given back together.
+class TFeasibilityLockSet {
+ public:
+  explicit TFeasibilityLockSet(const std::vector<int64_t>& Articles);
+  ~TFeasibilityLockSet();
+  TFeasibilityLockSet(const TFeasibilityLockSet&) = delete;
+  TFeasibilityLockSet& operator=(const TFeasibilityLockSet&) = delete;
+
+ private:
+  std::vector<std::string> FNames;
+  bool FHeld = false;
+};
 // Called each time a pass finds its article's lock (or one of its articles'
 // locks) held by another session, before it asks again.
 extern std::function<void()> FeasibilityLockWaitHook;

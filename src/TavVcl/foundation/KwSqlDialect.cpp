@@ -548,6 +548,11 @@ TSqlText TKwSqlDialect::CreateIndex(std::string_view Name, std::string_view Tabl
 
 TSqlText TKwSqlDialect::UseDatabase(std::string_view Name) const { return "USE " + SqlIdent(Name); }
 
+TSqlText TKwSqlDialect::ColumnDefault(std::string_view Column) const {
+  if (F.Engine != deMySql) return TSqlText();
+  return TSqlText::Trusted("DEFAULT(") + SqlIdent(Column) + TSqlText::Trusted(")");
+}
+
 TSqlText TKwSqlDialect::UpdateRows(std::string_view Table, std::string_view Key, const std::vector<std::string>& Columns,
                                    const std::vector<std::vector<TSqlText>>& Rows, const TSqlText& Set) const {
   // The first row names the derived table's columns (KW_K, KW_V1, ...).

@@ -146,6 +146,10 @@ public:
   // of its rows, as one INSERT per row would (MySQL's AUTO_INCREMENT); not
   // taken for granted on SQL Server.
   bool InsertNumbersRowsInOrder() const { return F.InsertNumbersRowsInOrder; }
+  // The default value of the column Column (a plain identifier) of the row a
+  // statement reads, "DEFAULT(Column)" on MySQL; empty on SQL Server, which
+  // has no such function.
+  TSqlText ColumnDefault(std::string_view Column) const;
   // Column of Table's rows meeting Where numbered 1, 2 ... in the order of
   // its own values; Key the table's key column.
   virtual TSqlText RenumberRows(const TSqlText& Table, const TSqlText& Column, const TSqlText& Key,

@@ -207,3 +207,5 @@ bool SetSystemClockLocal(TDateTime value, std::string& error) {
 }
 
 void ReleaseFreeMemory() { malloc_trim(0); }
+
+void BoundAllocatorArenas() { mallopt(M_ARENA_MAX, 2); }

@@ -27,6 +27,11 @@ int GetCurrentProcessId();
 // Gives the memory the allocator holds free back to the system (after a
 // large piece of work whose memory is gone); the resident size shrinks.
 void ReleaseFreeMemory();
+// Bounds the allocator to two arenas for all the threads, called first in
+// main: with one a thread, each keeps the memory its thread once freed,
+// and the resident size climbs with every large piece of work done on
+// another thread.
+void BoundAllocatorArenas();
 
 // The processors this process may run on (its affinity mask), at least 1.
 int GetProcessorCount();

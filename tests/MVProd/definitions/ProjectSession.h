@@ -160,11 +160,13 @@ protected:
     ASSERT_EQ(TransparentLoginProject(Dico.Socket(), "jdupont", "pw", "Project", Project), 0);
     ASSERT_EQ(Dico.Load(), 0);
     ASSERT_EQ(KwRtRegisterDicoTables(Dico, &App), mvtest::ProjectTableCount());
-    if (!TSharedProject::Instance().SchemaMade()) {
+    // A database on another server than the embedded one is made for its
+    // test alone.
+    if (!SharedSchema() || !TSharedProject::Instance().SchemaMade()) {
       for (int i = 0; i < Dico.GetCount(); ++i)
         if (auto* t = dynamic_cast<TKwTblObject*>(Dico.Get(i)))
           for (const TSqlText& s : TableSchemaStatements(*t, deMySql)) Exec(s.Str());
-      TSharedProject::Instance().SchemaCreated();
+      if (SharedSchema()) TSharedProject::Instance().SchemaCreated();
     }
     PAR_S.PutItem("USER_STAMP", "JDUPO");
     PAR_S.PutItem("USER_CODE", "JD");
@@ -174,8 +176,11 @@ protected:
   void TearDown() override {
     KwRtFreeRegistries();
     sesstest::SessionServerTest::TearDown();
-    TSharedProject::Instance().Reset();
+    if (SharedSchema()) TSharedProject::Instance().Reset();
   }
+  // The project's database is the embedded server's, whose schema the
+  // program's tests share.
+  bool SharedSchema() const { return !OnLoopback && OnServer.Socket.empty() && OnServer.Host.empty(); }
   // A new row of Sql's table posted with the values Name=Value; its key.
   uint64_t Insert(const TSqlText& Sql, const std::vector<std::pair<std::string, std::string>>& Values) {
     TKwCustomQuery q(nullptr);

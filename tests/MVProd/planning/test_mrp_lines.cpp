@@ -166,40 +166,6 @@ namespace {
 
 // P made of A (2 per unit, its own managed nomenclature) and B (1 per
 // unit, not managed, bought with 3 days) made of C (4 per unit of B).
-TEST_F(MrpLines, AKeptFeasibilityPassRunsBeforeAProposalsNeedsReachItsArticle) {
-  // The passes of a run's netted articles wait to run together; a need
-  // written for one of them runs them first, so that its pass sees its
-  // lines as right after its netting (no need yet: no summary).
-  const int64_t sites = PAR_I["GP_MASKMS"], site = PAR_I["GP_MASKSIT"];
-  const std::string codes = PAR_S["SCM_EVOSTK"];
-  PAR_I.PutItem("GP_MASKMS", 1);
-  PAR_I.PutItem("GP_MASKSIT", 1);
-  PAR_S.PutItem("SCM_EVOSTK", "(" + std::to_string(Scm("CBN_BES")) + ")");
-  const auto summaries = [this](int64_t Art) {
-    return std::stoi(Cells("SELECT COUNT(*) FROM TBLcbnrecap WHERE RCB_ART_ID=%d", {Art}).at(0));
-  };
-  run.Cache = NewCbnRunCache();
-  CbnDeferFeasibility(run, a);
-  CbnDeferFeasibility(run, s);
-  EXPECT_EQ(run.Cache->FeasibilityPending, (std::vector<int64_t>{a, s}));
-  TCbnProposalRequest request;
-  request.Quantity = 10;
-  request.NeedDay = run.Today + 20;
-  request.PeggingNumber = 1;
-  AddCbnProposal(Made("P", "P"), run, context, request);
-  EXPECT_TRUE(run.Cache->FeasibilityPending.empty());
-  EXPECT_EQ(summaries(a), 0);
-  // A later pass of a sees its need.
-  CbnDeferFeasibility(run, a);
-  EXPECT_EQ(summaries(a), 0);
-  CbnFeasibilityFlush(run);
-  EXPECT_EQ(summaries(a), 1);
-  EXPECT_DOUBLE_EQ(std::stod(Cells("SELECT RCB_QTRESBESPR FROM TBLcbnrecap WHERE RCB_ART_ID=%d", {a}).at(0)), -20);
-  PAR_I.PutItem("GP_MASKMS", sites);
-  PAR_I.PutItem("GP_MASKSIT", site);
-  PAR_S.PutItem("SCM_EVOSTK", codes);
-}
-
 class MrpDatabaseLines : public MrpLines {
  protected:
   void SetUp() override {

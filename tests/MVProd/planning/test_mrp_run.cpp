@@ -114,6 +114,15 @@ class MrpRun : public mvtest::BusinessTest {
     for (const auto& row : Sel(Sql)) cells.insert(cells.end(), row.begin(), row.end());
     return cells;
   }
+  // A generated plant of 60 articles on 3 levels and 20 sales lines.
+  void SmallPlant() {
+    const mvtest::TMrpPlantCodes codes{ENUtyparticle()->GetIntVal("FAB"), ENUtyparticle()->GetIntVal("ACH"),
+                                       ENUcodeacti()->GetIntVal("E"),     ENUcodeacti()->GetIntVal("A"),
+                                       Scm("VTE_CDE"),                    rule};
+    mvtest::GenerateMrpPlant({.Articles = 60, .Levels = 3, .SalesLines = 20}, codes,
+                             [this](const std::string& S) { Exec(S); }, [](int Day) { return CbnDayText(Day); },
+                             static_cast<int>(Date()));
+  }
   int64_t rule = 0, salesOrder = 0;
   std::string trace;
   std::vector<std::string> notices;
@@ -297,11 +306,10 @@ TEST_F(MrpRun, AWholeRunNetsEachLevelAndDatesTheProposalsStarts) {
   EXPECT_EQ(Count("TBLtetcomde", "CDT_REFCDE='CBN'"), 1);
 }
 
-// The proposals and needs of an article go as one INSERT: each line keeps
-// the identifier one statement per line gave it (a proposal's needs, then
-// the proposal), and each kind the defaults of the columns the other
-// writes.
-TEST_F(MrpRun, ProposalsAndNeedsWrittenTogetherKeepTheirOrderAndDefaults) {
+// Proposals and their needs written by many rows a statement: each need
+// carries its proposal's pegging number, and each kind the defaults of the
+// columns the other writes.
+TEST_F(MrpRun, ProposalsAndNeedsWrittenTogetherKeepTheirTiesAndDefaults) {
   const int64_t p = Admitted("P", true), c1 = Admitted("C1"), c2 = Admitted("C2");
   const int64_t np = Header(p);
   Line(np, 1, c1, 2);
@@ -313,23 +321,28 @@ TEST_F(MrpRun, ProposalsAndNeedsWrittenTogetherKeepTheirOrderAndDefaults) {
   const TCbnSettings settings;
   RunCbnCalc(&settings, {}, trace);
   const auto rows = Sel(SqlFormat("SELECT CDL_ART_ID, CDL_QTCOM, CDL_CBNIDP, CDL_CBNIDF, CDL_DELA, CDL_QTOLD, CDL_QTSOL, "
-                                  "CDL_NOL_ID FROM TBLligcomde WHERE CDL_SCM_ID IN (%d, %d) ORDER BY CDL_ID",
-                                  {Scm("CBN_BES"), Scm("CBN_OF")}, SessionEngine)
+                                  "CDL_NOL_ID FROM TBLligcomde WHERE CDL_SCM_ID=%d ORDER BY CDL_QTCOM",
+                                  {Scm("CBN_OF")}, SessionEngine)
                             .Str());
-  ASSERT_EQ(rows.size(), 6u);
-  const std::vector<std::pair<int64_t, double>> expected = {{c1, 10}, {c2, 15}, {p, 5}, {c1, 14}, {c2, 21}, {p, 7}};
+  ASSERT_EQ(rows.size(), 2u);
+  const std::vector<std::vector<std::pair<int64_t, double>>> needs = {{{c1, 10}, {c2, 15}}, {{c1, 14}, {c2, 21}}};
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(rows[i][0], std::to_string(expected[i].first));
-    EXPECT_DOUBLE_EQ(std::stod(rows[i][1]), expected[i].second);
-    const bool proposal = i % 3 == 2;
-    // A need carries its proposal's pegging number.
-    if (!proposal) EXPECT_EQ(rows[i][2], rows[i - i % 3 + 2][3]);
-    EXPECT_NE(rows[i - i % 3 + 2][3], "0");
-    if (!proposal) EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 4, rows[i].begin() + 6),
-                             (std::vector<std::string>{"0", "0"}));
-    if (proposal) EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 6, rows[i].end()),
-                            (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(rows[i][0], std::to_string(p));
+    EXPECT_DOUBLE_EQ(std::stod(rows[i][1]), i == 0 ? 5 : 7);
+    EXPECT_NE(rows[i][3], "0");
+    EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 6, rows[i].end()), (std::vector<std::string>{"0", "0"}));
+    // The proposal's needs: those carrying its pegging number.
+    const auto own = Sel(SqlFormat("SELECT CDL_ART_ID, CDL_QTCOM, CDL_DELA, CDL_QTOLD FROM TBLligcomde WHERE "
+                                   "CDL_SCM_ID=%d AND CDL_CBNIDP=%s ORDER BY CDL_ART_ID",
+                                   {Scm("CBN_BES"), rows[i][3]}, SessionEngine)
+                             .Str());
+    ASSERT_EQ(own.size(), 2u);
+    for (size_t k = 0; k < own.size(); ++k) {
+      EXPECT_EQ(own[k][0], std::to_string(needs[i][k].first));
+      EXPECT_DOUBLE_EQ(std::stod(own[k][1]), needs[i][k].second);
+      EXPECT_EQ(std::vector<std::string>(own[k].begin() + 2, own[k].end()), (std::vector<std::string>{"0", "0"}));
+    }
   }
 }
 
@@ -395,8 +408,8 @@ TEST_F(MrpRun, TheNoticeAndTheTraceFollowAFailedRun) {
 }
 
 // The server refuses the purchase proposal of level 2's article: the level's
-// writes go back (its STOCK line with it), level 1's stay, and the error
-// names the step.
+// writes go back (its STOCK line and the need made for it, written with its
+// level), level 1's proposal stays, and the error names the step.
 TEST_F(MrpRun, AFailedLevelLeavesNothingOfItsOwnAndSaysWhichItWas) {
   const int64_t p = Admitted("P", true), c = Admitted("C");
   const int64_t np = Header(p);
@@ -418,7 +431,7 @@ TEST_F(MrpRun, AFailedLevelLeavesNothingOfItsOwnAndSaysWhichItWas) {
   EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(p) + " AND CDL_SCM_ID=" + std::to_string(Scm("CBN_OF"))),
             1);
   EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(c) + " AND CDL_SCM_ID=" + std::to_string(Scm("CBN_BES"))),
-            1);
+            0);
   EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=" + std::to_string(c) + " AND CDL_CODE='STOCK'"), 0);
 }
 
@@ -464,11 +477,7 @@ TEST_F(MrpRun, AComponentsOwnNomenclatureOrdersTheNettingWhenTheLineSelectsNone)
 // A generated plant nets the same whether its lines select their
 // components' nomenclatures or leave them to the components' defaults.
 TEST_F(MrpRun, AGeneratedPlantNetsTheSameWithItsLinesUnselected) {
-  const mvtest::TMrpPlantCodes codes{ENUtyparticle()->GetIntVal("FAB"), ENUtyparticle()->GetIntVal("ACH"),
-                                     ENUcodeacti()->GetIntVal("E"),     ENUcodeacti()->GetIntVal("A"),
-                                     Scm("VTE_CDE"),                    rule};
-  mvtest::GenerateMrpPlant({.Articles = 60, .Levels = 3, .SalesLines = 20}, codes, [this](const std::string& S) { Exec(S); },
-                           [](int Day) { return CbnDayText(Day); }, static_cast<int>(Date()));
+  SmallPlant();
   const TCbnSettings settings;
   const auto proposals = [&] {
     RunCbnCalc(&settings, {}, "");
@@ -482,6 +491,119 @@ TEST_F(MrpRun, AGeneratedPlantNetsTheSameWithItsLinesUnselected) {
   const std::vector<std::string> unselected = proposals();
   EXPECT_EQ(unselected, selected);
   EXPECT_GT(Count("TBLligcomde", "CDL_SCM_ID=" + std::to_string(Scm("CBN_ACH"))), 0);
+}
+
+// What a run left on the lines, read without identifiers, codes and
+// pegging numbers: each line of the run and each sales line with its
+// quantities, dates, feasibility and flags, the line its pegging number
+// comes from (a need's proposal, a covered line's) and the line its cover
+// names, each of those by article, movement code, quantity and date.
+std::vector<std::string> RunLines(const std::function<std::vector<std::string>(const std::string&)>& All) {
+  const std::string line = "CONCAT(%1$s.CDL_ART_ID, '/', %1$s.CDL_SCM_ID, '/', %1$s.CDL_QTCOM, '/', %1$s.CDL_DATNEG)";
+  const auto of = [&](const char* Alias) {
+    std::string t = line;
+    for (size_t at; (at = t.find("%1$s")) != std::string::npos;) t.replace(at, 4, Alias);
+    return t;
+  };
+  return All("SELECT " + of("L") + ", L.CDL_QTOLD, L.CDL_QTSOL, L.CDL_DATSIM, L.CDL_DELA, L.CDL_DATPTO, L.CDL_QTSIM, "
+             "L.CDL_QTFAIS, L.CDL_BSFAIS, L.CDL_GFLAG, L.CDL_SELUSR, COALESCE(" + of("P") + ", ''), COALESCE(" +
+             of("M") + ", ''), COALESCE(" + of("G") + ", '') FROM TBLligcomde L "
+             "LEFT JOIN TBLligcomde P ON L.CDL_CBNIDP<>0 AND P.CDL_CBNIDF=L.CDL_CBNIDP AND P.CDL_ID<>L.CDL_ID "
+             "LEFT JOIN TBLligcomde M ON L.CDL_CBNIDF<>0 AND M.CDL_CBNIDP=L.CDL_CBNIDF AND M.CDL_ID<>L.CDL_ID AND "
+             "M.CDL_CDT_ID IN (SELECT CDT_ID FROM TBLtetcomde WHERE CDT_REFCDE='CBN') AND M.CDL_CODE LIKE 'PRO%' "
+             "LEFT JOIN TBLligcomde G ON G.CDL_ID=L.CDL_CDL_IDGRP AND L.CDL_CDL_IDGRP<>0 "
+             "ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14");
+}
+
+// A run keeps the previous run's lines that still hold: on data left as it
+// was it changes no line; after a sales line, a stock and a selection
+// changed it leaves what a run after a purge leaves, keeping the lines
+// that hold and writing anew a proposal the validation screen selected.
+TEST_F(MrpRun, ARunKeepsThePreviousRunsLinesThatStillHold) {
+  SmallPlant();
+  const TCbnSettings settings;
+  const auto all = [this](const std::string& S) { return All(S); };
+  const auto ids = [&] { return All("SELECT CDL_ID FROM TBLligcomde WHERE CDL_CODE LIKE 'PRO%' ORDER BY CDL_ID"); };
+  RunCbnCalc(&settings, {}, "");
+  const std::vector<std::string> first = RunLines(all), kept = ids();
+  ASSERT_FALSE(kept.empty());
+  // Every write of a line counted from here.
+  Exec("CREATE TABLE TBLwrites (W_KIND CHAR(1))");
+  for (const char* kind : {"INSERT", "UPDATE", "DELETE"})
+    Exec(std::string("CREATE TRIGGER count_") + kind + " AFTER " + kind + " ON TBLligcomde FOR EACH ROW INSERT INTO "
+         "TBLwrites VALUES ('" + std::string(kind).substr(0, 1) + "')");
+  const auto writes = [&](const char* Kind) { return Count("TBLwrites", std::string("W_KIND='") + Kind + "'"); };
+  RunCbnCalc(&settings, {}, "");
+  EXPECT_EQ(writes("I") + writes("U") + writes("D"), 0);
+  EXPECT_EQ(RunLines(all), first);
+  EXPECT_EQ(ids(), kept);
+
+  // A sales line of 3 more, a stock of 40 more, a proposal selected.
+  Exec("UPDATE TBLligcomde SET CDL_QTCOM=CDL_QTCOM+3 WHERE CDL_ID=(SELECT MIN(CDL_ID) FROM (SELECT CDL_ID FROM "
+       "TBLligcomde WHERE CDL_SCM_ID=" + std::to_string(Scm("VTE_CDE")) + ") S)");
+  Exec("UPDATE TBLstock SET STK_QTCOM=STK_QTCOM+40 WHERE STK_ID=(SELECT MIN(STK_ID) FROM (SELECT STK_ID FROM "
+       "TBLstock) S)");
+  Exec("UPDATE TBLligcomde SET CDL_SELUSR=4 WHERE CDL_ID=" + kept.back());
+  Exec("DELETE FROM TBLwrites");
+  RunCbnCalc(&settings, {}, "");
+  const std::vector<std::string> again = RunLines(all), after = ids();
+  const int64_t inserted = writes("I");
+  EXPECT_GT(inserted, 0);
+  EXPECT_LT(inserted, static_cast<int64_t>(first.size()));
+  EXPECT_EQ(std::find(after.begin(), after.end(), kept.back()), after.end());
+  EXPECT_GT(std::count_if(after.begin(), after.end(),
+                          [&](const std::string& Id) { return std::find(kept.begin(), kept.end(), Id) != kept.end(); }),
+            0);
+  PurgeCbnProposals();
+  RunCbnCalc(&settings, {}, "");
+  EXPECT_EQ(RunLines(all), again);
+}
+
+// A line of the previous run whose article no level nets any more (here an
+// article that is gone) is deleted by the next run, which then leaves what
+// a run after a purge leaves.
+TEST_F(MrpRun, APreviousRunsLineOfAnArticleNoLongerNettedIsDeleted) {
+  SmallPlant();
+  const TCbnSettings settings;
+  const auto all = [this](const std::string& S) { return All(S); };
+  RunCbnCalc(&settings, {}, "");
+  Exec("UPDATE TBLligcomde SET CDL_ART_ID=987654 WHERE CDL_ID=(SELECT MAX(CDL_ID) FROM (SELECT CDL_ID FROM "
+       "TBLligcomde WHERE CDL_CODE LIKE 'BES%') S)");
+  ASSERT_EQ(Count("TBLligcomde", "CDL_ART_ID=987654"), 1);
+  RunCbnCalc(&settings, {}, "");
+  EXPECT_EQ(Count("TBLligcomde", "CDL_ART_ID=987654"), 0);
+  const std::vector<std::string> again = RunLines(all);
+  PurgeCbnProposals();
+  RunCbnCalc(&settings, {}, "");
+  EXPECT_EQ(RunLines(all), again);
+}
+
+// A nomenclature cycle: A is made of 2 B, B of 3 A, and A is sold 5. The
+// levels follow one link of the cycle: the article netted first (X) is
+// asked for by the other's proposal once netted already. That need is
+// written as it is made, out of X's feasibility pass and summary.
+TEST_F(MrpRun, ANeedForAnArticleNettedAlreadyIsWrittenAsItIsMade) {
+  const int64_t a = Admitted("A", true), b = Admitted("B", true);
+  const int64_t na = Header(a), nb = Header(b);
+  Line(na, 1, b, 2, nb);
+  Line(nb, 1, a, 3, na);
+  Default(a, na);
+  Default(b, nb);
+  SalesLine(a, 5, static_cast<int>(Date()) + 20);
+  const TCbnSettings settings;
+  RunCbnCalc(&settings, {}, trace);
+  ASSERT_NE(Level(a), Level(b));
+  // B first: A's proposal of 5 asks for 10 of B. A first: its proposal of 5
+  // asks for 10 of B, B's proposal of 10 for 30 of A.
+  const int64_t x = Level(a) < Level(b) ? a : b;
+  const std::string bes = std::to_string(Scm("CBN_BES"));
+  const auto need = All("SELECT CDL_QTCOM, CDL_QTSIM, CDL_GFLAG, CDL_DATSIM FROM TBLligcomde WHERE CDL_ART_ID=" +
+                        std::to_string(x) + " AND CDL_SCM_ID=" + bes);
+  ASSERT_EQ(need.size(), 4u);
+  EXPECT_DOUBLE_EQ(std::stod(need[0]), x == b ? 10 : 30);
+  EXPECT_EQ(std::vector<std::string>(need.begin() + 1, need.end()), (std::vector<std::string>{"0", "0", ""}));
+  const auto summary = All("SELECT RCB_QTRESBESPR FROM TBLcbnrecap WHERE RCB_ART_ID=" + std::to_string(x));
+  EXPECT_TRUE(summary.empty() || std::stod(summary[0]) == 0) << summary[0];
 }
 
 // Six levels of two shared sub-assemblies, each nomenclature 8 lines over

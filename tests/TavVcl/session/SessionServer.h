@@ -1,7 +1,8 @@
 // A client session logged in (user "jdupont", not an administrator unless
 // AdminSession says so) to the application server in this process, on a
 // fresh project database of the embedded MariaDB server (or, when OnLoopback
-// says so, of the loopback MariaDB server; skipped without one); the fixture's own
+// says so, of the loopback MariaDB server, skipped without one; or of the
+// server OnServer names); the fixture's own
 // statements (Exec: schemas and rows) go through a connection of the
 // administrator "jadmin", since the server lets a plain user run only the
 // statements of the screens.
@@ -40,7 +41,11 @@ protected:
 
   void SetUp() override {
     TKwDbSettings database;
-    if (OnLoopback) {
+    if (!OnServer.Socket.empty() || !OnServer.Host.empty()) {
+      MySqlFileName = MYSQL_CLIENT_LIBRARY;
+      database = OnServer;
+      Loopback = database;
+    } else if (OnLoopback) {
       const tavtest::LoopbackSettings env = tavtest::LoopbackFromEnv();
       if (!env.Present()) GTEST_SKIP() << "no loopback MariaDB server (scripts/test.sh starts one)";
       MySqlFileName = MYSQL_CLIENT_LIBRARY;
@@ -85,7 +90,7 @@ protected:
     Client.reset();
     AdminClient.reset();
     srvtest::ServerTest::TearDown();
-    if (Loopback.Port) {
+    if (Loopback.Port || !Loopback.Socket.empty()) {
       auto db = CreateDbBackend(deMySql);
       db->Connect(Loopback);
       db->Execute("DROP DATABASE IF EXISTS " + SqlIdent(Project));
@@ -109,6 +114,9 @@ protected:
   bool AdminSession = false;
   // Set before SetUp: the project's database is on the loopback server.
   bool OnLoopback = false;
+  // Set before SetUp: the project's database is on this server (a server of
+  // the process, the host's private one), reached by its administrator.
+  TKwDbSettings OnServer;
   TKwDbSettings Loopback;
   tavtest::TempDir Projects;
   std::string Project = tavtest::UniqueDatabaseName("mvsession");
