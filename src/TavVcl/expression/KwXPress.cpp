@@ -999,6 +999,34 @@ lLoadVar : {
       ip = r ? after + 12 : ReadAt<int32_t>(code + after + 8);
       TAV_NEXT();
     }
+    // "X <cmp> Y" with its conditional jump, Y a variable (a bound held in
+    // one): two 32-bit integers, or a 32-bit integer and a double.
+    if ((ta == varInteger || ta == varDouble) && after + 11 <= end && code[after] == opLoadVar &&
+        code[after + 5] >= opLt && code[after + 5] <= opGt && code[after + 6] == opJumpF) {
+      if (const Variant* y = VarAt(FVars, code, end, after + 1)) {
+        const TVarType ty = y->VarType();
+        if (ty == varInteger || ty == varDouble) {
+          bool r = false;
+          const auto compare = [&](auto x, auto k) {
+            switch (code[after + 5]) {
+              case opLt: return x < k;
+              case opGte: return x >= k;
+              case opEqual: return x == k;
+              case opUnequal: return x != k;
+              case opLte: return x <= k;
+              default: return x > k;
+            }
+          };
+          if (ta == varInteger && ty == varInteger)
+            r = compare(v.IntRef(), y->IntRef());
+          else
+            r = compare(ta == varDouble ? v.DoubleRef() : static_cast<double>(v.IntRef()),
+                        ty == varDouble ? y->DoubleRef() : static_cast<double>(y->IntRef()));
+          ip = r ? after + 11 : ReadAt<int32_t>(code + after + 7);
+          TAV_NEXT();
+        }
+      }
+    }
     const Variant* b = nullptr;  // nullptr with the literal
     bool operand = false;
     int32_t literal = 0;
