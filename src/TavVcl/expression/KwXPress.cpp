@@ -819,6 +819,19 @@ inline Variant* VarAt(Variant* vars, size_t count, const uint8_t* code, int end,
   return index < count ? &vars[index] : nullptr;
 }
 
+// The comparison of a fused test (opLt to opGt).
+template <typename T>
+inline bool Compared(uint8_t op, T x, T k) noexcept {
+  switch (op) {
+    case opLt: return x < k;
+    case opGte: return x >= k;
+    case opEqual: return x == k;
+    case opUnequal: return x != k;
+    case opLte: return x <= k;
+    default: return x > k;
+  }
+}
+
 // Replaces a stack entry by a plain value without the generic assignment.
 template <typename T>
 inline void SetEntry(Variant& entry, T value) noexcept {
@@ -994,15 +1007,7 @@ lLoadVar : {
         code[after + 6] >= opLt && code[after + 6] <= opGt && code[after + 7] == opJumpF) {
       const int64_t x = v.IntRef();
       const int64_t k = ReadAt<int32_t>(code + after + 2);
-      bool r = false;
-      switch (code[after + 6]) {
-        case opLt: r = x < k; break;
-        case opGte: r = x >= k; break;
-        case opEqual: r = x == k; break;
-        case opUnequal: r = x != k; break;
-        case opLte: r = x <= k; break;
-        default: r = x > k; break;
-      }
+      const bool r = Compared(code[after + 6], x, k);
       ip = r ? after + 12 : ReadAt<int32_t>(code + after + 8);
       TAV_NEXT();
     }
@@ -1022,15 +1027,7 @@ lLoadVar : {
         if ((ta == varInteger || ta == varDouble) && (tb == varInteger || tb == varDouble)) {
           const double x = ta == varDouble ? v.DoubleRef() : static_cast<double>(v.IntRef());
           const double k = tb == varDouble ? b->DoubleRef() : static_cast<double>(b->IntRef());
-          bool r = false;
-          switch (code[opAt]) {
-            case opLt: r = x < k; break;
-            case opGte: r = x >= k; break;
-            case opEqual: r = x == k; break;
-            case opUnequal: r = x != k; break;
-            case opLte: r = x <= k; break;
-            default: r = x > k; break;
-          }
+          const bool r = Compared(code[opAt], x, k);
           ip = r ? opAt + 6 : ReadAt<int32_t>(code + opAt + 2);
           TAV_NEXT();
         }
