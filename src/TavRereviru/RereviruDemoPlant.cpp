@@ -378,8 +378,9 @@ const TSqlText kFirstDay[] = {
     "UPDATE TBLsociete SET SOC_METVAL = 8 WHERE SOC_CODE = 'DEMO'",
     "UPDATE TBLarticle SET ART_PFIGE = ART_PACH WHERE ART_TYPE = 1",
     // The site's currency, which a third party must have: the new ones
-    // take it, the demo's have it.
-    "INSERT INTO TBLmonnaie (MON_CODE, MON_DESI, MON_TAUX) VALUES ('EUR', 'Euro', 1)",
+    // take it, the demo's have it. Its amounts to the cent, its prices to
+    // four decimals (a currency's conversions round to them).
+    "INSERT INTO TBLmonnaie (MON_CODE, MON_DESI, MON_TAUX, MON_ARRONMT, MON_ARRONPX) VALUES ('EUR', 'Euro', 1, 2, 4)",
     "UPDATE TBLsite SET SIT_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE SIT_CODE = 'LYON'",
     "UPDATE TBLtiers SET TIE_MON_ID = (SELECT MON_ID FROM TBLmonnaie WHERE MON_CODE = 'EUR') WHERE TIE_MON_ID = 0",
     // The site's language, which a third party and a site must have.
@@ -516,9 +517,6 @@ const TSqlText kSubcontracting[] = {
     "'SST', 'Sous-traitance', 1, 'X', HGR_ID, " DEMO_SOC ", " DEMO_SIT " FROM TBLhorgroup WHERE HGR_CODE = 'STD'",
     "UPDATE TBLligof SET OFL_PST_ID = " DEMO_PST("SST") " WHERE OFL_TYPE = 2 AND OFL_PST_ID = 0",
     "UPDATE TBLjeton SET JET_JETON = 1 WHERE JET_TYPE = 'CSE' AND JET_JETON < 1",
-    // Amounts in euros to the cent (a line's value is rounded to its
-    // currency's decimals).
-    "UPDATE TBLmonnaie SET MON_ARRONMT = 2 WHERE MON_CODE = 'EUR'",
     "INSERT INTO TBLarticle (ART_CODE, ART_DESI1, ART_TYPE, ART_CODEACTI, ART_MARTID, ART_PACH, ART_PFIGE, "
     "ART_UNI_IDV, ART_UNI_IDM, ART_TRACAB, ART_STOCK, ART_ACTIF, ART_RGE_ID, ART_SOC_ID, ART_SIT_ID) VALUES "
     "('TUB-INOX', 'Tube inox 20 mm', 1, 1, 109, 6.5, 6.5, " DEMO_UNIT ", " DEMO_UNIT ", 6, 'X', 'O', (SELECT RGE_ID "

@@ -43,7 +43,7 @@ inline constexpr TRereviruMovementCode kRereviruMovementCodes[] = {
     {2, "VTE_ODP", "Offre de prix", -1, false, false, ""},
     {3, "VTE_OF", "Vente sur OF", -1, false, false, ""},
     {4, "VTE_RET", "Retour client", 1, true, true, "RV"},
-    {5, "VTE_EXP", "Expédition client", -1, false, true, "BL"},
+    {5, "VTE_EXP", "Expédition client", -1, false, true, "BL", "VTE_CDE;VTE_OF"},
     {6, "VTE_BES", "Besoin de vente", -1, false, false, ""},
     // Costing.
     {7, "CHF_RES", "Besoin de chiffrage", 0, false, false, ""},

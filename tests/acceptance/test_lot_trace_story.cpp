@@ -138,8 +138,8 @@ const std::vector<TStep>& Steps() {
       // typed; the first lot conforms (2), the second does not (4).
       {"releves",
        "-",
-       {"relevé: RC0000001 GC-INOX30 L-INOX-A 3 pièces", "écarts %: 20 -20 50", "résultat: C",
-        "relevé: RC0000002 GC-INOX30 L-INOX-B 3 pièces", "écarts %: 250 40 -50", "résultat: N", kEnd},
+       {"relevé: RC0000001 GC-INOX30 L-INOX-A 3 pièces", "écarts %: 20 -20 50", "résultat: Conforme",
+        "relevé: RC0000002 GC-INOX30 L-INOX-B 3 pièces", "écarts %: 250 40 -50", "résultat: Non conforme", kEnd},
        {{"SELECT CRT_NUMRC, LOT_NUM, CRT_QTLOT, CRT_QTCTR, CRT_STAT, CRT_RESULTAT FROM TBLctreltet JOIN TBLlot ON "
          "LOT_ID = CRT_LOT_ID ORDER BY CRT_NUMRC",
          "RC0000001/L-INOX-A/15/3/2/2 | RC0000002/L-INOX-B/20/3/2/4"},

@@ -78,9 +78,9 @@ void ControlRouting() {
   Type(f, "CGT_CODE", "GC-INOX30", true);
   Type(f, "CGT_DESI1", "Contrôle des ronds inox 30", true);
   Type(f, "CGT_REVIS", "A", true);
-  // Active, simple sampling (the lists show the codes).
-  Choose(f, "CBXcgt_statut", "A");
-  Choose(f, "CBXcgt_echant", "S");
+  // Active, simple sampling.
+  Choose(f, "CBXcgt_statut", "Active");
+  Choose(f, "CBXcgt_echant", "Simple");
   Type(f, "CGT_QTLOT", "3", true);
   Key(VK_F10);
   Say("gamme", routings->Inserting() ? "en saisie" : Shown(f, "TBLctgamtet", "CGT_CODE"));
@@ -271,8 +271,8 @@ void OnStocks(const std::string& Article, std::function<void(TForm*)> Gestures) 
 void Decisions() {
   OnStocks("MP-INOX", [](TForm* Stocks) {
     Say("stock", StockLines(Stocks));
-    MoveLotState(Stocks, "L-INOX-A", "DIS");
-    MoveLotState(Stocks, "L-INOX-B", "BLQ");
+    MoveLotState(Stocks, "L-INOX-A", "Disponible");
+    MoveLotState(Stocks, "L-INOX-B", "Bloqué");
     Say("stock", StockLines(Stocks));
     Snapshot("6-blocage-deblocage");
   });
@@ -422,7 +422,7 @@ void FirstConsumption() { Consume("10-consommation-lot-libere"); }
 // the stock screen; then the rest consumed from it.
 void ReleaseAndConsume() {
   OnStocks("MP-INOX", [](TForm* Stocks) {
-    MoveLotState(Stocks, "L-INOX-B", "DIS");
+    MoveLotState(Stocks, "L-INOX-B", "Disponible");
     Say("stock", StockLines(Stocks));
   });
   Consume("11-consommation-second-lot");

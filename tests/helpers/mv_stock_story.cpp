@@ -95,10 +95,6 @@ void NewOF(const std::string& Made, const std::string& Quantity) {
   ClickRibbon("btnACTquit");
 }
 
-std::string OFOf(const std::string& Made) {
-  return Stored("SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND "
-                "ART_CODE = '" + Made + "'");
-}
 
 // The OF launched for its quantity; the consumption list of the launch
 // played: "Affectation" on each line, "Validation".
@@ -192,8 +188,14 @@ void CommonSteps(TScenarios& Steps, const TStory& S, const std::string& Suffix) 
     BookProduction("1001", OFOf(S.Made), "10", S.Quantity, S.Booked);
     ClickRibbon("btnACTquit");
   });
-  add("solde", [S] { CloseOF(OFOf(S.Made), std::string(S.Shots) + "-solde"); });
-  add("prix", [S] { OFCostPrice(OFOf(S.Made), std::string(S.Shots) + "-prix-de-revient"); });
+  add("solde", [S] {
+    CloseOF(OFOf(S.Made), std::string(S.Shots) + "-solde");
+    ClickRibbon("btnACTquit");
+  });
+  add("prix", [S] {
+    OFCostPrice(OFOf(S.Made), std::string(S.Shots) + "-prix-de-revient");
+    ClickRibbon("btnACTquit");
+  });
 }
 
 }  // namespace
@@ -204,16 +206,40 @@ int main(int argc, char** argv) {
   CommonSteps(steps, kLot, "2");
   CommonSteps(steps, kSerial, "3");
   // Story 1: the raw material received once, the flanges in one receipt.
-  steps.emplace_back("reception1", [] { ReceiveInStore(kStock.Raw, "25", "4.5", ""); });
-  steps.emplace_back("receptionof1", [] { ReceiveOF(OFOf(kStock.Made), "10", "s1-reception", true); });
+  steps.emplace_back("reception1", [] {
+    ReceiveInStore(kStock.Raw, "25", "4.5", "");
+    ClickRibbon("btnACTquit");
+  });
+  steps.emplace_back("receptionof1", [] {
+    ReceiveOF(OFOf(kStock.Made), "10", "s1-reception", true);
+    ClickRibbon("btnACTquit");
+  });
   // Story 2: two deliveries on two new lots, two partial receipts.
-  steps.emplace_back("livraison2a", [] { ReceiveInStore(kLot.Raw, "12", "4", "LF-0001"); });
-  steps.emplace_back("livraison2b", [] { ReceiveInStore(kLot.Raw, "15", "5", "LF-0002"); });
+  steps.emplace_back("livraison2a", [] {
+    ReceiveInStore(kLot.Raw, "12", "4", "LF-0001");
+    ClickRibbon("btnACTquit");
+  });
+  steps.emplace_back("livraison2b", [] {
+    ReceiveInStore(kLot.Raw, "15", "5", "LF-0002");
+    ClickRibbon("btnACTquit");
+  });
   steps.emplace_back("stock2", [] { StockScreen(kLot.Raw, "s2-stock-par-lot"); });
-  steps.emplace_back("receptionof2a", [] { ReceiveOF(OFOf(kLot.Made), "6", "s2-reception-1", true); });
-  steps.emplace_back("receptionof2b", [] { ReceiveOF(OFOf(kLot.Made), "4", "s2-reception-2", true); });
+  steps.emplace_back("receptionof2a", [] {
+    ReceiveOF(OFOf(kLot.Made), "6", "s2-reception-1", true);
+    ClickRibbon("btnACTquit");
+  });
+  steps.emplace_back("receptionof2b", [] {
+    ReceiveOF(OFOf(kLot.Made), "4", "s2-reception-2", true);
+    ClickRibbon("btnACTquit");
+  });
   // Story 3: a serial-tracked finished article, its pieces numbered.
-  steps.emplace_back("reception3", [] { ReceiveInStore(kSerial.Raw, "10", "3", ""); });
-  steps.emplace_back("receptionof3", [] { ReceiveSerialOF(OFOf(kSerial.Made), "2", "s3-reception-serie"); });
+  steps.emplace_back("reception3", [] {
+    ReceiveInStore(kSerial.Raw, "10", "3", "");
+    ClickRibbon("btnACTquit");
+  });
+  steps.emplace_back("receptionof3", [] {
+    ReceiveSerialOF(OFOf(kSerial.Made), "2", "s3-reception-serie");
+    ClickRibbon("btnACTquit");
+  });
   return RunClient(argc, argv, steps);
 }

@@ -66,71 +66,14 @@ void Articles() {
   ClickRibbon("btnACTquit");
 }
 
-// A new nomenclature of Product on the nomenclature screen: the key (the
-// article and index 1), its label, F10; its lines then: each bought
-// component with its quantity a piece from the article picker ("+ Art."),
-// and the nomenclature of SubAssembly, when given, from the nomenclature
-// picker ("+ Composé", a window of its own).
-void NewNomenclature(const std::string& Product, const std::string& Label,
-                     const std::vector<std::pair<std::string, std::string>>& Components,
-                     const std::string& SubAssembly = "") {
-  TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
-  auto* heads = Find<TKwTable>(f, "TBLtetnomenc");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle nomenclature");
-  // The key: the article and the index.
-  Type(f, "NOT_ART_ID", Product, true);
-  Type(f, "NOT_INDICE", "1");
-  Key(VK_RETURN);
-  Type(f, "NOT_DESI", Label, true);
-  Key(VK_F10);
-  Say("entête", Stored("SELECT CONCAT(NOT_TYPE, '/', NOT_QTLOT) FROM TBLtetnomenc JOIN TBLarticle ON ART_ID = "
-                       "NOT_ART_ID WHERE ART_CODE = '" + Product + "'"));
-  for (const auto& [component, quantity] : Components) {
-    WhenShown("FRMartnot", [component](TForm* list) { PickInList(list, "DBR1", "ART_CODE", component); });
-    Click(f, "BTNaddart");
-    Type(f, "NOL_QTCOM", quantity, true);
-    Key(VK_F10);
-  }
-  if (!SubAssembly.empty()) {
-    WhenShown("FRMnotpick", [SubAssembly](TForm* list) { PickInList(list, "DBR1", "NOT_ART_CODE", SubAssembly); });
-    Click(f, "BTNaddnomenc");
-  }
-  Say("composants", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', NOL_QTCOM, IF(NOL_NOT_IDINDI > 0, ' composé', "
-                           "'')) ORDER BY NOL_INDEX SEPARATOR ', ') FROM TBLlignomenc JOIN TBLarticle ON ART_ID = "
-                           "NOL_ART_ID JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID WHERE NOT_ART_ID = (SELECT ART_ID FROM "
-                           "TBLarticle WHERE ART_CODE = '" + Product + "')"));
-  ClickRibbon("btnACTquit");
-}
 
 // Step 2: the finished article's nomenclature: the raw material, 2 a
 // piece, and the machined plate's nomenclature as a sub-assembly.
-void Nomenclature() { NewNomenclature("PF-BRIDE", "Nomenclature de la bride", {{"MP-ACIER", "2"}}, "PLQ-USI"); }
-
-struct TRoutingOperation {
-  const char *Number, *Post, *Label, *SetUp, *Run;
-};
-
-// A new routing of Product on the routing screen: the key, its label, F10,
-// then each operation with its set-up and run times in minutes; what its
-// time lines hold then.
-void NewRouting(const std::string& Product, const std::string& Label, const std::vector<TRoutingOperation>& Operations) {
-  TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
-  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
-  Type(f, "GAT_ART_ID", Product, true);
-  Type(f, "GAT_INDICE", "1");
-  Key(VK_RETURN);
-  Type(f, "GAT_DESI", Label, true);
-  Key(VK_F10);
-  for (const TRoutingOperation& o : Operations) Operation(f, o.Number, o.Post, o.Label, o.SetUp, o.Run);
-  Say("temps", Stored("SELECT GROUP_CONCAT(CONCAT(GAL_NUMOP, ':', GAS_TYPOP, '/', GAS_TPPREV, '/', GAS_QTCYCLE) ORDER "
-                      "BY GAL_NUMOP, GAS_RANG, GAS_ID SEPARATOR ' ') FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = "
-                      "GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID WHERE GAT_ART_ID = (SELECT ART_ID FROM "
-                      "TBLarticle WHERE ART_CODE = '" + Product + "')"));
+void Nomenclature() {
+  NewNomenclature("PF-BRIDE", "Nomenclature de la bride", {{"MP-ACIER", "2"}}, "PLQ-USI");
   ClickRibbon("btnACTquit");
 }
+
 
 // Step 3: the finished article's routing, two operations on two work
 // centres with set-up and run times; then the nomenclature's "Gamme"
@@ -138,6 +81,7 @@ void NewRouting(const std::string& Product, const std::string& Label, const std:
 void Routing() {
   NewRouting("PF-BRIDE", "Gamme de la bride",
              {{"10", "CN01", "Usinage", "30", "6"}, {"20", "CTRL", "Contrôle", "10", "2"}});
+  ClickRibbon("btnACTquit");
 }
 
 // Step 4: the sales order of the commercial product, brought in by the
@@ -166,17 +110,6 @@ void CostPrices() {
   ClickRibbon("btnACTquit");
 }
 
-// The net requirements calculated ("Calcul des besoins", "Démarrer").
-void RunRequirements() {
-  WhenShown("FRMcbn", [](TForm* F) {
-    Click(F, "BTNstart");
-    Say("calcul", Find<TControl>(F, "LABprogress")->Caption());
-    Say("dernier calcul", F->Caption().find("<Inconnu>") == std::string::npos ? "daté" : "inconnu");
-    F->Close();
-  });
-  ClickRibbon("btnACTcbn");
-  Require(PumpUntil([] { return FindScreen("FRMcbn") == nullptr; }), "le calcul des besoins reste ouvert");
-}
 void Recalculation() {
   RunRequirements();
   ClickRibbon("btnACTquit");
@@ -187,10 +120,7 @@ void Recalculation() {
 // row, and generated.
 void Requirements() {
   RunRequirements();
-  TForm* f = OpenFromRibbon("btnACTvalidcbn", "FRMvalidcbn");
-  Tick(f, "DBCpar_cbnach", "TBLparam", "PAR_CBNACH");
-  Tick(f, "DBCpar_cbnof", "TBLparam", "PAR_CBNOF");
-  Click(f, "BTNapply");
+  TForm* f = OpenProposals();
   auto* proposals = Find<TKwTable>(f, "TBLligcomde");
   auto* grid = Find<TKwDbBrowse>(f, "DBR1");
   const int count = proposals->GetReccount();
@@ -266,32 +196,17 @@ void Load() {
   ClickRibbon("btnACTquit");
 }
 
-// Step 1b: the raw material's supplier record ("Tiers Produits"): the
-// supplier, its reference, rank 1, its lead time, price and units; F10.
+// Step 1b: the raw material's supplier record: F0001, its reference the
+// article's code (as the demo's), rank 1, five days, 3.20.
 void SupplierRecord() {
-  TForm* f = OpenFromRibbon("btnACTtiersart", "FRMtiersart");
-  TKwTable* records = NewRecord(f, "TBLtiersart");
-  // The record's key, the supplier and the article, checked by F10.
-  Type(f, "TIA_TIE_ID", "F0001", true);
-  Type(f, "TIA_ART_ID", "MP-ACIER", true);
-  Key(VK_F10);
-  // The supplier's reference of the article: its code, as the demo's.
-  Type(f, "TIA_REFTIE", "MP-ACIER", true);
-  Type(f, "TIA_RANG", "1", true);
-  Type(f, "TIA_DELAI", "5", true);
-  Type(f, "TIA_PRIX", "3.2", true);
-  Type(f, "TIA_UNI_IDPX", "U", true);
-  Type(f, "TIA_UNI_IDCO", "U", true);
-  Key(VK_F10);
-  Say("fiche produit", records->Inserting() ? "en saisie"
-                                            : Stored("SELECT CONCAT(TIE_CODE, '/', TIA_RANG, '/', TIA_PRIX) FROM "
-                                                     "TBLtiersart JOIN TBLtiers ON TIE_ID = TIA_TIE_ID JOIN TBLarticle "
-                                                     "ON ART_ID = TIA_ART_ID WHERE ART_CODE = 'MP-ACIER'"));
-  CloseButton(f);
+  NewSupplierProduct("F0001", "MP-ACIER", "MP-ACIER", "5", "3.2");
   ClickRibbon("btnACTquit");
 }
 
-void StockReceipt() { ReceiveInStore("PLT-200", "40", "7.8", "L26-0413"); }
+void StockReceipt() {
+  ReceiveInStore("PLT-200", "40", "7.8", "L26-0413");
+  ClickRibbon("btnACTquit");
+}
 void Progress() {
   BookProduction("1001", "OF1002", "10", "30", "01:30");
   ClickRibbon("btnACTquit");
@@ -319,25 +234,52 @@ void StockByLot() {
   ClickRibbon("btnACTquit");
 }
 
-void OFReceipt() { ReceiveOF("OF1002", "30", "7d-reception"); }
-void Consumption() { ConsumeOF("OF1002", "7c-consommation"); }
-void Close() { CloseOF("OF1002", "7e-solde"); }
-void CostPrice() { OFCostPrice("OF1002", "8-prix-de-revient"); }
+void OFReceipt() {
+  ReceiveOF("OF1002", "30", "7d-reception");
+  ClickRibbon("btnACTquit");
+}
+void Consumption() {
+  ConsumeOF("OF1002", "7c-consommation");
+  ClickRibbon("btnACTquit");
+}
+void Close() {
+  CloseOF("OF1002", "7e-solde");
+  ClickRibbon("btnACTquit");
+}
+void CostPrice() {
+  OFCostPrice("OF1002", "8-prix-de-revient");
+  ClickRibbon("btnACTquit");
+}
 
 // Steps 7 and 8 on the flange's OF: its raw material received by a manual
 // movement, its components consumed ("Manquants"), both operations booked
 // (the 10 made, the time of each), the 10 flanges received, the OF closed
 // and its cost price computed from what it really consumed and booked.
-void FlangeReceipt() { ReceiveInStore("MP-ACIER", "25", "3.2", ""); }
-void FlangeConsumption() { ConsumeOF("OF0000002", "7c-consommation-bride"); }
+void FlangeReceipt() {
+  ReceiveInStore("MP-ACIER", "25", "3.2", "");
+  ClickRibbon("btnACTquit");
+}
+void FlangeConsumption() {
+  ConsumeOF("OF0000002", "7c-consommation-bride");
+  ClickRibbon("btnACTquit");
+}
 void FlangeProgress() {
   BookProduction("1001", "OF0000002", "10", "10", "01:30");
   BookProduction("1003", "OF0000002", "20", "10", "00:30");
   ClickRibbon("btnACTquit");
 }
-void FlangeOFReceipt() { ReceiveOF("OF0000002", "10", "7d-reception-bride", true); }
-void FlangeClose() { CloseOF("OF0000002", "7e-solde-bride"); }
-void FlangeCostPrice() { OFCostPrice("OF0000002", "8-prix-de-revient-bride"); }
+void FlangeOFReceipt() {
+  ReceiveOF("OF0000002", "10", "7d-reception-bride", true);
+  ClickRibbon("btnACTquit");
+}
+void FlangeClose() {
+  CloseOF("OF0000002", "7e-solde-bride");
+  ClickRibbon("btnACTquit");
+}
+void FlangeCostPrice() {
+  OFCostPrice("OF0000002", "8-prix-de-revient-bride");
+  ClickRibbon("btnACTquit");
+}
 
 // Step 9: after a restart of the host, what the earlier steps made, as the
 // screens show it: the articles, the finished article's nomenclature and
@@ -390,24 +332,12 @@ void AfterRestart() {
   ClickRibbon("btnACTquit");
 }
 
-// The nomenclature of Product given its routing, from the "Gamme" lookup
-// of its header (F4: the routings' list, the row of the article picked),
-// F10.
-void LinkNomenclatureRouting(const std::string& Product) {
-  const std::string id = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = '" + Product + "'");
-  TForm* f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + id);
-  WhenShown("FRMtetgamme", [Product](TForm* list) { PickInList(list, "DBR1", "GAT_ART_CODE", Product); });
-  Type(f, "NOT_GAT_ID", "");
-  Key(VK_F4);
-  Key(VK_F10);
-  Say("gamme", Stored("SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID WHERE NOT_ART_ID = " +
-                      id));
-  CloseButton(f);
-  ClickRibbon("btnACTquit");
-}
 
 // Step 3b: the flange's nomenclature given its routing.
-void NomenclatureRouting() { LinkNomenclatureRouting("PF-BRIDE"); }
+void NomenclatureRouting() {
+  LinkNomenclatureRouting("PF-BRIDE");
+  ClickRibbon("btnACTquit");
+}
 
 // A supplier whose code is typed over the counter's ("Fournisseurs"
 // of the purchases): the code, Enter, its name, F10.
@@ -439,24 +369,8 @@ void CompleteArticle(TForm* F, const std::string& Code, const std::string& Kind,
   Say(Code, Stored("SELECT CONCAT(ART_TYPE, '/', ART_STOCK, '/', ART_TRACAB, '/', ART_CODEACTI) FROM TBLarticle "
                    "WHERE ART_CODE='" + Code + "'"));
 }
-// The bar's management rule, made in "Règles de gestion": bought on
-// minimum stock (its stock counts against its needs), consumed at the
-// launch, received into and taken from the main store; F10.
 void StockRule() {
-  TForm* f = OpenFromRibbon("btnACTreggest", "FRMreggest");
-  auto* rules = Find<TKwTable>(f, "TBLreggest");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
-  Type(f, "RGE_CODE", "ACH-STK", true);
-  Type(f, "RGE_DESI", "Achat sur stock", true);
-  Choose(f, "CBXappro", "Sur stock mini");
-  Choose(f, "CBXconso", "Au lancement");
-  Type(f, "RGE_LOC_IDEN", "MAG-A", true);
-  Type(f, "RGE_LOC_IDSO", "MAG-A", true);
-  Key(VK_F10);
-  Say("règle", Stored("SELECT CONCAT(RGE_APPRO, '/', RGE_CONSO, '/', L1.LOC_CODE, '/', L2.LOC_CODE) FROM TBLreggest "
-                      "LEFT JOIN TBLlocalisat L1 ON L1.LOC_ID = RGE_LOC_IDEN LEFT JOIN TBLlocalisat L2 ON L2.LOC_ID = "
-                      "RGE_LOC_IDSO WHERE RGE_CODE = 'ACH-STK'"));
+  NewStockRule();
   ClickRibbon("btnACTquit");
 }
 
@@ -467,9 +381,18 @@ void AxleArticles() {
   Snapshot("lien-article-axe");
   ClickRibbon("btnACTquit");
 }
-void AxleNomenclature() { NewNomenclature("PF-AXE", "Nomenclature de l'axe", {{"MP-ALU20", "2"}}); }
-void AxleRouting() { NewRouting("PF-AXE", "Gamme de l'axe", {{"10", "CN01", "Tournage", "30", "6"}}); }
-void AxleNomenclatureRouting() { LinkNomenclatureRouting("PF-AXE"); }
+void AxleNomenclature() {
+  NewNomenclature("PF-AXE", "Nomenclature de l'axe", {{"MP-ALU20", "2"}});
+  ClickRibbon("btnACTquit");
+}
+void AxleRouting() {
+  NewRouting("PF-AXE", "Gamme de l'axe", {{"10", "CN01", "Tournage", "30", "6"}});
+  ClickRibbon("btnACTquit");
+}
+void AxleNomenclatureRouting() {
+  LinkNomenclatureRouting("PF-AXE");
+  ClickRibbon("btnACTquit");
+}
 
 // The axle's OF made by the generation.
 std::string AxleOF() {
@@ -496,9 +419,18 @@ void AxleProgress() {
   BookProduction("1001", AxleOF(), "10", "10", "01:30");
   ClickRibbon("btnACTquit");
 }
-void AxleReceipt() { ReceiveOF(AxleOF(), "10", "lien-reception-axe", true); }
-void AxleClose() { CloseOF(AxleOF(), "lien-solde-axe"); }
-void AxleCostPrice() { OFCostPrice(AxleOF(), "lien-prix-de-revient-axe"); }
+void AxleReceipt() {
+  ReceiveOF(AxleOF(), "10", "lien-reception-axe", true);
+  ClickRibbon("btnACTquit");
+}
+void AxleClose() {
+  CloseOF(AxleOF(), "lien-solde-axe");
+  ClickRibbon("btnACTquit");
+}
+void AxleCostPrice() {
+  OFCostPrice(AxleOF(), "lien-prix-de-revient-axe");
+  ClickRibbon("btnACTquit");
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "MVProd/orders/MvOrderServices.h"
 #include "MVProd/orders/UCODcdt.h"
 #include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvCounters.h"
 #include "MVProd/shell/MvDecomposeOF.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvListTools.h"
@@ -406,6 +407,8 @@ TAV_DEFINE_COMPONENT(TFRMtetcmdvte, TFRMtetcmd, m) {
   m.Method("BTNcreofClick", &TFRMtetcmdvte::BTNcreofClick);
   m.Method("BTNofClick", &TFRMtetcmdvte::BTNofClick);
   m.Method("BTNsyncmvClick", &TFRMtetcmdvte::BTNsyncmvClick);
+  m.Field("BTNliv", &TFRMtetcmdvte::BTNliv);
+  m.Method("BTNlivClick", &TFRMtetcmdvte::BTNlivClick);
 }
 
 void TFRMtetcmdvte::FRMtetcmdvteCreate(TObject*) {
@@ -441,6 +444,29 @@ void TFRMtetcmdvte::FRMtetcmdvteCreate(TObject*) {
   DBR2->OnMenuItemClick = [this](TObject*, int Item) { LineMenuClick(Item); };
   ReadAgain(*TBLligcomde, "CDL_ID");
   SetUpOrderScreen(ord::KindCV);
+  if (!MvLinkActive && !ParamBoolean("ReadOnly")) TakeOwnOrders();
+}
+
+// With the commercial link off no order comes from the commercial product:
+// the plant makes its customers' orders here and delivers them. A new order
+// is numbered by the counter "CV", dated today, not delivered; its
+// customer, required, gives it its addresses, currency and taxes when it is
+// saved.
+void TFRMtetcmdvte::TakeOwnOrders() {
+  DNV1->SetOption("<>~+~-~=");
+  if (BTNliv) BTNliv->SetVisible(true);
+  TBLtetcomde->AfterInsert = [this](TKwCustomQuery*) {
+    TBLtetcomde->Field("CDT_TYPCDE")->SetAsInt64(ord::KindCV);
+    TBLtetcomde->Field("CDT_CODE")->SetAsString(NextJetonCode("CV", 7));
+    TBLtetcomde->Field("CDT_DATCRE")->SetAsDate(Date());
+    TBLtetcomde->Field("CDT_ETATCDE")->SetAsInt64(ord::HeaderNonLivree);
+    TBLtetcomde->Field("CDT_SOC_ID")->SetAsInt64(PAR_I["GP_SOCID"]);
+  };
+  TBLtetcomde->BeforePost = [this](TKwCustomQuery*) {
+    if (TBLtetcomde->State != dsInsert && TBLtetcomde->State != dsDuplic) return;
+    if (CellInt64(*TBLtetcomde, "CDT_TIE_IDCDE") == 0) MsgAbort("Client obligatoire !");
+    InitOrderHeaderFromThirdParty(*TBLtetcomde);
+  };
 }
 
 void TFRMtetcmdvte::PaintMark(TKwDbBrowse& Browse, const char* Table, const char* Key, TCanvas& Canvas, int Col,
@@ -575,6 +601,8 @@ TAV_DEFINE_COMPONENT(TFRMtetcmdach, TFRMtetcmd, m) {
   m.Method("DBR2DblClick", &TFRMtetcmdach::DBR2DblClick);
   m.Method("BTNmarqueClick", &TFRMtetcmdach::BTNmarqueClick);
   m.Method("BTNsyncmvClick", &TFRMtetcmdach::BTNsyncmvClick);
+  m.Field("BTNrec", &TFRMtetcmdach::BTNrec);
+  m.Method("BTNrecClick", &TFRMtetcmdach::BTNrecClick);
 }
 
 void TFRMtetcmdach::FRMtetcmdachCreate(TObject*) {
@@ -601,6 +629,9 @@ void TFRMtetcmdach::FRMtetcmdachCreate(TObject*) {
   DBR2->OnPopup = [](TObject*, std::string& Items) { Items = "1=Solde commande"; };
   DBR2->OnMenuItemClick = [this](TObject*, int Item) { LineMenuClick(Item); };
   SetUpOrderScreen(kKindCA);
+  // With the commercial link on, purchases are received in the commercial
+  // product and come back by its import.
+  if (BTNrec) BTNrec->SetVisible(!MvLinkActive && !ParamBoolean("ReadOnly"));
 }
 
 void TFRMtetcmdach::LineScrolled() {
@@ -644,6 +675,24 @@ void TFRMtetcmdach::BTNmarqueClick(TObject*) {
   if (!InEditModes(TBLligcomde->State) && !TBLligcomde->Edit()) return;
   TBLligcomde->Field("CDL_ARM_ID")->SetAsInt64(brand);
 }
+
+// The order's lines delivered: the order-line picker on the order under the
+// customer shipment code, whose line opens the draft entry of its shipment.
+void TFRMtetcmdvte::BTNlivClick(TObject*) { ShipOrReceive(PAR_I["VTE_EXP"]); }
+
+void TFRMtetcmd::ShipOrReceive(int64_t ScmId) {
+  const int64_t order = CurrentOrder();
+  if (order == 0) return;
+  OpenArticleForm("FRMselligcde", Format("Modal=True;ScmID=%d;CDT_ID=%d", {ScmId, order}));
+  // The order's delivery state from its lines, as a line's closing gives it.
+  UpdateOrderHeaderState(std::to_string(order), AllLinesCode());
+  ReadAgain(*TBLtetcomde, "CDT_ID");
+  ReadAgain(*TBLligcomde, "CDL_ID");
+}
+
+// The order's lines received: the order-line picker on the order under the
+// supplier receipt code, whose line opens the draft entry of its receipt.
+void TFRMtetcmdach::BTNrecClick(TObject*) { ShipOrReceive(PAR_I["ACH_REC"]); }
 
 void TFRMtetcmdach::BTNsyncmvClick(TObject*) {
   {

@@ -88,6 +88,9 @@ protected:
   // The line's buttons after a scroll; the shared multi-dimension button
   // and nomenclature-index lookup first.
   virtual void LineScrolled();
+  // The current order's lines moved under ScmId from the order-line picker
+  // and its draft entry; the order's state and lists read again.
+  void ShipOrReceive(int64_t ScmId);
   int64_t CurrentOrder() const;
   std::string FSearch;
 
@@ -111,6 +114,7 @@ public:
   TKwButton* BTNtstfais = nullptr;
   TKwButton* BTNof = nullptr;
   TKwButton* BTNligselall = nullptr;
+  TKwButton* BTNliv = nullptr;
 
   void FRMtetcmdvteCreate(TObject* Sender);
   void DBR1DblClick(TObject* Sender);
@@ -122,6 +126,7 @@ public:
   void BTNcreofClick(TObject* Sender);
   void BTNofClick(TObject* Sender);
   void BTNsyncmvClick(TObject* Sender);
+  void BTNlivClick(TObject* Sender);
   void HeaderMenuClick(int Item);
   void LineMenuClick(int Item);
 
@@ -131,6 +136,8 @@ protected:
 private:
   // The imports from the commercial-management product, then the headers.
   void Refresh(bool Message);
+  // New orders typed here, while the commercial link is off.
+  void TakeOwnOrders();
   void PaintMark(TKwDbBrowse& Browse, const char* Table, const char* Key, TCanvas& Canvas, int Col,
                  const std::vector<std::string>& Values);
   std::unique_ptr<TBitmap> FCheck;
@@ -146,11 +153,13 @@ public:
   TKwDbLookup* DBLaff = nullptr;
   TKwDbLookup* DBLrub = nullptr;
   TKwButton* BTNremises = nullptr;
+  TKwButton* BTNrec = nullptr;
 
   void FRMtetcmdachCreate(TObject* Sender);
   void DBR2DblClick(TObject* Sender);
   void BTNmarqueClick(TObject* Sender);
   void BTNsyncmvClick(TObject* Sender);
+  void BTNrecClick(TObject* Sender);
   void LineMenuClick(int Item);
 
 protected:

@@ -53,6 +53,10 @@ void TFRMselligcde::TBLligcomdeAfterScroll() {
 
 void TFRMselligcde::DBR2DblClick(TObject*) {
   if (TBLligcomde2->IsEmpty()) return;
+  const int64_t line = IntOf(*TBLligcomde2, "CDL_ID");
   OpenForm("FRMbrouillard", "Modal=True;ScmID=%d;CdtID=%d;CdlID=%d",
-           {FScmId, IntOf(*TBLligcomde2, "CDL_CDT_ID"), IntOf(*TBLligcomde2, "CDL_ID")});
+           {FScmId, IntOf(*TBLligcomde2, "CDL_CDT_ID"), line});
+  // The lines as the movement left them (delivered quantities), on the same line.
+  TBLligcomdeAfterScroll();
+  TBLligcomde2->Seek("CDL_ID=%d", {line});
 }

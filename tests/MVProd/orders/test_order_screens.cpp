@@ -577,6 +577,101 @@ TEST_F(OrderScreens, OrderPreparationPrintsTheSelectedOrdersAndEndsTheirSelectio
   EXPECT_EQ(Cells("SELECT CDT_SELUSR FROM TBLtetcomde WHERE CDT_ID=%d", {Purchase}).at(0), "2");
 }
 
+// With the commercial link off no order comes from the commercial product:
+// the sales screen makes new orders, numbered by its counter, for a
+// customer that gives them his addresses and currency; with the link on,
+// orders come from the commercial product only.
+TEST_F(OrderScreens, WithTheLinkOffANewSalesOrderIsTypedForItsCustomer) {
+  Fixture();
+  const int64_t euro = Row("INSERT INTO TBLmonnaie (MON_CODE, MON_TAUX) VALUES (%s, 1)", {"EUR"});
+  const int64_t buyer = ThirdParty("CLIB", {.Currency = euro});
+  const int64_t address = Address(buyer);
+  const bool saved = MvLinkActive;
+  struct TRestore {
+    bool Saved;
+    ~TRestore() { MvLinkActive = Saved; }
+  } restore{saved};
+  for (const bool linked : {true, false}) {
+    MvLinkActive = linked;
+    std::unique_ptr<TFRMtetcmdvte> f(OpenSales());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->DNV1->NavOptions().find('+') != std::string::npos, !linked) << linked;
+    EXPECT_EQ(f->BTNliv->Visible(), !linked) << linked;
+  }
+  std::unique_ptr<TFRMtetcmdvte> f(OpenSales());
+  const int before = f->TBLtetcomde->GetReccount();
+  ASSERT_TRUE(f->TBLtetcomde->Insert());
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_CODE")->GetAsString().substr(0, 2), "CV");
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_TYPCDE")->GetAsInt64(), ord::KindCV);
+  EXPECT_EQ(f->TBLtetcomde->Field("CDT_ETATCDE")->GetAsInt64(), ord::HeaderNonLivree);
+  // No customer: refused, nothing written.
+  Boxes.clear();
+  EXPECT_THROW(f->TBLtetcomde->Post(), std::exception);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Client obligatoire !"}));
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtetcomde WHERE CDT_TYPCDE=2", {}).at(0), std::to_string(before));
+  f->TBLtetcomde->Field("CDT_TIE_IDCDE")->SetAsInt64(buyer);
+  f->TBLtetcomde->Field("CDT_REFCDE")->SetAsString("Cde 12");
+  f->TBLtetcomde->Post();
+  const std::string code = f->TBLtetcomde->Field("CDT_CODE")->GetAsString();
+  EXPECT_EQ(Cells("SELECT CDT_TYPCDE, CDT_TIE_IDFAC, CDT_MON_ID, CDT_ADR_IDCL, CDT_ADR_IDLV, CDT_REFCDE FROM "
+                  "TBLtetcomde WHERE CDT_CODE=%s",
+                  {code}),
+            (std::vector<std::string>{"2", std::to_string(buyer), std::to_string(euro), std::to_string(address),
+                                      std::to_string(address), "Cde 12"}));
+  // The next one takes the next number.
+  ASSERT_TRUE(f->TBLtetcomde->Insert());
+  EXPECT_NE(f->TBLtetcomde->Field("CDT_CODE")->GetAsString(), code);
+  f->TBLtetcomde->Cancel();
+}
+
+// With the link off the purchase screen receives an order and the sales
+// screen delivers one: the order-line picker on the current order under
+// the receipt or shipment code (its line opens the draft entry), then the
+// order's state from its lines. With the link on, the commercial product
+// receives and delivers.
+TEST_F(OrderScreens, WithTheLinkOffOrdersAreReceivedAndDeliveredFromTheLinePicker) {
+  Fixture();
+  std::vector<std::string> opened;
+  const TArticleFormOpener savedOpener = ArticleFormOpener;
+  const bool savedLink = MvLinkActive;
+  struct TRestore {
+    TArticleFormOpener Opener;
+    bool Link;
+    ~TRestore() {
+      ArticleFormOpener = Opener;
+      MvLinkActive = Link;
+    }
+  } restore{savedOpener, savedLink};
+  // The picker's user moves every open line of the order for what it lacks.
+  ArticleFormOpener = [&](const std::string& Name, const std::string& Params) -> TForm* {
+    opened.push_back(Name + " " + Params);
+    Sql("UPDATE TBLligcomde SET CDL_QTLIV=CDL_QTCOM, CDL_ETAT=%d WHERE CDL_CDT_ID IN (%d, %d)",
+        {ord::LineSOL, Sales, Purchase});
+    return nullptr;
+  };
+  MvLinkActive = true;
+  {
+    std::unique_ptr<TFRMtetcmdach> a(OpenPurchases());
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->BTNrec->Visible());
+  }
+  MvLinkActive = false;
+  std::unique_ptr<TFRMtetcmdach> a(OpenPurchases());
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->BTNrec->Visible());
+  a->BTNrecClick(nullptr);
+  std::unique_ptr<TFRMtetcmdvte> v(OpenSales());
+  ASSERT_TRUE(v);
+  v->BTNlivClick(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{
+                        Format("FRMselligcde Modal=True;ScmID=%d;CDT_ID=%d", {Scm("ACH_REC"), Purchase}),
+                        Format("FRMselligcde Modal=True;ScmID=%d;CDT_ID=%d", {Scm("VTE_EXP"), Sales})}));
+  for (const int64_t order : {Sales, Purchase})
+    EXPECT_EQ(Cells("SELECT CDT_ETATCDE FROM TBLtetcomde WHERE CDT_ID=%d", {order}).at(0),
+              std::to_string(ord::HeaderSoldee));
+  EXPECT_EQ(a->TBLtetcomde->Field("CDT_ETATCDE")->GetAsInt64(), ord::HeaderSoldee) << "the list shows it";
+}
+
 // Every control that a state or a setting may show has a place of its own:
 // with all of them shown, the header and line panels hold no overlap and
 // nothing outside.

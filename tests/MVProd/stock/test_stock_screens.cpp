@@ -219,6 +219,25 @@ TEST_F(StockScreens, TheOrderLinePickerShowsOneRowPerArticleAndItsLines) {
   EXPECT_EQ(Column(*f->TBLligcomde, "CDL_ART_CODE"), (Strings{"A", "B"}));
 }
 
+// Back from the draft entry that a line opens, the picker shows the lines
+// as the movement left them: here another workstation delivered it first,
+// so the entry has nothing left to move and says so.
+TEST_F(StockScreens, ThePickerShowsItsLinesAgainAfterTheirDraftEntry) {
+  const int64_t a = Article("A");
+  const int64_t cdt = Order({.Code = "CA1", .Kind = 4});
+  const int64_t line = OrderLine(cdt, {.Article = a, .Movement = "ACH_CDE", .Ordered = 4});
+  std::unique_ptr<TFRMselligcde> f(Open<TFRMselligcde>(
+      "FRMselligcde", "Modal=True;Visible=False;ScmID=" + std::to_string(Scm("ACH_REC")) + ";CDT_ID=" + std::to_string(cdt)));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(Column(*f->TBLligcomde2, "CDL_QTLIV"), (Strings{"0"}));
+  Exec("UPDATE TBLligcomde SET CDL_QTLIV=4, CDL_ETAT=8 WHERE CDL_ID=" + std::to_string(line));
+  Boxes.clear();
+  f->DBR2DblClick(nullptr);
+  EXPECT_EQ(Boxes, (Strings{"Pas de lignes à traiter"}));
+  EXPECT_EQ(Column(*f->TBLligcomde2, "CDL_QTLIV"), (Strings{"4"}));
+  EXPECT_EQ(Cells("SELECT COUNT(*) FROM TBLtetlistpre", {}).at(0), "0") << "no list left behind";
+}
+
 class MovementScreen : public StockScreens {
  protected:
   // A validated header of code Code with one goods line and one tax line.

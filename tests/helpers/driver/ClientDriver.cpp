@@ -285,6 +285,33 @@ void ThenWhenShown(const std::string& Form, std::function<void(TForm*)> Gestures
   Modal->NextGestures = std::move(Gestures);
 }
 
+void WithinModal(const std::string& Form, std::function<void(TForm*)> Gestures, const std::function<void()>& Action) {
+  bool ran = false;
+  std::string failed;
+  TTimer watch(nullptr);
+  watch.SetInterval(20);
+  watch.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TForm* f = Screen->Forms(i);
+      if (!f->Visible() || !StartsText(Form, f->Name())) continue;
+      watch.SetEnabled(false);
+      ran = true;
+      try {
+        Gestures(f);
+      } catch (const TStepFailed& e) {
+        failed = f->Name() + " : " + e.Why;
+        f->SetModalResult(mrCancel);
+      }
+      return;
+    }
+  };
+  watch.SetEnabled(true);
+  Action();
+  watch.SetEnabled(false);
+  Require(failed.empty(), failed);
+  Require(ran, Form + " ne s'ouvre pas");
+}
+
 void Choose(TForm* F, const std::string& Box, const std::string& Item) {
   auto* box = Find<TKwCustomComboBox>(F, Box);
   ShowPageOf(box);

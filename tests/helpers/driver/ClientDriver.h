@@ -73,6 +73,10 @@ void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
 // From the gestures of a WhenShown: the screen that the same click opens
 // next (a dialog, then the list it writes), armed once they ended.
 void ThenWhenShown(const std::string& Form, std::function<void(TForm*)> Gestures);
+// From the gestures of a screen: Action, a gesture that opens the screen
+// Form modally over it, and Gestures played on that screen once it shows;
+// what failed there fails the gesture.
+void WithinModal(const std::string& Form, std::function<void(TForm*)> Gestures, const std::function<void()>& Action);
 // In a list screen: a double click on the row of its browse Browse whose
 // column of field Field shows Text.
 void PickInList(TForm* F, const std::string& Browse, const std::string& Field, const std::string& Text);

@@ -170,7 +170,6 @@ void ReceiveInStore(const std::string& Article, const std::string& Quantity, con
   Key(VK_F10);
   Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
   CloseButton(f);
-  ClickRibbon("btnACTquit");
 }
 
 // Production booked on an operation of a launched OF
@@ -205,23 +204,24 @@ void ReceiveOFWith(const std::string& OF, std::function<void(TForm*)> Entry) {
   Click(f, "BTNrcpt");
   Say("état", Shown(f, "TBLligcomde", "CDL_ETATOF"));
   CloseButton(f);
-  ClickRibbon("btnACTquit");
+}
+
+void EnterIntoStore(TForm* F, const std::string& Quantity) {
+  Click(F, "BTNplus");
+  Type(F, "STT_LOC_ID", "MAG-A", true);
+  // The quantity edit's text emptied first, as a user does.
+  Type(F, "STT_QTCOM", "");
+  Key(VK_END);
+  for (int i = 0; i < 12; ++i) Key(VK_BACK);
+  SimulateText(Quantity);
+  Key(VK_TAB);
+  Say("ligne de stock", Shown(F, "TBLstotemp", "STT_QTCOM") + " " + Shown(F, "TBLstotemp", "STT_LOC_CODE"));
 }
 
 void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation) {
   ReceiveOFWith(OF, [Quantity, Shot, ByLocation](TForm* F) {
     if (ByLocation) {
-      // An article followed by location: a stock line of the quantity in
-      // the main store ("+").
-      Click(F, "BTNplus");
-      Type(F, "STT_LOC_ID", "MAG-A", true);
-      // The quantity edit's text emptied first, as a user does.
-      Type(F, "STT_QTCOM", "");
-      Key(VK_END);
-      for (int i = 0; i < 12; ++i) Key(VK_BACK);
-      SimulateText(Quantity);
-      Key(VK_TAB);
-      Say("ligne de stock", Shown(F, "TBLstotemp", "STT_QTCOM") + " " + Shown(F, "TBLstotemp", "STT_LOC_CODE"));
+      EnterIntoStore(F, Quantity);
     } else {
       Type(F, "LIL_QTLIV", Quantity, true);
     }
@@ -253,7 +253,6 @@ void ConsumeOF(const std::string& OF, const std::string& Shot) {
                          "FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_CODE='" + OF +
                          "' AND CDL_SCM_ID=30"));
   CloseButton(f);
-  ClickRibbon("btnACTquit");
 }
 
 // The OF closed from the OF list, its row's menu "Solde OF".
@@ -263,7 +262,6 @@ void CloseOF(const std::string& OF, const std::string& Shot) {
   Snapshot(Shot);
   Say("état", Stored("SELECT CDL_ETATOF FROM TBLligcomde WHERE CDL_CODE='" + OF + "' AND CDL_SCM_ID=29"));
   CloseButton(f);
-  ClickRibbon("btnACTquit");
 }
 
 // The OF's cost price from its screen ("Prix Revient": its
@@ -280,7 +278,6 @@ void OFCostPrice(const std::string& OF, const std::string& Shot) {
   });
   Click(f, "BTNprixrev");
   CloseButton(f);
-  ClickRibbon("btnACTquit");
 }
 
 // The screen of that ribbon button on the record of Table where Condition
@@ -290,6 +287,151 @@ TForm* OpenOn(const char* Button, const char* Screen, const char* Table, const s
   Require(Find<TKwTable>(f, Table)->Seek(TSqlText::Trusted(Condition)), std::string(Screen) + " : " + Condition +
                                                                             " absent");
   Pump();
+  return f;
+}
+
+// A new nomenclature of Product on the nomenclature screen: the key (the
+// article and index 1), its label, F10; its lines then: each bought
+// component with its quantity a piece from the article picker ("+ Art."),
+// and the nomenclature of SubAssembly, when given, from the nomenclature
+// picker ("+ Composé", a window of its own). The screen closed.
+void NewNomenclature(const std::string& Product, const std::string& Label,
+                     const std::vector<std::pair<std::string, std::string>>& Components,
+                     const std::string& SubAssembly) {
+  TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
+  auto* heads = Find<TKwTable>(f, "TBLtetnomenc");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle nomenclature");
+  // The key: the article and the index.
+  Type(f, "NOT_ART_ID", Product, true);
+  Type(f, "NOT_INDICE", "1");
+  Key(VK_RETURN);
+  Type(f, "NOT_DESI", Label, true);
+  Key(VK_F10);
+  Say("entête", Stored("SELECT CONCAT(NOT_TYPE, '/', NOT_QTLOT) FROM TBLtetnomenc JOIN TBLarticle ON ART_ID = "
+                       "NOT_ART_ID WHERE ART_CODE = '" + Product + "'"));
+  for (const auto& [component, quantity] : Components) {
+    WhenShown("FRMartnot", [component](TForm* list) { PickInList(list, "DBR1", "ART_CODE", component); });
+    Click(f, "BTNaddart");
+    Type(f, "NOL_QTCOM", quantity, true);
+    Key(VK_F10);
+  }
+  if (!SubAssembly.empty()) {
+    WhenShown("FRMnotpick", [SubAssembly](TForm* list) { PickInList(list, "DBR1", "NOT_ART_CODE", SubAssembly); });
+    Click(f, "BTNaddnomenc");
+  }
+  Say("composants", Stored("SELECT GROUP_CONCAT(CONCAT(ART_CODE, ' ', NOL_QTCOM, IF(NOL_NOT_IDINDI > 0, ' composé', "
+                           "'')) ORDER BY NOL_INDEX SEPARATOR ', ') FROM TBLlignomenc JOIN TBLarticle ON ART_ID = "
+                           "NOL_ART_ID JOIN TBLtetnomenc ON NOT_ID = NOL_NOT_ID WHERE NOT_ART_ID = (SELECT ART_ID FROM "
+                           "TBLarticle WHERE ART_CODE = '" + Product + "')"));
+  CloseButton(f);
+}
+
+// A new routing of Product on the routing screen: the key, its label, F10,
+// then each operation with its set-up and run times in minutes; what its
+// time lines hold then. The screen closed.
+void NewRouting(const std::string& Product, const std::string& Label, const std::vector<TRoutingOperation>& Operations) {
+  TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
+  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
+  Type(f, "GAT_ART_ID", Product, true);
+  Type(f, "GAT_INDICE", "1");
+  Key(VK_RETURN);
+  Type(f, "GAT_DESI", Label, true);
+  Key(VK_F10);
+  for (const TRoutingOperation& o : Operations) Operation(f, o.Number, o.Post, o.Label, o.SetUp, o.Run);
+  Say("temps", Stored("SELECT GROUP_CONCAT(CONCAT(GAL_NUMOP, ':', GAS_TYPOP, '/', GAS_TPPREV, '/', GAS_QTCYCLE) ORDER "
+                      "BY GAL_NUMOP, GAS_RANG, GAS_ID SEPARATOR ' ') FROM TBLtpsgamme JOIN TBLliggamme ON GAL_ID = "
+                      "GAS_GAL_ID JOIN TBLtetgamme ON GAT_ID = GAL_GAT_ID WHERE GAT_ART_ID = (SELECT ART_ID FROM "
+                      "TBLarticle WHERE ART_CODE = '" + Product + "')"));
+  CloseButton(f);
+}
+
+// The nomenclature of Product given its routing, from the "Gamme" lookup
+// of its header (F4: the routings' list, the row of the article picked),
+// F10. The screen closed.
+void LinkNomenclatureRouting(const std::string& Product) {
+  const std::string id = Stored("SELECT ART_ID FROM TBLarticle WHERE ART_CODE = '" + Product + "'");
+  TForm* f = OpenOn("btnACTtetnomenc", "FRMtetnomenc", "TBLtetnomenc", "NOT_ART_ID=" + id);
+  WhenShown("FRMtetgamme", [Product](TForm* list) { PickInList(list, "DBR1", "GAT_ART_CODE", Product); });
+  Type(f, "NOT_GAT_ID", "");
+  Key(VK_F4);
+  Key(VK_F10);
+  Say("gamme", Stored("SELECT GAT_DESI FROM TBLtetnomenc JOIN TBLtetgamme ON GAT_ID = NOT_GAT_ID WHERE NOT_ART_ID = " +
+                      id));
+  CloseButton(f);
+}
+
+// The net requirements calculated ("Calcul des besoins", "Démarrer").
+void RunRequirements() {
+  WhenShown("FRMcbn", [](TForm* F) {
+    Click(F, "BTNstart");
+    Say("calcul", Find<TControl>(F, "LABprogress")->Caption());
+    Say("dernier calcul", F->Caption().find("<Inconnu>") == std::string::npos ? "daté" : "inconnu");
+    F->Close();
+  });
+  ClickRibbon("btnACTcbn");
+  Require(PumpUntil([] { return FindScreen("FRMcbn") == nullptr; }), "le calcul des besoins reste ouvert");
+}
+
+// The article's supplier record ("Produits / Fournisseurs"): the
+// supplier and the article, F10 (the key checked); the supplier's
+// reference, rank 1, lead time, price and units; F10; what it holds then.
+// The screen closed.
+void NewSupplierProduct(const std::string& Supplier, const std::string& Article, const std::string& Reference,
+                        const std::string& Lead, const std::string& Price) {
+  TForm* f = OpenFromRibbon("btnACTtiersart", "FRMtiersart");
+  TKwTable* records = NewRecord(f, "TBLtiersart");
+  Type(f, "TIA_TIE_ID", Supplier, true);
+  Type(f, "TIA_ART_ID", Article, true);
+  Key(VK_F10);
+  Type(f, "TIA_REFTIE", Reference, true);
+  Type(f, "TIA_RANG", "1", true);
+  Type(f, "TIA_DELAI", Lead, true);
+  Type(f, "TIA_PRIX", Price, true);
+  Type(f, "TIA_UNI_IDPX", "U", true);
+  Type(f, "TIA_UNI_IDCO", "U", true);
+  Key(VK_F10);
+  Say("fiche produit", records->Inserting() ? "en saisie"
+                                            : Stored("SELECT CONCAT(TIE_CODE, '/', TIA_RANG, '/', TIA_PRIX) FROM "
+                                                     "TBLtiersart JOIN TBLtiers ON TIE_ID = TIA_TIE_ID JOIN TBLarticle "
+                                                     "ON ART_ID = TIA_ART_ID WHERE ART_CODE = '" + Article + "'"));
+  CloseButton(f);
+}
+
+// The bar's management rule, made in "Règles de gestion": bought on
+// minimum stock (its stock counts against its needs), consumed at the
+// launch, received into and taken from the main store; F10. The screen
+// closed.
+void NewStockRule() {
+  TForm* f = OpenFromRibbon("btnACTreggest", "FRMreggest");
+  auto* rules = Find<TKwTable>(f, "TBLreggest");
+  ClickNav(f, "DBN1", ibsAdd);
+  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
+  Type(f, "RGE_CODE", "ACH-STK", true);
+  Type(f, "RGE_DESI", "Achat sur stock", true);
+  Choose(f, "CBXappro", "Sur stock mini");
+  Choose(f, "CBXconso", "Au lancement");
+  Type(f, "RGE_LOC_IDEN", "MAG-A", true);
+  Type(f, "RGE_LOC_IDSO", "MAG-A", true);
+  Key(VK_F10);
+  Say("règle", Stored("SELECT CONCAT(RGE_APPRO, '/', RGE_CONSO, '/', L1.LOC_CODE, '/', L2.LOC_CODE) FROM TBLreggest "
+                      "LEFT JOIN TBLlocalisat L1 ON L1.LOC_ID = RGE_LOC_IDEN LEFT JOIN TBLlocalisat L2 ON L2.LOC_ID = "
+                      "RGE_LOC_IDSO WHERE RGE_CODE = 'ACH-STK'"));
+  CloseButton(f);
+}
+
+std::string OFOf(const std::string& Made) {
+  return Stored("SELECT CDL_CODE FROM TBLligcomde JOIN TBLarticle ON ART_ID = CDL_ART_ID WHERE CDL_SCM_ID = 29 AND "
+                "ART_CODE = '" + Made + "'");
+}
+
+TForm* OpenProposals() {
+  TForm* f = OpenFromRibbon("btnACTvalidcbn", "FRMvalidcbn");
+  Tick(f, "DBCpar_cbnach", "TBLparam", "PAR_CBNACH");
+  Tick(f, "DBCpar_cbnof", "TBLparam", "PAR_CBNOF");
+  Click(f, "BTNapply");
   return f;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TForm;
@@ -71,6 +72,10 @@ void ReceiveInStore(const std::string& Article, const std::string& Quantity, con
 void BookProduction(const std::string& Operator, const std::string& OF, const std::string& Operation,
                     const std::string& Quantity, const std::string& Time);
 
+// In a draft entry's receipt, for an article followed by location: a
+// stock line of Quantity in the main store ("+", its depot and quantity).
+void EnterIntoStore(TForm* F, const std::string& Quantity);
+
 // The launched OF's production received ("Réception", its draft
 // entry: the quantity delivered, the line saved, "Validation").
 void ReceiveOF(const std::string& OF, const std::string& Quantity, const std::string& Shot, bool ByLocation = false);
@@ -97,6 +102,46 @@ void OFCostPrice(const std::string& OF, const std::string& Shot);
 // The screen of that ribbon button on the record of Table where Condition
 // holds (the screen's own search).
 TForm* OpenOn(const char* Button, const char* Screen, const char* Table, const std::string& Condition);
+
+// A new nomenclature of Product (index 1, Label) on its screen: each
+// bought component with its quantity a piece ("+ Art."), the nomenclature
+// of SubAssembly as a composed line when given ("+ Composé"); the screen
+// closed.
+void NewNomenclature(const std::string& Product, const std::string& Label,
+                     const std::vector<std::pair<std::string, std::string>>& Components,
+                     const std::string& SubAssembly = "");
+
+struct TRoutingOperation {
+  const char *Number, *Post, *Label, *SetUp, *Run;
+};
+// A new routing of Product (index 1, Label) on its screen, each operation
+// with a set-up and a run in minutes; the screen closed.
+void NewRouting(const std::string& Product, const std::string& Label, const std::vector<TRoutingOperation>& Operations);
+
+// The nomenclature of Product given its routing from its header's "Gamme"
+// lookup; the screen closed.
+void LinkNomenclatureRouting(const std::string& Product);
+
+// The net requirements calculated ("Calcul des besoins", "Démarrer"): what
+// its progress line and its caption's last run say.
+void RunRequirements();
+
+// The article's supplier record ("Produits / Fournisseurs"): Supplier's
+// reference, rank 1, Lead days, Price by unit; the screen closed.
+void NewSupplierProduct(const std::string& Supplier, const std::string& Article, const std::string& Reference,
+                        const std::string& Lead, const std::string& Price);
+
+// The management rule ACH-STK made in "Règles de gestion": bought on
+// minimum stock, consumed at the launch, in and out of MAG-A; the screen
+// closed.
+void NewStockRule();
+
+// The code of the OF of the made article (its one OF).
+std::string OFOf(const std::string& Made);
+
+// "Validation des besoins" from the ribbon, its purchase and manufacturing
+// proposals ticked and listed ("Appliquer").
+TForm* OpenProposals();
 
 // Text with its runs of blanks made one, trimmed (the columns of a tree
 // node or a cell).
