@@ -19,9 +19,11 @@ namespace bench {
 
 // Benchmarks need no display: whatever a run makes of the user interface
 // (a form, a message loop, a canvas) goes to Qt's offscreen platform unless
-// the environment names another. Set before main, so before any window.
+// the environment names another (an empty name names none). Set before
+// main, so before any window.
 inline const bool kHeadless = [] {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const char* platform = getenv("QT_QPA_PLATFORM");
+  setenv("QT_QPA_PLATFORM", "offscreen", !platform || !*platform);
   return true;
 }();
 

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,15 @@ const Loop kLoops[] = {
      "FUNCTION F: Integer; VAR I, S: Integer; BEGIN S := 0; I := 1; WHILE I <= 1000000 DO BEGIN "
      "S := S + I; I := I + 1; END; Result := S; END;",
      "def f():\n  s = 0\n  i = 1\n  while i <= 1000000:\n    s += i\n    i += 1\n  return s\n"},
+    // An Extended sum up to a bound held in a variable.
+    {"for, Extended sum, bound in a variable",
+     "FUNCTION F: Extended; VAR I, N: Integer; S: Extended; BEGIN S := 0.0; N := 1000000; FOR I := 1 TO N DO "
+     "S := S + I; Result := S; END;",
+     "def f():\n  s = 0.0\n  n = 1000000\n  for i in range(1, n + 1):\n    s += i\n  return s\n"},
+    {"while, Extended sum, bound in a variable",
+     "FUNCTION F: Extended; VAR I, N: Integer; S: Extended; BEGIN S := 0.0; N := 1000000; I := 1; WHILE I <= N DO "
+     "BEGIN S := S + I; I := I + 1; END; Result := S; END;",
+     "def f():\n  s = 0.0\n  n = 1000000\n  i = 1\n  while i <= n:\n    s += i\n    i += 1\n  return s\n"},
 };
 
 struct Ours {
@@ -66,7 +76,8 @@ struct Python {
   ~Python() { Py_XDECREF(F); }
   long long Run() {
     PyObject* r = PyObject_CallNoArgs(F);
-    const long long v = r ? PyLong_AsLongLong(r) : -1;
+    // The Extended sums give a float.
+    const long long v = !r ? -1 : PyFloat_Check(r) ? static_cast<long long>(PyFloat_AsDouble(r)) : PyLong_AsLongLong(r);
     Py_XDECREF(r);
     return v;
   }
@@ -88,8 +99,8 @@ void BM_Python(benchmark::State& state) {
   state.SetLabel(kLoops[state.range(0)].Name);
 }
 
-BENCHMARK(BM_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Python)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours)->DenseRange(0, static_cast<int>(std::size(kLoops)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Python)->DenseRange(0, static_cast<int>(std::size(kLoops)) - 1)->Unit(benchmark::kMillisecond);
 
 int RunPairs(int rounds) {
   std::printf("%-58s %12s %12s\n", "sum of 1..1000000", "ours", "CPython");

@@ -11,6 +11,8 @@
 
 #include "ReportPrepareFixtures.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportEngine_p.h"
+#include "platform/report/ReportReflection.h"
 #include "platform/report/ReportScript.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -803,6 +805,88 @@ TEST(ReportPrepare, ALongPrepareReportsProgressAndStopsOnCancelWithoutAHalfPage)
   f.Report->OnProgress = nullptr;
   ASSERT_TRUE(f.Report->PrepareReport());
   EXPECT_EQ(f.Prepared().Count(), pages);
+}
+
+// ---- a text object's copy onto a page ----------------------------------------------
+
+// Every stored property given a value other than its own, sub-objects'
+// too: the copy by members must carry each one as Assign does.
+void ChangeEveryProperty(TPersistent* Object, bool Top = true) {
+  for (const TPropInfo* p : frxStoredProps(Object)) {
+    switch (p->Kind) {
+      case pkInteger:
+      case pkInt64:
+      case pkChar:
+        if (p->SetOrd) p->SetOrd(Object, p->GetOrd(Object) + 3);
+        break;
+      case pkBoolean:
+        if (p->SetOrd) p->SetOrd(Object, !p->GetOrd(Object));
+        break;
+      case pkEnumeration:
+        if (p->SetOrd && p->Enum && p->Enum->Names.size() > 1)
+          p->SetOrd(Object, (p->GetOrd(Object) + 1) % static_cast<int64_t>(p->Enum->Names.size()));
+        break;
+      case pkSet:
+        if (p->SetOrd) p->SetOrd(Object, p->GetOrd(Object) ^ 1);
+        break;
+      case pkFloat:
+        if (p->SetFloat) p->SetFloat(Object, p->GetFloat(Object) + 1.25);
+        break;
+      case pkString:
+        if (p->SetStr && !(Top && (p->Name == "Name" || p->Name == "DataSetName")))
+          p->SetStr(Object, p->GetStr(Object) + "x");
+        break;
+      case pkStrings:
+        if (p->SetLines) p->SetLines(Object, {"un", "deux [1 + 1]"});
+        break;
+      case pkClass:
+        ChangeEveryProperty(p->GetObject(Object), false);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The stored properties as texts, sub-objects' by their path.
+void PropertyTexts(const TPersistent* Object, const std::string& Path, std::map<std::string, std::string>& Out) {
+  for (const TPropInfo* p : frxStoredProps(Object)) {
+    if (p->Kind == pkClass)
+      PropertyTexts(p->GetObject(Object), Path + p->Name + ".", Out);
+    else if (p->Kind == pkStrings)
+      for (const std::string& line : p->GetLines(Object)) Out[Path + p->Name] += line + "|";
+    else if (p->Kind != pkComponent && p->Kind != pkMethod && p->Kind != pkDynArray && p->Kind != pkCollection)
+      Out[Path + p->Name] = frxPropText(Object, *p);
+  }
+}
+
+TEST(ReportPrepare, ATextObjectCopiedByItsMembersCarriesWhatAssignCarries) {
+  TfrxMemoView source(nullptr);
+  source.SetName("Source");
+  std::map<std::string, std::string> defaults;
+  PropertyTexts(&source, "", defaults);
+  ChangeEveryProperty(&source);
+  std::map<std::string, std::string> changed;
+  PropertyTexts(&source, "", changed);
+  // Every property but the name and the data link took a value of its own.
+  for (const auto& [name, text] : changed)
+    if (name != "Name" && name != "DataSetName")
+      EXPECT_NE(text, defaults[name]) << name << " kept its value";
+
+  TfrxMemoView assigned(nullptr), copied(nullptr);
+  assigned.Assign(&source);
+  frxviews::CopyMemo(copied, source);
+  std::map<std::string, std::string> want, got;
+  PropertyTexts(&assigned, "", want);
+  PropertyTexts(&copied, "", got);
+  // A copy onto a page drops the data link (the engine has read it).
+  for (const char* dropped : {"DataField", "DataSetName", "Name"}) {
+    want.erase(dropped);
+    got.erase(dropped);
+  }
+  for (const auto& [name, text] : want) EXPECT_EQ(got[name], text) << name;
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_GT(want.size(), 60u);
 }
 
 }  // namespace reportprepare

@@ -812,11 +812,24 @@ TMathFunc MathFunc(uint8_t fn) {
 
 // The variable the slot named by the operand at that offset holds, or
 // nullptr where IndexToVar would raise.
-inline Variant* VarAt(std::vector<Variant>& vars, const uint8_t* code, int end, int operand) {
+inline Variant* VarAt(Variant* vars, size_t count, const uint8_t* code, int end, int operand) {
   const auto slot = ReadAt<int32_t>(code + operand);
   if (slot < 0 || slot > end - 4) return nullptr;
   const auto index = ReadAt<uint32_t>(code + slot);
-  return index < vars.size() ? &vars[index] : nullptr;
+  return index < count ? &vars[index] : nullptr;
+}
+
+// The comparison of a fused test (opLt to opGt).
+template <typename T>
+inline bool Compared(uint8_t op, T x, T k) noexcept {
+  switch (op) {
+    case opLt: return x < k;
+    case opGte: return x >= k;
+    case opEqual: return x == k;
+    case opUnequal: return x != k;
+    case opLte: return x <= k;
+    default: return x > k;
+  }
 }
 
 // Replaces a stack entry by a plain value without the generic assignment.
@@ -842,8 +855,8 @@ inline void SetEntry(Variant& entry, T value) noexcept {
   const int32_t ref##Slot = ReadAt<int32_t>(code + ip);                       \
   if (ref##Slot < 0 || ref##Slot > end - 4) CodeError();                      \
   const auto ref##Index = ReadAt<uint32_t>(code + ref##Slot);                 \
-  if (ref##Index >= FVars.size()) CodeError();                                \
-  Variant& ref = FVars[ref##Index]
+  if (ref##Index >= varCount) CodeError();                                     \
+  Variant& ref = vars[ref##Index]
 
 #define TAV_PUSH(value)                  \
   do {                                   \
@@ -853,11 +866,15 @@ inline void SetEntry(Variant& entry, T value) noexcept {
 
 // The stack pointer lives in a local while handlers run; calls out of the
 // loop see and update the member.
-#define TAV_CALL(call) \
-  do {                 \
-    FSP = sp;          \
-    call;              \
-    sp = FSP;          \
+// The variables too: a call may run code that lays out variables of its
+// own, which moves them.
+#define TAV_CALL(call)          \
+  do {                          \
+    FSP = sp;                   \
+    call;                       \
+    sp = FSP;                   \
+    vars = FVars.data();        \
+    varCount = FVars.size();    \
   } while (0)
 
 // Two 32-bit integers (a 64-bit result when it leaves 32 bits), two 64-bit
@@ -938,6 +955,9 @@ void TKwVm::InternalExecute(int ip) {
   const uint8_t* code = FCode.Start();
   const int end = FCode.Capacity();
   Variant* const stack = FStack.data();
+  // The variables of the running blocks, read again after each call out.
+  Variant* vars = FVars.data();
+  size_t varCount = FVars.size();
   int sp = FSP;
   TKwOperator op = opUndef;
   TAV_NEXT();
@@ -987,15 +1007,7 @@ lLoadVar : {
         code[after + 6] >= opLt && code[after + 6] <= opGt && code[after + 7] == opJumpF) {
       const int64_t x = v.IntRef();
       const int64_t k = ReadAt<int32_t>(code + after + 2);
-      bool r = false;
-      switch (code[after + 6]) {
-        case opLt: r = x < k; break;
-        case opGte: r = x >= k; break;
-        case opEqual: r = x == k; break;
-        case opUnequal: r = x != k; break;
-        case opLte: r = x <= k; break;
-        default: r = x > k; break;
-      }
+      const bool r = Compared(code[after + 6], x, k);
       ip = r ? after + 12 : ReadAt<int32_t>(code + after + 8);
       TAV_NEXT();
     }
@@ -1004,9 +1016,22 @@ lLoadVar : {
     int32_t literal = 0;
     int opAt = 0;
     if (after + 5 <= end && code[after] == opLoadVar) {
-      b = VarAt(FVars, code, end, after + 1);
+      b = VarAt(vars, varCount, code, end, after + 1);
       operand = b != nullptr;
       opAt = after + 5;
+      // "X <cmp> Y" with its conditional jump, Y a variable (a bound held in
+      // one): 32-bit integers or doubles, compared as doubles (exact for
+      // 32-bit integers).
+      if (b && code[opAt] >= opLt && code[opAt] <= opGt && opAt + 6 <= end && code[opAt + 1] == opJumpF) {
+        const TVarType tb = b->VarType();
+        if ((ta == varInteger || ta == varDouble) && (tb == varInteger || tb == varDouble)) {
+          const double x = ta == varDouble ? v.DoubleRef() : static_cast<double>(v.IntRef());
+          const double k = tb == varDouble ? b->DoubleRef() : static_cast<double>(b->IntRef());
+          const bool r = Compared(code[opAt], x, k);
+          ip = r ? opAt + 6 : ReadAt<int32_t>(code + opAt + 2);
+          TAV_NEXT();
+        }
+      }
     } else if (after + 6 <= end && code[after] == opImmediat && code[after + 1] == 'I') {
       literal = ReadAt<int32_t>(code + after + 2);
       operand = true;
@@ -1014,7 +1039,7 @@ lLoadVar : {
     }
     if (operand && opAt + 6 <= end && code[opAt + 1] == opAssign &&
         (code[opAt] == opAdd || code[opAt] == opSub || code[opAt] == opMul)) {
-      if (Variant* c = VarAt(FVars, code, end, opAt + 2)) {
+      if (Variant* c = VarAt(vars, varCount, code, end, opAt + 2)) {
         const auto o = static_cast<TKwOperator>(code[opAt]);
         const TVarType tb = b ? b->VarType() : static_cast<TVarType>(varInteger);
         const int64_t x = v.IntRef(), y = b ? b->IntRef() : literal;

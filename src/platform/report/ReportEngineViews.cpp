@@ -20,7 +20,79 @@ bool Overlap(const TfrxViewLayout& A, const TfrxViewLayout& B) {
 }
 }  // namespace frxviews
 
+namespace frxviews {
+// What Assign copies of a text object, member by member, without its data
+// link and flow (which a copy drops): the stored properties of its class.
+void CopyMemo(TfrxMemoView& To, const TfrxMemoView& From) {
+  To.SetLeft(From.Left());
+  To.SetTop(From.Top());
+  To.SetWidth(From.Width());
+  To.SetHeight(From.Height());
+  To.SetTag(From.Tag());
+  To.Description = From.Description;
+  To.Restrictions = From.Restrictions;
+  To.OnAfterData = From.OnAfterData;
+  To.OnAfterPrint = From.OnAfterPrint;
+  To.OnBeforePrint = From.OnBeforePrint;
+  To.OnPreviewClick = From.OnPreviewClick;
+  To.Align = From.Align;
+  To.BrushStyle = From.BrushStyle;
+  To.Color = From.Color;
+  To.Cursor = From.Cursor;
+  To.GroupIndex = From.GroupIndex;
+  To.ParentFont = From.ParentFont;
+  To.Printable = From.Printable;
+  To.ShiftMode = From.ShiftMode;
+  To.TagStr = From.TagStr;
+  To.URL = From.URL;
+  To.Visible = From.Visible;
+  To.Font()->Assign(From.Font());
+  To.Frame()->Assign(From.Frame());
+  To.StretchMode = From.StretchMode;
+  To.AllowExpressions = From.AllowExpressions;
+  To.AllowHTMLTags = From.AllowHTMLTags;
+  To.AutoWidth = From.AutoWidth;
+  To.CharSpacing = From.CharSpacing;
+  To.Clipped = From.Clipped;
+  To.EnumIndex = From.EnumIndex;
+  To.ExpressionDelimiters = From.ExpressionDelimiters;
+  To.FirstParaBreak = From.FirstParaBreak;
+  To.GapX = From.GapX;
+  To.GapY = From.GapY;
+  To.HAlign = From.HAlign;
+  To.HideZeros = From.HideZeros;
+  To.LastParaBreak = From.LastParaBreak;
+  To.LineSpacing = From.LineSpacing;
+  To.ParagraphGap = From.ParagraphGap;
+  To.Rotation = From.Rotation;
+  To.RTLReading = From.RTLReading;
+  To.Style = From.Style;
+  To.SuppressRepeated = From.SuppressRepeated;
+  To.Underlines = From.Underlines;
+  To.VAlign = From.VAlign;
+  To.WordBreak = From.WordBreak;
+  To.WordWrap = From.WordWrap;
+  To.Wysiwyg = From.Wysiwyg;
+  To.DisplayFormat()->Assign(From.DisplayFormat());
+  To.Highlight()->Assign(From.Highlight());
+  TStringList& lines = *To.Memo();
+  lines.BeginUpdate();
+  lines.Clear();
+  for (int i = 0; i < From.Memo()->Count(); ++i) lines.Add(From.Memo()->Get(i));
+  lines.EndUpdate();
+}
+}  // namespace frxviews
+
 TfrxView* TfrxEngineImpl::CopyView(TfrxView* Source) {
+  // Text objects, most of what a report prints, are copied by their
+  // members; other views through their stored properties.
+  if (&Source->ClassType() == &TfrxMemoView::StaticClass()) {
+    auto* copy = new TfrxMemoView(nullptr);
+    frxviews::CopyMemo(*copy, *static_cast<const TfrxMemoView*>(Source));
+    copy->SetName(Source->Name());
+    copy->AllowExpressions = false;
+    return copy;
+  }
   auto* copy = static_cast<TfrxView*>(Source->ClassType().CreateComponent(nullptr));
   copy->Assign(Source);
   copy->SetName(Source->Name());
@@ -118,11 +190,13 @@ TfrxBandBlock TfrxEngineImpl::MakeBlock(TfrxBand* Band) {
   block.Copy->SetWidth(Band->Width());
   const std::vector<TfrxComponent*> objects = Band->Objects();
   for (TfrxComponent* c : objects) {
-    auto* view = dynamic_cast<TfrxView*>(c);
+    // Text objects, the most of a band, known by their class alone.
+    const bool isMemo = &c->ClassType() == &TfrxMemoView::StaticClass();
+    auto* view = isMemo ? static_cast<TfrxView*>(c) : dynamic_cast<TfrxView*>(c);
     if (!view || !view->Visible) continue;
     RunEvent(view, view->OnBeforePrint);
     if (!view->Visible) continue;
-    if (auto* s = dynamic_cast<TfrxSubreport*>(view)) {
+    if (auto* s = isMemo ? nullptr : dynamic_cast<TfrxSubreport*>(view)) {
       block.Subreports.push_back(s);
       continue;
     }
@@ -133,7 +207,7 @@ TfrxBandBlock TfrxEngineImpl::MakeBlock(TfrxBand* Band) {
     l.Height = view->Height();
     l.Copy = CopyView(view);
     l.Copy->SetParent(block.Copy.get());
-    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) {
+    if (auto* memo = isMemo ? static_cast<TfrxCustomMemoView*>(view) : dynamic_cast<TfrxCustomMemoView*>(view)) {
       auto* copy = static_cast<TfrxCustomMemoView*>(l.Copy);
       const std::string text = MemoText(memo);
       copy->SetText(text);

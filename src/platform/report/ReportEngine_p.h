@@ -231,3 +231,8 @@ struct TfrxEngineImpl {
   std::string BarCodeText(TfrxView* View, const std::string& Expression, const std::string& Text);
   void LayoutMemo(TfrxCustomMemoView* Memo, TfrxViewLayout& L, const std::string& Text);
 };
+
+namespace frxviews {
+// Copies what Assign copies of a text object, its data link and flow aside.
+void CopyMemo(TfrxMemoView& To, const TfrxMemoView& From);
+}  // namespace frxviews

@@ -269,6 +269,11 @@ void TfrxComponent::SetName(const std::string& NewName) {
   if (Name() == NewName) return;
   if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError("'" + NewName + "' n'est pas un nom correct");
+  // Alone (no parent, no objects: a copy being made), no other name to meet.
+  if (!FParent && FObjects.empty()) {
+    ChangeName(NewName);
+    return;
+  }
   TfrxReport* report = Report();
   if (!NewName.empty() && !(report && report->IsLoading()) && frxcomponent::Scope(this)->UniqueNames()) {
     TfrxComponent* other = FindObject(NewName);

@@ -220,6 +220,7 @@ std::string Function(const std::string& decl, const std::string& body) {
 // becomes a double; texts and doubles take their own ways.
 TEST(FastPaths, ScriptLoopsGiveTheirReferenceValues) {
   const std::string ints = "Integer; VAR I, S: Integer";
+  const std::string bound = "Integer; VAR I, S, N: Integer";
   const struct {
     std::string Text;
     const char* Expected;
@@ -253,6 +254,22 @@ TEST(FastPaths, ScriptLoopsGiveTheirReferenceValues) {
        "256:ababab"},
       {Function(ints, "S := 2147483647; I := S; FOR I := 2147483646 TO 2147483647 DO S := I; Result := S;"),
        "3:2147483647"},
+      // Bounds held in variables: every comparison, a bound changed inside
+      // the loop, doubles and a mixture of kinds.
+      {Function(bound, "S := 0; N := 100; FOR I := 1 TO N DO S := S + I; Result := S;"), "3:5050"},
+      {Function(bound, "S := 0; N := 3; FOR I := 10 DOWNTO N DO S := S + I; Result := S;"), "3:52"},
+      {Function(bound, "N := 10; I := 0; WHILE I < N DO BEGIN I := I + 1; N := N - 1; END; Result := I;"), "3:5"},
+      {Function(bound, "I := 0; N := 7; WHILE I <> N DO I := I + 1; Result := I;"), "3:7"},
+      {Function(bound, "I := 9; N := 0; WHILE I >= N DO I := I - 2; Result := I;"), "3:-1"},
+      {Function(bound, "I := 5; N := 5; S := 0; WHILE I = N DO BEGIN S := S + 1; I := I + 1; END; Result := S;"),
+       "3:1"},
+      {Function(bound, "I := 0; N := 3; WHILE I <= N DO I := I + 1; Result := I;"), "3:4"},
+      {Function(bound, "I := 10; N := 3; WHILE I > N DO I := I - 1; Result := I;"), "3:3"},
+      {Function("Extended; VAR X, Y: Extended; I: Integer", "X := 0.5; Y := 3.25; WHILE X < Y DO X := X + 1; Result := X;"),
+       "5:3.5"},
+      {Function("Integer; VAR I: Integer; Y: Extended", "I := 0; Y := 2.5; WHILE I <= Y DO I := I + 1; Result := I;"), "3:3"},
+      {Function("Extended; VAR I, N: Integer; S: Extended", "S := 0.0; N := 1000; FOR I := 1 TO N DO S := S + I; Result := S;"),
+       "5:500500"},
   };
   for (const auto& c : cases) EXPECT_EQ(exprtest::RunScript(c.Text), c.Expected) << c.Text;
 }
