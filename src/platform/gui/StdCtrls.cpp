@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/gui/ControlsQt.h"
@@ -876,23 +875,17 @@ void TCustomEdit::KeyPress(char32_t& Key) {
   }
 }
 
-namespace {
-int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-}  // namespace
-
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft && Shift.Contains(ssDouble)) {
-    FDoubleClickMs = SteadyMs();
+    FDoubleClickMs = GetMessageTime();
     FDoubleClickPos = {X, Y};
     FAfterDoubleClick = true;
   } else if (Button == mbLeft) {
     // A third press soon after a double click, where it was: the whole
-    // text, or the line of a memo.
+    // text, or the line of a memo. Timed by the events' own stamps: a
+    // busy client reads the third press late.
     const bool triple = FAfterDoubleClick && !Shift.Contains(ssShift) &&
-                        SteadyMs() - FDoubleClickMs <= GetDoubleClickTime() &&
+                        GetMessageTime() - FDoubleClickMs <= GetDoubleClickTime() &&
                         std::abs(X - FDoubleClickPos.X) <= 4 && std::abs(Y - FDoubleClickPos.Y) <= 4;
     FAfterDoubleClick = false;
     if (triple) {
