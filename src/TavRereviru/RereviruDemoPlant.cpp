@@ -15,6 +15,7 @@
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwDbBackend.h"
+#include "TavVcl/server/KwDbaSecret.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/IniFiles.h"
@@ -624,13 +625,17 @@ std::string KeptPassword(const std::string& File) {
 }
 
 // The rights of the web application's account: the rows of Databases, no
-// more (no schema change, no FILE, SUPER or grant option).
+// more (no schema change, no FILE, SUPER or grant option). Like the host's
+// accounts it has two ways in, Password and a random one no one keeps, so
+// that a refused SET PASSWORD never changes its way in in memory.
 std::vector<TSqlText> WebAccountStatements(const std::vector<std::string>& Databases, const std::string& User,
                                            const std::string& Host, const std::string& Password) {
   const TSqlText Account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
-  const TSqlText Secret = SqlLiteral(Password, deMySql);
-  std::vector<TSqlText> R = {"CREATE USER IF NOT EXISTS " + Account + " IDENTIFIED BY " + Secret,
-                             "ALTER USER " + Account + " IDENTIFIED BY " + Secret,
+  const TSqlText Secret = "VIA mysql_native_password USING PASSWORD(" + SqlLiteral(Password, deMySql) +
+                          ") OR mysql_native_password USING PASSWORD(" +
+                          SqlLiteral(KwGeneratePassword(40), deMySql) + ")";
+  std::vector<TSqlText> R = {"CREATE USER IF NOT EXISTS " + Account + " IDENTIFIED " + Secret,
+                             "ALTER USER " + Account + " IDENTIFIED " + Secret,
                              "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + Account};
   for (const std::string& Database : Databases) {
     SqlIdent(Database);  // a plain name

@@ -106,6 +106,9 @@ TEST(DemoWeb, TheWebApplicationsAccountReadsAndWritesTheRowsOfItsTwoDatabasesAlo
     Grants.push_back(Row[0]);
   ASSERT_EQ(Grants.size(), 3u);
   EXPECT_NE(Grants[0].find("GRANT USAGE ON *.*"), std::string::npos) << Grants[0];
+  // Two ways in, as the host's accounts: its password and a random one.
+  EXPECT_NE(Grants[0].find("IDENTIFIED VIA mysql_native_password USING '*"), std::string::npos) << Grants[0];
+  EXPECT_NE(Grants[0].find(" OR mysql_native_password USING '*"), std::string::npos) << Grants[0];
   // "_" escaped: that database alone.
   EXPECT_NE(Grants[1].find("GRANT SELECT, INSERT, UPDATE, DELETE ON `" + ReplaceStr(Production, "_", "\\_") +
                            "`.*"),

@@ -147,6 +147,18 @@ void Duplicate() {
   ClickRibbon("btnACTquit");
 }
 
+// The same refusal, not expected: the step ends with its text, before
+// waiting for a save that does not come.
+void Refused() {
+  TFRMcollaborat* f = OpenUsers();
+  f->TBLcollaborat->Insert();
+  Pump();
+  Type(f, "COL_NOM", "DOUBLON");
+  Type(f, "COL_LOGNAME", "MARTIN");
+  Key(VK_F10);
+  Require(PumpUntil([&] { return f->TBLcollaborat->State == dsBrowse; }), "pas enregistré");
+}
+
 // A user without a profile: what he sees, a screen he may only consult,
 // and the deletion of an administrator's user sent straight to the server.
 void NoProfile() {
@@ -237,6 +249,7 @@ int main(int argc, char** argv) {
                     {"profile", Profile},
                     {"profile-shown", ProfileShown},
                     {"duplicate", Duplicate},
+                    {"refused", Refused},
                     {"noprofile", NoProfile},
                     {"delete-admin", DeleteAdministrator},
                     {"quit", Quit},

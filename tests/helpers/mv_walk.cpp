@@ -343,6 +343,8 @@ void WalkButtons(std::set<std::string>& Done) {
 }
 
 void Walk() {
+  // An entry's refusal is what it answers: told, and the walk goes on.
+  TakeRefusalsAsBoxes();
   // The boxes counted as they are answered.
   TDialogHooks hooks = DialogHooks();
   const auto answer = hooks.MessageBox;

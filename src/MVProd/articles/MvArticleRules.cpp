@@ -18,6 +18,7 @@
 #include "TavVcl/session/KwRtProcs.h"
 #include "TavVcl/session/KwSession.h"
 #include "TavVcl/session/KwTable.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -179,6 +180,8 @@ void SetArticleDefaults(TKwCustomQuery& Article, int64_t Mask, bool Copy) {
     }
   }
   Article.Field("ART_TYPE")->SetAsInt64(Mask);
+  // Made today, a copy too ("Créé le").
+  Article.Field("ART_DCRE")->SetAsDate(Date());
   if (!Copy) {
     Article.Field("ART_TAX_IDTVA")->SetAsInt64(static_cast<int64_t>(PAR_I["TAX_IDTVA"]));
     Article.Field("ART_TAX_IDTPF")->SetAsInt64(static_cast<int64_t>(PAR_I["TAX_IDTPF"]));

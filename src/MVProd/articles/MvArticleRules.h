@@ -70,7 +70,8 @@ int64_t ActivityOfType(int64_t Type);
 
 // The defaults of a new record (Copy false: taxes, the site's unit, active,
 // the activity of its type) or of a copy (its own copies of the two
-// multi-dimension records), with the type Mask in both.
+// multi-dimension records), with the type Mask and today's creation date
+// in both.
 void SetArticleDefaults(TKwCustomQuery& Article, int64_t Mask, bool Copy);
 
 // The packaging lines of article ArtId's nomenclatures after its

@@ -228,7 +228,10 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
     const int32_t article = GatNum(*TBLtetgamme, "GAT_ART_ID");
     TBLtetgamme->Field("GAT_DESI")
         ->SetAsString(QueryValue("SELECT ART_DESI1 FROM TBLarticle WHERE ART_ID=%d", {article}));
-    TBLtetgamme->Field("GAT_INDICE")->SetAsInteger(NextRoutingIndex(article));
+    // Another article has its own next index; the same one again (the
+    // lookup's handler runs again when the post checks the key) keeps the
+    // index, typed or proposed.
+    if (article != FProposedFor) ProposeIndex();
   };
   DLKgal_pst_id->OnAfterF4 = [this](TObject*) {
     if (TBLliggamme->State != dsInsert || !Trim(GatText(*TBLliggamme, "GAL_DESI")).empty()) return;
@@ -324,18 +327,25 @@ void TFRMtetgamme::FRMtetgammeCreate(TObject*) {
     // outside the list showed none).
     Q->Field("GAT_ETAT")->SetAsInt64(ENUetattetgam()->GetIntVal("A"));
     if (FArtId != 0) Q->Field("GAT_ART_ID")->SetAsInteger(FArtId);
-    Q->Field("GAT_INDICE")->SetAsInteger(NextRoutingIndex(GatNum(*Q, "GAT_ART_ID")));
+    ProposeIndex();
   };
   TBLtetgamme->BeforePost = [this](TKwCustomQuery* Q) {
     FPostingNew = Q->Inserting();
-    // The article may have been given after the insert.
-    if (Q->Inserting()) Q->Field("GAT_INDICE")->SetAsInteger(NextRoutingIndex(GatNum(*Q, "GAT_ART_ID")));
+    // An article given after the insert without its lookup gets its next
+    // index, unless the user typed one.
+    if (Q->Inserting() && GatNum(*Q, "GAT_ART_ID") != FProposedFor && GatNum(*Q, "GAT_INDICE") == FProposedIndex)
+      ProposeIndex();
   };
   TBLtetgamme->OnStateChange = [this](TKwCustomQuery* Q) {
+    // A header edited keeps its index until another article is chosen.
+    if (Q->State == dsEdit) {
+      FProposedFor = GatNum(*Q, "GAT_ART_ID");
+      FProposedIndex = GatNum(*Q, "GAT_INDICE");
+    }
     if (Q->State == dsDuplic && FDuplicateOf == 0) {
       FDuplicateOf = FScrolledId;
       // The copy is the article's next routing.
-      Q->Field("GAT_INDICE")->SetAsInteger(NextRoutingIndex(GatNum(*Q, "GAT_ART_ID")));
+      ProposeIndex();
     }
     if (Q->State == dsBrowse && !FPostingNew) FDuplicateOf = 0;
   };
@@ -619,6 +629,12 @@ void TFRMtetgamme::ShowPartnerUnit() {
         "UNITE on UNITE.ARUID = ART.ARUIDSTOCK WHERE ART_ID = %d",
         {PartnerTable("ARTICLES"), PartnerTable("ARTUNITE"), GatNum(*TBLliggamme, "GAL_ART_IDST")});
   EDIgal_uni_codetr->SetText(unit);
+}
+
+void TFRMtetgamme::ProposeIndex() {
+  FProposedFor = GatNum(*TBLtetgamme, "GAT_ART_ID");
+  FProposedIndex = NextRoutingIndex(FProposedFor);
+  TBLtetgamme->Field("GAT_INDICE")->SetAsInteger(FProposedIndex);
 }
 
 void TFRMtetgamme::SubcontractChosen() {

@@ -150,6 +150,9 @@ class TFRMtetgamme : public TKwBaseForm {
   void ShowVariantAxes();
   void ShowPartnerUnit();
   void SubcontractChosen();
+  // The article's next index into GAT_INDICE of the header being made,
+  // remembered with its article.
+  void ProposeIndex();
   bool FReady = false;
   bool FSettingRadios = false;
   bool FShowingChoices = false;
@@ -160,6 +163,7 @@ class TFRMtetgamme : public TKwBaseForm {
   int32_t FArtId = 0;
   int32_t FScrolledId = 0;
   int32_t FDuplicateOf = 0;
+  int32_t FProposedIndex = 0, FProposedFor = 0;
   int32_t FLinkBefore = 0;
   double FCoefBefore = 0;
   int32_t FShownRouting = -1;

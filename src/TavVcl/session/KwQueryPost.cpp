@@ -877,6 +877,9 @@ bool TKwCustomQuery::PostPass(TPostPass& P, int Pass) {
       for (TKwField* f : P.Posted)
         if (Pos(UpperCase(f->FieldName), P.CalcText) > 0) P.Resync = true;
   }
+  // A screen's new row numbered by the server (range 0: after the last) is
+  // read again, so that it shows its number.
+  if (VisualMode && P.Inserting && P.Range && P.Range->GetAsInteger() <= 0) P.Resync = true;
   if ((P.Inserting || KeyChangeMode) && P.AutoMax) DataEvent(deDataChange, P.AutoMax);
   DoAfterPost();
   // A handler that edited the row again keeps its changes for the next pass.

@@ -27,6 +27,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <tuple>
 
@@ -158,11 +159,15 @@ TEST_F(ArticleFile, ANewArticleAndACopyOfAManufacturedOneTakeTheirDefaults) {
   mvtest::MdimTest::Mdm(20, 0, "CAISSE", "RET;QTE");
   mvtest::MdimTest::Mdm(21, 20, "CAISSE", "RET;QTE");
   mvtest::MdimTest::Mdm(22, 20, "CAISSE", "RET;QTE");
-  Exec("UPDATE TBLarticle SET ART_MDM_ID=21, ART_MDM_IDDT=22, ART_UNI_IDV=1, ART_UNI_IDM=1, ART_TAX_IDTPF=5 "
-       "WHERE ART_ID=2");
+  Exec("UPDATE TBLarticle SET ART_MDM_ID=21, ART_MDM_IDDT=22, ART_UNI_IDV=1, ART_UNI_IDM=1, ART_TAX_IDTPF=5, "
+       "ART_DCRE='20200115' WHERE ART_ID=2");
   TFRMarticle* f = Open("TypeArticle=ALL");
   ASSERT_TRUE(f);
   f->TBLarticle->Insert();
+  // Made today, as "Créé le" shows at once.
+  auto* created = dynamic_cast<TKwDbEdit*>(f->FindComponent("DBEart_dcre"));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->Text(), FormatDateTime("dd/mm/yyyy", Date()));
   EXPECT_EQ(f->TBLarticle->Field("ART_TYPE")->GetAsString(), "1");
   EXPECT_EQ(f->TBLarticle->Field("ART_TAX_IDTVA")->GetAsString(), "3");
   EXPECT_EQ(f->TBLarticle->Field("ART_TAX_IDTPF")->GetAsString(), "4");
@@ -191,8 +196,9 @@ TEST_F(ArticleFile, ANewArticleAndACopyOfAManufacturedOneTakeTheirDefaults) {
   t.Field("ART_STOCK")->SetAsString("");
   PostNew(t);
   ASSERT_EQ(t.State, dsBrowse) << (Boxes.empty() ? "" : Boxes.back());
-  EXPECT_EQ(Sel("SELECT ART_TYPE, ART_MDM_ID, ART_MDM_IDDT, ART_RGE_ID FROM TBLarticle WHERE ART_CODE='FAB1COPIE'"),
-            (tavtest::Rows{{"1", mdm, dt, "0"}}));
+  EXPECT_EQ(Sel("SELECT ART_TYPE, ART_MDM_ID, ART_MDM_IDDT, ART_RGE_ID, ART_DCRE FROM TBLarticle WHERE "
+                "ART_CODE='FAB1COPIE'"),
+            (tavtest::Rows{{"1", mdm, dt, "0", FormatDateTime("yyyymmdd", Date())}}));
   EXPECT_EQ(Sel("SELECT ART_MDM_ID, ART_MDM_IDDT FROM TBLarticle WHERE ART_ID=2"), (tavtest::Rows{{"21", "22"}}));
   delete f;
 }

@@ -370,6 +370,37 @@ TEST_F(RoutingEditorScreen, ControlsByTypeLinkedNumberAndTheListKeepingANewRouti
             (tavtest::Rows{{"1", "Vis", "1"}}));
 }
 
+// The index the screen proposes when the article is chosen (0 for its
+// first routing, else the next) is the one stored unless the user types
+// another over it.
+TEST_F(RoutingEditorScreen, ANewRoutingKeepsTheIndexTypedOverTheProposedOne) {
+  Exec("INSERT INTO TBLarticle (ART_ID, ART_CODE, ART_DESI1, ART_TYPE) VALUES (902, 'ECROU', 'Ecrou', 2)");
+  std::unique_ptr<TFRMtetgamme> f(Open("Filter=GAT_ID=1"));
+  ASSERT_NE(f, nullptr);
+  const struct {
+    int Article;
+    const char* Typed;  // nullptr: the proposed index left as it is
+    int Proposed, Stored;
+  } cases[] = {{902, "1", 0, 1}, {901, "4", 1, 4}, {902, nullptr, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Article);
+    ASSERT_TRUE(f->TBLtetgamme->Insert());
+    // The field's check runs the article lookup's handler, as a typed code
+    // does; the post's key check runs it again.
+    f->TBLtetgamme->Field("GAT_ART_ID")->SetAsInteger(c.Article);
+    EXPECT_EQ(f->TBLtetgamme->Field("GAT_INDICE")->GetAsInteger(), c.Proposed);
+    if (c.Typed) f->TBLtetgamme->Field("GAT_INDICE")->SetAsString(c.Typed);
+    try {
+      f->TBLtetgamme->Post();
+    } catch (const EAbort&) {
+    }
+    if (f->TBLtetgamme->State != dsBrowse) f->TBLtetgamme->Post();
+    ASSERT_EQ(f->TBLtetgamme->State, dsBrowse);
+    EXPECT_EQ(Sel("SELECT GAT_INDICE FROM TBLtetgamme WHERE GAT_ID=(SELECT MAX(GAT_ID) FROM TBLtetgamme)"),
+              (tavtest::Rows{{std::to_string(c.Stored)}}));
+  }
+}
+
 // The time-line panel shows one set of the type's controls where the
 // others would stand: at the first showing, for each type (on the whole
 // page too) and for a routing without operations, no control covers

@@ -437,6 +437,9 @@ TEST_F(ShipmentScreen, ANewLineTakesWhatRemainsOfItsOperationAndIsCheckedBeforeI
   Boxes.clear();
   l.Post();
   for (const std::string& b : Boxes) ADD_FAILURE() << b;
+  // The rank the server gave it, after the shipment's two lines, shown at once.
+  EXPECT_EQ(Value("SELECT CDL_RANG FROM TBLligcomde WHERE CDL_ID=%d", {static_cast<int64_t>(l.GetID())}), "3");
+  EXPECT_EQ(l.Field("CDL_RANG")->GetAsString(), "3");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {Supplier, Treatment}), "1");
   EXPECT_EQ(Value("SELECT TIA_RANG FROM TBLtiersart WHERE TIA_TIE_ID=%d AND TIA_ART_ID=%d", {Supplier, Treatment}), "1");
   EXPECT_EQ(Value("SELECT MAX(CDL_CODE) FROM TBLligcomde WHERE CDL_CDT_ID=%d", {Shipment}), "CSE0000001");

@@ -203,6 +203,16 @@ TEST_F(ClientRun, AUserCodeAlreadyUsedIsRefusedBeforeAnyWrite) {
   EXPECT_EQ(One("SELECT COUNT(*) FROM TBLcollaborat"), "3");
 }
 
+// Left without an answer, the refusal ends the step that met it.
+TEST_F(ClientRun, ARefusalTheScenarioDidNotExpectEndsItsStepWithItsText) {
+  int code = -1;
+  const std::string text = "Le code MARTIN est déjà celui de l'utilisateur MARTIN Pierre : choisissez-en un autre";
+  EXPECT_EQ(Run("refused", "jadmin", "-", &code),
+            (std::vector<std::string>{"box: " + text, "echec: refus inattendu : " + text, "fin: programme arrêté"}));
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM TBLcollaborat"), "3");
+}
+
 TEST_F(ClientRun, AUserWithoutProfileHasNoRightsAndTheServerDeletesNoAdministratorForHim) {
   EXPECT_EQ(Run("noprofile", "jdupont", "O"),
             (std::vector<std::string>{

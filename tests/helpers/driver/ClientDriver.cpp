@@ -60,6 +60,16 @@ struct TModalGestures {
   std::function<void(TForm*)> NextGestures;
 };
 std::unique_ptr<TModalGestures> Modal;
+// A refusal box (a warning or an error) that came with no answer left for
+// it: the scenario did not expect it, and the step ends with its text.
+std::string Refusal;
+bool Playing = false, RefusalsAsBoxes = false;
+void RefusalOutcome() {
+  if (Refusal.empty() || !Playing) return;
+  const std::string why = "refus inattendu : " + Refusal;
+  Refusal.clear();
+  throw TStepFailed{why};
+}
 // The screens whose gestures armed another one (a modal screen opened from
 // a modal one), innermost last: each comes back once the one it armed ran.
 std::vector<std::unique_ptr<TModalGestures>> Outer;
@@ -92,6 +102,7 @@ void Pump() {
 bool PumpUntil(const std::function<bool()>& Done) {
   for (int i = 0; i < 3000 && !Done(); ++i) {
     Application->ProcessMessages();
+    RefusalOutcome();
     Sleep(5);
   }
   return Done();
@@ -144,6 +155,7 @@ void ClickRibbon(const std::string& Name) {
   SimulateClick(button, button->Width() / 2, button->Height() / 2);
   Pump();
   ModalOutcome();
+  RefusalOutcome();
 }
 
 TForm* OpenFromRibbon(const std::string& Button, const std::string& Form) {
@@ -177,6 +189,7 @@ void Click(TControl* C) {
   SimulateClick(C, C->Width() / 2, C->Height() / 2);
   Pump();
   ModalOutcome();
+  RefusalOutcome();
 }
 
 void Click(TForm* F, const std::string& Name) { Click(Find<TControl>(F, Name)); }
@@ -244,6 +257,7 @@ void Key(unsigned short VirtualKey, const std::string& Modifier) {
   SimulateKey(VirtualKey, shift, shift.Contains(ssAlt) || shift.Contains(ssCtrl) ? 0 : typed);
   Pump();
   ModalOutcome();
+  RefusalOutcome();
 }
 
 void WhenShown(const std::string& Form, std::function<void(TForm*)> Gestures) {
@@ -436,7 +450,10 @@ void AnswerBoxes(const std::string& Text) {
   // The boxes answer from the list, and are told.
   TDialogHooks hooks = DialogHooks();
   hooks.MessageBox = [](const TMessageBoxRequest& R) {
-    Say("box", ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " "));
+    const std::string text = ReplaceStr(ReplaceStr(R.Text, "\r", " "), "\n", " ");
+    Say("box", text);
+    if (Answers.empty() && (R.Type == mtWarning || R.Type == mtError) && !RefusalsAsBoxes && Refusal.empty())
+      Refusal = text;
     const char a = Answers.empty() ? 'A' : Answers.front();
     if (!Answers.empty()) Answers.pop_front();
     const int buttons = static_cast<int>(R.Buttons.size());
@@ -446,7 +463,14 @@ void AnswerBoxes(const std::string& Text) {
   SetDialogHooks(hooks);
 }
 
+void TakeRefusalsAsBoxes() { RefusalsAsBoxes = true; }
+
 int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios) {
+  Playing = true;
+  Refusal.clear();
+  struct TPlayed {
+    ~TPlayed() { Playing = false; }
+  } played;
   try {
     bool found = false;
     for (const auto& [name, run] : Scenarios)

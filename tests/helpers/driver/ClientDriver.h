@@ -4,7 +4,9 @@
 // it, ribbon buttons clicked, screens found by name, fields typed into,
 // keys pressed, message boxes answered from a list given on the command
 // line. What a scenario saw is printed as "name: value" lines; a step that
-// cannot be done ends the scenario with "echec: <why>" and exit code 3.
+// cannot be done ends the scenario with "echec: <why>" and exit code 3, as
+// does a refusal (a warning or error box) that came when no answer was
+// left for it: the gesture that raised it fails with its text.
 #pragma once
 
 #include <functional>
@@ -96,6 +98,9 @@ std::string Stored(const std::string& Sql);
 using TScenarios = std::vector<std::pair<const char*, std::function<void()>>>;
 // The message boxes answered from Answers from now on, each told as "box".
 void AnswerBoxes(const std::string& Answers);
+// For a scenario that tries every entry and tells what each answers: a
+// refusal with no answer left is told as a box, and the step goes on.
+void TakeRefusalsAsBoxes();
 // The scenario of that name played; a step it could not do told as
 // "echec": 0 when it ran to its end, 3 otherwise.
 int PlayScenario(const std::string& Scenario, const TScenarios& Scenarios);
