@@ -916,13 +916,17 @@ void TCustomEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   TWinControl::MouseUp(Button, Shift, X, Y);
 }
 
+void WordAround(const std::u32string& Text, size_t Pos, size_t& Start, size_t& End) {
+  Start = End = std::min(Pos, Text.size());
+  while (Start > 0 && IsWordChar(Text[Start - 1])) --Start;
+  while (End < Text.size() && IsWordChar(Text[End])) ++End;
+}
+
 void TCustomEdit::DblClick() {
   TWinControl::DblClick();
-  int len = static_cast<int>(FChars.size());
-  int s = FCaret, e = FCaret;
-  while (s > 0 && IsWordChar(FChars[static_cast<size_t>(s) - 1])) --s;
-  while (e < len && IsWordChar(FChars[static_cast<size_t>(e)])) ++e;
-  if (e > s) Select(s, e);
+  size_t s = 0, e = 0;
+  WordAround(FChars, static_cast<size_t>(FCaret), s, e);
+  if (e > s) Select(static_cast<int>(s), static_cast<int>(e));
   FSelecting = false;
 }
 
