@@ -31,6 +31,7 @@
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
 #include "MVProd_QRT/server/TerminalLogin.h"
+#include "TavVcl/server/KwMySql.h"
 #include "SlowClients.h"
 #include "WebTest.h"
 
@@ -166,14 +167,11 @@ void Logins(const std::string& Ini, int AtOnce, int Rounds) {
 }
 
 // A connection to the fixture's production database.
-std::unique_ptr<qrt::TQrtConnection> ProductionConnection(webtest::TFixtureDatabases& Db,
+std::unique_ptr<qrt::TBaseProduction> ProductionConnection(webtest::TFixtureDatabases& Db,
                                                          const tavtest::LoopbackSettings& S) {
-  qrt::TQrtConnexion C;
-  C.Host = S.Host;
-  C.Port = S.Port;
-  C.User = S.User;
-  C.Database = Db.Production();
-  return QrtConnectMariaDB(C, S.Password);
+  return qrt::QrtConnect("Server=" + S.Host + ";Port=" + std::to_string(S.Port) + ";Database=" + Db.Production() +
+                             ";Uid=" + S.User,
+                         S.Password);
 }
 
 // The production database of the fixture with Operators operators (badges
@@ -185,7 +183,7 @@ void Plant(webtest::TFixtureDatabases& Db, const tavtest::LoopbackSettings& S, i
   for (int I = 1; I <= Operators; ++I)
     Rows += (I > 1 ? ", (" : "(") + std::to_string(I) + ", 'B" + std::to_string(I) + "', 'Nom', 'Op" +
             std::to_string(I) + "', 0, '', '', '')";
-  Cn->Run(TQrtSqlText::Assembled(
+  Cn->Run(TSqlText::Trusted(
       "INSERT INTO TBLcollaborat (COL_ID, COL_CODE, COL_NOM, COL_PRENOM, COL_TIE_ID, COL_DELETED, COL_LOGNAME, "
       "COL_FINAUTO) VALUES " +
       Rows));
@@ -275,10 +273,35 @@ const char* const kKinds[3] = {"arrival", "start of an operation", "end of an op
 
 // The day's first bookings of every operator, each kind at the same
 // moment; the times of each kind into Into[0 .. 2].
-void Round(std::vector<TOperator>& Ops, std::vector<double>* Into) {
-  auto A = AtOnce(Ops, [](TOperator& O) { O.PrepareArrival(); }, [](TOperator& O) { return O.Arrival(); });
-  auto B = AtOnce(Ops, [](TOperator& O) { O.PrepareStart(); }, [](TOperator& O) { return O.Validation("start"); });
-  auto C = AtOnce(Ops, [](TOperator& O) { O.PrepareEnd(); }, [](TOperator& O) { return O.Validation("end"); });
+// What the statements of the timed steps cost: how many, and the time the
+// program waited for them.
+struct TSpent {
+  uint64_t Statements = 0, Ns = 0;
+};
+
+// The database's part of Step into Spent (none: not counted); exact with one
+// operator only, the counters being the process's.
+template <class TStep>
+auto Counted(TSpent* Spent, TStep Step) {
+  return [=](TOperator& O) {
+    const TMySqlStatementTimes Before = MySqlStatementTimes();
+    double Ms = Step(O);
+    const TMySqlStatementTimes After = MySqlStatementTimes();
+    if (Spent) {
+      Spent->Statements += After.Statements - Before.Statements;
+      Spent->Ns += After.ReadNs + After.WriteNs - Before.ReadNs - Before.WriteNs;
+    }
+    return Ms;
+  };
+}
+
+void Round(std::vector<TOperator>& Ops, std::vector<double>* Into, TSpent* Spent = nullptr) {
+  auto A = AtOnce(Ops, [](TOperator& O) { O.PrepareArrival(); },
+                  Counted(Spent ? &Spent[0] : nullptr, [](TOperator& O) { return O.Arrival(); }));
+  auto B = AtOnce(Ops, [](TOperator& O) { O.PrepareStart(); },
+                  Counted(Spent ? &Spent[1] : nullptr, [](TOperator& O) { return O.Validation("start"); }));
+  auto C = AtOnce(Ops, [](TOperator& O) { O.PrepareEnd(); },
+                  Counted(Spent ? &Spent[2] : nullptr, [](TOperator& O) { return O.Validation("end"); }));
   for (auto& O : Ops) O.BackToMenu();
   Into[0].insert(Into[0].end(), A.begin(), A.end());
   Into[1].insert(Into[1].end(), B.begin(), B.end());
@@ -307,6 +330,10 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
   // same minutes: a 404 page of the same listener and address, and a
   // direct insert with its commit on the production database.
   std::vector<double> Alone[3], NotFound, Insert;
+  // The statements of one operator's cycle (his arrival, the start and the
+  // end of an operation, with the pages that prepare them), the last round's.
+  uint64_t CycleStatements = 0, CycleReads = 0;
+  TSpent Spent[3];
   {
     auto Direct = ProductionConnection(Db, S);
     Direct->Run("CREATE TABLE IF NOT EXISTS BENCHref (REF_ID INT AUTO_INCREMENT PRIMARY KEY, REF_V INT) ENGINE=InnoDB");
@@ -315,7 +342,11 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
     Other.BindTo("127.0.0.2");
     for (int I = 0; I < 10; ++I) {
       Clear();
-      Round(Ops, Alone);
+      const TMySqlStatementTimes Before = MySqlStatementTimes();
+      Round(Ops, Alone, Spent);
+      const TMySqlStatementTimes After = MySqlStatementTimes();
+      CycleStatements = After.Statements - Before.Statements;
+      CycleReads = After.Reads - Before.Reads;
       auto Start = TClock::now();
       if (Other.Get("/bench-no-such-page") != 404) throw std::runtime_error("bench: the 404 page answered otherwise");
       NotFound.push_back(Since(Start));
@@ -336,6 +367,11 @@ void Bookings(const std::string& Ini, webtest::TFixtureDatabases& Db, const tavt
   for (int K = 1; K < 3; ++K)
     std::printf("    %s: %.1f x the 404 page, %.1f x the direct insert\n", kKinds[K], A[K].Median / Missing.Median,
                 A[K].Median / Direct.Median);
+  for (int K = 0; K < 3; ++K)
+    std::printf("    %s: %.1f statements, %.2f ms waiting for the database on average\n", kKinds[K],
+                Spent[K].Statements / 10.0, Spent[K].Ns / 10.0 / 1e6);
+  std::printf("    statements of one operator's cycle (arrival, start, end and their pages): %llu, %llu of them reads\n",
+              static_cast<unsigned long long>(CycleStatements), static_cast<unsigned long long>(CycleReads));
   for (int N : Crowds) {
     std::vector<double> Each[3];
     auto Ops = Crowd(App, N);

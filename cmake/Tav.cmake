@@ -13,8 +13,8 @@ function(tav_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# tav_add_layers(<target> [LINKS <libs>...] LAYERS <folder>...)
-# tav_add_layers(<target> [LINKS <libs>...] LAYER <folder> [DEPENDS <folder>...] [LAYER ...])
+# tav_add_layers(<target> [LINKS <libs>...] LAYERS <folder>... [EXCLUDE <sources>...])
+# tav_add_layers(<target> [LINKS <libs>...] LAYER <folder> [DEPENDS <folder>...] [LAYER ...] [EXCLUDE ...])
 # The folders of the current source folder, lowest first, as layers of
 # <target>: each folder that exists and holds sources becomes the OBJECT
 # library <target>_<folder>, linked to LINKS and to the layers it depends
@@ -24,21 +24,25 @@ endfunction()
 # below it is an error. A folder missing today is picked up once it is
 # created; until then a layer that depends on it gets its dependencies.
 # Each layer's own outside dependencies are added to its object library by
-# the caller. The layers' objects are listed for the layering test
-# (tav_write_layer_objects).
+# the caller. EXCLUDE names sources of the folders that another library
+# builds (the caller lists its objects with tav_layer_objects). The layers'
+# objects are listed for the layering test (tav_write_layer_objects).
 function(tav_add_layers target)
   set(mode "")
   set(links)
+  set(excluded)
   set(layers)
   set(current "")
   foreach(arg ${ARGN})
-    if(arg MATCHES "^(LINKS|LAYERS|LAYER|DEPENDS)$")
+    if(arg MATCHES "^(LINKS|LAYERS|LAYER|DEPENDS|EXCLUDE)$")
       if(arg STREQUAL "DEPENDS" AND (current STREQUAL "" OR NOT mode STREQUAL "NAMED"))
         message(FATAL_ERROR "tav_add_layers(${target}): DEPENDS follows LAYER <folder>")
       endif()
       set(mode ${arg})
     elseif(mode STREQUAL "LINKS")
       list(APPEND links ${arg})
+    elseif(mode STREQUAL "EXCLUDE")
+      list(APPEND excluded ${arg})
     elseif(mode STREQUAL "LAYERS" OR mode STREQUAL "LAYER")
       if(arg IN_LIST layers)
         message(FATAL_ERROR "tav_add_layers(${target}): layer ${arg} given twice")
@@ -74,6 +78,9 @@ function(tav_add_layers target)
     endforeach()
     list(REMOVE_DUPLICATES uses_${layer})
     tav_glob_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/${layer})
+    if(excluded AND srcs)
+      list(REMOVE_ITEM srcs ${excluded})
+    endif()
     if(NOT srcs)
       continue()
     endif()

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "MVProd_QRT/kit/IWLog.h"
-#include "MVProd_QRT/engine/QrtDatabase.h"
+#include "MVProd_QRT/engine/QrtBase.h"
 #include "MVProd_QRT/engine/UFichiers.h"
 #include "MVProd_QRT/kit/IWServer.h"
 #include "MVProd_QRT/server/ServerController.h"
@@ -24,6 +24,9 @@
 using namespace qrt;
 
 namespace {
+
+// The engines' names in the log, by TKwDbEngine.
+const char* const kEngineNames[] = {"MariaDB", "SQL Server"};
 
 int Usage() {
   std::cerr << "Usage :\n  MVProd_QRT [--ini <fichier.INI>]\n  MVProd_QRT --hash-password < mot_de_passe\n";
@@ -50,14 +53,14 @@ void CheckDatabase(const std::string& Ini) {
   try {
     auto Db = QrtConnect(Config.Connexion, QrtReadPassword(QrtPasswordFile(Ini)));
     Db->SetCommercialDatabase(Config.MvDatabaseName);
-    const TQrtConnexion C = ParseConnexion(Config.Connexion);
+    const TKwDbSettings C = ParseConnexion(Config.Connexion);
     std::string Where = "base " + C.Database + " sur " + C.Host + (C.Port ? ":" + std::to_string(C.Port) : "") +
                         ", compte " + C.User;
     Where += Config.MvDatabaseName.empty() ? " ; gestion commerciale dans la même base"
                                            : " ; gestion commerciale : base " + Config.MvDatabaseName;
     IWLogInfo(std::string("Base de données : connexion établie (") +
-              (Db->Engine() == TQrtEngine::SqlServer ? "SQL Server" : "MariaDB") + ", " + Where + ")");
-  } catch (const EQrtDatabase& E) {
+              kEngineNames[Db->Engine()] + ", " + Where + ")");
+  } catch (const EDatabaseError& E) {
     IWLogError(E.what());
   }
 }

@@ -31,8 +31,6 @@
 
 namespace fs = std::filesystem;
 
-std::string GeneratePassword() { return KwGeneratePassword(16); }
-
 void AddProjectUser(const std::string& ProjectsPath, const std::string& Project, const std::string& Login,
                     const std::string& Password, bool Admin, const std::string& Description) {
   if (Login.empty() || Login.size() > 40 ||
@@ -285,28 +283,6 @@ int CopyProjectFolder(const std::string& Source, const std::string& ProjectsPath
   return Copied;
 }
 
-namespace {
-
-bool IsLoopbackHost(const std::string& Host) {
-  return Host == "localhost" || Host == "::1" || Host.rfind("127.", 0) == 0;
-}
-
-}  // namespace
-
-std::unique_ptr<TKwDbBackend> ConnectDemoServer(const TDemoDatabase& Server) {
-  TKwDbSettings Admin;
-  Admin.Host = Server.Host;
-  Admin.Port = Server.Port;
-  Admin.User = Server.AdminUser;
-  Admin.Password = Server.AdminPassword;
-  Admin.Socket = Server.Socket;
-  std::unique_ptr<TKwDbBackend> Conn = CreateDbBackend(deMySql);
-  Conn->Connect(Admin);
-  return Conn;
-}
-
-std::string DemoAccountHost(const TDemoDatabase& Server) { return IsLoopbackHost(Server.Host) ? Server.Host : "%"; }
-
 std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& Project, const TDemoDatabase& Server) {
   auto Dico = TKwServerDico::Open(ProjectsPath, Project);
   std::vector<std::string> Infos;
@@ -345,7 +321,10 @@ std::string SetDemoDatabase(const std::string& ProjectsPath, const std::string& 
       }
     }
     if (Password.empty()) Password = GeneratePassword();
-    for (const TSqlText& Sql : ProjectAccountStatements(Database, Account, AccountHost, Password, Kind, Partner))
+    // Two ways in, as the private server's accounts: a refused password
+    // change that still switches one leaves the other.
+    for (const TSqlText& Sql :
+         ProjectAccountStatements(Database, Account, AccountHost, Password, Kind, Partner, KwGeneratePassword(40)))
       Conn->Execute(Sql);
     SetDicoInfo(Infos, NameInfo, Account);
     SetDicoInfo(Infos, PasswordInfo, KwEncryptSecret(Password));

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-// A password of 16 characters drawn from letters and digits that cannot be
-// mistaken for one another, from the system's random source.
-std::string GeneratePassword();
+#include "RereviruDemoServer.h"
 
 // Adds the user "USR" + Login (upper case) with login name Login to
 // Project under ProjectsPath. Login: letters, digits, "_", "-" (the user's
@@ -48,27 +46,6 @@ struct TDemoSettings {
 // (other keys stay as they are). Creates the folders projects/MVProd,
 // scheduler, logs and data. Answers the settings file name.
 std::string WriteDemoSettings(const TDemoSettings& Settings);
-
-// Where the demo project's database lives: the host's private server
-// (Private; Host and Port its loopback TCP port when it has one), the
-// embedded server (Host empty), or a MariaDB or MySQL server reached for
-// the set-up with an account that may create databases and accounts
-// (AdminUser), through Socket when it is given.
-struct TDemoDatabase {
-  std::string Host;
-  int Port = 3306;
-  std::string AdminUser = "root";
-  std::string AdminPassword;
-  std::string Socket;
-  bool Private = false;
-};
-
-class TKwDbBackend;
-// A connection to Server as its administrator, no database selected.
-std::unique_ptr<TKwDbBackend> ConnectDemoServer(const TDemoDatabase& Server);
-// The host part of the demo's accounts on Server: the server's address when
-// it is a loopback one (the host reaches it from there), else any host.
-std::string DemoAccountHost(const TDemoDatabase& Server);
 
 // Points the project's database object (made when the project has none)
 // at Server. On the private server the host's own accounts are made

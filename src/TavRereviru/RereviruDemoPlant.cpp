@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "RereviruAdmin.h"
+#include "RereviruDemoServer.h"
 #include "RereviruSettings.h"
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"

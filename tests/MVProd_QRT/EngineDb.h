@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "MVProd_QRT/engine/QrtDatabase.h"
+#include "MVProd_QRT/engine/QrtBase.h"
 #include "MVProd_QRT/kit/IWSession.h"
 #include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
@@ -63,8 +63,8 @@ inline std::vector<std::string> ScriptStatements(const std::string& FileName,
   return Statements;
 }
 
-inline void RunScript(qrt::TQrtConnection& Db, const std::string& FileName) {
-  for (const std::string& S : ScriptStatements(FileName)) Db.Run(qrt::TQrtSqlText::Assembled(S));
+inline void RunScript(qrt::TBaseProduction& Db, const std::string& FileName) {
+  for (const std::string& S : ScriptStatements(FileName)) Db.Run(TSqlText::Trusted(S));
 }
 
 // The client's tables that the web application reads and writes, in upper
@@ -105,8 +105,8 @@ class TFixtureDatabases {
     }
     auto Db = Admin();
     for (const auto& [Name, Numbered] : FTables) {
-      Db->Run(qrt::TQrtSqlText::Assembled("DELETE FROM " + Name));
-      if (Numbered) Db->Run(qrt::TQrtSqlText::Assembled("ALTER TABLE " + Name + " AUTO_INCREMENT = 1"));
+      Db->Run(TSqlText::Trusted("DELETE FROM " + Name));
+      if (Numbered) Db->Run(TSqlText::Trusted("ALTER TABLE " + Name + " AUTO_INCREMENT = 1"));
     }
   }
   void Changed() { FChanged = true; }
@@ -117,37 +117,34 @@ class TFixtureDatabases {
     FCommercial = FProduction + "_gc";
     Make();
   }
-  std::unique_ptr<qrt::TQrtConnection> Admin(const std::string& Database = "") {
-    qrt::TQrtConnexion C;
-    C.Host = FSettings.Host;
-    C.Port = FSettings.Port;
-    C.User = FSettings.User;
-    C.Database = Database;
-    return qrt::QrtConnectMariaDB(C, FSettings.Password);
+  std::unique_ptr<qrt::TBaseProduction> Admin(const std::string& Database = "") {
+    return qrt::QrtConnect("Server=" + FSettings.Host + ";Port=" + std::to_string(FSettings.Port) +
+                               (Database.empty() ? "" : ";Database=" + Database) + ";Uid=" + FSettings.User,
+                           FSettings.Password);
   }
   void Make() {
     auto Db = Admin();
-    Db->Run(qrt::TQrtSqlText::Assembled("CREATE DATABASE " + FProduction));
-    Db->Run(qrt::TQrtSqlText::Assembled("CREATE DATABASE " + FCommercial));
+    Db->Run(TSqlText::Trusted("CREATE DATABASE " + FProduction));
+    Db->Run(TSqlText::Trusted("CREATE DATABASE " + FCommercial));
     auto Production = Admin(FProduction);
     for (const std::string& S : ScriptStatements(TAV_WEB_DICTIONARY_SCHEMA, &ProductionTables()))
-      Production->Run(qrt::TQrtSqlText::Assembled(S));
+      Production->Run(TSqlText::Trusted(S));
     const std::string Schema = std::string(TAV_SOURCE_DIR) + "/src/MVProd_QRT/schema/";
     RunScript(*Production, Schema + "own_tables.mariadb.sql");
     RunScript(*Admin(FCommercial), Schema + "commercial.mariadb.sql");
     FTables.clear();
-    qrt::TQrtResult Tables = Db->Run(
+    TKwDbResult Tables = Db->Run(
         "SELECT CONCAT(TABLE_SCHEMA, '.', TABLE_NAME), AUTO_INCREMENT IS NOT NULL FROM "
         "information_schema.TABLES "
         "WHERE TABLE_SCHEMA IN (?, ?) AND TABLE_TYPE = 'BASE TABLE'",
         {FProduction, FCommercial});
-    for (const qrt::TQrtRow& R : Tables.Rows) FTables.emplace_back(R[0].AsText(), R[1].AsInteger() != 0);
+    for (const TKwDbRecord& R : Tables.Records()) FTables.emplace_back(R[0].AsText(), R[1].AsInteger() != 0);
     FChanged = false;
   }
   void Drop() {
     auto Db = Admin();
-    Db->Run(qrt::TQrtSqlText::Assembled("DROP DATABASE IF EXISTS " + FProduction));
-    Db->Run(qrt::TQrtSqlText::Assembled("DROP DATABASE IF EXISTS " + FCommercial));
+    Db->Run(TSqlText::Trusted("DROP DATABASE IF EXISTS " + FProduction));
+    Db->Run(TSqlText::Trusted("DROP DATABASE IF EXISTS " + FCommercial));
   }
   tavtest::LoopbackSettings FSettings;
   std::string FProduction, FCommercial;
@@ -194,12 +191,12 @@ class EngineDbTest : public ::testing::Test {
   }
   // A connection as the engine's: the commercial product's objects are
   // named in their database.
-  std::unique_ptr<qrt::TQrtConnection> Connect() {
+  std::unique_ptr<qrt::TBaseProduction> Connect() {
     auto Db = qrt::QrtConnect(Connexion(), Settings.Password);
     Db->SetCommercialDatabase(CommercialDatabase);
     return Db;
   }
-  void Exec(const std::string& Sql) { Connect()->Run(qrt::TQrtSqlText::Assembled(Sql)); }
+  void Exec(const std::string& Sql) { Connect()->Run(TSqlText::Trusted(Sql)); }
   // A statement that changes the schema: the databases are made again for
   // the next test.
   void AlterSchema(const std::string& Sql) {
@@ -219,7 +216,7 @@ class EngineDbTest : public ::testing::Test {
   }
   // The first column of the first row, as text ("" when none or NULL).
   std::string Value(const std::string& Sql) {
-    auto Row = Connect()->First(qrt::TQrtSqlText::Assembled(Sql));
+    auto Row = Connect()->First(TSqlText::Trusted(Sql));
     return Row ? (*Row)[0].AsText() : "";
   }
 

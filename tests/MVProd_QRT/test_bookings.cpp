@@ -351,7 +351,7 @@ TEST_F(WebBookings, AValidationThatFailsHalfWayWritesNothing) {
   AlterSchema("ALTER TABLE TBLresat ADD CONSTRAINT pas_de_t CHECK (ZAT_ETAT <> 'T')");
   TTransac P;
   Operator(P, "PAUSE", 161);
-  EXPECT_THROW(P.Valide(), EQrtDatabase);
+  EXPECT_THROW(P.Valide(), EDatabaseError);
   EXPECT_EQ(Count("1 = 1"), "2");
   EXPECT_EQ(Of(1), "D/16/12/2026 08:00:00//0/0/0");
   EXPECT_EQ(Of(2), "D/16/12/2026 08:30:00//0/0/0");
@@ -361,7 +361,7 @@ TEST_F(WebBookings, AValidationThatFailsHalfWayWritesNothing) {
   TTransac J;
   Operator(J, "DEB_AFF");
   J.IdAffaire = 11;
-  EXPECT_THROW(J.Valide(), EQrtDatabase);
+  EXPECT_THROW(J.Valide(), EDatabaseError);
   EXPECT_EQ(Count("1 = 1"), "2");
 
   // The connection of the failed validation is gone: the next one works.

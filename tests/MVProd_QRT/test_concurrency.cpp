@@ -80,7 +80,7 @@ class WebConcurrency : public webtest::EngineDbTest {
   // Waits until the arrival resumes the suspended rows, which waits for
   // the row the heavy transaction holds, after inserting its running row
   // above After; answers that row (0 when none came in a minute).
-  long long WaitingArrival(TQrtConnection& Observer, long long After) {
+  long long WaitingArrival(TBaseProduction& Observer, long long After) {
     auto End = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < End) {
       auto Waiting = Observer.First(

@@ -1,7 +1,7 @@
 // The database access of the web application: the connection string and
-// the engine it names, the password file, values bound as parameters on
-// both engine paths (the MySQL C API, and ODBC through MariaDB's driver),
-// the dialect helpers and the schema scripts of both engines.
+// the data layer's settings it gives, the password file, values written at
+// the statements' markers, the dialect helpers and the schema scripts of
+// both engines.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,33 +10,41 @@
 #include <thread>
 
 #include "EngineDb.h"
-#include "MVProd_QRT/engine/QrtDatabase.h"
+#include "MVProd_QRT/engine/QrtBase.h"
+#include "TavVcl/server/KwMsSql.h"
+#include "platform/data/ADODB.h"
+#include "platform/rtl/Exceptions.h"
 
 using namespace qrt;
 
 TEST(WebConnexion, PartsAreReadUnderTheirOdbcAndAdoNames) {
-  TQrtConnexion C = ParseConnexion(" Server = db1 ; PORT=3307;Database=prod;Uid=qrt;Provider=x; ");
-  EXPECT_EQ(C.Engine, TQrtEngine::MariaDB);
+  TKwDbSettings C = ParseConnexion(" Server = db1 ; PORT=3307;Database=prod;Uid=qrt;Provider=x; ");
+  EXPECT_EQ(C.Engine, deMySql);
   EXPECT_EQ(C.Host, "db1");
-  EXPECT_EQ(C.Port, 3307u);
+  EXPECT_EQ(C.Port, 3307);
   EXPECT_EQ(C.Database, "prod");
   EXPECT_EQ(C.User, "qrt");
   C = ParseConnexion("Data Source=db2:3310;Initial Catalog=gpao;User ID=sa");
   EXPECT_EQ(C.Host, "db2");
-  EXPECT_EQ(C.Port, 3310u);
+  EXPECT_EQ(C.Port, 3310);
   EXPECT_EQ(C.Database, "gpao");
   EXPECT_EQ(C.User, "sa");
   EXPECT_EQ(ParseConnexion("Database=p").Host, "localhost");
 }
 
-TEST(WebConnexion, SqlServerIsReachedThroughOdbc) {
-  TQrtConnexion C =
+TEST(WebConnexion, SqlServerIsReachedThroughItsBackEndAndTheNamedDriver) {
+  TKwDbSettings C =
       ParseConnexion("Provider=SQLNCLI11.1;Data Source=srv,1444;Initial Catalog=gpao;User ID=qrt");
-  EXPECT_EQ(C.Engine, TQrtEngine::SqlServer);
-  EXPECT_EQ(C.Odbc, "DRIVER={FreeTDS};SERVER=srv;PORT=1444;DATABASE=gpao;UID=qrt;ClientCharset=UTF-8;");
-  C = ParseConnexion("Driver={ODBC Driver 18 for SQL Server};Server=srv;Database=gpao;Uid=qrt");
-  EXPECT_EQ(C.Engine, TQrtEngine::SqlServer);
-  EXPECT_EQ(C.Odbc, "Driver={ODBC Driver 18 for SQL Server};Server=srv;Database=gpao;Uid=qrt;");
+  EXPECT_EQ(C.Engine, deSqlServer);
+  EXPECT_EQ(C.Provider, "FreeTDS");
+  EXPECT_EQ(C.Options, "ClientCharset=UTF-8");
+  EXPECT_EQ(MsSqlConnectionString(C),
+            "Provider=FreeTDS;Data Source=srv,1444;Initial Catalog=gpao;User ID=qrt;Password=;ClientCharset=UTF-8");
+  C = ParseConnexion("Driver={ODBC Driver 18 for SQL Server};Server=srv;Database=gpao;Uid=qrt;Encrypt=yes");
+  EXPECT_EQ(C.Engine, deSqlServer);
+  EXPECT_EQ(C.Provider, "ODBC Driver 18 for SQL Server");
+  EXPECT_EQ(ADOToODBCConnectionString(MsSqlConnectionString(C)),
+            "DRIVER={ODBC Driver 18 for SQL Server};SERVER=srv;DATABASE=gpao;UID=qrt;PWD=;Encrypt=yes");
   EXPECT_TRUE(QrtNamesSqlServer("provider=sqlncli10;data source=x"));
   EXPECT_TRUE(QrtNamesSqlServer("Driver=FreeTDS;Server=x"));
   EXPECT_FALSE(QrtNamesSqlServer("Driver={MariaDB Unicode};Server=x"));
@@ -51,7 +59,7 @@ TEST(WebConnexion, BadStringsAndPasswordsInTheStringAreRefusedWithoutQuotingThem
     try {
       ParseConnexion(Bad);
       ADD_FAILURE() << Bad;
-    } catch (const EQrtDatabase& E) {
+    } catch (const EDatabaseError& E) {
       EXPECT_EQ(std::string(E.what()).find("Secret42"), std::string::npos) << E.what();
       EXPECT_NE(std::string(E.what()).find("CONNEXION"), std::string::npos) << E.what();
     }
@@ -69,7 +77,7 @@ TEST(WebConnexion, ThePasswordFileMustBeTheServiceAccountsOwn) {
   try {
     QrtReadPassword(File);
     ADD_FAILURE() << "fichier lisible par tous accepté";
-  } catch (const EQrtDatabase& E) {
+  } catch (const EDatabaseError& E) {
     EXPECT_NE(std::string(E.what()).find("chmod 600"), std::string::npos) << E.what();
     EXPECT_EQ(std::string(E.what()).find("s3cret"), std::string::npos) << E.what();
   }
@@ -78,119 +86,42 @@ TEST(WebConnexion, ThePasswordFileMustBeTheServiceAccountsOwn) {
 }
 
 TEST(WebDialect, FirstRowsAndRecursiveQueriesInBothForms) {
-  EXPECT_EQ(QrtSelectFirst(TQrtEngine::SqlServer, 1, "A, B", "FROM T WHERE C = ?").Text(),
+  EXPECT_EQ(QrtSelectFirst(deSqlServer, 1, "A, B", "FROM T WHERE C = ?").Str(),
             "SELECT TOP 1 A, B FROM T WHERE C = ?");
-  EXPECT_EQ(QrtSelectFirst(TQrtEngine::MariaDB, 1, "A, B", "FROM T WHERE C = ?").Text(),
+  EXPECT_EQ(QrtSelectFirst(deMySql, 1, "A, B", "FROM T WHERE C = ?").Str(),
             "SELECT A, B FROM T WHERE C = ? LIMIT 1");
-  EXPECT_STREQ(QrtWithRecursive(TQrtEngine::SqlServer), "WITH");
-  EXPECT_STREQ(QrtWithRecursive(TQrtEngine::MariaDB), "WITH RECURSIVE");
   EXPECT_TRUE(QrtKnownColumn("tblzzcompteur", "Compteur2"));
   EXPECT_FALSE(QrtKnownColumn("TBLzzcompteur", "CLZ_CAR01"));
   EXPECT_FALSE(QrtKnownIdentifier("COMPTEUR1; DROP TABLE TBLzzcompteur"));
 }
 
-namespace {
-
-// Records the statements it is given.
-class TRecorder final : public TQrtConnection {
- public:
-  explicit TRecorder(TQrtEngine E) : FEngine(E) {}
-  TQrtEngine Engine() const override { return FEngine; }
-  std::vector<std::string> Texts;
-
- protected:
-  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams&) override {
-    Texts.push_back(Sql.Text());
-    return {};
-  }
-
- private:
-  TQrtEngine FEngine;
-};
-
-}  // namespace
-
-TEST(WebDialect, TransactionStatementsOfBothEngines) {
-  for (auto [Engine, Expected] :
-       {std::pair{TQrtEngine::MariaDB, std::vector<std::string>{"START TRANSACTION", "COMMIT", "ROLLBACK"}},
-        std::pair{TQrtEngine::SqlServer, std::vector<std::string>{"BEGIN TRANSACTION", "COMMIT TRANSACTION",
-                                                                  "ROLLBACK TRANSACTION"}}}) {
-    TRecorder R(Engine);
-    R.Begin();
-    R.Commit();
-    R.Rollback();
-    EXPECT_EQ(R.Texts, Expected);
-  }
-}
-
-namespace {
-
-// Records the statements of an engine that is not here; answers Answer.
-class TRecording : public TQrtConnection {
- public:
-  explicit TRecording(TQrtEngine E) : FEngine(E) {}
-  TQrtEngine Engine() const override { return FEngine; }
-  std::vector<std::string> Statements;
-  TQrtResult Answer;
-
- protected:
-  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams&) override {
-    Statements.push_back(Sql.Text());
-    return Answer;
-  }
-
- private:
-  TQrtEngine FEngine;
-};
-
-}  // namespace
-
-TEST(WebDialect, TheSqlServerCounterIncreaseIsOneUpdateThatOutputsTheNewValue) {
-  TRecording Db(TQrtEngine::SqlServer);
-  Db.Answer.Rows = {{TQrtValue(42)}};
-  EXPECT_EQ(QrtIncrement(Db, "TBLzzcompteur", "COMPTEUR3"), 42);
-  ASSERT_EQ(Db.Statements.size(), 1u);
-  EXPECT_EQ(Db.Statements[0], "UPDATE TBLzzcompteur SET COMPTEUR3 = COMPTEUR3 + 1 OUTPUT INSERTED.COMPTEUR3");
-  Db.Answer.Rows.clear();
-  EXPECT_FALSE(QrtIncrement(Db, "TBLzzcompteur", "COMPTEUR3"));
-}
-
 TEST(WebDialect, TheCommercialProductsObjectsAreNamedInTheirDatabase) {
   struct {
-    TQrtEngine Engine;
+    TKwDbEngine Engine;
     const char* Sql;
     const char* Expected;
   } Cases[] = {
-      {TQrtEngine::MariaDB, "SELECT A.ARTID FROM ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID",
-       "SELECT A.ARTID FROM `gc`.ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID"},
+      {deMySql, "SELECT A.ARTID FROM ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID",
+       "SELECT A.ARTID FROM gc.ARTICLES A JOIN TBLarticle T ON T.ART_MARTID = A.ARTID"},
       // Any case; whole names only; not the production tables.
-      {TQrtEngine::MariaDB, "UPDATE artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM ARTSERIE)",
-       "UPDATE `gc`.artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM `gc`.ARTSERIE)"},
-      {TQrtEngine::MariaDB, "SELECT * FROM TBLtiers, TIERS2, V_STOCK_ARTICLES_LOTSERIE, ARTLOT2",
-       "SELECT * FROM TBLtiers, TIERS2, `gc`.V_STOCK_ARTICLES_LOTSERIE, ARTLOT2"},
+      {deMySql, "UPDATE artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM ARTSERIE)",
+       "UPDATE gc.artserie_p SET LIGNE = ? WHERE ATSID IN (SELECT ATSID FROM gc.ARTSERIE)"},
+      {deMySql, "SELECT * FROM TBLtiers, TIERS2, V_STOCK_ARTICLES_LOTSERIE, ARTLOT2",
+       "SELECT * FROM TBLtiers, TIERS2, gc.V_STOCK_ARTICLES_LOTSERIE, ARTLOT2"},
       // Literals, quoted and dotted names stay.
-      {TQrtEngine::MariaDB, "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM ARTLOT",
-       "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM `gc`.ARTLOT"},
-      {TQrtEngine::MariaDB, "SELECT 'a\\' TIERS' FROM MVAUTOMATE", "SELECT 'a\\' TIERS' FROM `gc`.MVAUTOMATE"},
-      {TQrtEngine::SqlServer, "INSERT INTO MVAUTOMATE (TRSFILE) VALUES (@FIC)",
-       "INSERT INTO [gc]..MVAUTOMATE (TRSFILE) VALUES (@FIC)"},
+      {deMySql, "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM ARTLOT",
+       "SELECT 'ARTICLES', 'O''TIERS', \"ARTLOT\", `TIERS`, ARTICLES.ARTID, x.TIERS FROM gc.ARTLOT"},
+      {deMySql, "SELECT 'a\\' TIERS' FROM MVAUTOMATE", "SELECT 'a\\' TIERS' FROM gc.MVAUTOMATE"},
+      {deSqlServer, "INSERT INTO MVAUTOMATE (TRSFILE) VALUES (@FIC)",
+       "INSERT INTO gc.dbo.MVAUTOMATE (TRSFILE) VALUES (@FIC)"},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(QrtInCommercialDatabase(TQrtSqlText::Assembled(C.Sql), C.Engine, "gc").Text(), C.Expected) << C.Sql;
+    EXPECT_EQ(QrtInCommercialDatabase(TSqlText::Trusted(C.Sql), C.Engine, "gc").Str(), C.Expected) << C.Sql;
   // Without a database of their own, the objects are the production database's.
-  EXPECT_EQ(QrtInCommercialDatabase(TQrtSql("SELECT * FROM ARTICLES"), TQrtEngine::MariaDB, "").Text(),
+  EXPECT_EQ(QrtInCommercialDatabase("SELECT * FROM ARTICLES", deMySql, "").Str(),
             "SELECT * FROM ARTICLES");
   for (const char* Bad : {"gc; DROP DATABASE x", "gc`.x", "2gc", "gc.dbo"})
-    EXPECT_THROW(QrtInCommercialDatabase(TQrtSql("SELECT 1"), TQrtEngine::MariaDB, Bad), EQrtDatabase) << Bad;
-
-  // A connection told the database names the objects in every statement.
-  TRecording Db(TQrtEngine::MariaDB);
-  EXPECT_THROW(Db.SetCommercialDatabase("gc x"), EQrtDatabase);
-  Db.SetCommercialDatabase("gescom");
-  Db.Run("DELETE FROM ARTLOT WHERE ATLID = ?", {1});
-  Db.First("SELECT COUNT(*) FROM MVAUTOMATE");
-  EXPECT_EQ(Db.Statements, (std::vector<std::string>{"DELETE FROM `gescom`.ARTLOT WHERE ATLID = ?",
-                                                     "SELECT COUNT(*) FROM `gescom`.MVAUTOMATE"}));
+    EXPECT_THROW(QrtInCommercialDatabase("SELECT 1", deMySql, Bad), EDatabaseError) << Bad;
 }
 
 namespace {
@@ -274,44 +205,36 @@ TEST_F(WebDatabase, TheFixturesTablesAreTheDictionarysWithTheirIndexes) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM ARTICLES"), "0");
 }
 
-TEST_F(WebDatabase, ValuesRoundTripThroughParametersOnBothEnginePaths) {
-  std::vector<std::unique_ptr<TQrtConnection>> Paths;
-  Paths.push_back(Connect());
-  // The ODBC path, with MariaDB's ODBC driver standing in for SQL Server's.
-  Paths.push_back(QrtConnectOdbc("Driver={MariaDB Unicode};Server=" + Settings.Host +
-                                     ";Port=" + std::to_string(Settings.Port) + ";Database=" + Database +
-                                     ";Uid=" + Settings.User,
-                                 TQrtEngine::MariaDB, Settings.Password));
-  Paths.back()->SetCommercialDatabase(CommercialDatabase);
-  int Id = 1;
-  for (auto& Db : Paths) {
-    const std::string Tricky = "O'Brien \"x\" ; DROP TABLE ARTICLES; -- é€";
-    Db->Run("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTPOIDS) VALUES (?, ?, ?, ?, ?)",
-            {Id, "A", Tricky, TQrtValue(), 12.5});
-    auto Row = Db->First(
-        "SELECT ARTDESIGNATION, AFMID, ARTID, ARTPOIDS FROM ARTICLES WHERE ARTDESIGNATION = ? AND ARTID = ?",
-        {Tricky, Id});
-    ASSERT_TRUE(Row);
-    EXPECT_EQ((*Row)[0].AsText(), Tricky);
-    EXPECT_TRUE((*Row)[1].IsNull());
-    EXPECT_EQ((*Row)[2].Kind(), TQrtValue::TKind::Integer);
-    EXPECT_EQ((*Row)[2].AsInteger(), Id);
-    EXPECT_EQ((*Row)[3].AsFloat(), 12.5);
-    EXPECT_EQ((*Row)[3].AsText(), "12.5");
-    TQrtResult R = Db->Run("UPDATE ARTICLES SET ARTCODE = ? WHERE ARTID = ?", {"B", Id});
-    EXPECT_EQ(R.Affected, 1);
-    EXPECT_FALSE(Db->First("SELECT ARTID FROM ARTICLES WHERE ARTCODE = ?", {"C"}));
-    // Dates and exact decimals come as text; a long text whole.
-    Row = Db->First("SELECT CAST(? AS DATETIME), CAST(? AS DECIMAL(10,2)), REPEAT(?, 3000)",
-                    {"2026-12-17 10:20:30", "12.5", "é"});
-    EXPECT_EQ((*Row)[0].AsText(), "2026-12-17 10:20:30");
-    EXPECT_EQ((*Row)[1].AsText(), "12.50");
-    EXPECT_EQ((*Row)[2].AsText().size(), 6000u);
-    ++Id;
-  }
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM ARTICLES WHERE ARTCODE = 'B'"), "2");
-  EXPECT_THROW(Paths[0]->Run("SELECT ? FROM ARTICLES", {}), EQrtDatabase);
-  EXPECT_THROW(Paths[1]->Run("SELECT NOPE FROM ARTICLES"), EQrtDatabase);
+TEST_F(WebDatabase, ValuesRoundTripThroughTheMarkersAndTheCommercialDatabaseIsNamed) {
+  auto Db = Connect();
+  EXPECT_THROW(Db->SetCommercialDatabase("gc x"), EDatabaseError);
+  const std::string Tricky = "O'Brien \"x\" ? ; DROP TABLE ARTICLES; -- \\ é€";
+  // ARTICLES is the commercial database's: named there in every statement.
+  Db->Run("INSERT INTO ARTICLES (ARTID, ARTCODE, ARTDESIGNATION, AFMID, ARTPOIDS) VALUES (?, ?, ?, ?, ?)",
+          {1, "A", Tricky, TSqlText("NULL"), 12.5});
+  auto Row = Db->First(
+      "SELECT ARTDESIGNATION, AFMID, ARTID, ARTPOIDS FROM ARTICLES WHERE ARTDESIGNATION = ? AND ARTID = ?",
+      {Tricky, 1});
+  ASSERT_TRUE(Row);
+  EXPECT_EQ((*Row)[0].AsText(), Tricky);
+  EXPECT_TRUE((*Row)[1].IsNull());
+  EXPECT_EQ((*Row)[2].AsInteger(), 1);
+  EXPECT_EQ((*Row)[3].AsFloat(), 12.5);
+  TKwDbResult R = Db->Run("UPDATE ARTICLES SET ARTCODE = ? WHERE ARTID = ?", {"B", 1});
+  EXPECT_EQ(R.RowsAffected, 1);
+  EXPECT_FALSE(Db->First("SELECT ARTID FROM ARTICLES WHERE ARTCODE = ?", {"C"}));
+  // Dates and exact decimals come as text; a long text whole.
+  Row = Db->First("SELECT CAST(? AS DATETIME), CAST(? AS DECIMAL(10,2)), REPEAT(?, 3000)",
+                  {"2026-12-17 10:20:30", "12.5", "é"});
+  EXPECT_EQ((*Row)[0].AsText(), "2026-12-17 10:20:30");
+  EXPECT_EQ((*Row)[1].AsText(), "12.50");
+  EXPECT_EQ((*Row)[1].AsInteger(), 12);
+  EXPECT_EQ((*Row)[2].AsText().size(), 6000u);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM " + CommercialDatabase + ".ARTICLES WHERE ARTCODE = 'B'"), "1");
+  // A marker without its value, a value without its marker, a bad statement.
+  EXPECT_THROW(Db->Run("SELECT ? FROM ARTICLES", {}), EConvertError);
+  EXPECT_THROW(Db->Run("SELECT 1 FROM ARTICLES", {1}), EConvertError);
+  EXPECT_THROW(Db->Run("SELECT NOPE FROM ARTICLES"), EDatabaseError);
 }
 
 TEST_F(WebDatabase, TheCounterIncreaseIsAtomicAcrossConnections) {
@@ -340,12 +263,12 @@ TEST_F(WebDatabase, TheRecursiveFormRunsOnMariaDB) {
       "INSERT INTO TBLnomlot (NLT_ID, NLT_LOT_IDP, NLT_LOT_IDF) VALUES (5, 1, 2), (3, 2, 3), (9, 3, 4), (1, "
       "7, 8)");
   auto Db = Connect();
-  std::string Sql =
-      std::string(QrtWithRecursive(Db->Engine())) +
+  TSqlText Sql =
+      Db->Dialect().RecursiveWith() +
       " L (ID, F) AS (SELECT NLT_ID, NLT_LOT_IDF FROM TBLnomlot WHERE NLT_LOT_IDP = ? UNION ALL "
       "SELECT N.NLT_ID, N.NLT_LOT_IDF FROM TBLnomlot N JOIN L ON N.NLT_LOT_IDP = L.F) "
       "SELECT MIN(ID) FROM L";
-  EXPECT_EQ(Db->First(TQrtSqlText::Assembled(Sql), {1})->at(0).AsInteger(), 3);
+  EXPECT_EQ(Db->First(Sql, {1})->at(0).AsInteger(), 3);
 }
 
 // Connections are kept between requests: one given back is taken again, one
@@ -353,7 +276,7 @@ TEST_F(WebDatabase, TheRecursiveFormRunsOnMariaDB) {
 // kept one that the server closed meanwhile is replaced at its first
 // statement.
 TEST_F(WebDatabase, KeptConnectionsAreReusedOutsideTransactionsAndReplacedWhenTheServerClosedThem) {
-  auto Id = [](TQrtConnection& Db) { return (*Db.First("SELECT CONNECTION_ID()"))[0].AsInteger(); };
+  auto Id = [](TBaseProduction& Db) { return (*Db.First("SELECT CONNECTION_ID()"))[0].AsInteger(); };
   auto First = Connect();
   const long long Kept = Id(*First);
   First.reset();
@@ -371,7 +294,7 @@ TEST_F(WebDatabase, KeptConnectionsAreReusedOutsideTransactionsAndReplacedWhenTh
   auto Killer = Connect();
   const long long Doomed = Id(*Fresh);
   Fresh.reset();
-  Killer->Run(TQrtSqlText::Assembled("KILL " + std::to_string(Doomed)));
+  Killer->Run(TSqlText::Trusted("KILL " + std::to_string(Doomed)));
   // Wait until the server has ended it.
   for (int I = 0; I < 500 && Killer->First("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = ?", {Doomed}); ++I)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -123,19 +123,19 @@ TEST_F(WebRoutines, TextRoutines) {
 
 TEST_F(WebRoutines, FormatSqlPlacesKnownIdentifiersAndAdaptsToSqlServer) {
   EXPECT_EQ(
-      FormatSQL(TQrtEngine::MariaDB, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
-          .Text(),
+      FormatSQL(deMySql, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
+          .Str(),
       "UPDATE ARTSERIE_P SET LIGNE = \"X\" WHERE ATSID = ?~SELECT 1");
   EXPECT_EQ(
-      FormatSQL(TQrtEngine::SqlServer, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
-          .Text(),
+      FormatSQL(deSqlServer, "UPDATE ARTSERIE_P SET %s = \"X\" WHERE ATSID = ?~SELECT 1", {"LIGNE"})
+          .Str(),
       "UPDATE ARTSERIE_P SET LIGNE = 'X' WHERE ATSID = ?\r\nSELECT 1");
-  EXPECT_EQ(FormatSQL(TQrtEngine::SqlServer, "SELECT %1:s, %0:s, %s FROM %3:s WHERE A LIKE \"10%%\"",
+  EXPECT_EQ(FormatSQL(deSqlServer, "SELECT %1:s, %0:s, %s FROM %3:s WHERE A LIKE \"10%%\"",
                       {"COMPTEUR1", "COMPTEUR2", "COMPTEUR3", "TBLzzcompteur"})
-                .Text(),
+                .Str(),
             "SELECT COMPTEUR2, COMPTEUR1, COMPTEUR2 FROM TBLzzcompteur WHERE A LIKE '10%'");
-  EXPECT_THROW(FormatSQL(TQrtEngine::MariaDB, "SET %s = 1", {"LIGNE = 1; DROP TABLE ARTSERIE_P; --"}),
+  EXPECT_THROW(FormatSQL(deMySql, "SET %s = 1", {"LIGNE = 1; DROP TABLE ARTSERIE_P; --"}),
                std::invalid_argument);
-  EXPECT_THROW(FormatSQL(TQrtEngine::MariaDB, "SET %s = %s", {"LIGNE"}), std::invalid_argument);
-  EXPECT_THROW(FormatSQL(TQrtEngine::MariaDB, "SET %d = 1", {"LIGNE"}), std::invalid_argument);
+  EXPECT_THROW(FormatSQL(deMySql, "SET %s = %s", {"LIGNE"}), std::invalid_argument);
+  EXPECT_THROW(FormatSQL(deMySql, "SET %d = 1", {"LIGNE"}), std::invalid_argument);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineDb.h"
-#include "MVProd_QRT/engine/QrtDatabase.h"
+#include "MVProd_QRT/engine/QrtBase.h"
 #include "MVProd_QRT/engine/uFunc.h"
 #include "TextShape.h"
 
@@ -51,13 +51,13 @@ TEST_F(WebTasks, ATransferQueuesItsStockOutThenItsStockIn) {
   ASSERT_EQ(Rows.Rows.size(), 2u);
   const std::string D = T.DateMvt;
   EXPECT_TRUE(tavtest::MatchesShape(D, "##/##/20##")) << D;
-  for (const auto& R : Rows.Rows) {
+  for (const auto& R : Rows.Records()) {
     EXPECT_EQ(R[0].AsText() + "/" + R[1].AsText() + "/" + R[2].AsText() + R[3].AsText() + R[4].AsText(),
               "299//VIN");
   }
-  EXPECT_EQ(Rows.Rows[0][5].AsText(), "E;STKOUTREEL;" + D + ";;;;;Transfert;;A-01;;SOC3\r\n"
+  EXPECT_EQ(Rows.Text(0, 5), "E;STKOUTREEL;" + D + ";;;;;Transfert;;A-01;;SOC3\r\n"
                                       "LA;BOB1;12,5;;;;;" + D + ";;L1;;;;;;;;;");
-  EXPECT_EQ(Rows.Rows[1][5].AsText(), "E;STKINREEL;" + D + ";;;;;Transfert;;;B-02;SOC3\r\n"
+  EXPECT_EQ(Rows.Text(1, 5), "E;STKINREEL;" + D + ";;;;;Transfert;;;B-02;SOC3\r\n"
                                       "LA;BOB1;12,5;;;;;" + D + ";;L1;;;;;;;;;");
 }
 
@@ -107,12 +107,12 @@ TEST_F(WebTasks, AStockInThatFailsTakesItsStockOutBack) {
   AlterSchema("ALTER TABLE MVAUTOMATE ADD CONSTRAINT pas_d_entree CHECK (TRSFILE NOT LIKE 'E;STKINREEL%')");
   TTransac T;
   Transfert(T);
-  EXPECT_THROW(T.Valide(), EQrtDatabase);
+  EXPECT_THROW(T.Valide(), EDatabaseError);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM MVAUTOMATE"), "0");
   AlterSchema("ALTER TABLE TBLtask ADD CONSTRAINT pas_de_ofsb CHECK (TSK_ACTION <> 'OFSB')");
   TTransac P;
   Bobine(P, "RECEPTION_BOBINE");
-  EXPECT_THROW(P.Valide(), EQrtDatabase);
+  EXPECT_THROW(P.Valide(), EDatabaseError);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM TBLtask"), "0");
 }
 

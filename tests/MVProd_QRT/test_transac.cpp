@@ -89,7 +89,7 @@ TEST(WebTransac, ADatabaseFailureEndsThePageEventWithTheFixedAlert) {
     ASSERT_EQ(S.Messages().size(), 1u);
     EXPECT_EQ(S.Messages()[0].Text, IWErrorMessage);
     EXPECT_EQ(P->T.NumOF, "OF1");
-    EXPECT_THROW(ParamSociete("X", "d"), EQrtDatabase);
+    EXPECT_THROW(ParamSociete("X", "d"), EDatabaseError);
   }
 }
 

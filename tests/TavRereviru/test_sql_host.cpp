@@ -204,6 +204,9 @@ TEST_F(SqlHostTest, OnTheLoopbackServerTheDemosAccountsHaveRightsOnTheProjectsDa
       Grants.push_back(Row[0]);
     return Grants;
   };
+  // Each with two ways in: its password and a random one nobody keeps.
+  for (const std::string& User : {Places.Project, Structure})
+    EXPECT_NE(GrantsOf(User).at(0).find(" OR mysql_native_password USING '*"), std::string::npos) << GrantsOf(User)[0];
   EXPECT_TRUE(ExcessGrants(GrantsOf(Places.Project), Places.Project, akRows).empty()) << GrantsOf(Places.Project).back();
   EXPECT_TRUE(ExcessGrants(GrantsOf(Structure), Places.Project, akStructure).empty()) << GrantsOf(Structure).back();
   EXPECT_FALSE(ExcessGrants(GrantsOf(Structure), Places.Project, akRows).empty());

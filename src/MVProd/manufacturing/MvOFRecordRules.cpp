@@ -197,9 +197,9 @@ void TOFRecordRules::AfterPost() {
       break;
   }
   FChanges.reset();
-  if (RefreshStructure) RefreshStructure();
+  if (OnStructureChanged) OnStructureChanged();
   SaveOFLineChanges(insert ? "CREAT" : "MODIF", saved);
-  if (RefreshCaller) RefreshCaller();
+  if (OnRefreshCaller) OnRefreshCaller();
   if (!insert && FStored.Found) {
     if (TextOf(saved, "CDL_FIGE") != FStored.Frozen)
       QueryExec(Sql("UPDATE TBLligof SET OFL_MODIFPL='', OFL_DEBPL='', OFL_FINPL='' WHERE OFL_CDL_IDOF=%d", {of}));
@@ -250,7 +250,7 @@ void TOFRecordRules::BeforeDelete() {
 }
 
 void TOFRecordRules::AfterDelete() {
-  if (RefreshCaller) RefreshCaller();
+  if (OnRefreshCaller) OnRefreshCaller();
 }
 
 void ApplyOFArticle(TKwCustomQuery& Of) {

@@ -44,7 +44,7 @@ class TOFRecordRules {
   int64_t OptionGroup = 0;
   // The caller's table ("TabRefresh") refreshed after a post or deletion;
   // the screen's structure tables re-read after the structure changed.
-  std::function<void()> RefreshCaller, RefreshStructure;
+  std::function<void()> OnRefreshCaller, OnStructureChanged;
   // The variant screen of Article for OF OfId in mode "OFC" (the articles'
   // variant screen unless replaced).
   std::function<void(int64_t Article, int64_t OfId)> OpenVariants;

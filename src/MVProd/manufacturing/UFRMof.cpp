@@ -420,8 +420,8 @@ void TFRMof::FRMofCreate(TObject*) {
 
   // ---- rules of the OF table
   FRules = std::make_unique<TOFRecordRules>(*TBLligcomde);
-  FRules->RefreshCaller = [this] { RefreshCaller(); };
-  FRules->RefreshStructure = [this] { RefreshStructure(); };
+  FRules->OnRefreshCaller = [this] { RefreshCaller(); };
+  FRules->OnStructureChanged = [this] { RefreshStructure(); };
   auto afterInsert = TBLligcomde->AfterInsert;
   TBLligcomde->AfterInsert = [this, afterInsert](TKwCustomQuery* Q) {
     if (afterInsert) afterInsert(Q);

@@ -84,18 +84,6 @@ std::string SansBlancs(const std::string& Text) {
 
 }  // namespace
 
-bool LitNombre(const std::string& Text, double& Value) {
-  if (ParseNumber(SansBlancs(Text), Value)) return true;
-  Value = 0;
-  return false;
-}
-
-double TexteEnNombre(const std::string& Text) {
-  double V = 0;
-  LitNombre(Text, V);
-  return V;
-}
-
 long long TexteEnEntier(const std::string& Text) {
   std::string T = SansBlancs(Text);
   if (!T.empty() && T[0] == '+') T.erase(0, 1);

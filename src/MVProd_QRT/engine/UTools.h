@@ -32,11 +32,8 @@ std::string Remplace(const std::string& Text, const std::string& Pattern, const 
 // 1308); 0 when nothing parses.
 double TexteEnReel(const std::string& Text);
 
-// The number of the whole text (blanks around it allowed) with "." as the
-// separator: false, or 0, when the text is not one ("12,5" and "12 kg");
-// the whole number of the text, 0 when it is not one ("12.5" gives 0).
-bool LitNombre(const std::string& Text, double& Value);
-double TexteEnNombre(const std::string& Text);
+// The whole number of the text (blanks around it allowed), 0 when it is
+// not one ("12.5" gives 0).
 long long TexteEnEntier(const std::string& Text);
 
 // The shortest decimal text of Value with "." (up to 15 significant digits,

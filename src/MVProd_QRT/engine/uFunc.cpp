@@ -61,8 +61,8 @@ std::string ReelEnTexteVirgule(double Value) {
   return Remplace(ReelEnTexte(Value), ".", ",");
 }
 
-TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std::string>& Arguments) {
-  std::string_view T = Template.Text();
+TSqlText FormatSQL(TKwDbEngine Engine, TSqlFragment Template, const std::vector<std::string>& Arguments) {
+  std::string_view T = Template.Text;
   std::string R;
   size_t Next = 0;
   for (size_t I = 0; I < T.size(); ++I) {
@@ -92,43 +92,29 @@ TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std
     Next = Index + 1;
     I = J;
   }
-  if (Engine == TQrtEngine::SqlServer) {
+  // Where "..." is no text literal (SQL Server), the text's double quotes
+  // become single ones and its "~" the line breaks between its statements.
+  if (!SqlDialect(Engine).DoubleQuotedTexts().Empty()) {
     for (char& C : R)
       if (C == '"') C = '\'';
     R = Remplace(R, "~", "\r\n");
   }
-  return TQrtSqlText::Assembled(std::move(R));
+  return TSqlText::Trusted(std::move(R));
 }
 
-TQrtSqlText FormatSQL(TQrtSql Template, const std::vector<std::string>& Arguments) {
-  return FormatSQL(QrtNamesSqlServer(UserSession()->Connexion) ? TQrtEngine::SqlServer : TQrtEngine::MariaDB,
+TSqlText FormatSQL(TSqlFragment Template, const std::vector<std::string>& Arguments) {
+  return FormatSQL(QrtNamesSqlServer(UserSession()->Connexion) ? deSqlServer : deMySql,
                    Template, Arguments);
 }
 
 namespace {
 
 // The connection of the thread's open transaction scope.
-thread_local TQrtConnection* CurrentTransaction = nullptr;
-
-// The scope's connection lent to one record operation: closing it leaves
-// the connection and its transaction open.
-class TLentConnection final : public TQrtConnection {
- public:
-  explicit TLentConnection(TQrtConnection& Owner) : FOwner(Owner) {}
-  TQrtEngine Engine() const override { return FOwner.Engine(); }
-
- protected:
-  TQrtResult DoRun(const TQrtSqlText& Sql, const TQrtParams& Params) override {
-    return FOwner.Run(Sql, Params);
-  }
-
- private:
-  TQrtConnection& FOwner;
-};
+thread_local TBaseProduction* CurrentTransaction = nullptr;
 
 }  // namespace
 
-std::unique_ptr<TQrtConnection> NewConnection() {
+std::unique_ptr<TBaseProduction> NewConnection() {
   TIWUserSession* U = UserSession();
   auto Db = QrtConnect(U->Connexion, QrtReadPassword(QrtPasswordFile(U->IniPath)), U->AttenteVerrou);
   Db->SetCommercialDatabase(U->MvDatabaseName);
@@ -142,27 +128,27 @@ bool NumeroOperation(const std::string& Text, long long& Number) {
   return true;
 }
 
-std::optional<TQrtValue> NumeroProgramme(const std::string& Text) {
+std::optional<long long> NumeroProgramme(const std::string& Text) {
   std::string T = QrtTrim(Text);
   if (!TTransac::EstNumerique(T) || T.size() > 15) return std::nullopt;
-  return TQrtValue(std::stoll(T));
+  return std::stoll(T);
 }
 
-TQrtSqlText Joint(TQrtSql Head, TQrtSql Tail) {
-  return TQrtSqlText::Assembled(std::string(Head.Text()) + std::string(Tail.Text()));
+TSqlText Joint(TSqlFragment Head, TSqlFragment Tail) {
+  return TSqlText(Head) + Tail;
 }
 
 bool ModeQvr() {
   return UserSession()->isOn("QVR40");
 }
 
-std::string ValeurSQL(const TQrtSqlText& Query, const TQrtParams& Arguments) {
+std::string ValeurSQL(const TSqlText& Query, const TQrtArgs& Arguments) {
   auto Row = ConnexionProduction()->First(Query, Arguments);
   return Row && !Row->empty() ? (*Row)[0].AsText() : "";
 }
 
-std::unique_ptr<TQrtConnection> ConnexionProduction() {
-  if (CurrentTransaction) return std::make_unique<TLentConnection>(*CurrentTransaction);
+std::unique_ptr<TBaseProduction> ConnexionProduction() {
+  if (CurrentTransaction) return std::make_unique<TBaseProduction>(*CurrentTransaction);
   return NewConnection();
 }
 
@@ -206,8 +192,7 @@ void QrtEnTransaction(const std::function<void(TQrtTransactionScope&)>& Body,
       TQrtTransactionScope Transaction;
       Body(Transaction);
       return;
-    } catch (const EQrtDatabase& E) {
-      if (!E.Conflict()) throw;
+    } catch (const EKwDbConflict& E) {
       if (E.LockTimeout()) {
         // Rows held elsewhere for the whole wait: the operator tries again
         // later rather than waiting once more.

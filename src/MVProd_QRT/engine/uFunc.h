@@ -24,7 +24,7 @@
 
 #include "MVProd_QRT/kit/IWSaisie.h"
 #include "MVProd_QRT/kit/IWSession.h"
-#include "QrtDatabase.h"
+#include "QrtBase.h"
 
 namespace qrt {
 
@@ -43,16 +43,16 @@ std::string ReelEnTexteVirgule(double Value);
 // Fills "%s" and "%n:s" of Template with Arguments, which must be known
 // identifiers (QrtKnownIdentifier; std::invalid_argument otherwise); for SQL
 // Server, every double quote becomes a single quote and every "~" a line
-// break (CR LF). Values never go through here: they are bound.
-TQrtSqlText FormatSQL(TQrtEngine Engine, TQrtSql Template, const std::vector<std::string>& Arguments = {});
+// break (CR LF). Values never go through here: they go to the markers.
+TSqlText FormatSQL(TKwDbEngine Engine, TSqlFragment Template, const std::vector<std::string>& Arguments = {});
 // The engine named by the session's CONNEXION.
-TQrtSqlText FormatSQL(TQrtSql Template, const std::vector<std::string>& Arguments = {});
+TSqlText FormatSQL(TSqlFragment Template, const std::vector<std::string>& Arguments = {});
 
 // A connection with the session's CONNEXION and the password of its .PWD
 // file, naming the commercial product's objects in the database of its
 // MVDATABASENAME (the calling thread must serve a request: UserSession()). Inside a
 // TQrtTransactionScope of the thread, the scope's connection.
-std::unique_ptr<TQrtConnection> ConnexionProduction();
+std::unique_ptr<TBaseProduction> ConnexionProduction();
 
 // One database transaction for every record operation that the calling
 // thread runs while the scope lives: ConnexionProduction hands out the
@@ -68,7 +68,7 @@ class TQrtTransactionScope {
   void Commit();
 
  private:
-  std::unique_ptr<TQrtConnection> FConnection;  // empty when joining
+  std::unique_ptr<TBaseProduction> FConnection;  // empty when joining
   bool FDone = false;
 };
 
@@ -88,8 +88,6 @@ constexpr TIWBornes kBornesQuantite{.Min = 0, .Max = kQuantiteMax, .VideVautZero
 constexpr TIWBornes kBornesQuantitePositive{.Min = 0, .Max = kQuantiteMax, .AuDessusDuMin = true};
 constexpr TIWBornes kBornesMesure{.Min = 0, .Max = kPoidsMax, .VideVautZero = true};
 constexpr TIWBornes kBornesIncident{.Min = -kPoidsMax, .Max = kPoidsMax, .VideVautZero = true};
-// The message of a number out of its bounds.
-extern const char* const QrtValeurIncorrecte;  // "VALEUR INCORRECTE"
 
 // A validation refused by a check made again inside its transaction
 // (another terminal booked the same act first): nothing is written, the
@@ -129,12 +127,9 @@ long long JetonSuivant(const std::string& Name);
 // "0 : 45", 2.05 gives "2 : 03").
 std::string HeuresEnTexte(double Hours);
 
-// The first column of the first row of Query with Arguments bound to its
+// The first column of the first row of Query with Arguments at its
 // markers, as text; empty when there is no row.
-std::string ValeurSQL(const TQrtSqlText& Query, const TQrtParams& Arguments = {});
-inline std::string ValeurSQL(TQrtSql Query, const TQrtParams& Arguments = {}) {
-  return ValeurSQL(TQrtSqlText(Query), Arguments);
-}
+std::string ValeurSQL(const TSqlText& Query, const TQrtArgs& Arguments = {});
 
 // The trimmed text between the first Ouvrante and the first Fermante of
 // Line; empty when either is missing or the closing one comes first.
@@ -401,8 +396,8 @@ class TTransac : public TTransacValues {
                           int SerieId);
 
  private:
-  bool ChargeReleve(const TQrtSqlText& Sql, const TQrtParams& Keys, const char* Separator);
-  bool StockGroupe(const TQrtSqlText& Sql, const TQrtParams& Keys, bool AvecLot);
+  bool ChargeReleve(const TSqlText& Sql, const TQrtArgs& Keys, const char* Separator);
+  bool StockGroupe(const TSqlText& Sql, const TQrtArgs& Keys, bool AvecLot);
   // The task and queue rows of a validation (uFuncTache.cpp).
   std::string ParametresTache(const std::string& Action) const;
   std::string TexteTransfert(bool Entree) const;
@@ -441,8 +436,8 @@ class TTransac : public TTransacValues {
   // The checks of Valide made again in its transaction, under the lock of
   // the row the act depends on (uFuncActe.cpp); EQrtRefus with the page's
   // message when another terminal booked the act first.
-  void VerifieActe(TQrtConnection& Db);
-  void VerifiePointage(TQrtConnection& Db);
+  void VerifieActe(TBaseProduction& Db);
+  void VerifiePointage(TBaseProduction& Db);
   // The bounds of the booked numbers (see QrtQuantiteMax).
   void VerifieValeurs() const;
   std::string SerieParDefaut();

@@ -23,26 +23,17 @@ enum class TSujet { Operateur, OF, Article };
 
 // Locks the row of Sujet whose key is Cle until the transaction ends;
 // outside a transaction, waits for the one that holds it.
-void Verrouille(TQrtConnection& Db, TSujet Sujet, const TQrtValue& Cle) {
-  bool Ss = Db.Engine() == TQrtEngine::SqlServer;
+void Verrouille(TBaseProduction& Db, TSujet Sujet, const TSqlArg& Cle) {
+  const TKwSqlDialect& D = Db.Dialect();
   switch (Sujet) {
     case TSujet::Operateur:
-      if (Ss)
-        Db.Run("SELECT COL_ID FROM TBLcollaborat WITH (UPDLOCK, HOLDLOCK) WHERE COL_ID = ?", {Cle});
-      else
-        Db.Run("SELECT COL_ID FROM TBLcollaborat WHERE COL_ID = ? FOR UPDATE", {Cle});
+      Db.Run(D.SelectForUpdate("COL_ID", "TBLcollaborat", "COL_ID = ?"), {Cle});
       break;
     case TSujet::OF:
-      if (Ss)
-        Db.Run("SELECT CDL_ID FROM TBLligcomde WITH (UPDLOCK, HOLDLOCK) WHERE CDL_ID = ?", {Cle});
-      else
-        Db.Run("SELECT CDL_ID FROM TBLligcomde WHERE CDL_ID = ? FOR UPDATE", {Cle});
+      Db.Run(D.SelectForUpdate("CDL_ID", "TBLligcomde", "CDL_ID = ?"), {Cle});
       break;
     case TSujet::Article:
-      if (Ss)
-        Db.Run("SELECT ARTID FROM ARTICLES WITH (UPDLOCK, HOLDLOCK) WHERE ARTCODE = ?", {Cle});
-      else
-        Db.Run("SELECT ARTID FROM ARTICLES WHERE ARTCODE = ? FOR UPDATE", {Cle});
+      Db.Run(D.SelectForUpdate("ARTID", "ARTICLES", "ARTCODE = ?"), {Cle});
       break;
   }
 }
@@ -79,7 +70,7 @@ void TTransac::MarqueLecture() {
                    : Db->First("SELECT COALESCE(MAX(TSK_ID), 0) FROM TBLtask")->at(0).AsInteger();
 }
 
-void TTransac::VerifieActe(TQrtConnection& Db) {
+void TTransac::VerifieActe(TBaseProduction& Db) {
   const std::string& T = TypeTransac;
   if (EstDans(T, {"DEB_OF", "DEB_DIV", "FIN_OF", "FIN_DIV", "FIN_AFF", "MAJ_QTE", "ARRIVE", "DEPART", "PAUSE",
                   "DEB_PSE", "FIN_PSE"})) {
@@ -95,8 +86,8 @@ void TTransac::VerifieActe(TQrtConnection& Db) {
   if (T == "TRANSFERT") {
     Verrouille(Db, TSujet::Article, CodeArticle);
     // A stock-out of this lot from this origin queued since the stock was read.
-    TQrtResult Files = Db.Run("SELECT TRSFILE FROM MVAUTOMATE WHERE TRSID > ? AND TRSENTITE = 299", {MarqueActe});
-    for (const TQrtRow& R : Files.Rows) {
+    TKwDbResult Files = Db.Run("SELECT TRSFILE FROM MVAUTOMATE WHERE TRSID > ? AND TRSENTITE = 299", {MarqueActe});
+    for (const TKwDbRecord& R : Files.Records()) {
       std::string Texte = R[0].AsText();
       size_t Fin = Texte.find("\r\n");
       if (Fin == std::string::npos) continue;
@@ -119,9 +110,9 @@ void TTransac::VerifieActe(TQrtConnection& Db) {
   }
   // The desktop client's tasks on the OF queued since the OF was read.
   const std::string Prefixe = "CDL_CODE=" + NumOF + "|";
-  TQrtResult Taches =
+  TKwDbResult Taches =
       Db.Run("SELECT TSK_ACTION, TSK_PARAM FROM TBLtask WHERE TSK_ID > ? AND TSK_USERID = 'DIFF'", {MarqueActe});
-  for (const TQrtRow& R : Taches.Rows) {
+  for (const TKwDbRecord& R : Taches.Records()) {
     std::string Action = QrtTrim(R[0].AsText()), Param = R[1].AsText();
     if (Param.compare(0, Prefixe.size(), Prefixe) != 0) continue;
     if (T == "REC_OF" && Action == "OFR")
@@ -134,9 +125,9 @@ void TTransac::VerifieActe(TQrtConnection& Db) {
   }
 }
 
-void TTransac::VerifiePointage(TQrtConnection& Db) {
+void TTransac::VerifiePointage(TBaseProduction& Db) {
   const std::string& T = TypeTransac;
-  auto Trouve = [&](TQrtSql From, const TQrtParams& P) {
+  auto Trouve = [&](TSqlFragment From, const TQrtArgs& P) {
     return Db.First(QrtSelectFirst(Db.Engine(), 1, "ZAT_DATHDEB", From), P);
   };
   if (T == "ARRIVE" || T == "DEPART") {

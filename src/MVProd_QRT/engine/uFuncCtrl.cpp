@@ -33,7 +33,7 @@ namespace {
 
 // The article (or job, of type 8) of code Code, trimmed, with its company:
 // ART_CODE, ART_ID, ART_DESI1, SOC_CODE.
-std::optional<TQrtRow> ArticleDeSociete(const std::string& Code, bool Affaire) {
+std::optional<TKwDbRecord> ArticleDeSociete(const std::string& Code, bool Affaire) {
   auto Db = ConnexionProduction();
   if (Affaire)
     return Db->First(
@@ -93,8 +93,8 @@ bool TTransac::CtrlCodeArticle(const std::string& Code) {
 
 bool TTransac::CtrlProgramme(const std::string& Programme) {
   Message.clear();
-  std::optional<TQrtValue> Numero = NumeroProgramme(Programme);
-  std::optional<TQrtRow> Row;
+  std::optional<long long> Numero = NumeroProgramme(Programme);
+  std::optional<TKwDbRecord> Row;
   if (Numero)
     Row = ConnexionProduction()->First(
         "SELECT CLZ_NUM02, COUNT(*) FROM TBLligcomde_p WHERE CLZ_NUM02 = ? GROUP BY CLZ_NUM02", {*Numero});
@@ -133,7 +133,7 @@ bool TTransac::CtrlNumSerie(const std::string& Serie) {
 namespace {
 
 // The movement code "ATE_" + Code that bookings or movements may use.
-std::optional<TQrtRow> CodeMouvement(const std::string& Code) {
+std::optional<TKwDbRecord> CodeMouvement(const std::string& Code) {
   return ConnexionProduction()->First(
       "SELECT SCM_ID, SCM_CODE, SCM_DESI, SCM_QTEOBLIG FROM TBLsyscodmov "
       "WHERE SCM_CODE = ? AND (SCM_SAISAT = 'X' OR SCM_DFMMOV = 'X')",
@@ -172,7 +172,11 @@ bool TTransac::CtrlCodePause(const std::string& Code) {
 bool TTransac::CtrlPoste(const std::string& Code) {
   Message.clear();
   auto Db = ConnexionProduction();
-  auto Row = Db->First("SELECT PST_ID, PST_CODE, PST_DESI FROM TBLposte WHERE PST_CODE = ?", {Code});
+  // The workstation and whether the operator is authorised on it, at once.
+  auto Row = Db->First(
+      "SELECT P.PST_ID, P.PST_CODE, P.PST_DESI, C.CPS_PST_ID FROM TBLposte P "
+      "LEFT JOIN TBLcolpst C ON C.CPS_PST_ID = P.PST_ID AND C.CPS_COL_ID = ? WHERE P.PST_CODE = ?",
+      {IdOperateur, Code});
   if (!Row) {
     Message = "Poste inconnu";
     return false;
@@ -180,9 +184,7 @@ bool TTransac::CtrlPoste(const std::string& Code) {
   IdPoste = Int((*Row)[0]);
   CodePoste = (*Row)[1].AsText();
   DesiPoste = (*Row)[2].AsText();
-  bool Authorised = Db->First("SELECT CPS_PST_ID FROM TBLcolpst WHERE CPS_PST_ID = ? AND CPS_COL_ID = ?",
-                              {IdPoste, IdOperateur})
-                        .has_value();
+  bool Authorised = !(*Row)[3].IsNull();
   if (!Authorised && UserSession()->isOn("AUTORISATION OPERATEUR")) {
     Message = "Opérateur non autorisé sur ce poste";
     return false;

@@ -105,13 +105,13 @@ void TTransac::EcritLocalisation() {
     return;
   }
   // The serials booked on the OF header line.
-  TQrtResult R = ConnexionProduction()->Run(
+  TKwDbResult R = ConnexionProduction()->Run(
       "SELECT A.ATSID FROM TBLligcomde C JOIN TBLligmove V ON V.MVL_CDL_IDOF = C.CDL_ID AND V.MVL_SCM_ID = 33 "
       "JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID JOIN TBLlot L ON L.LOT_ID = S.MVS_LOT_IDSER "
       "JOIN ARTSERIE A ON A.ATSNUMSERIE = L.LOT_NUM "
       "WHERE C.CDL_SCM_ID = 29 AND C.CDL_TYPAPPRO <> 1024 AND C.CDL_CODE = ? ORDER BY V.MVL_ID, S.MVS_ID",
       {NumOF});
-  for (const TQrtRow& Row : R.Rows) {
+  for (const TKwDbRecord& Row : R.Records()) {
     IdSerie = Int(Row[0]);
     Textes(IdSerie);
   }

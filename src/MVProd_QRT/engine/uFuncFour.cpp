@@ -29,7 +29,7 @@ std::string EchappeXml(const std::string& Text) {
 }
 
 // The first row of a tolerance table of the class beyond Value.
-std::string Tolerance(TQrtConnection& Db, TQrtSql Columns, TQrtSql Rest, const std::string& Classe, double Value,
+std::string Tolerance(TBaseProduction& Db, TSqlFragment Columns, TSqlFragment Rest, const std::string& Classe, double Value,
                       bool& Found) {
   auto Row = Db.First(QrtSelectFirst(Db.Engine(), 1, Columns, Rest), {Classe, Value});
   if (!Row) {

@@ -167,12 +167,12 @@ void TTransac::ImportProduction(std::string& Status) {
 }
 
 std::vector<int> TTransac::SeriesDeCle(const std::string& Key) {
-  TQrtResult R = ConnexionProduction()->Run(
+  TKwDbResult R = ConnexionProduction()->Run(
       "SELECT ATSID FROM ARTSERIE WHERE ATSNUMSERIE = ? OR ATSNUMSERIE LIKE ? ESCAPE '!' "
       "OR ATSNUMSERIE LIKE ? ESCAPE '!' OR ATSNUMSERIE LIKE ? ESCAPE '!' ORDER BY ATSID",
       {Key, Like(Key, '-'), Like(Key, '/'), Like(Key, '.')});
   std::vector<int> Ids;
-  for (const TQrtRow& Row : R.Rows) Ids.push_back(Int(Row[0]));
+  for (const TKwDbRecord& Row : R.Records()) Ids.push_back(Int(Row[0]));
   return Ids;
 }
 

@@ -12,7 +12,7 @@ namespace qrt {
 std::string TTransac::PointagesEnCours(const std::string& Mode) {
   LignesInfo.clear();
   IdsInfo.clear();
-  constexpr TQrtSql Lignes =
+  constexpr TSqlFragment Lignes =
       "SELECT Z.ZAT_ID, Z.ZAT_ETAT, Z.ZAT_SCM_ID, M.SCM_CODE, M.SCM_DESI, O.OFL_OPER, C.CDL_CODE, "
       "J.ART_CODE, "
       "Z.ZAT_DATHDEB, Z.ZAT_DATHFIN "
@@ -21,7 +21,7 @@ std::string TTransac::PointagesEnCours(const std::string& Mode) {
       "LEFT JOIN TBLligcomde C ON C.CDL_ID = Z.ZAT_CDL_IDOF LEFT JOIN TBLarticle J ON J.ART_ID = "
       "Z.ZAT_ART_IDAFF ";
   auto Db = ConnexionProduction();
-  TQrtResult R;
+  TKwDbResult R;
   if (Mode == "M")
     R = Db->Run(Joint(Lignes, "WHERE Z.ZAT_COL_ID = ? AND Z.ZAT_ETAT <> 'T' ORDER BY Z.ZAT_ID DESC"),
                 {IdOperateur});
@@ -33,7 +33,7 @@ std::string TTransac::PointagesEnCours(const std::string& Mode) {
     Message = "Pas de pointages en cours";
     return "N";
   }
-  for (const TQrtRow& Z : R.Rows) {
+  for (const TKwDbRecord& Z : R.Records()) {
     std::string Etat = Z[1].AsText(), Debut = Z[8].AsText(), Fin = Z[9].AsText();
     std::string Of = Z[6].AsText(), OfOp = Of + "." + Z[5].AsText(), Affaire = Z[7].AsText();
     std::string Divers = " Divers " + Z[3].AsText() + " : " + Z[4].AsText();
@@ -69,7 +69,7 @@ std::string TTransac::SituationOF(int OfId) {
       "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID LEFT JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID "
       "WHERE C.CDL_ID = ?",
       {OfId});
-  TQrtResult Ops = Db->Run(
+  TKwDbResult Ops = Db->Run(
       "SELECT O.OFL_OPER, O.OFL_DESI, O.OFL_QTREC, O.OFL_COEF, "
       "(SELECT COALESCE(SUM(Z.ZAT_QPRO), 0) FROM TBLresat Z WHERE Z.ZAT_OFL_ID = O.OFL_ID) "
       "FROM TBLligof O WHERE O.OFL_CDL_IDOF = ? ORDER BY O.OFL_OPER",
@@ -79,7 +79,7 @@ std::string TTransac::SituationOF(int OfId) {
     Message = "Pas d'OF";
     return "N";
   }
-  const TQrtRow& H = *Of;
+  const TKwDbRecord& H = *Of;
   double Lancee = (*Db->First(
       "SELECT COALESCE(SUM(CDL_QTCOM), 0) FROM TBLligcomde WHERE CDL_CDL_IDPAR = ? AND CDL_SCM_ID = 32",
       {OfId}))[0]
@@ -93,7 +93,7 @@ std::string TTransac::SituationOF(int OfId) {
   LignesSituation.push_back(" ");
   IdsInfo.push_back(std::to_string(OfId));
 
-  for (const TQrtRow& O : Ops.Rows) {
+  for (const TKwDbRecord& O : Ops.Records()) {
     // The launched quantity of each operation carries the coefficients of
     // the operations before it.
     Lancee *= O[3].AsFloat();
@@ -109,8 +109,8 @@ std::string TTransac::SituationOF(int OfId) {
 std::string TTransac::ListeProgramme(const std::string& Programme) {
   LignesProgramme.clear();
   IdsInfo.clear();
-  std::optional<TQrtValue> Numero = NumeroProgramme(Programme);
-  TQrtResult R;
+  std::optional<long long> Numero = NumeroProgramme(Programme);
+  TKwDbResult R;
   if (Numero)
     R = ConnexionProduction()->Run(
         "SELECT C.CDL_ID, C.CDL_CODE, N.NOT_DESI, C.CDL_CODEORI, T.TIE_CODE FROM TBLligcomde C "
@@ -124,8 +124,8 @@ std::string TTransac::ListeProgramme(const std::string& Programme) {
   }
   LignesProgramme.push_back("Programme  " + Programme);
   LignesProgramme.push_back(" ");
-  IdsInfo.push_back(R.Rows.front()[0].AsText());
-  for (const TQrtRow& C : R.Rows) {
+  IdsInfo.push_back(R.Record(0)[0].AsText());
+  for (const TKwDbRecord& C : R.Records()) {
     LignesProgramme.push_back(C[1].AsText() + "  " + C[2].AsText() + " " + C[3].AsText() + "  " +
                               C[4].AsText());
     IdsInfo.push_back(C[0].AsText());

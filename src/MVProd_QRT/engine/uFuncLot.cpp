@@ -87,13 +87,11 @@ std::string TTransac::ArticleDeOF(const std::string& NumeroOF) {
 
 std::string TTransac::PremierLotFils(int LotId) {
   auto Db = ConnexionProduction();
-  TQrtSqlText Sql = TQrtSqlText::Assembled(
-      std::string(QrtWithRecursive(Db->Engine())) +
+  TSqlText Sql = Db->Dialect().RecursiveWith() +
       " Liens (NLT_ID, NLT_LOT_IDF) AS (SELECT NLT_ID, NLT_LOT_IDF FROM TBLnomlot WHERE NLT_LOT_IDP = ? "
       "UNION ALL SELECT N.NLT_ID, N.NLT_LOT_IDF FROM TBLnomlot N JOIN Liens P ON N.NLT_LOT_IDP = P.NLT_LOT_IDF) " +
       QrtSelectFirst(Db->Engine(), 1, "L.LOT_NUM",
-                     "FROM Liens K JOIN TBLlot L ON L.LOT_ID = K.NLT_LOT_IDF ORDER BY K.NLT_ID")
-          .Text());
+                     "FROM Liens K JOIN TBLlot L ON L.LOT_ID = K.NLT_LOT_IDF ORDER BY K.NLT_ID");
   auto Row = Db->First(Sql, {LotId});
   return Row ? (*Row)[0].AsText() : "";
 }
@@ -111,7 +109,7 @@ namespace {
 
 // The open report with its routing; the statement ends with the key that
 // selects it.
-constexpr TQrtSql ReleveColonnes =
+constexpr TSqlFragment ReleveColonnes =
     "SELECT R.CRT_NUMRC, G.CGT_CODE, G.CGT_DESI1, G.CGT_REVIS, G.CGT_ECHANT, G.CGT_QTLOT, G.CGT_FREQ, "
     "R.CRT_ID FROM TBLctreltet R JOIN TBLctgamtet G ON G.CGT_ID = R.CRT_CGT_ID "
     "JOIN TBLcollaborat C ON C.COL_ID = R.CRT_COL_IDR WHERE R.CRT_STAT <> 4 AND ";
@@ -120,7 +118,7 @@ constexpr TQrtSql ReleveColonnes =
 
 // Copies the report found by Sql into the record; the routing label joins
 // its code, designation and revision with Separator.
-bool TTransac::ChargeReleve(const TQrtSqlText& Sql, const TQrtParams& Keys, const char* Separator) {
+bool TTransac::ChargeReleve(const TSqlText& Sql, const TQrtArgs& Keys, const char* Separator) {
   auto Row = ConnexionProduction()->First(Sql, Keys);
   if (!Row) {
     Message = "Pas de relevé de controle existant";
@@ -149,7 +147,7 @@ bool TTransac::CtrlReleve(int ReleveId) {
 bool TTransac::ChargeOpeGamme() {
   OpesGamme.clear();
   auto Db = ConnexionProduction();
-  TQrtResult R = Db->Run(
+  TKwDbResult R = Db->Run(
       "SELECT L.CGL_ID, L.CGL_CGT_ID, L.CGL_NUMOP, L.CGL_DESI1, T.CTO_ID, T.CTO_TYPE, T.CTO_DESI1, A.ART_CODE, "
       "A.ART_DESI1, L.CGL_COTEMIN, L.CGL_COTEMAX, L.CGL_COTENOM, T.CTO_ENT_ID, L.CGL_ART_IDC, L.CGL_UNI_ID "
       "FROM TBLctgamlig L JOIN TBLcttypop T ON T.CTO_ID = L.CGL_CTO_ID "
@@ -159,7 +157,7 @@ bool TTransac::ChargeOpeGamme() {
     Message = "Pas d'opération pour cette gamme";
     return false;
   }
-  for (const TQrtRow& Row : R.Rows) {
+  for (const TKwDbRecord& Row : R.Records()) {
     auto Ope = std::make_unique<TOpeGamme>();
     Ope->IdOpe = Int(Row[0]);
     Ope->IdGamme = Int(Row[1]);

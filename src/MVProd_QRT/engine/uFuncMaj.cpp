@@ -1,7 +1,7 @@
 // The column setters of the transaction record: one value into one named
 // column of the OF's extension row or of a serial's extension row. The
 // column's name comes from the program and must be a known column of its
-// table; the value and the keys are bound.
+// table; the value and the keys go to the statement's markers.
 #include <stdexcept>
 
 #include "uFunc.h"

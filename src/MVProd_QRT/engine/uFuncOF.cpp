@@ -3,7 +3,7 @@
 // quantities proposed to the operator (what remains, what the previous
 // operation delivered); CtrlOperation reads the operation of the routing
 // and may refuse one whose previous operation produced nothing. Operation
-// numbers are bound as integers.
+// numbers go to the statements as integers.
 #include "MVProd_QRT/server/QrtIni.h"
 #include "MVProd_QRT/server/UserSessionUnit.h"
 #include "UTools.h"
@@ -21,20 +21,16 @@ struct TSaisies {
   double Good = 0;
 };
 
-TSaisies Saisies(TQrtConnection& Db, int OfId, long long Operation) {
-  TSaisies R;
-  for (TQrtSql Sql :
-       {TQrtSql(
-            "SELECT COUNT(*), COALESCE(SUM(Z.ZAT_QPRO), 0) - COALESCE(SUM(Z.ZAT_QREB), 0) FROM TBLresat Z "
-            "JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER = ?"),
-        TQrtSql("SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM "
-                "TBLsaisieof A "
-                "JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER = ?")}) {
-    auto Row = Db.First(Sql, {OfId, Operation});
-    R.Any = R.Any || (*Row)[0].AsInteger() > 0;
-    R.Good += (*Row)[1].AsFloat();
-  }
-  return R;
+TSaisies Saisies(TBaseProduction& Db, int OfId, long long Operation) {
+  auto Row = Db.First(
+      "SELECT SUM(N), SUM(G) FROM ("
+      "SELECT COUNT(*) AS N, COALESCE(SUM(Z.ZAT_QPRO), 0) - COALESCE(SUM(Z.ZAT_QREB), 0) AS G FROM TBLresat Z "
+      "JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER = ? "
+      "UNION ALL "
+      "SELECT COUNT(*), COALESCE(SUM(A.OFA_QTCOM), 0) - COALESCE(SUM(A.OFA_QTREB), 0) FROM TBLsaisieof A "
+      "JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER = ?) S",
+      {OfId, Operation, OfId, Operation});
+  return {(*Row)[0].AsInteger() > 0, (*Row)[1].AsFloat()};
 }
 
 }  // namespace
@@ -42,23 +38,26 @@ TSaisies Saisies(TQrtConnection& Db, int OfId, long long Operation) {
 bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation) {
   QtePro = QteReb = QteLancee = QteLivree = QteResteARecevoir = QteDispoPrecedente = 0;
   auto Db = ConnexionProduction();
+  // The OF header, with what its launches (kind 32) ordered and delivered.
   auto Row = Db->First(
       QrtSelectFirst(
           Db->Engine(), 1,
           "C.CDL_CODE, C.CDL_ID, C.CDL_ETATOF, C.CDL_ART_ID, A.ART_CODE, C.CDL_DESI, J.ART_CODE, "
           "J.ART_DESI1, C.CDL_ART_IDAFF, C.CDL_QTCOM, C.CDL_NUMPAL, C.CDL_SITMS, T.TIE_CODE, "
-          "C.CDL_CODEORI, M.ARTPOIDS, C.CDL_QTLIV",
+          "C.CDL_CODEORI, M.ARTPOIDS, C.CDL_QTLIV, "
+          "(SELECT COALESCE(SUM(L.CDL_QTCOM), 0) FROM TBLligcomde L WHERE L.CDL_CODE = ? AND L.CDL_SCM_ID = 32), "
+          "(SELECT COALESCE(SUM(L.CDL_QTLIV), 0) FROM TBLligcomde L WHERE L.CDL_CODE = ? AND L.CDL_SCM_ID = 32)",
           "FROM TBLligcomde C LEFT JOIN TBLarticle A ON A.ART_ID = C.CDL_ART_ID "
           "LEFT JOIN ARTICLES M ON M.ARTID = A.ART_MARTID "
           "LEFT JOIN TBLarticle J ON J.ART_ID = C.CDL_ART_IDAFF "
           "LEFT JOIN TBLtiers T ON T.TIE_ID = C.CDL_TIE_ID "
           "WHERE C.CDL_CODE = ? AND C.CDL_SCM_ID = 29 AND C.CDL_TYPAPPRO <> 1024 ORDER BY C.CDL_ID"),
-      {NumeroOF});
+      {NumeroOF, NumeroOF, NumeroOF});
   if (!Row) {
     Message = "OF non trouvé";
     return false;
   }
-  const TQrtRow& H = *Row;
+  const TKwDbRecord& H = *Row;
   int Etat = Int(H[2]);
   NumOF = H[0].AsText();
   IdOF = Int(H[1]);
@@ -103,12 +102,8 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
   QteReb = 0;
   QteLotReleve = H[9].AsFloat();
 
-  auto Lance = Db->First(
-      "SELECT COALESCE(SUM(CDL_QTCOM), 0), COALESCE(SUM(CDL_QTLIV), 0) FROM TBLligcomde "
-      "WHERE CDL_CODE = ? AND CDL_SCM_ID = 32",
-      {NumeroOF});
-  QteLancee = (*Lance)[0].AsFloat();
-  QteLivree = (*Lance)[1].AsFloat();
+  QteLancee = H[16].AsFloat();
+  QteLivree = H[17].AsFloat();
   QteResteARecevoir = QteOF - QteLivree;
 
   // An OF reception without operation looks beyond the last operation.
@@ -119,15 +114,13 @@ bool TTransac::CtrlOF(const std::string& NumeroOF, const std::string& Operation)
     Message = "Opération inconnue";
     return false;
   }
+  // The previous operation booked, else the previous one entered.
   auto Precedente = Db->First(
-      "SELECT MAX(O.OFL_OPER) FROM TBLresat Z JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID "
-      "WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER < ?",
-      {IdOF, Numero});
-  if ((*Precedente)[0].IsNull())
-    Precedente = Db->First(
-        "SELECT MAX(O.OFL_OPER) FROM TBLsaisieof A JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID "
-        "WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER < ?",
-        {IdOF, Numero});
+      "SELECT COALESCE((SELECT MAX(O.OFL_OPER) FROM TBLresat Z JOIN TBLligof O ON O.OFL_ID = Z.ZAT_OFL_ID "
+      "WHERE Z.ZAT_CDL_IDOF = ? AND O.OFL_OPER < ?), "
+      "(SELECT MAX(O.OFL_OPER) FROM TBLsaisieof A JOIN TBLligof O ON O.OFL_ID = A.OFA_OFL_ID "
+      "WHERE A.OFA_CDL_IDOF = ? AND O.OFL_OPER < ?))",
+      {IdOF, Numero, IdOF, Numero});
   double Dispo = 0;
   if (!(*Precedente)[0].IsNull()) Dispo = Saisies(*Db, IdOF, (*Precedente)[0].AsInteger()).Good;
   if (Dispo == 0) Dispo = QteLancee;
@@ -165,7 +158,7 @@ bool TTransac::CtrlOperation(const std::string& Operation) {
     Message = "Opération inconnue";
     return false;
   }
-  const TQrtRow& O = *Row;
+  const TKwDbRecord& O = *Row;
   NumOperation = O[0].AsText();
   DesiOperation = O[1].AsText();
   IdOperation = Int(O[2]);

@@ -22,20 +22,9 @@ long long JetonSuivant(const std::string& Name) {
   auto Db = NewConnection();
   // The increment is one statement: its row lock keeps two sessions apart.
   auto Step = [&]() -> std::optional<long long> {
-    if (Db->Engine() == TQrtEngine::SqlServer) {
-      auto Row = Db->First(
-          "UPDATE TBLjeton SET JET_JETON = JET_JETON + 1 OUTPUT INSERTED.JET_JETON "
-          "WHERE JET_TYPE = ? AND JET_SOCID = 1",
-          {Name});
-      if (!Row) return std::nullopt;
-      return (*Row)[0].AsInteger();
-    }
-    // LAST_INSERT_ID(expr) keeps the new value for this connection alone.
-    TQrtResult R = Db->Run(
-        "UPDATE TBLjeton SET JET_JETON = LAST_INSERT_ID(JET_JETON + 1) WHERE JET_TYPE = ? AND JET_SOCID = 1",
-        {Name});
-    if (R.Affected == 0) return std::nullopt;
-    return Db->First("SELECT LAST_INSERT_ID()")->at(0).AsInteger();
+    return QrtNewValue(
+        Db->Run(Db->Dialect().IncrementReturning("TBLjeton", "JET_JETON", {}, "JET_TYPE = ? AND JET_SOCID = 1"),
+                {Name}));
   };
   // Sessions racing to create the row: the losers' inserts fail (key or
   // deadlock) while the winner's may still wait on a lock, so the increment
@@ -48,11 +37,11 @@ long long JetonSuivant(const std::string& Name) {
           "SELECT ?, 1, 1, ?, 0 FROM (SELECT 1 AS UN) D "
           "WHERE NOT EXISTS (SELECT 1 FROM TBLjeton WHERE JET_TYPE = ? AND JET_SOCID = 1)",
           {Name, "Séquences d'OF", Name});
-    } catch (const EQrtDatabase&) {
+    } catch (const EDatabaseError&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5 * (Attempt + 1)));
     }
   }
-  throw EQrtDatabase("Base de données : le jeton " + Name + " n'a pas pu être créé");
+  throw EDatabaseError("Base de données : le jeton " + Name + " n'a pas pu être créé");
 }
 
 std::string HeuresEnTexte(double Hours) {
@@ -82,7 +71,7 @@ double Heures(const std::string& Start, const std::string& End) {
 
 // The operation that a plate-mill start describes: the first one of the OF
 // after Operation, else Operation itself.
-void EcritDimensionsOperation(TQrtConnection& Db, const TTransac& T) {
+void EcritDimensionsOperation(TBaseProduction& Db, const TTransac& T) {
   long long Numero = 0;
   NumeroOperation(T.NumOperation, Numero);
   auto Next =
@@ -169,47 +158,47 @@ void TTransac::Fin() {
     MajChampOF("CLZ_CAR01", IdOF, Status, IdOperation, Incident);
   }
 
-  TQrtResult Rows;
-  if (EstFinSansTemps(TypeTransac))
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_COL_ID = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID",
-                   {IdOperateur});
-  else if (Sequence != 0)
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_SEQU = ? AND ZAT_ETAT = 'D' ORDER BY ZAT_ID",
-                   {Sequence});
-  else
-    Rows = Db->Run("SELECT ZAT_ID FROM TBLresat WHERE ZAT_ID = ? AND ZAT_ETAT = 'D'", {IdPointage});
+  // The running rows that the booking ends: the operator's, the
+  // sequence's or its own, each statement of the end taking them all.
+  TSqlFragment Where("ZAT_ID = ? AND ZAT_ETAT = 'D'");
+  long long Key = IdPointage;
+  if (EstFinSansTemps(TypeTransac)) {
+    Where = "ZAT_COL_ID = ? AND ZAT_ETAT = 'D'";
+    Key = IdOperateur;
+  } else if (Sequence != 0) {
+    Where = "ZAT_SEQU = ? AND ZAT_ETAT = 'D'";
+    Key = Sequence;
+  }
 
   bool Pause = TypeTransac == "PAUSE" || TypeTransac == "DEB_PSE";
   if (Pause)
-    for (const TQrtRow& R : Rows.Rows)
-      Db->Run(
-          "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, "
-          "ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ZAT_DATHDEB, ZAT_ETAT) "
-          "SELECT ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, ZAT_SOC_ID, "
-          "ZAT_SIT_ID, "
-          "ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ?, 'P' FROM TBLresat WHERE ZAT_ID = ?",
-          {DateFin, R[0]});
+    // The suspended part of each running row, in the rows' order.
+    Db->Run(TSqlText(
+                "INSERT INTO TBLresat (ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, "
+                "ZAT_SOC_ID, ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ZAT_DATHDEB, ZAT_ETAT) "
+                "SELECT ZAT_SCM_ID, ZAT_CDL_IDOF, ZAT_OFL_ID, ZAT_COL_ID, ZAT_PST_ID, ZAT_SEQU, ZAT_SOC_ID, "
+                "ZAT_SIT_ID, ZAT_SITMS, ZAT_ART_ID, ZAT_ART_IDAFF, ?, 'P' FROM TBLresat WHERE ") +
+                Where + " ORDER BY ZAT_ID",
+            {DateFin, Key});
 
   bool SansQuantites = (Sequence != 0 || TypeTransac != "FIN_OF") && !Qvr && TypeTransac != "FIN_DIV";
-  for (const TQrtRow& R : Rows.Rows) {
-    if (SansQuantites)
-      // The interrupted part of a sequence row is "T", left out of the lists.
-      Db->Run(
-          "UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, "
-          "ZAT_ETAT = CASE WHEN ? = 1 AND ZAT_SEQU > 0 THEN 'T' ELSE 'F' END WHERE ZAT_ID = ?",
-          {DateFin, TempsPasse, Pause ? 1 : 0, R[0]});
-    else
-      Db->Run(
-          "UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, ZAT_QPRO = ?, ZAT_QREB = ?, ZAT_ETAT = 'F', "
-          "ZAT_POIDSUNI = ?, ZAT_POIDSTOT = ? WHERE ZAT_ID = ?",
-          {DateFin, TempsPasse, QtePro, QteReb, PoidsUnitaire, Poids, R[0]});
-  }
+  if (SansQuantites)
+    // The interrupted part of a sequence row is "T", left out of the lists.
+    Db->Run(TSqlText("UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, "
+                     "ZAT_ETAT = CASE WHEN ? = 1 AND ZAT_SEQU > 0 THEN 'T' ELSE 'F' END WHERE ") +
+                Where,
+            {DateFin, TempsPasse, Pause ? 1 : 0, Key});
+  else
+    Db->Run(TSqlText("UPDATE TBLresat SET ZAT_DATHFIN = ?, ZAT_TPPASS = ?, ZAT_QPRO = ?, ZAT_QREB = ?, "
+                     "ZAT_ETAT = 'F', ZAT_POIDSUNI = ?, ZAT_POIDSTOT = ? WHERE ") +
+                Where,
+            {DateFin, TempsPasse, QtePro, QteReb, PoidsUnitaire, Poids, Key});
 }
 
 namespace {
 
 // The booking rows with their workstation, OF, operation and unit.
-constexpr TQrtSql LignesPointage =
+constexpr TSqlFragment LignesPointage =
     "SELECT Z.ZAT_ID, Z.ZAT_PST_ID, P.PST_CODE, P.PST_DESI, C.CDL_CODE, O.OFL_OPER, U.UNI_CODE, "
     "U.UNI_ARRO, "
     "Z.ZAT_CDL_IDOF, Z.ZAT_DATHDEB, Z.ZAT_SEQU, Z.ZAT_QPRO, Z.ZAT_QREB "
@@ -223,8 +212,8 @@ std::string TTransac::RechercheDebut(const std::string& Mode) {
   LignesInfo.clear();
   IdsInfo.clear();
   auto Db = ConnexionProduction();
-  auto Read = [&](TQrtSql Where, const TQrtParams& P) { return Db->Run(Joint(LignesPointage, Where), P); };
-  TQrtResult R;
+  auto Read = [&](TSqlFragment Where, const TQrtArgs& P) { return Db->Run(Joint(LignesPointage, Where), P); };
+  TKwDbResult R;
   if (Mode == "M")
     R = Read("WHERE Z.ZAT_COL_ID = ? AND Z.ZAT_ETAT IN ('D', 'P') AND Z.ZAT_SCM_ID = 161 ORDER BY Z.ZAT_ID",
              {IdOperateur});
@@ -268,7 +257,7 @@ std::string TTransac::RechercheDebut(const std::string& Mode) {
       Message = "Pas de début trouvé";
   } else if (R.Rows.size() == 1) {
     Result = "L";
-    const TQrtRow& Z = R.Rows.front();
+    const TKwDbRecord& Z = R.Record(0);
     IdPointage = Int(Z[0]);
     IdPoste = Int(Z[1]);
     CodePoste = Z[2].AsText();
@@ -280,9 +269,9 @@ std::string TTransac::RechercheDebut(const std::string& Mode) {
     Sequence = Int(Z[10]);
   } else {
     Result = "O";
-    DateDebut = R.Rows.front()[9].AsText();
-    Sequence = Int(R.Rows.front()[10]);
-    for (const TQrtRow& Z : R.Rows) {
+    DateDebut = R.Record(0)[9].AsText();
+    Sequence = Int(R.Record(0)[10]);
+    for (const TKwDbRecord& Z : R.Records()) {
       std::string OfOp = Z[4].AsText() + "." + Z[5].AsText();
       if (Mode == "SEQU" || Mode == "AFF")
         LignesInfo.push_back(" " + OfOp + " commencé le " + Z[9].AsText() + " quantité produite " +
@@ -302,7 +291,7 @@ std::string TTransac::CtrlSequenceEnCours() {
   auto Db = ConnexionProduction();
   // Running OF rows (code 125 on an OF header line) and rows of other codes
   // but presence; in plate-mill mode those of every operator.
-  constexpr TQrtSql Lignes =
+  constexpr TSqlFragment Lignes =
       "SELECT Z.ZAT_ID, Z.ZAT_SEQU, Z.ZAT_DATHDEB, U.UNI_CODE, C.CDL_CODE, P.PST_CODE, P.PST_DESI, "
       "O.OFL_OPER, "
       "O.OFL_DESI, J.ART_CODE, J.ART_DESI1, Z.ZAT_CDL_IDOF, Z.ZAT_OFL_ID, A.ART_CODE, A.ART_DESI1, "
@@ -314,10 +303,10 @@ std::string TTransac::CtrlSequenceEnCours() {
       "LEFT JOIN TBLarticle A ON A.ART_ID = Z.ZAT_ART_ID "
       "WHERE Z.ZAT_ETAT = 'D' AND Z.ZAT_SCM_ID <> 161 "
       "AND ((Z.ZAT_SCM_ID = 125 AND C.CDL_SCM_ID = 29) OR Z.ZAT_SCM_ID <> 125) ";
-  TQrtResult R = ModeQvr() ? Db->Run(Joint(Lignes, "ORDER BY Z.ZAT_ID"))
+  TKwDbResult R = ModeQvr() ? Db->Run(Joint(Lignes, "ORDER BY Z.ZAT_ID"))
                            : Db->Run(Joint(Lignes, "AND Z.ZAT_COL_ID = ? ORDER BY Z.ZAT_ID"), {IdOperateur});
   if (R.Rows.empty()) return "NONOK";
-  const TQrtRow& Z = R.Rows.front();
+  const TKwDbRecord& Z = R.Record(0);
   Sequence = Int(Z[1]);
   std::string Result = "OK";
   if (Sequence != 0) {

@@ -91,9 +91,9 @@ void TTransac::ImportQualite(const std::string& SousDossier, bool ParOF, bool Tr
           continue;
         }
         if (QrtTrim(V[0]).empty()) continue;
-        TQrtResult Rows = ConnexionProduction()->Run(
+        TKwDbResult Rows = ConnexionProduction()->Run(
             Traction
-                ? TQrtSqlText(
+                ? TSqlText(
                       "SELECT A.ATSID, O.CDL_CODE, L.LOT_ID FROM TBLligcomde C "
                       "JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID LEFT JOIN TBLligcomde O ON O.CDL_ID = "
                       "C.CDL_CDL_IDOFORI "
@@ -102,7 +102,7 @@ void TTransac::ImportQualite(const std::string& SousDossier, bool ParOF, bool Tr
                       "S.MVS_LOT_IDSER "
                       "LEFT JOIN ARTSERIE A ON A.ATSNUMSERIE = L.LOT_NUM "
                       "WHERE C.CDL_SCM_ID = 29 AND P.CLZ_CAR03 = ? ORDER BY C.CDL_ID, V.MVL_ID, S.MVS_ID")
-                : TQrtSqlText(
+                : TSqlText(
                       "SELECT A.ATSID FROM TBLligcomde C JOIN TBLligcomde_p P ON P.CLZ_CDL_ID = C.CDL_ID "
                       "LEFT JOIN TBLligmove V ON V.MVL_CDL_IDOF = C.CDL_ID AND V.MVL_SCM_ID = 33 "
                       "LEFT JOIN TBLstkmove S ON S.MVS_MVL_ID = V.MVL_ID LEFT JOIN TBLlot L ON L.LOT_ID = "
@@ -119,7 +119,7 @@ void TTransac::ImportQualite(const std::string& SousDossier, bool ParOF, bool Tr
           continue;
         }
         Atteint = true;
-        for (const TQrtRow& Row : Rows.Rows) {
+        for (const TKwDbRecord& Row : Rows.Records()) {
           if (Row[0].IsNull()) continue;
           if (!Traction) {
             Ecrit(Int(Row[0]), {{"NUMEPROU", V[6]}});

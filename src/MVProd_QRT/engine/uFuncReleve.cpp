@@ -8,11 +8,7 @@
 
 namespace qrt {
 
-long long DernierIdentifiant(TQrtConnection& Db) {
-  auto Row = Db.First(Db.Engine() == TQrtEngine::SqlServer ? TQrtSqlText("SELECT @@IDENTITY")
-                                                           : TQrtSqlText("SELECT LAST_INSERT_ID()"));
-  return Row ? (*Row)[0].AsInteger() : 0;
-}
+long long DernierIdentifiant(TBaseProduction& Db) { return Db.LastInsertId(); }
 
 std::string JourCourant() {
   std::string T = DateHeureEnTexte(Maintenant());  // dd/mm/yyyy hh:nn:ss
@@ -84,12 +80,12 @@ int TTransac::CreeMesure(int LigneId, const std::string& Mesure, const std::stri
 
 std::unique_ptr<std::vector<TTypeControle>> TTransac::ListeEnumeres(int EnumereId) {
   auto Db = ConnexionProduction();
-  TQrtResult R = Db->Run(
+  TKwDbResult R = Db->Run(
       "SELECT ENU_ID, ENU_DESI1, ENU_INT1, ENU_RANG FROM TBLenumeres WHERE ENU_ENT_ID = ? ORDER BY ENU_DESI1",
       {EnumereId});
   if (R.Rows.empty()) return nullptr;
   auto List = std::make_unique<std::vector<TTypeControle>>();
-  for (const TQrtRow& Row : R.Rows) List->push_back({Int(Row[0]), Row[1].AsText(), Int(Row[2]), Int(Row[3])});
+  for (const TKwDbRecord& Row : R.Records()) List->push_back({Int(Row[0]), Row[1].AsText(), Int(Row[2]), Int(Row[3])});
   return List;
 }
 

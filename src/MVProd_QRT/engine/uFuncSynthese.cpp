@@ -43,7 +43,7 @@ std::string JourDe(const std::string& Value) {
 void TTransac::Synthese() {
   LignesSynthese.clear();
   auto Db = ConnexionProduction();
-  TQrtResult R = Db->Run(
+  TKwDbResult R = Db->Run(
       "SELECT O.OFL_OPER, P.CLZ_NUM02, C.CDL_CODE, N.NOT_DESI, C.CDL_QTCOM, T.TIE_DESI, C.CDL_CODEORI, "
       "C.CDL_DATNEG, P.CLZ_CAR04, L.LOT_NUM, M.ARTPOIDS, C.CDL_ID "
       "FROM TBLligcomde C "
@@ -62,7 +62,7 @@ void TTransac::Synthese() {
       "ORDER BY O.OFL_OPER, C.CDL_CODE, C.CDL_ID");
   LignesSynthese.push_back(kEntete);
   long long Precedent = -1;
-  for (const TQrtRow& Z : R.Rows) {
+  for (const TKwDbRecord& Z : R.Records()) {
     // An OF with several slab movements is listed once.
     long long IdOf = Z[11].AsInteger();
     if (IdOf == Precedent) continue;

@@ -25,7 +25,7 @@ std::string HorodatageCourant() {
 
 namespace {
 
-void InsereTache(TQrtConnection& Db, const std::string& Action, const std::string& Debut,
+void InsereTache(TBaseProduction& Db, const std::string& Action, const std::string& Debut,
                  const std::string& Param) {
   if (Action == "OFIB")
     Db.Run(
@@ -37,7 +37,7 @@ void InsereTache(TQrtConnection& Db, const std::string& Action, const std::strin
            {Action, Debut, Param});
 }
 
-void InsereFileImport(TQrtConnection& Db, const std::string& Texte) {
+void InsereFileImport(TBaseProduction& Db, const std::string& Texte) {
   Db.Run(
       "INSERT INTO MVAUTOMATE (TRSENTITE, TRSPROFIL, TRSSEPARATEUR, TRSETAT, TRSDELETE, TRSFILE) "
       "VALUES (299, '', 'V', 'I', 'N', ?)",
@@ -91,7 +91,7 @@ void TTransac::EcritTaches(const std::vector<std::string>& Actions) {
   for (size_t I = 0; I < Actions.size(); ++I) InsereTache(*Db, Actions[I], DateDebut, Params[I]);
 }
 
-bool TTransac::StockGroupe(const TQrtSqlText& Sql, const TQrtParams& Keys, bool AvecLot) {
+bool TTransac::StockGroupe(const TSqlText& Sql, const TQrtArgs& Keys, bool AvecLot) {
   auto Row = ConnexionProduction()->First(Sql, Keys);
   if (!Row) {
     Message = "Pas de ligne de stock";
@@ -106,13 +106,12 @@ namespace {
 
 // The groups by depot, article and lot (a missing lot is the empty lot),
 // first by depot; the statement ends with the restriction and the grouping.
-constexpr TQrtSql StockColonnes =
+constexpr TSqlFragment StockColonnes =
     "SELECT COALESCE(OPENUMLOT, ''), SUM(QUANTITE), DEPID, ARTID FROM V_STOCK_ARTICLES_LOTSERIE WHERE ";
-constexpr TQrtSql StockGroupes = " GROUP BY DEPID, ARTID, COALESCE(OPENUMLOT, '') ORDER BY DEPID, ARTID, 1";
+constexpr TSqlFragment StockGroupes = " GROUP BY DEPID, ARTID, COALESCE(OPENUMLOT, '') ORDER BY DEPID, ARTID, 1";
 
-TQrtSqlText StockSql(TQrtSql Restriction) {
-  return TQrtSqlText::Assembled(std::string(StockColonnes.Text()) + std::string(Restriction.Text()) +
-                                std::string(StockGroupes.Text()));
+TSqlText StockSql(TSqlFragment Restriction) {
+  return TSqlText(StockColonnes) + Restriction + StockGroupes;
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 
 namespace qrt {
 
-const char* const QrtValeurIncorrecte = "VALEUR INCORRECTE";
-
 namespace {
 
 bool Dans(double Value, double Max) { return std::isfinite(Value) && Value >= 0 && Value <= Max; }
@@ -27,7 +25,7 @@ void TTransac::VerifieValeurs() const {
   // What is taken from a stock is above 0.
   if ((TypeTransac == "TRANSFERT" && !(QteStock > 0 && Dans(QteStock, kQuantiteMax))) ||
       (TypeTransac == "MONTAGE_BOBINE" && !(QtePro > 0 && Dans(QtePro, kQuantiteMax))))
-    throw EIWShownError(QrtValeurIncorrecte);
+    throw EIWShownError(IWValeurIncorrecte);
   static const char* const Kinds[] = {"FIN_OF", "MAJ_QTE", "DUREE", "COPROD", "FIN_DIV", "REC_OF",
                                       "RECEPTION_BOBINE"};
   bool Booked = false;
@@ -39,7 +37,7 @@ void TTransac::VerifieValeurs() const {
     double Jour = TexteEnDateHeure(DateFin);
     Ok = Ok && TempsPasse > 0 && TempsPasse <= kDureeMax && Jour > 0 && Jour < std::floor(Maintenant()) + 1;
   }
-  if (!Ok) throw EIWShownError(QrtValeurIncorrecte);
+  if (!Ok) throw EIWShownError(IWValeurIncorrecte);
 }
 
 void TTransac::Valide() {
@@ -76,12 +74,12 @@ void TTransac::Valide() {
 
     if (T == "DEB_AFF") {
       if (Sequence == 0 || DateDebut.empty()) DateDebut = DateHeureEnTexte(Maintenant());
-      TQrtResult Lines = Db->Run(
+      TKwDbResult Lines = Db->Run(
           "SELECT CDL_CDL_IDPAR FROM TBLligcomde WHERE CDL_ART_IDAFF = ? AND CDL_ETAT IN (1, 2, 4) "
           "AND CDL_SCM_ID = 32 ORDER BY CDL_ID",
           {IdAffaire});
       if (Lines.Rows.empty()) Message = "Pas d'OF lié à cette affaire";
-      for (const TQrtRow& Line : Lines.Rows) {
+      for (const TKwDbRecord& Line : Lines.Records()) {
         IdOF = Int(Line[0]);
         auto Ope = Db->First(
             QrtSelectFirst(

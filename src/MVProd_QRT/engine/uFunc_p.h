@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "QrtDatabase.h"
+#include "QrtBase.h"
 
 namespace qrt {
 
-inline int Int(const TQrtValue& V) {
+inline int Int(const TKwDbField& V) {
   return static_cast<int>(V.AsInteger());
 }
 
@@ -22,13 +22,13 @@ bool NumeroOperation(const std::string& Text, long long& Number);
 
 // A programme number as CLZ_NUM02 (a number column) holds it: digits only,
 // blanks around them allowed; none for another text, which no OF carries.
-std::optional<TQrtValue> NumeroProgramme(const std::string& Text);
+std::optional<long long> NumeroProgramme(const std::string& Text);
 
 // A connection of its own, outside the thread's transaction scope.
-std::unique_ptr<TQrtConnection> NewConnection();
+std::unique_ptr<TBaseProduction> NewConnection();
 
 // Head followed by Tail, both fixed texts.
-TQrtSqlText Joint(TQrtSql Head, TQrtSql Tail);
+TSqlText Joint(TSqlFragment Head, TSqlFragment Tail);
 
 // [OPTIONS] QVR40: the plate-mill mode.
 bool ModeQvr();
@@ -39,7 +39,7 @@ namespace qrt {
 
 // The identifier the connection's last INSERT gave to an auto-numbered
 // column.
-long long DernierIdentifiant(TQrtConnection& Db);
+long long DernierIdentifiant(TBaseProduction& Db);
 
 // Fields joined by ";", the form of the exchange text files.
 std::string Champs(const std::vector<std::string>& Values);

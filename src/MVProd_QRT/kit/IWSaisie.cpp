@@ -7,6 +7,8 @@
 
 namespace qrt {
 
+const char* const IWValeurIncorrecte = "VALEUR INCORRECTE";
+
 namespace {
 
 bool Chiffre(char C) { return C >= '0' && C <= '9'; }

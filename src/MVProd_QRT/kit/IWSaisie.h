@@ -11,6 +11,9 @@
 
 namespace qrt {
 
+// What a value refused is told with by default: "VALEUR INCORRECTE".
+extern const char* const IWValeurIncorrecte;
+
 // The bounds of a keyed number.
 struct TIWBornes {
   double Min = 0;

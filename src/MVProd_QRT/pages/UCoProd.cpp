@@ -8,19 +8,12 @@
 namespace qrt {
 
 TIWCoProd::TIWCoProd(TIWSession& Session) : TIWTransacPage(Session, "IWCoProd") {
-  IWLabel1 = AddLabel("IWLabel1", "OF");
-  IWLabel1->Place(20, 20, 80, 50, 20);
-  AddTitre(100, 20, 500);
+  IWLabel1 = AddEntete("IWLabel1", "OF", 80, 500);
   AddRetour();
   AddBadge(84);
   AddNumOF(128);
-  lbCart = AddLabel("lbCart", "Article");
-  lbCart->Place(20, 172, 145, 40, 14);
-  EdtCart = AddEdit("EdtCart");
-  EdtCart->Place(170, 172, 200, 40, 14);
-  EdtCart->OnSubmit = [this] { EdtCartSubmit(); };
-  EdtDesArt = AddInfo("EdtDesArt");
-  EdtDesArt->Place(380, 172, 390, 40, 14);
+  EdtCart = AddChamp(lbCart, "lbCart", "Article", "EdtCart", 172, [this] { EdtCartSubmit(); });
+  EdtDesArt = AddDesignation("EdtDesArt", 172);
   AddQuantites(230);
   EdtQPro->FocusLock = true;
   AddValidation(546, true);
@@ -56,7 +49,7 @@ void TIWCoProd::EdtNumOFSubmit() {
   T.IdArticle = 0;
   T.QtePro = 0;
   bool Accepte = EtapeOF();
-  for (TIWEdit* E : {EdtQPro, EdtQReb, EdtCart, EdtDesArt}) E->SetText("");
+  Vide({EdtQPro, EdtQReb, EdtCart, EdtDesArt});
   if (!Accepte) {
     RefusOF();
     return;
@@ -115,16 +108,14 @@ void TIWCoProd::ValideSaisie(const std::string& Action) {
   }
   T.Valide();
   if (Action == "VALID") {
-    T.Init();
-    TimeClose->SetEnabled(true);
-    ResetPage();
+    Termine();
     return;
   }
   T.CodeArticle.clear();
   T.DesiArticle.clear();
   T.IdArticle = 0;
   T.QtePro = T.QteReb = 0;
-  for (TIWEdit* E : {EdtCart, EdtDesArt, EdtQPro, EdtQReb, EdtValid}) E->SetText("");
+  Vide({EdtCart, EdtDesArt, EdtQPro, EdtQReb, EdtValid});
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, EdtValid})
     C->SetVisible(false);
   AfficheBoutons(false);
@@ -132,8 +123,7 @@ void TIWCoProd::ValideSaisie(const std::string& Action) {
 }
 
 void TIWCoProd::ResetPage() {
-  for (TIWEdit* E : {EdtCart, EdtDesArt, edtMatr, edtNom, EdtDesOp, EdtNumOF, EdtQPro, EdtQReb, EdtValid})
-    E->SetText("");
+  Vide({EdtCart, EdtDesArt, edtMatr, edtNom, EdtDesOp, EdtNumOF, EdtQPro, EdtQReb, EdtValid});
   EdtNumOF->SetEnabled(false);
   EdtCart->SetEnabled(false);
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, EdtValid})

@@ -13,7 +13,6 @@ class TIWCoProd : public TIWTransacPage {
   explicit TIWCoProd(TIWSession& Session);
 
   TIWLabel* IWLabel1;
-  TIWEdit* EdtDesArt;
 
   void ResetPage() override;
 

@@ -6,21 +6,18 @@
 namespace qrt {
 
 TIWdebutAffaire::TIWdebutAffaire(TIWSession& Session, std::string Name) : TIWTransacPage(Session, std::move(Name)) {
-  IWLabel1 = AddLabel("IWLabel1", "Affaire");
-  IWLabel1->Place(20, 20, 200, 50, 20);
-  AddTitre(230, 20, 400);
+  IWLabel1 = AddEntete("IWLabel1", "Affaire", 200, 400);
   AddRetour();
   AddBadge(90);
   EdtCodeAFF = AddChamp(A, "A", "Code Affaire", "EdtCodeAFF", 140, [this] { EdtCodeAFFSubmit(); });
-  EdtDesAFF = AddInfo("EdtDesAFF");
-  EdtDesAFF->Place(380, 140, 390, 40, 14);
+  EdtDesAFF = AddDesignation("EdtDesAFF", 140);
   AddValidation(546, false);
   AddTimeClose();
   ResetPage();
 }
 
 void TIWdebutAffaire::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtCodeAFF, EdtDesAFF, EdtValid}) E->SetText("");
+  Vide({edtMatr, edtNom, EdtCodeAFF, EdtDesAFF, EdtValid});
   EdtCodeAFF->SetEnabled(false);
   Montre({EdtCodeAFF, btnValid, BtnAbdn, EdtValid}, false);
   edtMatr->SetFocus();
@@ -51,16 +48,11 @@ void TIWdebutAffaire::EdtCodeAFFSubmit() {
 void TIWdebutAffaire::btnValidClick() {
   TTransac& T = Transac();
   T.NomOperateur = edtNom->Text();
-  if (T.Sequence == 0) {
-    T.Sequence = static_cast<int>(JetonSuivant("ZAT"));
-    T.DateDebut = DateHeureEnTexte(Maintenant());
-  }
+  OuvreSequence();
   T.Valide();
   // A job without OF, or an OF without operation, is told: it got no booking.
   const std::string Message = T.Message;
-  T.Init();
-  TimeClose->SetEnabled(true);
-  ResetPage();
+  Termine();
   if (!Message.empty()) Afficher(Message);
 }
 

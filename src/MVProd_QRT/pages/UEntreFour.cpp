@@ -8,12 +8,7 @@
 namespace qrt {
 
 TIWEntreFour::TIWEntreFour(TIWSession& Session) : TIWTransacPage(Session, "IWEntreFour") {
-  AddTitre(20, 20, 500);
-  AddRetour();
-  AddHorloge();
-  AddBadge(80);
-  AddNumOF(125);
-  EdtDesArt = AddArticle(170);
+  AddEntetePlaque();
   EdtPosition = AddChamp(lbposition, "lbposition", "Position", "EdtPosition", 215, [this] { EdtPositionSubmit(); });
   auto& T = Transac();
   EdtLONGUEUR = AddChamp(lblongueur, "lblongueur", "Longueur", "EdtLONGUEUR", 260, [this, &T] {
@@ -41,18 +36,11 @@ void TIWEntreFour::CacheSuite() {
 }
 
 void TIWEntreFour::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtPosition, EdtLONGUEUR, EdtLARGEUR, EdtEPAISSEUR,
-                     EdtPOIDREEL, EdtCart, EdtDesArt, EdtValid})
-    E->SetText("");
+  Vide({edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtPosition, EdtLONGUEUR, EdtLARGEUR, EdtEPAISSEUR, EdtPOIDREEL,
+        EdtCart, EdtDesArt, EdtValid});
   EdtNumOF->SetEnabled(false);
   Montre({btnValid, BtnAbdn, EdtValid}, false);
   edtMatr->SetFocus();
-}
-
-void TIWEntreFour::edtMatrSubmit() {
-  if (!EtapeBadge()) return;
-  EdtNumOF->SetEnabled(true);
-  EdtNumOF->SetFocus();
 }
 
 void TIWEntreFour::EdtNumOFSubmit() {
@@ -65,9 +53,7 @@ void TIWEntreFour::EdtNumOFSubmit() {
     EdtPosition->SetText(Couloir);
     T.Message = MessageDejaTraite(T.NumOF, Nom);
   } else if (Accepte) {
-    EdtCart->SetText(T.CodeArticle);
-    EdtDesArt->SetText(T.DesiArticle);
-    Montre({lbCart, EdtCart, EdtDesArt}, true);
+    MontreArticle();
     if (!T.CtrlDimensionsBF(T.NumOF)) {
       // The entry goes on with the measures the record holds.
       Afficher(T.Message);

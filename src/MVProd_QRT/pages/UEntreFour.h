@@ -14,14 +14,13 @@ class TIWEntreFour : public TIWTransacPage {
   explicit TIWEntreFour(TIWSession& Session);
 
   TIWLabel *lbposition, *lblongueur, *lblargeur, *lbepaisseur, *lbpoidreel;
-  TIWEdit *EdtDesArt, *EdtPosition, *EdtLONGUEUR, *EdtLARGEUR, *EdtEPAISSEUR, *EdtPOIDREEL;
+  TIWEdit *EdtPosition, *EdtLONGUEUR, *EdtLARGEUR, *EdtEPAISSEUR, *EdtPOIDREEL;
 
   void ResetPage() override;
   // The article, lane and measure fields hidden (the opener's step).
   void CacheSuite();
 
  private:
-  void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void EdtPositionSubmit();
   // A measure read with a comma or a point, 0 when it is no number.

@@ -18,7 +18,6 @@ class TIWFinPalette : public TIWTransacPage {
   void ResetPage() override;
 
  private:
-  void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void btnValidClick() override;
 };

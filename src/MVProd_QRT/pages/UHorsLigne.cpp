@@ -13,12 +13,7 @@ std::string TIWHorsLigne::SerieTole(TTransac& T, int Tole) {
 }
 
 TIWHorsLigne::TIWHorsLigne(TIWSession& Session) : TIWTransacPage(Session, "IWHorsLigne") {
-  AddTitre(20, 20, 500);
-  AddRetour();
-  AddHorloge();
-  AddBadge(80);
-  AddNumOF(125);
-  EdtDesArt = AddArticle(170);
+  AddEntetePlaque();
   EdtNumTole = AddChamp(lbNumTole, "lbNumTole", "Numéro TOLE/BF", "EdtNumTole", 215, [this] { EdtNumToleSubmit(); });
   lbNumTole->SetFontSize(11);
   EdtLONGUEURHL = AddChamp(lblongueurHL, "lblongueurHL", "Longueur HL", "EdtLONGUEURHL", 260,
@@ -29,9 +24,7 @@ TIWHorsLigne::TIWHorsLigne(TIWSession& Session) : TIWTransacPage(Session, "IWHor
                             [this] { EdtEPAISSEURHLSubmit(); });
   EdtPOIDSHL = AddChamp(lbPoidsHL, "lbPoidsHL", "Poids HL", "EdtPOIDSHL", 395, nullptr);
   EdtPOIDSHL->SetEnabled(false);
-  EdtLigne = AddChamp(lbLigne, "lbLigne", "Ligne", "EdtLigne", 260, [this] { EdtLigneSubmit(); }, 520);
-  EdtRang = AddChamp(lbRang, "lbRang", "Rang", "EdtRang", 305, [this] { EdtRangSubmit(); }, 520);
-  EdtNiveau = AddChamp(lbNiveau, "lbNiveau", "Niveau", "EdtNiveau", 350, [this] { EdtNiveauSubmit(); }, 520);
+  AddEmplacement(260, 520);
   for (TIWEdit* E : {EdtLONGUEURHL, EdtLARGEURHL, EdtEPAISSEURHL}) E->NumericFilter = true;
   AddValidation(546, false);
   btnValid->SetHint("Validation ");
@@ -49,18 +42,11 @@ void TIWHorsLigne::CacheSuite() {
 }
 
 void TIWHorsLigne::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtNumTole, EdtLONGUEURHL, EdtLARGEURHL,
-                     EdtEPAISSEURHL, EdtPOIDSHL, EdtLigne, EdtRang, EdtNiveau, EdtValid})
-    E->SetText("");
+  Vide({edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtNumTole, EdtLONGUEURHL, EdtLARGEURHL,
+        EdtEPAISSEURHL, EdtPOIDSHL, EdtLigne, EdtRang, EdtNiveau, EdtValid});
   EdtNumOF->SetEnabled(false);
   Montre({btnValid, BtnAbdn, EdtValid}, false);
   edtMatr->SetFocus();
-}
-
-void TIWHorsLigne::edtMatrSubmit() {
-  if (!EtapeBadge()) return;
-  EdtNumOF->SetEnabled(true);
-  EdtNumOF->SetFocus();
 }
 
 void TIWHorsLigne::EdtNumOFSubmit() {
@@ -72,10 +58,8 @@ void TIWHorsLigne::EdtNumOFSubmit() {
     EdtNumOF->SetFocus();
     return;
   }
-  EdtCart->SetText(T.CodeArticle);
-  EdtDesArt->SetText(T.DesiArticle);
   EdtDesOp->SetText(T.DesiOperation);
-  Montre({lbCart, EdtCart, EdtDesArt}, true);
+  MontreArticle();
   Active({lbNumTole, EdtNumTole}, EdtNumTole);
 }
 
@@ -113,36 +97,12 @@ void TIWHorsLigne::EdtEPAISSEURHLSubmit() {
   Suite(EdtEPAISSEURHL, {lbLigne, EdtLigne}, EdtLigne);
 }
 
-void TIWHorsLigne::EdtLigneSubmit() {
-  Transac().Ligne = EdtLigne->Text();
-  Suite(EdtLigne, {lbRang, EdtRang}, EdtRang);
-}
-
-void TIWHorsLigne::EdtRangSubmit() {
-  Transac().Rang = EdtRang->Text();
-  Suite(EdtRang, {lbNiveau, EdtNiveau}, EdtNiveau);
-}
-
-void TIWHorsLigne::EdtNiveauSubmit() {
-  TTransac& T = Transac();
-  T.Niveau = EdtNiveau->Text();
-  if (!T.Message.empty()) {
-    Afficher(T.Message);
-    EdtNiveau->SetFocus();
-    return;
-  }
-  OffreValidation(false);
-}
-
 void TIWHorsLigne::btnValidClick() {
   TTransac& T = Transac();
   T.QtePro = 1;
   T.QteReb = 0;
-  T.NomOperateur = edtNom->Text();
-  T.Valide();
-  T.Init();
   // The page stays for the next plate.
-  ResetPage();
+  ValideEtReste();
 }
 
 }  // namespace qrt

@@ -21,24 +21,19 @@ class TIWHorsLigne : public TIWTransacPage {
   // A plate number: a whole number of at most 5 digits.
   static constexpr TIWBornes kBornesTole{.Min = 0, .Max = 99999, .Entier = true};
 
-  TIWLabel *lbNumTole, *lblongueurHL, *lblargeurHL, *lbepaisseurHL, *lbPoidsHL, *lbLigne, *lbRang, *lbNiveau;
-  TIWEdit *EdtDesArt, *EdtNumTole, *EdtLONGUEURHL, *EdtLARGEURHL, *EdtEPAISSEURHL, *EdtPOIDSHL, *EdtLigne, *EdtRang,
-      *EdtNiveau;
+  TIWLabel *lbNumTole, *lblongueurHL, *lblargeurHL, *lbepaisseurHL, *lbPoidsHL;
+  TIWEdit *EdtNumTole, *EdtLONGUEURHL, *EdtLARGEURHL, *EdtEPAISSEURHL, *EdtPOIDSHL;
 
   void ResetPage() override;
   // The fields after the OF, hidden (the opener's step).
   void CacheSuite();
 
  private:
-  void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void EdtNumToleSubmit();
   void EdtLONGUEURHLSubmit();
   void EdtLARGEURHLSubmit();
   void EdtEPAISSEURHLSubmit();
-  void EdtLigneSubmit();
-  void EdtRangSubmit();
-  void EdtNiveauSubmit();
   void btnValidClick() override;
 };
 

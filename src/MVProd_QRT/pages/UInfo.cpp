@@ -9,16 +9,8 @@ TIWInfo::TIWInfo(TIWSession& Session) : TIWTransacPage(Session, "IWInfo") {
   AddTitre(20, 20, 700);
   AddRetour();
   AddBadge(84);
-  lbOF = AddLabel("lbOF", "OF N°");
-  lbOF->Place(20, 84, 145, 40, 14);
-  EdtNumOF = AddEdit("EdtNumOF");
-  EdtNumOF->Place(170, 84, 200, 40, 14);
-  EdtNumOF->OnSubmit = [this] { EdtNumOFSubmit(); };
-  lbProg = AddLabel("lbProg", "Programme");
-  lbProg->Place(20, 84, 145, 40, 14);
-  edtProg = AddEdit("edtProg");
-  edtProg->Place(170, 84, 200, 40, 14);
-  edtProg->OnSubmit = [this] { edtProgSubmit(); };
+  EdtNumOF = AddChamp(lbOF, "lbOF", "OF N°", "EdtNumOF", 84, [this] { EdtNumOFSubmit(); });
+  edtProg = AddChamp(lbProg, "lbProg", "Programme", "edtProg", 84, [this] { edtProgSubmit(); });
   lbSituCde = AddMemo("lbSituCde");
   lbSituCde->SetReadOnly(true);
   lbSituCde->Place(20, 140, 960, 450, 12);
@@ -50,9 +42,7 @@ void TIWInfo::edtMatrSubmit() {
     // Written into the exchange folder and handed to the browser, never
     // opened on the server.
     SendFile(T.FichierSynthese, T.OctetsSynthese(), "text/csv; charset=windows-1252");
-    T.Init();
-    TimeClose->SetEnabled(true);
-    ResetPage();
+    Termine();
   }
 }
 

@@ -7,18 +7,11 @@
 namespace qrt {
 
 TIWLocalisation::TIWLocalisation(TIWSession& Session, std::string Name) : TIWTransacPage(Session, std::move(Name)) {
-  AddTitre(20, 20, 500);
-  AddRetour();
-  AddHorloge();
-  AddBadge(80);
-  AddNumOF(125);
-  EdtDesArt = AddArticle(170);
+  AddEntetePlaque();
   EdtNumTole = AddChamp(lbNumTole, "lbNumTole", "Numéro", "EdtNumTole", 215, [this] { EdtNumToleSubmit(); });
   EdtNumSerie = AddChamp(LbNumSerie, "LbNumSerie", "Numéro Série", "EdtNumSerie", 260, [this] { EdtNumSerieSubmit(); });
   EdtNumSerie->Place(170, 260, 300, 40, 14);
-  EdtLigne = AddChamp(lbLigne, "lbLigne", "Ligne", "EdtLigne", 305, [this] { EdtLigneSubmit(); });
-  EdtRang = AddChamp(lbRang, "lbRang", "Rang", "EdtRang", 350, [this] { EdtRangSubmit(); });
-  EdtNiveau = AddChamp(lbNiveau, "lbNiveau", "Niveau", "EdtNiveau", 395, [this] { EdtNiveauSubmit(); });
+  AddEmplacement(305, 20);
   AddValidation(546, false);
   AddTimeClose();
   CacheSuite();
@@ -33,9 +26,8 @@ void TIWLocalisation::CacheSuite() {
 }
 
 void TIWLocalisation::ViderChamps() {
-  for (TIWEdit* E : {EdtNumOF, EdtDesOp, EdtLigne, EdtRang, EdtNiveau, EdtNumSerie, EdtCart, EdtDesArt, EdtNumTole,
-                     EdtValid})
-    E->SetText("");
+  Vide({EdtNumOF, EdtDesOp, EdtLigne, EdtRang, EdtNiveau, EdtNumSerie, EdtCart, EdtDesArt, EdtNumTole,
+        EdtValid});
   Montre({btnValid, BtnAbdn, EdtValid}, false);
 }
 
@@ -71,9 +63,7 @@ void TIWLocalisation::EdtNumOFSubmit() {
     EdtNumOF->SetFocus();
     return;
   }
-  EdtCart->SetText(T.CodeArticle);
-  EdtDesArt->SetText(T.DesiArticle);
-  Montre({lbCart, EdtCart, EdtDesArt}, true);
+  MontreArticle();
   Active({lbNumTole, EdtNumTole}, EdtNumTole);
 }
 
@@ -117,41 +107,14 @@ void TIWLocalisation::EdtNumSerieSubmit() {
       EdtNumSerie->SetFocus();
       return;
     }
-    EdtCart->SetText(T.CodeArticle);
-    EdtDesArt->SetText(T.DesiArticle);
-    Montre({lbCart, EdtCart, EdtDesArt}, true);
+    MontreArticle();
   }
   Active({lbLigne, EdtLigne}, EdtLigne);
 }
 
-void TIWLocalisation::EdtLigneSubmit() {
-  Transac().Ligne = EdtLigne->Text();
-  Suite(EdtLigne, {lbRang, EdtRang}, EdtRang);
-}
-
-void TIWLocalisation::EdtRangSubmit() {
-  Transac().Rang = EdtRang->Text();
-  Suite(EdtRang, {lbNiveau, EdtNiveau}, EdtNiveau);
-}
-
-void TIWLocalisation::EdtNiveauSubmit() {
-  TTransac& T = Transac();
-  T.Niveau = EdtNiveau->Text();
-  if (!T.Message.empty()) {
-    Afficher(T.Message);
-    EdtNiveau->SetFocus();
-    return;
-  }
-  OffreValidation(false);
-}
-
 void TIWLocalisation::btnValidClick() {
-  TTransac& T = Transac();
-  T.NomOperateur = edtNom->Text();
-  T.Valide();
-  T.Init();
   // The page stays for the next plate.
-  ResetPage();
+  ValideEtReste();
 }
 
 }  // namespace qrt

@@ -13,8 +13,8 @@ class TIWLocalisation : public TIWTransacPage {
  public:
   explicit TIWLocalisation(TIWSession& Session) : TIWLocalisation(Session, "IWLocalisation") {}
 
-  TIWLabel *lbNumTole, *LbNumSerie, *lbLigne, *lbRang, *lbNiveau;
-  TIWEdit *EdtDesArt, *EdtNumTole, *EdtNumSerie, *EdtLigne, *EdtRang, *EdtNiveau;
+  TIWLabel *lbNumTole, *LbNumSerie;
+  TIWEdit *EdtNumTole, *EdtNumSerie;
 
   void ResetPage() override;
   // The fields after the badge, hidden (the opener's step).
@@ -30,11 +30,6 @@ class TIWLocalisation : public TIWTransacPage {
   virtual void EdtNumToleSubmit();
   virtual void EdtNumSerieSubmit();
   void btnValidClick() override;
-
- private:
-  void EdtLigneSubmit();
-  void EdtRangSubmit();
-  void EdtNiveauSubmit();
 };
 
 }  // namespace qrt

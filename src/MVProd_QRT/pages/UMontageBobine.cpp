@@ -6,30 +6,23 @@
 namespace qrt {
 
 TIWMontageBobine::TIWMontageBobine(TIWSession& Session) : TIWTransacPage(Session, "IWMontageBobine") {
-  z = AddLabel("z", "Montage Bobine");
-  z->Place(20, 20, 200, 50, 20);
-  AddTitre(230, 20, 400);
-  AddRetour();
-  AddBadge(90);
+  AddEnteteStock("Montage Bobine");
   AddNumOF(140);
   lbOF->SetText("OF  N°");
   EdtNumOF->SetEnabled(true);
   EdtDesOp->SetVisible(false);
-  EdtDesArt = AddArticle(190);
+  AddArticle(190);
   EdtlotMat = AddChamp(lbLotMat, "lbLotMat", "Lot Matière", "EdtlotMat", 240, [this] { EdtlotMatSubmit(); });
   EdtNumBob = AddChamp(lbNumBob, "lbNumBob", "N° Bobine", "EdtNumBob", 290, [this] { EdtNumBobSubmit(); });
   EdtLori = AddChamp(lbEmpl, "lbEmpl", "Empl", "EdtLori", 340, [this] { EdtLoriSubmit(); });
   EdtQte = AddChamp(lbQte, "lbQte", "Qté", "EdtQte", 390, [this] { EdtQteSubmit(); });
   EdtQte->NumericFilter = true;
-  AddValidation(546, false);
-  btnValid->SetHint("Validation Lot");
-  AddTimeClose();
-  TimeClose->SetInterval(1000);
+  AddValidationLot();
   ResetPage();
 }
 
 void TIWMontageBobine::ResetPage() {
-  for (TIWEdit* E : {EdtNumOF, EdtCart, EdtDesArt, EdtlotMat, EdtNumBob, EdtQte, EdtValid}) E->SetText("");
+  Vide({EdtNumOF, EdtCart, EdtDesArt, EdtlotMat, EdtNumBob, EdtQte, EdtValid});
   for (TIWControl* C : std::initializer_list<TIWControl*>{EdtlotMat, EdtNumBob, EdtQte, btnValid, BtnAbdn}) C->SetEnabled(false);
   Montre({lbLotMat, EdtlotMat, lbNumBob, EdtNumBob, lbCart, EdtCart, EdtDesArt, EdtQte, lbQte, btnValid, BtnAbdn,
           EdtValid},
@@ -38,37 +31,22 @@ void TIWMontageBobine::ResetPage() {
   EdtNumOF->SetFocus();
 }
 
-void TIWMontageBobine::edtMatrSubmit() {
-  if (!EtapeBadge()) return;
-  Active({lbOF, EdtNumOF}, EdtNumOF);
-}
-
 void TIWMontageBobine::EdtNumOFSubmit() {
   TTransac& T = Transac();
-  T.Message.clear();
-  std::string NumOF, Operation;
-  DecoupeOFSansPoint(EdtNumOF->Text(), NumOF, Operation);
-  if (T.CtrlOF(NumOF, Operation)) T.CtrlArticle(T.CodeArticle);
+  if (EtapeOFSansPoint()) T.CtrlArticle(T.CodeArticle);
   if (!T.Message.empty()) return Refus(EdtNumOF);
-  EdtCart->SetText(T.CodeArticle);
-  EdtDesArt->SetText(T.DesiArticle);
+  MontreArticle();
   // The lot brings the article mounted.
   T.CodeArticle.clear();
-  Montre({lbCart, EdtCart, EdtDesArt}, true);
   Active({lbLotMat, EdtlotMat}, EdtlotMat);
 }
 
 void TIWMontageBobine::EdtlotMatSubmit() {
   TTransac& T = Transac();
-  T.CodeArticle.clear();
-  if (!T.CtrlLot(EdtlotMat->Text())) return Refus(EdtlotMat);
-  EdtlotMat->SetText(T.NumLot);
-  EdtCart->SetText(T.CodeArticle);
-  EdtDesArt->SetText(T.DesiArticle);
+  if (!EtapeLot(EdtlotMat)) return;
   EdtQte->SetText(ReelEnTexte(T.LongBobineMere));
   EdtNumBob->SetText(T.NumBobineMere);
   EdtLori->SetText("ATTRECEPTION");
-  if (!T.StockLot(T.NumLot)) return Refus(EdtlotMat);
   Active({lbNumBob, EdtNumBob}, EdtNumBob);
 }
 
@@ -79,12 +57,7 @@ void TIWMontageBobine::EdtNumBobSubmit() {
 }
 
 void TIWMontageBobine::EdtLoriSubmit() {
-  TTransac& T = Transac();
-  T.Message.clear();
-  if (!T.CtrlLocalisation(EdtLori->Text(), "O")) return Refus(EdtLori);
-  EdtLori->SetText(T.CodeEmplOrigine);
-  if (!T.StockLotDepot(T.NumLot)) return Refus(EdtLori);
-  Active({lbQte, EdtQte}, EdtQte);
+  if (EtapeEmplacementOrigine(EdtLori)) Active({lbQte, EdtQte}, EdtQte);
 }
 
 void TIWMontageBobine::EdtQteSubmit() {

@@ -13,13 +13,12 @@ class TIWMontageBobine : public TIWTransacPage {
  public:
   explicit TIWMontageBobine(TIWSession& Session);
 
-  TIWLabel *z, *lbLotMat, *lbNumBob, *lbEmpl, *lbQte;
-  TIWEdit *EdtDesArt, *EdtlotMat, *EdtNumBob, *EdtLori, *EdtQte;
+  TIWLabel *lbLotMat, *lbNumBob, *lbEmpl, *lbQte;
+  TIWEdit *EdtlotMat, *EdtNumBob, *EdtLori, *EdtQte;
 
   void ResetPage() override;
 
  private:
-  void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void EdtlotMatSubmit();
   void EdtNumBobSubmit();

@@ -7,18 +7,11 @@ namespace qrt {
 
 TIWPause::TIWPause(TIWSession& Session) : TIWTransacPage(Session, "IWPause") {
   StyleMessages = TIWMessageStyle::Alert;
-  IWLabel1 = AddLabel("IWLabel1", "PAUSE");
-  IWLabel1->Place(20, 20, 140, 50, 20);
-  AddTitre(170, 20, 460);
+  IWLabel1 = AddEntete("IWLabel1", "PAUSE", 140, 460);
   AddRetour("IWButton1");
   AddBadge(110, "IWLabel2");
-  lbCDep = AddLabel("lbCDep", "Code Arret");
-  lbCDep->Place(20, 170, 145, 40, 14);
-  EdtCDep = AddEdit("EdtCDep");
-  EdtCDep->Place(170, 170, 200, 40, 14);
-  EdtCDep->OnSubmit = [this] { EdtCDepSubmit(); };
-  EdtDesCDep = AddInfo("EdtDesCDep");
-  EdtDesCDep->Place(380, 170, 390, 40, 14);
+  EdtCDep = AddChamp(lbCDep, "lbCDep", "Code Arret", "EdtCDep", 170, [this] { EdtCDepSubmit(); });
+  EdtDesCDep = AddDesignation("EdtDesCDep", 170);
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbCDep, EdtCDep, EdtDesCDep}) C->SetVisible(false);
   AddValidation(546, false);
   AddTimeClose();

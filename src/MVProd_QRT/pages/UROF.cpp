@@ -38,13 +38,7 @@ void TIWROF::EdtNumOFSubmit() {
   }
   AfficheOF();
   TimeClose->SetInterval(2000);
-  if (Trouve == "O") {
-    MontreListe();
-  } else if (UserSession()->isOn("SAISIE POIDS")) {
-    MontrePoids();
-  } else {
-    MontreQuantites();
-  }
+  MontreFin(Trouve);
 }
 
 void TIWROF::EdtQRebSubmit() {

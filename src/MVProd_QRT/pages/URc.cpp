@@ -38,9 +38,7 @@ bool QuantiteAControler(int Methode, double Q, double N, double F, double& Quant
 
 TIWRc::TIWRc(TIWSession& Session) : TIWTransacPage(Session, "IWRc") {
   StyleMessages = TIWMessageStyle::Alert;
-  IWLabel1 = AddLabel("IWLabel1", "RC");
-  IWLabel1->Place(20, 20, 80, 50, 20);
-  AddTitre(100, 20, 760);
+  IWLabel1 = AddEntete("IWLabel1", "RC", 80, 760);
   IWTitre->SetText("titre");
   IWTitre->SetFontSize(16);
   IWButton1 = AddReturnButton("IWButton1", "Précédent", [this] { IWButton1Click(); });
@@ -54,8 +52,7 @@ TIWRc::TIWRc(TIWSession& Session) : TIWTransacPage(Session, "IWRc") {
   edtMatr = AddInfo("edtMatr");
   edtMatr->Place(170, 84, 200, 40, 14);
   edtMatr->OnSubmit = [this] { edtMatrSubmit(); };
-  edtNom = AddInfo("edtNom");
-  edtNom->Place(380, 84, 390, 40, 14);
+  edtNom = AddDesignation("edtNom", 84);
   SetActiveControl(edtMatr);
 
   lbCDep = Ligne("lbCDep", "N° RC", 128);
@@ -114,7 +111,9 @@ TIWRc::~TIWRc() = default;
 void TIWRc::InitialiseModeSaisie() { FModeSaisie = UserSession()->value("MODE SAISIE RC") == "PIECE" ? "PIECE" : "OPERATION"; }
 
 bool TIWRc::Du(const std::string& Quantite, const TTransac& Source) {
-  return UserSession()->value("ACTIVE SAISIE RC") == "OUI" && TexteEnEntier(Quantite) > 0 &&
+  // A whole number of pieces made.
+  constexpr TIWBornes Pieces{.Min = 0, .Max = kQuantiteMax, .AuDessusDuMin = true, .Entier = true};
+  return UserSession()->value("ACTIVE SAISIE RC") == "OUI" && IWLitNombre(Quantite, Pieces) &&
          Source.IdGammeControle > 0;
 }
 
@@ -180,7 +179,7 @@ void TIWRc::InitialiseRC() {
     if (Trop) ShowMessage("Quantité à contrôler supérieure à quantité produite");
   } else {
     ShowMessage("Méthode de controle inconnue");
-    FQuantite = TexteEnNombre(IWEditQteControlable->Text());
+    FQuantite = IWLitNombre(IWEditQteControlable->Text(), kBornesQuantite).value_or(0);
     FBloque = true;
   }
   if (FQuantite <= 0) FBloque = true;
@@ -343,8 +342,7 @@ void TIWRc::NextPiece() {
 }
 
 void TIWRc::ResetOperation() {
-  for (TIWEdit* E : {IWEditNumOperation, IWEditLibelleOperation, IWEditMoyenOpeControle, IWEditSaisieValeur, IWEditNotes})
-    E->SetText("");
+  Vide({IWEditNumOperation, IWEditLibelleOperation, IWEditMoyenOpeControle, IWEditSaisieValeur, IWEditNotes});
   IWComboAttribut->Clear();
   IWLabelSaisieValeur->SetText("");
 }
@@ -381,9 +379,8 @@ void TIWRc::IWButton1Click() {
 }
 
 void TIWRc::ResetPage() {
-  for (TIWEdit* E : {EdtRC, EdtRCLibelle, edtMatr, edtNom, IWEditQteControlable, IWEditNumOperation,
-                     IWEditLibelleOperation, IWEditMoyenOpeControle, IWEditSaisieValeur, IWEditNotes})
-    E->SetText("");
+  Vide({EdtRC, EdtRCLibelle, edtMatr, edtNom, IWEditQteControlable, IWEditNumOperation,
+        IWEditLibelleOperation, IWEditMoyenOpeControle, IWEditSaisieValeur, IWEditNotes});
   IWLabelSaisieValeur->SetText("");
   IWLabelNumPiece->SetText("");
   for (TIWControl* C : std::initializer_list<TIWControl*>{IWLabelNumOperation, IWEditNumOperation,

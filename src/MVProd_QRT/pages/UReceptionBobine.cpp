@@ -6,14 +6,10 @@
 namespace qrt {
 
 TIWReceptionBobine::TIWReceptionBobine(TIWSession& Session) : TIWTransacPage(Session, "IWReceptionBobine") {
-  z = AddLabel("z", "Production Bobine");
-  z->Place(20, 20, 200, 50, 20);
-  AddTitre(230, 20, 400);
-  AddRetour();
-  AddBadge(90);
+  AddEnteteStock("Production Bobine");
   AddNumOF(140);
   EdtDesOp->SetVisible(false);
-  EdtDesArt = AddArticle(190);
+  AddArticle(190);
   EdtlotMat = AddChamp(lbLotMat, "lbLotMat", "Lot Matière", "EdtlotMat", 240, [this] { EdtlotMatSubmit(); });
   EdtLori = AddChamp(lbNumPal, "lbNumPal", "Empl-Num", "EdtLori", 290, [this] { EdtLoriSubmit(); });
   EdtNumPal = AddEdit("EdtNumPal");
@@ -22,15 +18,12 @@ TIWReceptionBobine::TIWReceptionBobine(TIWSession& Session) : TIWTransacPage(Ses
   EdtQte = AddChamp(lbQte, "lbQte", "Qté", "EdtQte", 340, [this] { EdtQteSubmit(); });
   EdtQte->NumericFilter = true;
   AddQuantites(390);
-  AddValidation(546, false);
-  btnValid->SetHint("Validation Lot");
-  AddTimeClose();
-  TimeClose->SetInterval(1000);
+  AddValidationLot();
   ResetPage();
 }
 
 void TIWReceptionBobine::ResetPage() {
-  for (TIWEdit* E : {EdtNumOF, EdtCart, EdtDesArt, EdtlotMat, EdtNumPal, EdtQte, EdtQPro, EdtValid}) E->SetText("");
+  Vide({EdtNumOF, EdtCart, EdtDesArt, EdtlotMat, EdtNumPal, EdtQte, EdtQPro, EdtValid});
   for (TIWControl* C : std::initializer_list<TIWControl*>{EdtlotMat, EdtNumPal, EdtQte, btnValid, BtnAbdn}) C->SetEnabled(false);
   Montre({lbLotMat, EdtlotMat, lbNumPal, EdtNumPal, lbCart, EdtCart, EdtDesArt, EdtQte, lbQte, lbQPro, EdtQPro,
           lbQReb, EdtQReb, EdtLori, btnValid, BtnAbdn, EdtValid},
@@ -39,18 +32,10 @@ void TIWReceptionBobine::ResetPage() {
   EdtNumOF->SetFocus();
 }
 
-void TIWReceptionBobine::edtMatrSubmit() {
-  if (!EtapeBadge()) return;
-  Active({lbOF, EdtNumOF}, EdtNumOF);
-}
-
 void TIWReceptionBobine::EdtNumOFSubmit() {
   TTransac& T = Transac();
-  T.Message.clear();
-  std::string NumOF, Operation;
-  DecoupeOFSansPoint(EdtNumOF->Text(), NumOF, Operation);
   // The OF check reads the mother reel's need line for this kind.
-  if (T.CtrlOF(NumOF, Operation)) {
+  if (EtapeOFSansPoint()) {
     EdtlotMat->SetText(T.NumLot);
     EdtNumPal->SetText(std::to_string(T.NumPalette));
     EdtQte->SetText(ReelEnTexte(T.QteOF));
@@ -86,24 +71,13 @@ void TIWReceptionBobine::EdtQProSubmit() {
 }
 
 void TIWReceptionBobine::EdtLoriSubmit() {
-  TTransac& T = Transac();
-  T.Message.clear();
-  if (!T.CtrlLocalisation(EdtLori->Text(), "O")) return Refus(EdtLori);
-  EdtLori->SetText(T.CodeEmplOrigine);
-  if (!T.StockLotDepot(T.NumLot)) return Refus(EdtLori);
-  EdtQte->SetText(ReelEnTexte(T.QteStock));
+  if (!EtapeEmplacementOrigine(EdtLori)) return;
+  EdtQte->SetText(ReelEnTexte(Transac().QteStock));
   Active({lbQPro, EdtQPro}, EdtQPro);
 }
 
 void TIWReceptionBobine::EdtlotMatSubmit() {
-  TTransac& T = Transac();
-  T.CodeArticle.clear();
-  if (!T.CtrlLot(EdtlotMat->Text())) return Refus(EdtlotMat);
-  EdtlotMat->SetText(T.NumLot);
-  EdtCart->SetText(T.CodeArticle);
-  EdtDesArt->SetText(T.DesiArticle);
-  if (!T.StockLot(T.NumLot)) return Refus(EdtlotMat);
-  Active({lbNumPal, EdtLori}, EdtLori);
+  if (EtapeLot(EdtlotMat)) Active({lbNumPal, EdtLori}, EdtLori);
 }
 
 void TIWReceptionBobine::EdtNumPalSubmit() {

@@ -14,13 +14,12 @@ class TIWReceptionBobine : public TIWTransacPage {
  public:
   explicit TIWReceptionBobine(TIWSession& Session);
 
-  TIWLabel *z, *lbLotMat, *lbNumPal, *lbQte;
-  TIWEdit *EdtDesArt, *EdtlotMat, *EdtLori, *EdtNumPal, *EdtQte;
+  TIWLabel *lbLotMat, *lbNumPal, *lbQte;
+  TIWEdit *EdtlotMat, *EdtLori, *EdtNumPal, *EdtQte;
 
   void ResetPage() override;
 
  private:
-  void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void EdtQteSubmit();
   void EdtQProSubmit() override;

@@ -15,7 +15,7 @@ TIWSortieFour::TIWSortieFour(TIWSession& Session) : TIWTransacPage(Session, "IWS
 }
 
 void TIWSortieFour::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtValid}) E->SetText("");
+  Vide({edtMatr, edtNom, EdtValid});
   Montre({btnValid, BtnAbdn, EdtValid}, false);
   edtMatr->SetFocus();
 }
@@ -31,9 +31,7 @@ void TIWSortieFour::btnValidClick() {
   T.Valide();
   // The test identifiers that no OF carries.
   if (!T.Message.empty()) Afficher(T.Message);
-  T.Init();
-  TimeClose->SetEnabled(true);
-  ResetPage();
+  Termine();
 }
 
 }  // namespace qrt

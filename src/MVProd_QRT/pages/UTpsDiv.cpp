@@ -6,9 +6,7 @@
 namespace qrt {
 
 TIWTpsDiv::TIWTpsDiv(TIWSession& Session) : TIWTransacPage(Session, "IWTpsDiv") {
-  IWLabel1 = AddLabel("IWLabel1", "TEMPS DIVERS");
-  IWLabel1->Place(20, 20, 260, 50, 20);
-  AddTitre(290, 20, 360);
+  IWLabel1 = AddEntete("IWLabel1", "TEMPS DIVERS", 260, 360);
   AddHorloge();
   AddRetour();
   AddBadge(84);
@@ -18,8 +16,7 @@ TIWTpsDiv::TIWTpsDiv(TIWSession& Session) : TIWTransacPage(Session, "IWTpsDiv") 
   EdtNumDiv->Place(170, 128, 200, 40, 14);
   EdtNumDiv->SetEnabled(false);
   EdtNumDiv->OnSubmit = [this] { EdtNumDivSubmit(); };
-  EdtDesDiv = AddInfo("EdtDesDiv");
-  EdtDesDiv->Place(380, 128, 390, 40, 14);
+  EdtDesDiv = AddDesignation("EdtDesDiv", 128);
   AddPoste(172);
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbOper, EdtPost, EdtDesPost}) C->SetVisible(false);
   AddQuantites(216);
@@ -107,7 +104,7 @@ void TIWTpsDiv::btnValidClick() {
 }
 
 void TIWTpsDiv::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtNumDiv, EdtDesDiv, EdtPost, EdtDesPost, EdtQPro, EdtValid}) E->SetText("");
+  Vide({edtMatr, edtNom, EdtNumDiv, EdtDesDiv, EdtPost, EdtDesPost, EdtQPro, EdtValid});
   EdtNumDiv->SetEnabled(false);
   EdtPost->SetEnabled(false);
   EdtQPro->SetEnabled(false);

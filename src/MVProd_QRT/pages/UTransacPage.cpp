@@ -9,16 +9,8 @@ namespace qrt {
 
 const TIWColor clInfoEnCours = IWRgb(127, 255, 212);
 
-namespace {
-
-// Columns of a chain row: caption, code, label.
-constexpr int kCaption = 20, kCode = 170, kLabel = 380;
-constexpr int kRow = 40, kFont = 14;
-
-}  // namespace
-
 TIWTransacPage::TIWTransacPage(TIWSession& Session, std::string Name)
-    : TIWAppForm(Session, std::move(Name)), FTransac(std::make_unique<TTransac>()) {
+    : TIWPageSaisie(Session, std::move(Name)), FTransac(std::make_unique<TTransac>()) {
   // IWAppFormCreate: the record starts reset.
   FTransac->Init();
 }
@@ -32,7 +24,7 @@ void TIWTransacPage::Prepare(const std::string& Kind, int IdCodeMvt, const std::
   if (IdCodeMvt != 0) FTransac->IdCodeMvt = IdCodeMvt;
   if (IWTitre) IWTitre->SetText(Title);
   if (TimeClose) TimeClose->SetEnabled(false);
-  FLus.clear();
+  OublieSaisies();
 }
 
 void TIWTransacPage::Present(TIWControl* Focus) {
@@ -55,161 +47,126 @@ void TIWTransacPage::DecoupeOFSansPoint(const std::string& Text, std::string& Nu
   Operation.clear();
 }
 
-void TIWTransacPage::AddTitre(int Left, int Top, int Width) {
-  IWTitre = AddLabel("IWTitre", "IWTitre");
-  IWTitre->Place(Left, Top, Width, 50, 20);
-}
-
 void TIWTransacPage::AddBadge(int Top, const std::string& LabelName) {
   lbMatr = AddLabel(LabelName, "Opérateur");
-  lbMatr->Place(kCaption, Top, 145, kRow, kFont);
+  lbMatr->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
   edtMatr = AddEdit("edtMatr");
-  edtMatr->Place(kCode, Top, 200, kRow, kFont);
+  edtMatr->Place(kColCode, Top, 200, kHauteurLigne, kPoliceLigne);
   edtMatr->OnSubmit = [this] { edtMatrSubmit(); };
   edtNom = AddEdit("edtNom");
   edtNom->SetEnabled(false);
-  edtNom->Place(kLabel, Top, 390, kRow, kFont);
+  edtNom->Place(kColDesignation, Top, 390, kHauteurLigne, kPoliceLigne);
   SetActiveControl(edtMatr);
 }
 
 void TIWTransacPage::AddNumOF(int Top) {
   lbOF = AddLabel("lbOF", "OF.Op N°");
-  lbOF->Place(kCaption, Top, 145, kRow, kFont);
+  lbOF->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
   EdtNumOF = AddEdit("EdtNumOF");
   EdtNumOF->SetEnabled(false);
-  EdtNumOF->Place(kCode, Top, 200, kRow, kFont);
+  EdtNumOF->Place(kColCode, Top, 200, kHauteurLigne, kPoliceLigne);
   EdtNumOF->OnSubmit = [this] { EdtNumOFSubmit(); };
   EdtDesOp = AddEdit("EdtDesOp");
   EdtDesOp->SetEnabled(false);
-  EdtDesOp->Place(kLabel, Top, 390, kRow, kFont);
+  EdtDesOp->Place(kColDesignation, Top, 390, kHauteurLigne, kPoliceLigne);
 }
 
 void TIWTransacPage::AddPoste(int Top, const std::string& Name) {
   lbOper = AddLabel("lbOper", "Poste");
-  lbOper->Place(kCaption, Top, 145, kRow, kFont);
+  lbOper->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
   EdtPost = AddEdit(Name);
   EdtPost->SetEnabled(false);
   EdtPost->SelectOnFocus = true;
-  EdtPost->Place(kCode, Top, 200, kRow, kFont);
+  EdtPost->Place(kColCode, Top, 200, kHauteurLigne, kPoliceLigne);
   EdtPost->OnSubmit = [this] { EdtPostSubmit(); };
   EdtDesPost = AddEdit("EdtDesPost");
   EdtDesPost->SetEnabled(false);
-  EdtDesPost->Place(kLabel, Top, 390, kRow, kFont);
+  EdtDesPost->Place(kColDesignation, Top, 390, kHauteurLigne, kPoliceLigne);
 }
 
 void TIWTransacPage::AddQuantites(int Top) {
   lbQPro = AddLabel("lbQPro", "Qté Pro.");
-  lbQPro->Place(kCaption, Top, 145, kRow, kFont);
+  lbQPro->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
   EdtQPro = AddEdit("EdtQPro");
   EdtQPro->NumericFilter = true;
-  EdtQPro->Place(kCode, Top, 140, kRow, kFont);
+  EdtQPro->Place(kColCode, Top, 140, kHauteurLigne, kPoliceLigne);
   EdtQPro->OnSubmit = [this] { EdtQProSubmit(); };
   lbQReb = AddLabel("lbQReb", "Dont Rebuts");
-  lbQReb->Place(kLabel + 40, Top, 150, kRow, kFont);
+  lbQReb->Place(kColDesignation + 40, Top, 150, kHauteurLigne, kPoliceLigne);
   EdtQReb = AddEdit("EdtQReb");
   EdtQReb->NumericFilter = true;
-  EdtQReb->Place(kLabel + 195, Top, 140, kRow, kFont);
+  EdtQReb->Place(kColDesignation + 195, Top, 140, kHauteurLigne, kPoliceLigne);
   EdtQReb->OnSubmit = [this] { EdtQRebSubmit(); };
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb}) C->SetVisible(false);
 }
 
-void TIWTransacPage::AddValidation(int Top, bool AvecSuivant) {
-  btnValid = AddButton("btnValid", "Validation");
-  btnValid->SetHint("Validation de l'OF");
-  btnValid->Place(20, Top, 180, 50, 16);
-  btnValid->SetVisible(false);
-  btnValid->OnClick = [this] {
-    if (SaisiesLues()) btnValidClick();
-  };
-  BtnAbdn = AddButton("BtnAbdn", "Abandon");
-  BtnAbdn->SetHint("Abandon");
-  BtnAbdn->Place(210, Top, 180, 50, 16);
-  BtnAbdn->SetVisible(false);
-  BtnAbdn->OnClick = [this] { BtnAbdnClick(); };
-  if (AvecSuivant) {
-    BtnSuivant = AddButton("BtnSuivant", "Suivant");
-    BtnSuivant->SetHint("Saisie OF suivant pour traitements simultanés");
-    BtnSuivant->Place(400, Top, 180, 50, 16);
-    BtnSuivant->SetVisible(false);
-    BtnSuivant->OnClick = [this] {
-      if (SaisiesLues()) BtnSuivantClick();
-    };
-  }
-  EdtValid = AddEdit("EdtValid");
-  EdtValid->Place(590, Top + 3, 180, 44, kFont);
-  EdtValid->SetVisible(false);
-  EdtValid->OnSubmit = [this] { EdtValidSubmit(); };
-}
-
-void TIWTransacPage::AddRetour(const std::string& Name) {
-  btnRet = AddReturnButton(Name, "Précédent", [this] { btnRetClick(); });
-}
-
 void TIWTransacPage::AddMessages(int Top) {
   EdtMess = AddInfo("EdtMess");
-  EdtMess->Place(kCaption, Top, 750, 38, 13);
+  EdtMess->Place(kColLibelle, Top, 750, 38, 13);
   EdtMess1 = AddInfo("EdtMess1");
-  EdtMess1->Place(kCaption, Top + 40, 750, 38, 13);
+  EdtMess1->Place(kColLibelle, Top + 40, 750, 38, 13);
   EdtMess->SetVisible(false);
   EdtMess1->SetVisible(false);
 }
 
 void TIWTransacPage::AddHorloge() {
-  Horloge = AddLabel("Horloge", "Horloge");
-  Horloge->HtmlName = "HORLOGE";
-  Horloge->Place(660, 30, 200, 40, 16);
-  Horloge->SetVisible(UserSession()->isOn("HORLOGE"));
+  TIWPageSaisie::AddHorloge(UserSession()->isOn("HORLOGE"));
 }
 
-void TIWTransacPage::AddTimeClose() {
-  TimeClose = AddTimer("TimeClose", 2000, false);
-  TimeClose->OnTimer = [this] { TimeCloseTimer(); };
+void TIWTransacPage::AddEntetePlaque() {
+  AddTitre(20, 20, 500);
+  AddRetour();
+  AddHorloge();
+  AddBadge(80);
+  AddNumOF(125);
+  AddArticle(170);
 }
 
-TIWEdit* TIWTransacPage::AddInfo(const std::string& Name) {
-  TIWEdit* E = AddEdit(Name);
-  E->SetEnabled(false);
-  E->SetReadOnly(true);
-  return E;
+void TIWTransacPage::AddEnteteStock(const std::string& Caption) {
+  AddEntete("z", Caption, 200, 400);
+  AddRetour();
+  AddBadge(90);
 }
 
-TIWEdit* TIWTransacPage::AddChamp(TIWLabel*& Label, const std::string& LabelName, const std::string& Caption,
-                                  const std::string& EditName, int Top, TIWEvent OnSubmit, int Left) {
-  Label = AddLabel(LabelName, Caption);
-  Label->Place(Left, Top, 145, kRow, kFont);
-  TIWEdit* E = AddEdit(EditName);
-  E->Place(Left + kCode - kCaption, Top, 200, kRow, kFont);
-  E->OnSubmit = std::move(OnSubmit);
-  return E;
+void TIWTransacPage::AddValidationLot() {
+  AddValidation(546, false);
+  btnValid->SetHint("Validation Lot");
+  AddTimeClose();
+  TimeClose->SetInterval(1000);
 }
 
-TIWEdit* TIWTransacPage::AddArticle(int Top) {
+void TIWTransacPage::AddArticle(int Top) {
   lbCart = AddLabel("lbCart", "Article");
-  lbCart->Place(kCaption, Top, 145, kRow, kFont);
+  lbCart->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
   EdtCart = AddInfo("EdtCart");
-  EdtCart->Place(kCode, Top, 200, kRow, kFont);
-  TIWEdit* Designation = AddInfo("EdtDesArt");
-  Designation->Place(kLabel, Top, 390, kRow, kFont);
-  return Designation;
+  EdtCart->Place(kColCode, Top, 200, kHauteurLigne, kPoliceLigne);
+  EdtDesArt = AddDesignation("EdtDesArt", Top);
 }
 
-void TIWTransacPage::Montre(std::initializer_list<TIWControl*> Controls, bool Visible) {
-  for (TIWControl* C : Controls) C->SetVisible(Visible);
+void TIWTransacPage::AddEmplacement(int Top, int Left) {
+  constexpr int Pas = 45;
+  EdtLigne = AddChamp(
+      lbLigne, "lbLigne", "Ligne", "EdtLigne", Top, [this] { EdtLigneSubmit(); }, Left);
+  EdtRang = AddChamp(
+      lbRang, "lbRang", "Rang", "EdtRang", Top + Pas, [this] { EdtRangSubmit(); }, Left);
+  EdtNiveau = AddChamp(
+      lbNiveau, "lbNiveau", "Niveau", "EdtNiveau", Top + 2 * Pas, [this] { EdtNiveauSubmit(); }, Left);
 }
 
-void TIWTransacPage::Active(std::initializer_list<TIWControl*> Controls, TIWControl* Focus) {
-  for (TIWControl* C : Controls) {
-    C->SetVisible(true);
-    C->SetEnabled(true);
-  }
-  if (Focus) Focus->SetFocus();
+void TIWTransacPage::EdtLigneSubmit() {
+  FTransac->Ligne = EdtLigne->Text();
+  Suite(EdtLigne, {lbRang, EdtRang}, EdtRang);
 }
 
-void TIWTransacPage::Afficher(const std::string& Text) {
-  if (StyleMessages == TIWMessageStyle::Frame)
-    ShowFrameMessage(Text);
-  else
-    ShowMessage(Text);
+void TIWTransacPage::EdtRangSubmit() {
+  FTransac->Rang = EdtRang->Text();
+  Suite(EdtRang, {lbNiveau, EdtNiveau}, EdtNiveau);
+}
+
+void TIWTransacPage::EdtNiveauSubmit() {
+  FTransac->Niveau = EdtNiveau->Text();
+  if (!FTransac->Message.empty()) return Suite(EdtNiveau, {}, nullptr);
+  OffreValidation(false);
 }
 
 bool TIWTransacPage::EtapeBadge() {
@@ -240,6 +197,19 @@ bool TIWTransacPage::EtapeOF() {
   return T.Message.empty();
 }
 
+bool TIWTransacPage::EtapeOFSansPoint() {
+  FTransac->Message.clear();
+  std::string NumOF, Operation;
+  DecoupeOFSansPoint(EdtNumOF->Text(), NumOF, Operation);
+  return FTransac->CtrlOF(NumOF, Operation);
+}
+
+void TIWTransacPage::MontreArticle() {
+  EdtCart->SetText(FTransac->CodeArticle);
+  EdtDesArt->SetText(FTransac->DesiArticle);
+  Montre({lbCart, EdtCart, EdtDesArt}, true);
+}
+
 void TIWTransacPage::RefusOF() {
   Afficher(FTransac->Message);
   EdtDesOp->SetText("");
@@ -253,6 +223,10 @@ void TIWTransacPage::Refus(TIWEdit* Field) {
   Field->SetFocus();
 }
 
+void TIWTransacPage::edtMatrSubmit() {
+  if (EtapeBadge() && EdtNumOF) Active({lbOF, EdtNumOF}, EdtNumOF);
+}
+
 void TIWTransacPage::Suite(TIWEdit* Field, std::initializer_list<TIWControl*> Next, TIWControl* Focus) {
   if (!FTransac->Message.empty()) {
     Afficher(FTransac->Message);
@@ -262,16 +236,53 @@ void TIWTransacPage::Suite(TIWEdit* Field, std::initializer_list<TIWControl*> Ne
   Active(Next, Focus);
 }
 
+bool TIWTransacPage::EtapeLot(TIWEdit* Field) {
+  TTransac& T = *FTransac;
+  T.CodeArticle.clear();
+  if (T.CtrlLot(Field->Text())) {
+    Field->SetText(T.NumLot);
+    EdtCart->SetText(T.CodeArticle);
+    EdtDesArt->SetText(T.DesiArticle);
+    if (T.StockLot(T.NumLot)) return true;
+  }
+  Refus(Field);
+  return false;
+}
+
+bool TIWTransacPage::EtapeEmplacementOrigine(TIWEdit* Field) {
+  TTransac& T = *FTransac;
+  T.Message.clear();
+  if (T.CtrlLocalisation(Field->Text(), "O")) {
+    Field->SetText(T.CodeEmplOrigine);
+    if (T.StockLotDepot(T.NumLot)) return true;
+  }
+  Refus(Field);
+  return false;
+}
+
 bool TIWTransacPage::QteDansStock(TIWEdit* Field, double& Quantite) {
+  return QteDansStock(Field, FTransac->QteStock, Quantite, nullptr);
+}
+
+bool TIWTransacPage::QteDansStock(TIWEdit* Field, double Stock, double& Quantite,
+                                  const std::function<std::string(double Lue)>& AuDela) {
   Quantite = 0;
   auto Lue = IWLitNombre(Field->Text(), kBornesQuantitePositive);
-  if (Lue && *Lue <= FTransac->QteStock) {
+  if (Lue && *Lue <= Stock) {
     Quantite = *Lue;
     Lu(Field);
     return true;
   }
-  Field->SetText(Lue ? ReelEnTexte(FTransac->QteStock) : "");
-  RefuseValeur(Field, Lue ? "Stock insuffisant " : "Qte saisie doit être >0");
+  if (!Lue) {
+    Field->SetText("");
+    RefuseValeur(Field, "Qte saisie doit être >0");
+  } else if (AuDela) {
+    Field->SetText("");
+    RefuseValeur(Field, AuDela(*Lue));
+  } else {
+    Field->SetText(ReelEnTexte(Stock));
+    RefuseValeur(Field, "Stock insuffisant ");
+  }
   return false;
 }
 
@@ -286,66 +297,6 @@ bool TIWTransacPage::EtapePoste() {
   EdtPost->SetText(T.CodePoste);
   EdtDesPost->SetText(T.DesiPoste);
   return true;
-}
-
-bool TIWTransacPage::LitValeur(TIWEdit* Field, const TIWBornes& Bornes, double& Value, const std::string& Refus) {
-  auto Lue = IWLitNombre(Field->Text(), Bornes);
-  Value = Lue.value_or(0);
-  if (Lue) {
-    Lu(Field);
-    return true;
-  }
-  RefuseValeur(Field, Refus);
-  return false;
-}
-
-namespace {
-
-// What a refused field is noted with: no text of a field is this one, so
-// that a validation takes the field through its step again.
-const std::string kRefuse(1, '\0');
-
-}  // namespace
-
-void TIWTransacPage::Lu(TIWEdit* Field) { Note(Field, Field->Text()); }
-
-bool TIWTransacPage::EstLu(const TIWEdit* Field) const {
-  for (const auto& [F, Texte] : FLus)
-    if (F == Field) return Texte != kRefuse && Texte == Field->Text();
-  return false;
-}
-
-void TIWTransacPage::Note(TIWEdit* Field, const std::string& Texte) {
-  for (auto& [F, T] : FLus)
-    if (F == Field) {
-      T = Texte;
-      return;
-    }
-  FLus.emplace_back(Field, Texte);
-}
-
-void TIWTransacPage::RefuseValeur(TIWEdit* Field, const std::string& Message) {
-  Afficher(Message);
-  RetireValidation();
-  Note(Field, kRefuse);
-  Field->SetFocus();
-}
-
-void TIWTransacPage::RetireValidation() {
-  for (TIWControl* C : std::initializer_list<TIWControl*>{btnValid, BtnAbdn, BtnSuivant, EdtValid})
-    if (C) C->SetVisible(false);
-}
-
-bool TIWTransacPage::SaisiesLues() {
-  size_t Messages = Session().Messages().size();
-  // A step may note its field again: the list is read from a copy.
-  const auto Lus = FLus;
-  for (const auto& [Field, Texte] : Lus)
-    if (Field->Visible() && Field->Enabled() && (Field->ChangedByPost() || Texte == kRefuse) && Field->OnSubmit) {
-      Field->OnSubmit();
-      if (Session().Messages().size() != Messages) return false;
-    }
-  return ValidationOfferte();
 }
 
 bool TIWTransacPage::EtapeQuantite() {
@@ -370,10 +321,24 @@ bool TIWTransacPage::EtapeRebut() {
   if (!LitValeur(EdtQReb, kBornesQuantite, T.QteReb)) return false;
   if (T.QteReb > T.QtePro) {
     T.QteReb = 0;
-    RefuseValeur(EdtQReb, std::string(QrtValeurIncorrecte) + " : les rebuts dépassent la quantité produite");
+    RefuseValeur(EdtQReb, std::string(IWValeurIncorrecte) + " : les rebuts dépassent la quantité produite");
     return false;
   }
   return true;
+}
+
+void TIWTransacPage::QuantitePuisRebuts() {
+  if (!EtapeQuantite()) return;
+  RetireValidation();
+  lbQReb->SetVisible(true);
+  EdtQReb->SetVisible(true);
+  EdtQReb->SetFocus();
+}
+
+void TIWTransacPage::OuvreSequence() {
+  if (FTransac->Sequence != 0) return;
+  FTransac->Sequence = static_cast<int>(JetonSuivant("ZAT"));
+  FTransac->DateDebut = DateHeureEnTexte(Maintenant());
 }
 
 bool TIWTransacPage::Valide() {
@@ -384,6 +349,15 @@ bool TIWTransacPage::Valide() {
     Afficher(E.what());
     return false;
   }
+}
+
+bool TIWTransacPage::ValideEtReste() {
+  FTransac->NomOperateur = edtNom->Text();
+  if (!Valide()) return false;
+  FTransac->Init();
+  OublieSaisies();
+  ResetPage();
+  return true;
 }
 
 void TIWTransacPage::OffreValidation(bool Suivant, bool FocusScan) {
@@ -401,43 +375,24 @@ void TIWTransacPage::OffreValidation(bool Suivant, bool FocusScan) {
 void TIWTransacPage::btnValidClick() {
   if (!Valide()) return;
   ApresValide();
+  Termine();
+}
+
+void TIWTransacPage::Termine() {
   FTransac->Init();
-  FLus.clear();
+  OublieSaisies();
   TimeClose->SetEnabled(true);
   ResetPage();
-}
-
-void TIWTransacPage::BtnAbdnClick() {
-  if (!ValidationOfferte()) return;
-  FLus.clear();
-  TimeClose->SetEnabled(true);
-  ResetPage();
-}
-
-void TIWTransacPage::EdtValidSubmit() {
-  const std::string Code = EdtValid->Text();
-  if (Code == "VALIDATION") {
-    if (ValidationOfferte() && SaisiesLues()) btnValidClick();
-  } else if (Code == "SUIVANT" && BtnSuivant && BtnSuivant->Visible()) {
-    if (SaisiesLues()) BtnSuivantClick();
-  } else if (Code == "ABANDON") {
-    BtnAbdnClick();
-  } else {
-    ShowFrameMessage("VALEUR NON AUTORISEE");
-  }
 }
 
 void TIWTransacPage::btnRetClick() {
-  TimeClose->SetEnabled(true);
   FTransac->Init();
-  FLus.clear();
-  ResetPage();
+  TIWPageSaisie::btnRetClick();
 }
 
 void TIWTransacPage::TimeCloseTimer() {
   FTransac->Init();
-  FLus.clear();
-  Hide();
+  TIWPageSaisie::TimeCloseTimer();
 }
 
 }  // namespace qrt

@@ -8,31 +8,23 @@
 namespace qrt {
 
 TIWTrf::TIWTrf(TIWSession& Session) : TIWTransacPage(Session, "IWTrf") {
-  z = AddLabel("z", "TRANSFERT");
-  z->Place(20, 20, 200, 50, 20);
-  AddTitre(230, 20, 400);
-  AddRetour();
-  AddBadge(90);
+  AddEnteteStock("TRANSFERT");
   EdtLot = AddChamp(lbLot, "lbLot", "Lot matière", "EdtLot", 140, [this] { EdtLotSubmit(); });
   EdtCart = AddChamp(IWLabel1, "IWLabel1", "Article", "EdtCart", 190, [this] { EdtCartSubmit(); });
   lbCart = IWLabel1;
-  EdtDesArt = AddInfo("EdtDesArt");
-  EdtDesArt->Place(380, 190, 390, 40, 14);
+  EdtDesArt = AddDesignation("EdtDesArt", 190);
   EdtLori = AddChamp(lbLori, "lbLori", "Orig.", "EdtLori", 240, [this] { EdtLoriSubmit(); });
   EdtQte = AddChamp(lbQte, "lbQte", "Qté", "EdtQte", 290, [this] { EdtQteSubmit(); });
   EdtQte->NumericFilter = true;
   EdtLDest = AddChamp(lbLDest, "lbLDest", "Dest.", "EdtLDest", 340, [this] { EdtLDestSubmit(); });
-  AddValidation(546, false);
-  btnValid->SetHint("Validation Lot");
-  AddTimeClose();
-  TimeClose->SetInterval(1000);
+  AddValidationLot();
   ResetPage();
 }
 
 void TIWTrf::CacheSuite() { Montre({EdtCart, EdtDesArt, lbLori, EdtLori, lbQte, EdtQte, lbLDest, EdtLDest}, false); }
 
 void TIWTrf::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtLot, EdtCart, EdtDesArt, EdtLori, EdtQte, EdtLDest}) E->SetText("");
+  Vide({edtMatr, edtNom, EdtLot, EdtCart, EdtDesArt, EdtLori, EdtQte, EdtLDest});
   CacheSuite();
   Montre({lbLori, lbQte, lbLDest, btnValid, BtnAbdn}, false);
   // No lot before an accepted badge.
@@ -84,10 +76,7 @@ void TIWTrf::EdtCartSubmit() {
 
 void TIWTrf::EdtLoriSubmit() {
   TTransac& T = Transac();
-  T.Message.clear();
-  if (!T.CtrlLocalisation(EdtLori->Text(), "O")) return Refus(EdtLori);
-  EdtLori->SetText(T.CodeEmplOrigine);
-  if (!T.StockLotDepot(T.NumLot)) return Refus(EdtLori);
+  if (!EtapeEmplacementOrigine(EdtLori)) return;
   // The whole stock is proposed, as read; a quantity keyed is compared
   // with this stock, whatever was keyed before.
   FStockOrigine = T.QteStock;
@@ -105,21 +94,10 @@ void TIWTrf::EdtQteSubmit() {
   TTransac& T = Transac();
   if (!T.Message.empty()) return Suite(EdtQte, {}, nullptr);
   // Nothing refused is left to transfer.
-  T.QteStock = 0;
-  auto Qte = IWLitNombre(EdtQte->Text(), kBornesQuantitePositive);
-  std::string Refus;
-  if (!Qte)
-    Refus = "Qte saisie doit être >0";
-  else if (*Qte > FStockOrigine)
-    Refus = "Qte saisie : " + ReelEnTexte(*Qte) + " > au stock : " + ReelEnTexte(FStockOrigine);
-  if (!Refus.empty()) {
-    EdtQte->SetText("");
-    RefuseValeur(EdtQte, Refus);
-    return;
-  }
-  Lu(EdtQte);
-  T.QteStock = *Qte;
-  Active({lbLDest, EdtLDest}, EdtLDest);
+  auto AuDela = [this](double Lue) {
+    return "Qte saisie : " + ReelEnTexte(Lue) + " > au stock : " + ReelEnTexte(FStockOrigine);
+  };
+  if (QteDansStock(EdtQte, FStockOrigine, T.QteStock, AuDela)) Active({lbLDest, EdtLDest}, EdtLDest);
 }
 
 void TIWTrf::EdtLDestSubmit() {

@@ -13,8 +13,8 @@ class TIWTrf : public TIWTransacPage {
  public:
   explicit TIWTrf(TIWSession& Session);
 
-  TIWLabel *z, *lbLot, *IWLabel1, *lbLori, *lbQte, *lbLDest;
-  TIWEdit *EdtLot, *EdtDesArt, *EdtLori, *EdtQte, *EdtLDest;
+  TIWLabel *lbLot, *IWLabel1, *lbLori, *lbQte, *lbLDest;
+  TIWEdit *EdtLot, *EdtLori, *EdtQte, *EdtLDest;
 
   void ResetPage() override;
   // The fields after the lot, hidden (the opener's step).

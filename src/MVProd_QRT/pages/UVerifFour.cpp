@@ -7,12 +7,7 @@
 namespace qrt {
 
 TIWVerifFour::TIWVerifFour(TIWSession& Session) : TIWTransacPage(Session, "IWVerifFour") {
-  AddTitre(20, 20, 500);
-  AddRetour();
-  AddHorloge();
-  AddBadge(80);
-  AddNumOF(125);
-  EdtDesArt = AddArticle(170);
+  AddEntetePlaque();
   // The lane found is shown, not keyed.
   EdtPosition = AddChamp(lbposition, "lbposition", "Position", "EdtPosition", 215, nullptr);
   EdtPosition->SetReadOnly(true);
@@ -25,16 +20,10 @@ TIWVerifFour::TIWVerifFour(TIWSession& Session) : TIWTransacPage(Session, "IWVer
 void TIWVerifFour::CacheSuite() { Montre({lbCart, EdtCart, EdtDesArt, lbposition, EdtPosition}, false); }
 
 void TIWVerifFour::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtValid}) E->SetText("");
+  Vide({edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtValid});
   EdtNumOF->SetEnabled(false);
   Montre({btnValid, BtnAbdn, EdtValid}, false);
   edtMatr->SetFocus();
-}
-
-void TIWVerifFour::edtMatrSubmit() {
-  if (!EtapeBadge()) return;
-  EdtNumOF->SetEnabled(true);
-  EdtNumOF->SetFocus();
 }
 
 void TIWVerifFour::EdtNumOFSubmit() {
@@ -43,10 +32,8 @@ void TIWVerifFour::EdtNumOFSubmit() {
   T.Couloir.clear();
   if (Accepte) {
     OffreValidation(false);
-    EdtCart->SetText(T.CodeArticle);
-    EdtDesArt->SetText(T.DesiArticle);
     EdtDesOp->SetText(T.DesiOperation);
-    Montre({lbCart, EdtCart, EdtDesArt}, true);
+    MontreArticle();
     Active({lbposition, EdtPosition}, nullptr);
     std::string Nom, Couloir;
     EdtPosition->SetText("");

@@ -13,14 +13,13 @@ class TIWVerifFour : public TIWTransacPage {
   explicit TIWVerifFour(TIWSession& Session);
 
   TIWLabel* lbposition;
-  TIWEdit *EdtDesArt, *EdtPosition;
+  TIWEdit* EdtPosition;
 
   void ResetPage() override;
   // The article and lane fields hidden (the opener's step).
   void CacheSuite();
 
  private:
-  void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void btnValidClick() override;
 };

@@ -59,8 +59,7 @@ void TIWVisuLocalisation::EdtNumSerieSubmit() {
 
 void TIWVisuLocalisation::btnValidClick() {
   // The next lookup, for the same operator.
-  for (TIWEdit* E : {EdtNumOF, EdtNumTole, EdtLigne, EdtRang, EdtNiveau, EdtNumSerie, EdtCart, EdtDesArt})
-    E->SetText("");
+  Vide({EdtNumOF, EdtNumTole, EdtLigne, EdtRang, EdtNiveau, EdtNumSerie, EdtCart, EdtDesArt});
   EdtNumOF->SetEnabled(true);
   EdtNumOF->SetFocus();
 }

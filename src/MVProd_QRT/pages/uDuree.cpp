@@ -9,16 +9,10 @@
 namespace qrt {
 
 TIWduree::TIWduree(TIWSession& Session) : TIWTransacPage(Session, "IWduree") {
-  IWLabel1 = AddLabel("IWLabel1", "OF");
-  IWLabel1->Place(20, 20, 80, 50, 20);
-  AddTitre(100, 20, 500);
+  IWLabel1 = AddEntete("IWLabel1", "OF", 80, 500);
   AddHorloge();
   AddRetour();
-  lbDate = AddLabel("lbDate", "Date");
-  lbDate->Place(20, 84, 145, 40, 14);
-  edtDate = AddEdit("edtDate");
-  edtDate->Place(170, 84, 200, 40, 14);
-  edtDate->OnSubmit = [this] { edtDateSubmit(); };
+  edtDate = AddChamp(lbDate, "lbDate", "Date", "edtDate", 84, [this] { edtDateSubmit(); });
   AddBadge(128);
   edtMatr->SetEnabled(false);
   AddNumOF(172);
@@ -26,14 +20,12 @@ TIWduree::TIWduree(TIWSession& Session) : TIWTransacPage(Session, "IWduree") {
   lbCart->Place(20, 216, 145, 40, 14);
   EdtCart = AddInfo("EdtCart");
   EdtCart->Place(170, 216, 200, 40, 14);
-  EdtDesArt = AddInfo("EdtDesArt");
-  EdtDesArt->Place(380, 216, 390, 40, 14);
+  EdtDesArt = AddDesignation("EdtDesArt", 216);
   lbAffaire = AddLabel("lbAffaire", "Affaire");
   lbAffaire->Place(20, 260, 145, 40, 14);
   EdtAff = AddInfo("EdtAff");
   EdtAff->Place(170, 260, 200, 40, 14);
-  EdtDesAff = AddInfo("EdtDesAff");
-  EdtDesAff->Place(380, 260, 390, 40, 14);
+  EdtDesAff = AddDesignation("EdtDesAff", 260);
   AddPoste(304, "Edtpost");
   lbDuree = AddLabel("lbDuree", "Durée");
   lbDuree->Place(20, 348, 145, 40, 14);
@@ -59,7 +51,7 @@ std::string TIWduree::LitDate(std::string& Jour) const {
   constexpr TIWJour Premier{1900, 1, 1}, Dernier{9999, 12, 31};
   auto Lu = IWLitJour(edtDate->Text(), Premier, Dernier);
   if (!Lu) return "FORMAT INCORRECT";
-  if (*Lu > IWLitJour(Aujourdhui(), Premier, Dernier).value_or(Dernier)) return QrtValeurIncorrecte;
+  if (*Lu > IWLitJour(Aujourdhui(), Premier, Dernier).value_or(Dernier)) return IWValeurIncorrecte;
   Jour = IWJourEnTexte(*Lu);
   return "";
 }
@@ -77,12 +69,6 @@ void TIWduree::edtDateSubmit() {
   T.DateFin = Jour;
   edtMatr->SetEnabled(true);
   edtMatr->SetFocus();
-}
-
-void TIWduree::edtMatrSubmit() {
-  if (!EtapeBadge()) return;
-  EdtNumOF->SetEnabled(true);
-  EdtNumOF->SetFocus();
 }
 
 void TIWduree::EdtNumOFSubmit() {
@@ -121,7 +107,7 @@ void TIWduree::EdtDureeSubmit() {
   auto Duree = IWLitDuree(EdtDuree->Text(), kDureeMax);
   T.TempsPasse = Duree.value_or(0);
   if (!Duree) {
-    RefuseValeur(EdtDuree, QrtValeurIncorrecte);
+    RefuseValeur(EdtDuree, IWValeurIncorrecte);
     return;
   }
   Lu(EdtDuree);
@@ -134,13 +120,7 @@ void TIWduree::EdtDureeSubmit() {
   EdtQPro->SetFocus();
 }
 
-void TIWduree::EdtQProSubmit() {
-  if (!EtapeQuantite()) return;
-  RetireValidation();
-  lbQReb->SetVisible(true);
-  EdtQReb->SetVisible(true);
-  EdtQReb->SetFocus();
-}
+void TIWduree::EdtQProSubmit() { QuantitePuisRebuts(); }
 
 void TIWduree::EdtQRebSubmit() {
   if (!EtapeRebut()) return;
@@ -162,9 +142,7 @@ void TIWduree::ValideSaisie(const std::string& Action) {
   if (UserSession()->value("SAISIE QTE DUREE") == "OUI" && TIWRc::Du(EdtQPro->Text(), T))
     Rc()->Lance(EdtQPro->Text(), edtMatr->Text(), edtNom->Text(), T);
   if (Action == "VALID") {
-    T.Init();
-    TimeClose->SetEnabled(true);
-    ResetPage();
+    Termine();
     return;
   }
   T.NumOF.clear();
@@ -173,9 +151,8 @@ void TIWduree::ValideSaisie(const std::string& Action) {
   T.CodeArticle.clear();
   T.DesiArticle.clear();
   T.TempsPasse = 0;
-  for (TIWEdit* E : {EdtNumOF, EdtCart, EdtDesArt, EdtAff, EdtDesAff, EdtDuree, EdtDesOp, EdtPost, EdtDesPost, EdtQPro,
-                     EdtQReb, EdtValid})
-    E->SetText("");
+  Vide({EdtNumOF, EdtCart, EdtDesArt, EdtAff, EdtDesAff, EdtDuree, EdtDesOp, EdtPost, EdtDesPost, EdtQPro,
+        EdtQReb, EdtValid});
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, BtnAbdn, BtnSuivant,
                                                           btnValid, EdtValid})
     C->SetVisible(false);
@@ -188,9 +165,8 @@ void TIWduree::ResetPage() {
   edtDate->SetText(Aujourdhui());
   edtDate->SetEnabled(true);
   edtDate->SetFocus();
-  for (TIWEdit* E : {edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtAff, EdtDesAff, EdtDuree, EdtPost,
-                     EdtDesPost, EdtQPro, EdtQReb, EdtValid})
-    E->SetText("");
+  Vide({edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt, EdtAff, EdtDesAff, EdtDuree, EdtPost,
+        EdtDesPost, EdtQPro, EdtQReb, EdtValid});
   for (TIWControl* C : std::initializer_list<TIWControl*>{edtMatr, EdtNumOF, EdtCart, EdtDuree, EdtPost})
     C->SetEnabled(false);
   for (TIWControl* C : std::initializer_list<TIWControl*>{lbQPro, EdtQPro, lbQReb, EdtQReb, BtnAbdn, BtnSuivant,

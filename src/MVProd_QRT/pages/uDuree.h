@@ -16,7 +16,7 @@ class TIWduree : public TIWTransacPage {
   explicit TIWduree(TIWSession& Session);
 
   TIWLabel *IWLabel1, *lbDate, *lbAffaire, *lbDuree;
-  TIWEdit *edtDate, *EdtDesArt, *EdtAff, *EdtDesAff, *EdtDuree;
+  TIWEdit *edtDate, *EdtAff, *EdtDesAff, *EdtDuree;
 
   // The control report page, made when a report is first due.
   TIWRc* Rc();
@@ -24,7 +24,6 @@ class TIWduree : public TIWTransacPage {
 
  private:
   void edtDateSubmit();
-  void edtMatrSubmit() override;
   void EdtNumOFSubmit() override;
   void EdtPostSubmit() override;
   void EdtDureeSubmit();

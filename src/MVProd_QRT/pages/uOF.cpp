@@ -24,10 +24,7 @@ struct TChamp {
 }  // namespace
 
 TIWOF::TIWOF(TIWSession& Session, const std::string& Name) : TIWTransacPage(Session, Name) {
-
-  IWLabel1 = AddLabel("IWLabel1", "OF");
-  IWLabel1->Place(20, 20, 80, 50, 20);
-  AddTitre(100, 20, 400);
+  IWLabel1 = AddEntete("IWLabel1", "OF", 80, 400);
   AddHorloge();
   AddRetour();
 
@@ -188,6 +185,15 @@ void TIWOF::AfficheOF() {
     C->SetVisible(Visu);
 }
 
+void TIWOF::MontreFin(const std::string& Trouve) {
+  if (Trouve == "O")
+    MontreListe();
+  else if (UserSession()->isOn("SAISIE POIDS"))
+    MontrePoids();
+  else
+    MontreQuantites();
+}
+
 void TIWOF::MontreListe() {
   const TTransac& T = Transac();
   std::vector<TIWItem> Lignes;
@@ -245,13 +251,7 @@ void TIWOF::EdtNumOFSubmit() {
     EdtMess1->SetText("Durée OF : " + T.TempsPasseTexte + " Total encours : " + HeuresEnTexte(T.TempsPasseTotal));
     EdtMess1->SetVisible(true);
     TimeClose->SetInterval(2000);
-    if (Trouve == "O") {
-      MontreListe();
-    } else if (UserSession()->isOn("SAISIE POIDS")) {
-      MontrePoids();
-    } else {
-      MontreQuantites();
-    }
+    MontreFin(Trouve);
   } else if (Mode() == "DEB_OF") {
     if (UserSession()->isOn("MODIF POSTE")) {
       EdtPost->SetEnabled(true);
@@ -334,13 +334,7 @@ void TIWOF::EdtPOIDREELSubmit() {
 }
 
 // The validation waits for the rejects, read against this quantity.
-void TIWOF::EdtQProSubmit() {
-  if (!EtapeQuantite()) return;
-  RetireValidation();
-  lbQReb->SetVisible(true);
-  EdtQReb->SetVisible(true);
-  EdtQReb->SetFocus();
-}
+void TIWOF::EdtQProSubmit() { QuantitePuisRebuts(); }
 
 void TIWOF::EdtQRebSubmit() {
   TTransac& T = Transac();
@@ -381,10 +375,7 @@ void TIWOF::lbLstCdeDblClick() {
 void TIWOF::BtnSuivantClick() {
   TTransac& T = Transac();
   T.NomOperateur = edtNom->Text();
-  if (T.Sequence == 0) {
-    T.Sequence = static_cast<int>(JetonSuivant("ZAT"));
-    T.DateDebut = DateHeureEnTexte(Maintenant());
-  }
+  OuvreSequence();
   if (!Valide()) return;
   T.NumOF.clear();
   T.IdOF = 0;
@@ -394,9 +385,8 @@ void TIWOF::BtnSuivantClick() {
   T.CodeArticle.clear();
   T.DesiArticle.clear();
   T.IdArticle = 0;
-  for (TIWEdit* E : {EdtNumOF, EdtCart, EdtDesArt1, EdtDesArt2, EdtDesArt3, EdtDesOp, EdtPost, EdtDesPost, EdtMess,
-                     EdtMess1})
-    E->SetText("");
+  Vide({EdtNumOF, EdtCart, EdtDesArt1, EdtDesArt2, EdtDesArt3, EdtDesOp, EdtPost, EdtDesPost, EdtMess,
+        EdtMess1});
   for (TIWControl* C : std::initializer_list<TIWControl*>{btnValid, BtnAbdn, BtnSuivant, EdtValid, EdtMess, EdtMess1,
                                                           EdtDesArt2, EdtDesArt3})
     C->SetVisible(false);
@@ -414,10 +404,10 @@ void TIWOF::LanceRapportDeControle() {
 }
 
 void TIWOF::ResetPage() {
-  for (TIWEdit* E : {edtMatr, edtNom, EdtNumOF, EdtDesOp, EdtCart, EdtDesArt1, EdtDesArt2, EdtDesArt3, EdtPost,
-                     EdtDesPost, EdtQPro, EdtQReb, EdtMess, EdtMess1, EdtValid, EdtUnit, EdtQDec, EdtQLan, EdtQRec,
-                     EdtQRes, EdtQRaf, edtIncident, EdtLONGUEUR, EdtLARGEUR, EdtEPAISSEUR, EdtPOIDREEL, EdtPOIDUNIT})
-    E->SetText("");
+  Vide({edtMatr,     edtNom,      EdtNumOF,   EdtDesOp,     EdtCart,     EdtDesArt1, EdtDesArt2,
+        EdtDesArt3,  EdtPost,     EdtDesPost, EdtQPro,      EdtQReb,     EdtMess,    EdtMess1,
+        EdtValid,    EdtUnit,     EdtQDec,    EdtQLan,      EdtQRec,     EdtQRes,    EdtQRaf,
+        edtIncident, EdtLONGUEUR, EdtLARGEUR, EdtEPAISSEUR, EdtPOIDREEL, EdtPOIDUNIT});
   for (TIWControl* C : std::initializer_list<TIWControl*>{
            lbQPro, EdtQPro, lbQReb, EdtQReb, EdtUnit, EdtMess, EdtMess1, lbIncident, edtIncident, lblongueur,
            EdtLONGUEUR, lblargeur, EdtLARGEUR, lbepaisseur, EdtEPAISSEUR, lbpoidreel, EdtPOIDREEL, lbpoidunit,

@@ -57,6 +57,9 @@ class TIWOF : public TIWTransacPage {
   void AfficheOF();
   // The running-booking information lines of the badge step.
   void AfficheEnCours();
+  // The end of the booking: the running bookings when Trouve is "O", else
+  // the weights (SAISIE POIDS) or the quantities.
+  void MontreFin(const std::string& Trouve);
   // The operator's running bookings in the list, the validation offered.
   void MontreListe();
   void MontreQuantites();

@@ -1,11 +1,13 @@
 // The quotation editor's form: its controls, the in-place editors and
 // their commit rules, keys, mouse, popup menu, saving, printing and the
-// change check. The painting of the grid and of designations is in
-// KwDevisGrid.cpp, the line form in KwDevisForm.cpp.
+// change check. The grid paints itself (KwDevisGrid.h); the line form
+// (KwDevisForm.h) and the rich-text toolbar (KwDevisToolbar.h) are units
+// of their own.
 #include "TavVcl/analysis/KwDevis.h"
 
 #include <algorithm>
 
+#include "TavVcl/analysis/KwDevisForm.h"
 #include "TavVcl/foundation/KwMsg.h"
 #include "TavVcl/foundation/KwNumbers.h"
 #include "TavVcl/session/KwRtReports.h"
@@ -133,7 +135,10 @@ void TFDevis::BuildControls() {
   CbFormula->SetCaption("Voir les formules");
   CbFormula->SetBounds(4, 34, 130, 20);
   CbFormula->SetChecked(true);
-  CbFormula->OnClick = [this](TObject*) { Sg->Invalidate(); };
+  CbFormula->OnClick = [this](TObject*) {
+    Sg->ShowFormulas = CbFormula->Checked();
+    Sg->Invalidate();
+  };
   BtnSave = new TButton(PanTop);
   BtnSave->SetParent(PanTop);
   BtnSave->SetCaption("Sauver");
@@ -211,13 +216,15 @@ void TFDevis::BuildControls() {
   }
 
   Sg = new TKwDevisGrid(this);
-  Sg->Editor = this;
+  Sg->Doc = FDoc.get();
+  Sg->OnEditorKeyDown = [this](Word& Key, TShiftState Shift) { SgKeyDown(Key, Shift); };
+  Sg->OnEditorMouseDown = [this](TMouseButton B, TShiftState Shift, int X, int Y) { SgMouseDown(B, Shift, X, Y); };
+  Sg->OnEditorScroll = [this] { TopLeftChanged(); };
   Sg->SetParent(PanelSg);
   Sg->SetAlign(alClient);
   Sg->SetBorderStyle(bsNone);
   Sg->SetFixedRows(0);
   Sg->SetFixedCols(0);
-  Sg->SetColCount(10);
   Sg->SetRowCount(1);
   Sg->SetDefaultColWidth(100);
   Sg->SetDefaultRowHeight(19);
@@ -228,37 +235,19 @@ void TFDevis::BuildControls() {
   opts.Include(goRowSelect);
   opts.Include(goThumbTracking);
   Sg->SetOptions(opts);
-  for (int c = 0; c < 10; ++c) Sg->SetColWidths(c, kColWidths[c]);
+  Sg->SetColumns(std::vector<int>(std::begin(kColWidths), std::end(kColWidths)));
+  Sg->ShowFormulas = CbFormula->Checked();
   TFont f;
   f.SetName("Times New Roman");
   f.SetSize(10);
   f.SetColor(clBlack);
   Sg->SetFont(f);
-  Sg->OnDrawCell = [this](TObject*, int c, int r, TRect rect, TGridDrawState s) { SgDrawCell(c, r, rect, s); };
-
-  // Band colours of the calculation and quotation columns.
-  FBandStart.assign(10, clWhite);
-  FBandEnd.assign(10, clWhite);
-  auto band = [this](int first, int last, TColor from, TColor to) {
-    int total = 0;
-    for (int c = first; c <= last; ++c) total += kColWidths[c];
-    auto at = [&](int px) {
-      const int pct = total > 0 ? (px * 100 + total / 2) / total : 0;
-      auto mix = [&](int shift) {
-        const int a = (from >> shift) & 255, b = (to >> shift) & 255;
-        return ((a + (b - a) * pct / 100) & 255) << shift;
-      };
-      return static_cast<TColor>(mix(0) | mix(8) | mix(16));
-    };
-    int left = 0;
-    for (int c = first; c <= last; ++c) {
-      FBandStart[static_cast<size_t>(c)] = at(left);
-      FBandEnd[static_cast<size_t>(c)] = at(std::max(left, left + kColWidths[c] - 1));
-      left += kColWidths[c] + (kColWidths[c] > 0 ? 1 : 0);
-    }
+  Sg->OnDrawCell = [this](TObject*, int c, int r, TRect rect, TGridDrawState s) {
+    Sg->EditCol = Editing ? EditCol : -1;
+    Sg->EditRow = Editing ? EditRow : -1;
+    Sg->DrawQuotationCell(c, r, rect, s);
+    if (s.Contains(gdSelected) && r >= 0 && r < FDoc->Count()) LabelLig->SetCaption("Lig: " + IntToStr(r));
   };
-  band(4, 5, static_cast<TColor>(0xE8FFFF), static_cast<TColor>(0xFBFBFF));
-  band(6, 9, static_cast<TColor>(0xE6E6FF), static_cast<TColor>(0xFBFBFF));
 
   DevEdit = new TDevEdit(this);
   DevEdit->SetVisible(false);
@@ -284,7 +273,7 @@ void TFDevis::BuildControls() {
       Key = 0;
     }
   };
-  Rich->OnSelectionChange = [this](TObject*) { RichSelectionChange(); };
+  Rich->OnSelectionChange = [this](TObject*) { Toolbar->SelectionChange(); };
   Rich->OnChange = [this](TObject*) { RichResize(); };
 
   PopupSg = new TPopupMenu(this);
@@ -316,7 +305,7 @@ void TFDevis::BuildControls() {
   MiForm = item("Mode fiche", ShortCut('F', {ssCtrl}), [this] { ShowFormData(); });
   PopupSg->OnPopup = [this](TObject*) { MiForm->SetEnabled(!FDoc->Line(Sg->Row()).IsHeading()); };
   Sg->SetPopupMenu(PopupSg);
-  BuildToolbar();
+  Toolbar = std::make_unique<TKwDevisToolbar>(this, PanTop, 184, 2);
 }
 
 // ---- document and grid ---------------------------------------------------------------
@@ -408,10 +397,10 @@ void TFDevis::EditCell(int ACol, int ARow) {
     case 3:
       Rich->SetBoundsRect(r);
       Rich->SetRtfText(L.Text.empty() ? TKwQuotation::DefaultRtf("") : L.Text);
-      if (L.Text.empty()) SetDefaultFont(Rich);
+      if (L.Text.empty()) Toolbar->SetDefaultFont(Rich);
       Rich->SetVisible(true);
       Rich->SetFocus();
-      ShowToolbar(Rich, PanTop, 184, 2);
+      Toolbar->Show(Rich, PanTop, 184, 2);
       break;
     case 4:
       openText(L.Formule, false, 0);
@@ -478,7 +467,7 @@ bool TFDevis::StopEdit() {
       case 3: {
         const std::string rtf = Rich->RtfText();
         Rich->SetVisible(false);
-        HideToolbar();
+        Toolbar->Hide();
         if (rtf != L.Text) {
           FDoc->AddUndo();
           FDoc->SetHeight(row, std::max(18, DesignationHeight(Sg->Canvas(), rtf) + 5));
@@ -559,6 +548,33 @@ void TFDevis::SgMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 
 void TFDevis::TopLeftChanged() {
   if (!FSyncing) StopEdit();
+}
+
+void TFDevis::RichResize() {
+  if (!Editing || EditCol != 3) return;
+  const int h = std::max(18, DesignationHeight(Sg->Canvas(), Rich->RtfText()) + 5);
+  if (h == Rich->Height()) return;
+  FSyncing = true;
+  Rich->SetHeight(h - 2);
+  Sg->SetRowHeights(EditRow, h);
+  // The edited row stays in view as it grows.
+  while (Sg->TopRow() < EditRow && Sg->CellRect(0, EditRow).Bottom > Sg->ClientHeight())
+    Sg->SetTopRow(Sg->TopRow() + 1);
+  Rich->SetTop(Sg->CellRect(0, EditRow).Top + 1);
+  Sg->Invalidate();
+  FSyncing = false;
+}
+
+// ---- the line form -------------------------------------------------------------------
+
+bool TFDevis::ShowFormData() {
+  if (!StopEdit()) return false;
+  const int row = Sg->Row();
+  TKwDevisLineForm form{*FDoc, *Toolbar, Sg->Canvas(), FReadOnly, [this](const std::string& Text) { ShowMessage(Text); },
+                        OnShowDialog};
+  if (!ShowDevisLineForm(form, row)) return false;
+  AfterChange(row);
+  return true;
 }
 
 // ---- commands ------------------------------------------------------------------------

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "TavVcl/analysis/KwDevisGrid.h"
+#include "TavVcl/analysis/KwDevisToolbar.h"
 #include "TavVcl/analysis/KwQuotation.h"
-#include "TavVcl/controls/KwGrids.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -23,24 +24,8 @@
 #include "platform/gui/RichEdit.h"
 #include "platform/gui/StdCtrls.h"
 
-class TFDevis;
 class TKwTable;
 class TPrinter;
-
-// The quotation's grid: the form draws its cells and the area below the
-// last row.
-class TKwDevisGrid : public TKwStringGrid {
-public:
-  explicit TKwDevisGrid(TComponent* AOwner);
-  TFDevis* Editor = nullptr;
-
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-
-protected:
-  void FillArea(const TRect& ARect, bool RightOfCells) override;
-  void TopLeftChanged() override;
-};
 
 // The in-place text editor: Enter leaves it (and commits).
 class TDevEdit : public TEdit {
@@ -52,10 +37,6 @@ public:
   void DoExit() override;
 };
 
-// The rich text of a designation drawn into a rectangle (no wrapping: one
-// line per paragraph); its height in pixels.
-void DrawDesignation(TCanvas& Canvas, const TRect& Rect, const std::string& Rtf);
-int DesignationHeight(TCanvas& Canvas, const std::string& Rtf);
 // The print table on the pages of a document that Printer has begun.
 void DrawDevisTable(TPrinter& Printer, const std::vector<TKwQuotationPrintRow>& Rows, const std::string& Title,
                     const std::string& TotalHT);
@@ -144,43 +125,17 @@ public:
   TMenuItem* MiDelete = nullptr;
   TMenuItem* MiDup = nullptr;
   TMenuItem* MiForm = nullptr;
-  // The rich-text toolbar and its colour menu.
-  TPanel* PanFont = nullptr;
-  TComboBox* FontName = nullptr;
-  TEdit* FontSize = nullptr;
-  TSpeedButton* SbBold = nullptr;
-  TSpeedButton* SbItalic = nullptr;
-  TSpeedButton* SbUnderline = nullptr;
-  TSpeedButton* SbLeftAlign = nullptr;
-  TSpeedButton* SbCenterAlign = nullptr;
-  TSpeedButton* SbRightAlign = nullptr;
-  TSpeedButton* SbBulletsButton = nullptr;
-  TSpeedButton* SbColor = nullptr;
-  TPopupMenu* PopupColor = nullptr;
-  // The toolbar is being refreshed: its handlers do nothing.
-  bool Updating = false;
+  // The rich-text toolbar of the designations, in the grid and the line form.
+  std::unique_ptr<TKwDevisToolbar> Toolbar;
 
   bool Editing = false;
   int EditCol = -1, EditRow = -1;
   int LastClickRow = -1;
 
   // What the grid hands over.
-  void SgDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State);
-  void FillBelowRows(const TRect& Rect);
   void SgKeyDown(Word& Key, TShiftState Shift);
   void SgMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void TopLeftChanged();
-
-  // The toolbar: the fonts of the screen, the state of the selection, the
-  // default font (Times New Roman 10, black, no style, no bullets), a colour.
-  void GetFontNames();
-  void RichSelectionChange();
-  void SetDefaultFont(TRichEdit* Target);
-  void ItemColorClick(TColor Color);
-  void FontNameChange();
-  void FontSizeChange();
-  // The rich editor the toolbar acts on; nullptr while it is hidden.
-  TRichEdit* ActiveRich() const { return FActiveRich; }
 
   bool CloseQuery() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -200,18 +155,12 @@ private:
   void Delete();
   // Writes the user's print rows, then opens the report.
   void RunReport(const std::string& Report, const std::vector<TKwQuotationPrintRow>& Rows);
-  void BuildToolbar();
-  void ShowToolbar(TRichEdit* Target, TWinControl* Parent, int Left, int Top);
-  void HideToolbar();
-  void StyleClick(TFontStyle Style, TSpeedButton* Button);
-  void AlignClick(TAlignment Alignment);
+  // The rich editor grows with the designation typed.
   void RichResize();
 
   std::unique_ptr<TKwQuotation> FDoc;
   bool FReadOnly = false;
   bool FSyncing = false;
-  std::vector<TColor> FBandStart, FBandEnd;
-  TRichEdit* FActiveRich = nullptr;
 };
 
 // Opens the editor modally on the header record Table (columns TDE_ID,

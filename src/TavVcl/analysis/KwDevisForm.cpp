@@ -4,8 +4,14 @@
 // a copy of the line, which "Valider" applies and "Annuler" drops.
 #include <algorithm>
 
-#include "TavVcl/analysis/KwDevis.h"
+#include "TavVcl/analysis/KwDevisForm.h"
+#include "TavVcl/analysis/KwDevisGrid.h"
+#include "TavVcl/analysis/KwDevisToolbar.h"
 #include "TavVcl/foundation/KwNumbers.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/RichEdit.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -30,13 +36,15 @@ TEdit* NewField(TComponent* Owner, TWinControl* Parent, const char* Name, const 
 
 }  // namespace
 
-bool TFDevis::ShowFormData() {
-  if (!StopEdit()) return false;
-  const int row = Sg->Row();
-  TData& line = FDoc->Line(row);
+bool ShowDevisLineForm(const TKwDevisLineForm& Form, int Row) {
+  TKwQuotation& Doc = Form.Doc;
+  auto ShowMessage = [&](const std::string& Text) {
+    if (Form.ShowMessage) Form.ShowMessage(Text);
+  };
+  TData& line = Doc.Line(Row);
   std::string family;
   bool replaced = false;
-  const std::optional<std::string> code = FDoc->GetValidCart(line.Article, family, replaced);
+  const std::optional<std::string> code = Doc.GetValidCart(line.Article, family, replaced);
   if (!code) {
     ShowMessage("Code article non trouvé");
     return false;
@@ -44,7 +52,7 @@ bool TFDevis::ShowFormData() {
   line.Article = *code;
   TData work = line;  // applied only on "Valider"
   const bool heading = work.IsHeading();
-  const bool editable = !FReadOnly;
+  const bool editable = !Form.ReadOnly;
 
   std::unique_ptr<TForm> dlg(TForm::CreateNew(nullptr));
   dlg->SetCaption("Mode fiche");
@@ -111,8 +119,8 @@ bool TFDevis::ShowFormData() {
     edUnArt->SetVisible(!list);
     edUnArt->SetText(work.UnArt);
     cbUnArt->Items().Clear();
-    if (FDoc->Store())
-      for (const std::string& u : FDoc->Store()->Units()) cbUnArt->Items().Add(u);
+    if (Doc.Store())
+      for (const std::string& u : Doc.Store()->Units()) cbUnArt->Items().Add(u);
     cbUnArt->SetItemIndex(cbUnArt->Items().IndexOf(work.UnArt));
     edPxArt->SetReadOnly(!(list && editable));
     edPxArt->SetColor(list && editable ? clWindow : clBtnFace);
@@ -144,7 +152,7 @@ bool TFDevis::ShowFormData() {
     t.PxFac = edPxFac->Text();
     t.PxDev = edPxDev->Text();
     t.UnArt = shownUnit();
-    const double mg = FDoc->UpdateForm(t);
+    const double mg = Doc.UpdateForm(t);
     edQtArt->SetText(t.QtArt);
     edPxArt->SetText(t.PxArt);
     edCfMge->SetText(t.CfMge);
@@ -171,7 +179,7 @@ bool TFDevis::ShowFormData() {
   edCart->OnExit = [&](TObject*) {
     const std::string c = Trim(edCart->Text());
     if (SameText(c, work.Article)) return;
-    if (FDoc->GetValuesFromArt(work, c, work.Article)) {
+    if (Doc.GetValuesFromArt(work, c, work.Article)) {
       fill();
       rich->SetRtfText(work.Text.empty() ? TKwQuotation::DefaultRtf("") : work.Text);
       updateForm();
@@ -195,15 +203,16 @@ bool TFDevis::ShowFormData() {
   cancel->SetBounds(460, 360, 80, 25);
   cancel->SetModalResult(2);
 
-  ShowToolbar(rich, dlg.get(), 100, 88);
-  PanFont->SetEnabled(editable);
+  TKwDevisToolbar& toolbar = Form.Toolbar;
+  toolbar.Show(rich, dlg.get(), 100, 88);
+  toolbar.PanFont->SetEnabled(editable);
   // The toolbar goes back to the editor before the dialog is freed.
   struct TGiveBack {
-    TFDevis* F;
-    ~TGiveBack() { F->HideToolbar(); }
-  } giveBack{this};
-  rich->OnSelectionChange = [this](TObject*) { RichSelectionChange(); };
-  const int result = OnShowDialog ? OnShowDialog(*dlg) : dlg->ShowModal();
+    TKwDevisToolbar& T;
+    ~TGiveBack() { T.Hide(); }
+  } giveBack{toolbar};
+  rich->OnSelectionChange = [&toolbar](TObject*) { toolbar.SelectionChange(); };
+  const int result = Form.ShowDialog ? Form.ShowDialog(*dlg) : dlg->ShowModal();
   // The handlers use this function's locals: none may run once it returns.
   struct TDetach {
     std::vector<TEdit*> Edits;
@@ -214,10 +223,10 @@ bool TFDevis::ShowFormData() {
       }
     }
   } detach{{edCart, edFormule, edPxArt, edCfMge, edPxDev}};
-  if (result != 1 || FReadOnly) return false;
+  if (result != 1 || Form.ReadOnly) return false;
   if (edCart->Visible() && !SameText(Trim(edCart->Text()), work.Article)) edCart->OnExit(edCart);
   if (edFormule->Modified() || edPxArt->Modified() || edCfMge->Modified() || edPxDev->Modified()) updateForm();
-  FDoc->AddUndo();
+  Doc.AddUndo();
   work.Article = Trim(edCart->Text());
   work.Group = UpperCase(Trim(edGroup->Text()));
   work.Formule = Trim(edFormule->Text());
@@ -232,8 +241,7 @@ bool TFDevis::ShowFormData() {
   const std::string rtf = rich->RtfText();
   if (rtf != TKwQuotation::DefaultRtf("") || !work.Text.empty()) work.Text = rtf;
   line = work;
-  FDoc->RecalcAll();
-  FDoc->SetHeight(row, std::max(18, DesignationHeight(Sg->Canvas(), line.Text) + 5));
-  AfterChange(row);
+  Doc.RecalcAll();
+  Doc.SetHeight(Row, std::max(18, DesignationHeight(Form.Canvas, line.Text) + 5));
   return true;
 }

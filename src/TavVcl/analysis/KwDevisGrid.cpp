@@ -1,11 +1,9 @@
-// The quotation grid's painting: each cell by column (numbering indented by
-// level, codes, the rich-text designation, formulas or quantities, amounts
-// right-aligned and red for headings, the calculation and quotation bands
-// in gradients), the area below the last row, and the designations drawn
-// from their RTF.
+// The quotation grid: its painting (each cell by column, the area below
+// the last row, the band colours) and the designations drawn from their
+// RTF.
 #include <algorithm>
 
-#include "TavVcl/analysis/KwDevis.h"
+#include "TavVcl/analysis/KwDevisGrid.h"
 #include "TavVcl/foundation/KwGraphics.h"
 #include "platform/gui/RichText.h"
 #include "platform/rtl/SysUtils.h"
@@ -111,34 +109,63 @@ int DesignationHeight(TCanvas& Canvas, const std::string& Rtf) {
 TKwDevisGrid::TKwDevisGrid(TComponent* AOwner) : TKwStringGrid(AOwner) {}
 
 void TKwDevisGrid::KeyDown(Word& Key, TShiftState Shift) {
-  if (Editor) Editor->SgKeyDown(Key, Shift);
+  if (OnEditorKeyDown) OnEditorKeyDown(Key, Shift);
   if (Key != 0) TKwStringGrid::KeyDown(Key, Shift);
 }
 
 void TKwDevisGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TKwStringGrid::MouseDown(Button, Shift, X, Y);
-  if (Editor) Editor->SgMouseDown(Button, Shift, X, Y);
+  if (OnEditorMouseDown) OnEditorMouseDown(Button, Shift, X, Y);
 }
 
 void TKwDevisGrid::FillArea(const TRect& ARect, bool RightOfCells) {
-  if (!RightOfCells && Editor) Editor->FillBelowRows(ARect);
+  if (!RightOfCells) FillBelowRows(ARect);
 }
 
 void TKwDevisGrid::TopLeftChanged() {
   TKwStringGrid::TopLeftChanged();
-  if (Editor) Editor->TopLeftChanged();
+  if (OnEditorScroll) OnEditorScroll();
+}
+
+void TKwDevisGrid::SetColumns(const std::vector<int>& Widths) {
+  SetColCount(static_cast<int>(Widths.size()));
+  for (size_t c = 0; c < Widths.size(); ++c) SetColWidths(static_cast<int>(c), Widths[c]);
+  FBandStart.assign(Widths.size(), clWhite);
+  FBandEnd.assign(Widths.size(), clWhite);
+  auto band = [&](size_t first, size_t last, TColor from, TColor to) {
+    if (last >= Widths.size()) return;
+    int total = 0;
+    for (size_t c = first; c <= last; ++c) total += Widths[c];
+    auto at = [&](int px) {
+      const int pct = total > 0 ? (px * 100 + total / 2) / total : 0;
+      auto mix = [&](int shift) {
+        const int a = (from >> shift) & 255, b = (to >> shift) & 255;
+        return ((a + (b - a) * pct / 100) & 255) << shift;
+      };
+      return static_cast<TColor>(mix(0) | mix(8) | mix(16));
+    };
+    int left = 0;
+    for (size_t c = first; c <= last; ++c) {
+      FBandStart[c] = at(left);
+      FBandEnd[c] = at(std::max(left, left + Widths[c] - 1));
+      left += Widths[c] + (Widths[c] > 0 ? 1 : 0);
+    }
+  };
+  band(4, 5, static_cast<TColor>(0xE8FFFF), static_cast<TColor>(0xFBFBFF));
+  band(6, 9, static_cast<TColor>(0xE6E6FF), static_cast<TColor>(0xFBFBFF));
 }
 
 // ---- cells -----------------------------------------------------------------------------
 
-void TFDevis::SgDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
-  if (ARow < 0 || ARow >= FDoc->Count()) return;
-  const TData& L = FDoc->Line(ARow);
-  TCanvas& C = Sg->Canvas();
+void TKwDevisGrid::DrawQuotationCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
+  if (!Doc || ARow < 0 || ARow >= Doc->Count() || ACol < 0 || static_cast<size_t>(ACol) >= FBandStart.size())
+    return;
+  const TData& L = Doc->Line(ARow);
+  TCanvas& C = Canvas();
   const bool selected = State.Contains(gdSelected);
   TRect r = Rect;
   r.Bottom += 1;
-  const bool edited = Editing && ARow == EditRow && ACol == EditCol;
+  const bool edited = ARow == EditRow && ACol == EditCol;
   TColor back = clWhite;
   if (edited) back = clWhite;
   else if (selected) back = kSelected;
@@ -155,7 +182,7 @@ void TFDevis::SgDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState S
   C.LineTo(r.Right - 1, r.Bottom);
 
   const TRect text{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom};
-  C.Font().Assign(&Sg->Font());
+  C.Font().Assign(&Font());
   C.Brush().Style = bsClear;
   auto plain = [&](const std::string& s) { C.TextOut(text.Left, text.Top - 1, s); };
   auto amount = [&](const std::string& s) {
@@ -164,7 +191,7 @@ void TFDevis::SgDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState S
     // A formula that failed shows as such, never as an amount of 0.
     if (s == "Error" || (ACol >= 6 && L.IsHeading())) C.Font().SetColor(kRed);
     int x = text.Right - 2 - C.TextWidth(shown);
-    if (ACol == 9 && Sg->VisibleRowCount() < Sg->RowCount()) x -= 16;
+    if (ACol == 9 && VisibleRowCount() < RowCount()) x -= 16;
     C.TextOut(x, text.Top - 1, shown);
   };
   switch (ACol) {
@@ -178,7 +205,7 @@ void TFDevis::SgDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState S
       if (!edited) DrawDesignation(C, TRect{text.Left + 16 * L.Level, text.Top - 1, text.Right, text.Bottom}, L.Text);
       break;
     case 4:
-      if (CbFormula->Checked()) {
+      if (ShowFormulas) {
         if (L.QtArt == "Error") C.Font().SetColor(kRed);
         plain(L.Formule);
       } else {
@@ -193,7 +220,6 @@ void TFDevis::SgDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState S
     default: break;
   }
   if (selected) {
-    LabelLig->SetCaption("Lig: " + IntToStr(ARow));
     C.Pen().Color = clBlack;
     C.MoveTo(r.Left, r.Top);
     C.LineTo(r.Right, r.Top);
@@ -202,16 +228,16 @@ void TFDevis::SgDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState S
   }
 }
 
-void TFDevis::FillBelowRows(const TRect& Rect) {
-  TCanvas& C = Sg->Canvas();
+void TKwDevisGrid::FillBelowRows(const TRect& Rect) {
+  TCanvas& C = Canvas();
   C.Brush().Style = bsSolid;
   int x = Rect.Left;
-  for (int c = 0; c < Sg->ColCount() && x < Rect.Right; ++c) {
-    const bool last = c == Sg->ColCount() - 1;
-    const int w = Sg->ColWidths(c);
+  for (int c = 0; c < ColCount() && x < Rect.Right; ++c) {
+    const bool last = c == ColCount() - 1;
+    const int w = ColWidths(c);
     if (w <= 0 && !last) continue;
     TRect band{x, Rect.Top, last ? Rect.Right : x + w, Rect.Bottom};
-    if (c >= 4) {
+    if (c >= 4 && static_cast<size_t>(c) < FBandStart.size()) {
       PaintHGradient(C, band, FBandStart[static_cast<size_t>(c)], FBandEnd[static_cast<size_t>(c)]);
     } else {
       C.SetBrushColor(c <= 1 ? kGrey : clWhite);

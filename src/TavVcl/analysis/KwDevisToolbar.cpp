@@ -1,10 +1,10 @@
-// The quotation editor's rich-text toolbar (bold, italic, underline,
-// alignment, bullets, colour, font and size of the designation being
-// edited, in the grid or in the line form), the owner-drawn colour menu,
-// and the rich editor's growth while a designation is typed.
+// The quotation editor's rich-text toolbar: its buttons, the owner-drawn
+// colour menu, and what they do to the active rich editor.
 #include <algorithm>
 
-#include "TavVcl/analysis/KwDevis.h"
+#include "TavVcl/analysis/KwDevisToolbar.h"
+
+#include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -38,20 +38,21 @@ TSpeedButton* ToolButton(TWinControl* Parent, const char* Caption, const char* H
 
 }  // namespace
 
-void TFDevis::BuildToolbar() {
-  PanFont = new TPanel(this);
-  PanFont->SetParent(PanTop);
-  PanFont->SetBounds(184, 2, 470, 26);
+TKwDevisToolbar::TKwDevisToolbar(TComponent* Owner, TWinControl* Home, int Left, int Top)
+    : FHome(Home), FHomeLeft(Left), FHomeTop(Top) {
+  PanFont = new TPanel(Owner);
+  PanFont->SetParent(Home);
+  PanFont->SetBounds(Left, Top, 470, 26);
   PanFont->SetBevelOuter(bvNone);
   PanFont->SetCaption("");
   PanFont->SetVisible(false);
-  FontName = new TComboBox(this);
+  FontName = new TComboBox(Owner);
   FontName->SetParent(PanFont);
   FontName->SetBounds(0, 2, 150, 21);
   FontName->SetStyle(csDropDownList);
   FontName->SetHint("Font Name|Select font name");
   FontName->OnChange = [this](TObject*) { FontNameChange(); };
-  FontSize = new TEdit(this);
+  FontSize = new TEdit(Owner);
   FontSize->SetParent(PanFont);
   FontSize->SetBounds(154, 2, 32, 21);
   FontSize->SetHint("Font Size|Select font size");
@@ -85,10 +86,10 @@ void TFDevis::BuildToolbar() {
     PopupColor->Popup(p.X, p.Y);
   };
 
-  PopupColor = new TPopupMenu(this);
+  PopupColor = new TPopupMenu(Owner);
   PopupColor->SetOwnerDraw(true);
   for (const TNamedColor& c : kColors) {
-    auto* mi = new TMenuItem(this);
+    auto* mi = new TMenuItem(Owner);
     mi->SetCaption(c.Caption);
     mi->SetTag(c.Color);
     mi->OnMeasureItem = [mi](TObject*, TCanvas& C, int& W, int& H) {
@@ -113,57 +114,56 @@ void TFDevis::BuildToolbar() {
   GetFontNames();
 }
 
-void TFDevis::GetFontNames() {
+void TKwDevisToolbar::GetFontNames() {
   std::vector<std::string> fonts = Screen->Fonts();
   std::sort(fonts.begin(), fonts.end());
   FontName->Items().Clear();
   for (const std::string& f : fonts) FontName->Items().Add(f);
 }
 
-void TFDevis::ShowToolbar(TRichEdit* Target, TWinControl* Parent, int Left, int Top) {
+void TKwDevisToolbar::Show(TRichEdit* Target, TWinControl* Parent, int Left, int Top) {
   FActiveRich = Target;
   PanFont->SetParent(Parent);
   PanFont->SetLeft(Left);
   PanFont->SetTop(Top);
   PanFont->SetVisible(Target != nullptr);
-  if (Target) RichSelectionChange();
+  if (Target) SelectionChange();
 }
 
-void TFDevis::HideToolbar() {
+void TKwDevisToolbar::Hide() {
   PanFont->SetVisible(false);
-  PanFont->SetParent(PanTop);
-  PanFont->SetLeft(184);
-  PanFont->SetTop(2);
+  PanFont->SetParent(FHome);
+  PanFont->SetLeft(FHomeLeft);
+  PanFont->SetTop(FHomeTop);
   PanFont->SetEnabled(true);
   FActiveRich = nullptr;
 }
 
-void TFDevis::StyleClick(TFontStyle Style, TSpeedButton* Button) {
+void TKwDevisToolbar::StyleClick(TFontStyle Style, TSpeedButton* Button) {
   if (Updating || !FActiveRich) return;
   FActiveRich->SelAttributes().SetStyle(StyleWith(FActiveRich->SelAttributes().Style(), Style, Button->Down()));
 }
 
-void TFDevis::AlignClick(TAlignment Alignment) {
+void TKwDevisToolbar::AlignClick(TAlignment Alignment) {
   if (Updating || !FActiveRich) return;
   FActiveRich->Paragraph().SetAlignment(Alignment);
 }
 
-void TFDevis::FontNameChange() {
+void TKwDevisToolbar::FontNameChange() {
   if (Updating || !FActiveRich || FontName->Text().empty()) return;
   FActiveRich->SelAttributes().SetName(FontName->Text());
 }
 
-void TFDevis::FontSizeChange() {
+void TKwDevisToolbar::FontSizeChange() {
   if (Updating || !FActiveRich) return;
-  // A size that is not a whole number raises the conversion error.
   FActiveRich->SelAttributes().SetSize(StrToInt(Trim(FontSize->Text())));
 }
 
-void TFDevis::ItemColorClick(TColor Color) {
+void TKwDevisToolbar::ItemColorClick(TColor Color) {
   if (FActiveRich) FActiveRich->SelAttributes().SetColor(Color);
 }
 
-void TFDevis::RichSelectionChange() {
+void TKwDevisToolbar::SelectionChange() {
   if (!FActiveRich) return;
   Updating = true;
   TTextAttributes& a = FActiveRich->SelAttributes();
@@ -176,7 +176,7 @@ void TFDevis::RichSelectionChange() {
   Updating = false;
 }
 
-void TFDevis::SetDefaultFont(TRichEdit* Target) {
+void TKwDevisToolbar::SetDefaultFont(TRichEdit* Target) {
   Target->SelectAll();
   TFont f;
   f.SetName("Times New Roman");
@@ -187,20 +187,5 @@ void TFDevis::SetDefaultFont(TRichEdit* Target) {
   Target->DefAttributes().Assign(f);
   Target->Paragraph().SetNumbering(nsNone);
   Target->SetSelLength(0);
-  if (Target == FActiveRich) RichSelectionChange();
-}
-
-void TFDevis::RichResize() {
-  if (!Editing || EditCol != 3) return;
-  const int h = std::max(18, DesignationHeight(Sg->Canvas(), Rich->RtfText()) + 5);
-  if (h == Rich->Height()) return;
-  FSyncing = true;
-  Rich->SetHeight(h - 2);
-  Sg->SetRowHeights(EditRow, h);
-  // The edited row stays in view as it grows.
-  while (Sg->TopRow() < EditRow && Sg->CellRect(0, EditRow).Bottom > Sg->ClientHeight())
-    Sg->SetTopRow(Sg->TopRow() + 1);
-  Rich->SetTop(Sg->CellRect(0, EditRow).Top + 1);
-  Sg->Invalidate();
-  FSyncing = false;
+  if (Target == FActiveRich) SelectionChange();
 }

@@ -277,8 +277,9 @@ std::string TBuilder::CMakeListsText() const {
     start = end + 1;
   }
   // Generated units call the platform layer (texts, exceptions, pictures)
-  // as well as the runtime built on it.
-  libraries += " " + CMakeQuote("TavPlatform");
+  // and the run time's data layer (SQL text, dialects) as well as the
+  // runtime built on them.
+  for (const char* Lib : {"TavPlatform", "TavVclData", "TavPlatformBase"}) libraries += " " + CMakeQuote(Lib);
   auto target = [&](const std::string& T) {
     return "  target_include_directories(" + T + " PRIVATE\n" + includes + "  )\n" +
            "  target_link_directories(" + T + " PRIVATE\n" + links + "  )\n" +

@@ -135,3 +135,10 @@ public:
 // precision); the number directives take numbers only. Any other directive,
 // a missing argument or one of the wrong kind raises EConvertError.
 TSqlText SqlFormat(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, TKwDbEngine Engine);
+
+// Sql with each "?" outside its quoted texts, quoted names and comments
+// replaced by the next of Args, written as SqlFormat's "%s" writes it (a
+// text as one literal of Engine, a number through SqlNumber, a fragment as
+// it is). A "?" without its argument, or an argument left over, raises
+// EConvertError.
+TSqlText SqlBind(const TSqlText& Sql, const std::vector<TSqlArg>& Args, TKwDbEngine Engine);

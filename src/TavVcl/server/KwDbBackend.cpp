@@ -1,6 +1,9 @@
 #include "TavVcl/server/KwDbBackend.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "TavVcl/server/KwMsSql.h"
 #include "TavVcl/server/KwMySql.h"
@@ -44,6 +47,54 @@ TSqlText JoinStatementBatch(const TSqlText& Text) {
     sql += s;
   }
   return TSqlText::Trusted(sql);
+}
+
+namespace {
+
+std::string_view Unblanked(std::string_view V) {
+  while (!V.empty() && (V.front() == ' ' || V.front() == '\t')) V.remove_prefix(1);
+  while (!V.empty() && (V.back() == ' ' || V.back() == '\t')) V.remove_suffix(1);
+  if (!V.empty() && V.front() == '+') V.remove_prefix(1);
+  return V;
+}
+
+}  // namespace
+
+double DbTextFloat(std::string_view Text) {
+  const std::string_view v = Unblanked(Text);
+  double d = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+  return ec == std::errc() && end == v.data() + v.size() && std::isfinite(d) ? d : 0;
+}
+
+int64_t DbTextInt(std::string_view Text) {
+  const std::string_view v = Unblanked(Text);
+  int64_t i = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), i);
+  if (ec == std::errc() && end == v.data() + v.size()) return i;
+  const double d = DbTextFloat(v);
+  return std::fabs(d) < 9.2e18 ? static_cast<int64_t>(d) : 0;
+}
+
+double TKwDbResult::Float(size_t Row, size_t Column) const { return DbTextFloat(Rows[Row][Column]); }
+
+int64_t TKwDbResult::Int(size_t Row, size_t Column) const { return DbTextInt(Rows[Row][Column]); }
+
+TKwDbRecord TKwDbResult::Record(size_t Row) const { return TKwDbRecord(*this, Row); }
+
+std::vector<TKwDbRecord> TKwDbResult::Records() const {
+  std::vector<TKwDbRecord> all;
+  all.reserve(Rows.size());
+  for (size_t r = 0; r < Rows.size(); ++r) all.emplace_back(*this, r);
+  return all;
+}
+
+TKwDbRecord::TKwDbRecord(const TKwDbResult& Result, size_t Row)
+    : FValues(Result.Rows[Row]), FNulls(Row < Result.Nulls.size() ? Result.Nulls[Row] : std::vector<bool>{}) {}
+
+TKwDbField TKwDbRecord::at(size_t Column) const {
+  if (Column >= FValues.size()) throw std::out_of_range("TKwDbRecord: no such column");
+  return (*this)[Column];
 }
 
 TKwDbResult TKwDbBackend::ExecuteBatch(const TSqlText& Text) {

@@ -12,6 +12,7 @@
 #include "TavVcl/foundation/KwSqlDialect.h"
 #include "TavVcl/foundation/KwSqlText.h"
 #include "TavVcl/foundation/KwSqlTools.h"
+#include "platform/rtl/Exceptions.h"
 
 // Where a database lives and how to reach it (a database object's infos,
 // or the settings of a connection test).
@@ -26,6 +27,30 @@ struct TKwDbSettings {
   // MySQL: the Unix socket of a server of this machine (Host and Port are
   // then not used); empty: Host and Port.
   std::string Socket;
+  // SQL Server: further items of the connection string ("Key=value;"), as
+  // written, for the driver.
+  std::string Options;
+  // The seconds a statement waits for a lock another connection holds
+  // before it fails (EKwDbConflict); 0: the server's own setting.
+  int LockWait = 0;
+  // The seconds the connection may take to open.
+  int ConnectTimeout = 10;
+};
+
+// The engine gave a statement up for a deadlock, or for a lock wait that
+// ran out: the transaction it was part of is rolled back (a deadlock), or
+// may be, and may succeed when it is run again from its start.
+class EKwDbConflict : public EDatabaseError {
+public:
+  EKwDbConflict(std::string Message, bool LockTimeout)
+      : EDatabaseError(std::move(Message)), FLockTimeout(LockTimeout) {}
+  const char* ClassName() const override { return "EKwDbConflict"; }
+  // A lock wait that ran out (rows held elsewhere for the whole wait),
+  // rather than a deadlock.
+  bool LockTimeout() const { return FLockTimeout; }
+
+private:
+  bool FLockTimeout;
 };
 
 // "MySql" / "SqlServer" (any case) as stored in a database object; anything
@@ -42,6 +67,8 @@ struct TKwDbColumnInfo {
   bool Nullable = true;
 };
 
+class TKwDbRecord;
+
 // The result of a statement or batch: the last result with columns, all
 // values as text (NULL as an empty text, told apart by IsNull).
 struct TKwDbResult {
@@ -53,8 +80,55 @@ struct TKwDbResult {
   bool IsNull(size_t Row, size_t Column) const {
     return Row < Nulls.size() && Column < Nulls[Row].size() && Nulls[Row][Column];
   }
+  // A value as its text (empty for NULL), as a whole number (a decimal
+  // cut to its whole part) and as a number; 0 for NULL or a text that is
+  // no number. Row and Column must be in the result.
+  const std::string& Text(size_t Row, size_t Column) const { return Rows[Row][Column]; }
+  int64_t Int(size_t Row, size_t Column) const;
+  double Float(size_t Row, size_t Column) const;
   uint64_t LastInsertId = 0;  // the last identifier an INSERT of it generated
   int64_t RowsAffected = 0;   // of the last statement without a result
+  // Row as a record of its own, every row so.
+  TKwDbRecord Record(size_t Row) const;
+  std::vector<TKwDbRecord> Records() const;
+};
+
+// A value's text read as a whole number (a decimal cut to its whole part)
+// and as a number, blanks around it allowed; 0 for a text that is no number.
+int64_t DbTextInt(std::string_view Text);
+double DbTextFloat(std::string_view Text);
+
+// One value of a record: its text (empty for NULL), read as TKwDbResult
+// reads it.
+class TKwDbField {
+public:
+  TKwDbField(const std::string& Text, bool Null) : FText(&Text), FNull(Null) {}
+  const std::string& AsText() const { return *FText; }
+  int64_t AsInteger() const { return DbTextInt(*FText); }
+  double AsFloat() const { return DbTextFloat(*FText); }
+  bool IsNull() const { return FNull; }
+
+private:
+  const std::string* FText;
+  bool FNull;
+};
+
+// One row of a result, its values kept apart from the result.
+class TKwDbRecord {
+public:
+  TKwDbRecord() = default;
+  TKwDbRecord(const TKwDbResult& Result, size_t Row);
+  size_t size() const { return FValues.size(); }
+  bool empty() const { return FValues.empty(); }
+  TKwDbField operator[](size_t Column) const {
+    return TKwDbField(FValues[Column], Column < FNulls.size() && FNulls[Column]);
+  }
+  // operator[] for a column that must be there (std::out_of_range).
+  TKwDbField at(size_t Column) const;
+
+private:
+  std::vector<std::string> FValues;
+  std::vector<bool> FNulls;
 };
 
 // The rows of a large result in one block: the bytes of every value one

@@ -18,6 +18,7 @@ std::string MsSqlConnectionString(const TKwDbSettings& Settings) {
   if (!Settings.Database.empty()) s += ";" + ODBCItem("Initial Catalog", Settings.Database);
   s += ";" + ODBCItem("User ID", Settings.User);
   s += ";" + ODBCItem("Password", Settings.Password);
+  if (!Settings.Options.empty()) s += ";" + Settings.Options;
   return s;
 }
 
@@ -41,14 +42,36 @@ TKwMsSqlBackend::~TKwMsSqlBackend() { Disconnect(); }
 
 bool TKwMsSqlBackend::Connected() const { return FConn && FConn->Connected(); }
 
+namespace {
+
+// What the driver's first error says of the statement: a deadlock's victim
+// (SQLSTATE 40001, SQL Server's 1205) or a lock request that timed out
+// (1222), or a link that broke (SQLSTATE 08S01, 08003).
+enum class TFailure { Other, Deadlock, LockTimeout, Lost };
+
+TFailure FailureOf(const EDatabaseError& E) {
+  const auto* ado = dynamic_cast<const EADOError*>(&E);
+  if (!ado || ado->Errors.empty()) return TFailure::Other;
+  const TADOError& first = ado->Errors.front();
+  if (first.SQLState == "40001" || first.NativeError == 1205) return TFailure::Deadlock;
+  if (first.NativeError == 1222) return TFailure::LockTimeout;
+  if (first.SQLState == "08S01" || first.SQLState == "08003") return TFailure::Lost;
+  return TFailure::Other;
+}
+
+}  // namespace
+
 void TKwMsSqlBackend::Connect(const TKwDbSettings& Settings) {
   Disconnect();
   FLastError.clear();
+  FLost = false;
   auto conn = std::make_unique<TADOConnection>();
   conn->ConnectionString = MsSqlConnectionString(Settings);
+  if (Settings.ConnectTimeout > 0) conn->ConnectionTimeout = Settings.ConnectTimeout;
   try {
     conn->Open();
     conn->Execute("SET QUOTED_IDENTIFIER OFF");
+    if (Settings.LockWait > 0) conn->Execute("SET LOCK_TIMEOUT " + std::to_string(Settings.LockWait * 1000));
   } catch (const EDatabaseError& e) {
     FLastError = e.Message();
     throw;
@@ -110,7 +133,14 @@ TKwDbResult TKwMsSqlBackend::Run(const TSqlText& Sql, bool WithIdentity) {
     result.RowsAffected = rs.RecordsAffected;
   } catch (const EDatabaseError& e) {
     FLastError = e.Message();
-    throw EDatabaseError(FLastError + " [" + Sql.Str() + "]");
+    std::string text = FLastError + " [" + Sql.Str() + "]";
+    switch (FailureOf(e)) {
+      case TFailure::Deadlock: throw EKwDbConflict(std::move(text), false);
+      case TFailure::LockTimeout: throw EKwDbConflict(std::move(text), true);
+      case TFailure::Lost: FLost = true; break;
+      case TFailure::Other: break;
+    }
+    throw EDatabaseError(std::move(text));
   }
   return result;
 }

@@ -31,6 +31,7 @@ public:
   void Connect(const TKwDbSettings& Settings) override;
   void Disconnect() override;
   bool Connected() const override;
+  bool Lost() const override { return FLost; }
   std::string CurrentDatabase() const override { return FDatabase; }
   TKwDbResult Execute(const TSqlText& Sql) override;
   void BeginTransaction() override;
@@ -47,4 +48,5 @@ private:
   TKwDbResult Run(const TSqlText& Sql, bool WithIdentity);
   std::unique_ptr<TADOConnection> FConn;
   std::string FDatabase;
+  bool FLost = false;
 };

@@ -182,6 +182,7 @@ bool TKwMySqlBackend::Embedded() const { return FApi && FApi->IsEmbedded(); }
 
 void TKwMySqlBackend::NoteError(const std::string& Text) {
   const unsigned code = FApi->errno_(FConn);
+  FLastCode = code;
   FLastError = Text.empty() ? "Erreur MySQL " + std::to_string(code) : Text;
   // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED, and the
   // server's ER_CONNECTION_KILLED, ER_SERVER_SHUTDOWN.
@@ -194,7 +195,14 @@ void TKwMySqlBackend::NoteError(const std::string& Text) {
 
 void TKwMySqlBackend::Fail(const std::string& Sql) {
   NoteError(FApi->error(FConn));
-  throw EDatabaseError(Sql.empty() ? FLastError : FLastError + " [" + Sql + "]");
+  Raise(Sql);
+}
+
+void TKwMySqlBackend::Raise(const std::string& Sql) {
+  std::string text = Sql.empty() ? FLastError : FLastError + " [" + Sql + "]";
+  // ER_LOCK_WAIT_TIMEOUT, ER_LOCK_DEADLOCK.
+  if (FLastCode == 1205 || FLastCode == 1213) throw EKwDbConflict(std::move(text), FLastCode == 1205);
+  throw EDatabaseError(std::move(text));
 }
 
 void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
@@ -212,8 +220,16 @@ void TKwMySqlBackend::Connect(const TKwDbSettings& Settings) {
     FLastError = "mysql_init a échoué";
     throw EDatabaseError(FLastError);
   }
-  unsigned timeout = 10;
+  unsigned timeout = static_cast<unsigned>(Settings.ConnectTimeout > 0 ? Settings.ConnectTimeout : 10);
   FApi->options(conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  // The lock waits of the connection's statements (rows, and tables for
+  // their definition), set as it opens: no statement of its own.
+  std::string init;
+  if (Settings.LockWait > 0) {
+    const std::string seconds = std::to_string(Settings.LockWait);
+    init = "SET SESSION innodb_lock_wait_timeout = " + seconds + ", lock_wait_timeout = " + seconds;
+    FApi->options(conn, MYSQL_INIT_COMMAND, init.c_str());
+  }
   // LOAD DATA LOCAL would read the host's own files.
   unsigned localFiles = 0;
   FApi->options(conn, MYSQL_OPT_LOCAL_INFILE, &localFiles);
@@ -541,7 +557,7 @@ public:
 private:
   [[noreturn]] void Fail() {
     FDb.NoteError(FApi.stmt_error(FStmt));
-    throw EDatabaseError(FDb.FLastError + " [" + FSql + "]");
+    FDb.Raise(FSql);
   }
   TKwMySqlBackend& FDb;
   TMySqlApi& FApi;

@@ -90,6 +90,9 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string& Sql);
+  // Raises the last error noted, with Sql: EKwDbConflict for a deadlock or
+  // a lock wait that ran out, else EDatabaseError.
+  [[noreturn]] void Raise(const std::string& Sql);
   // Notes an error of the engine: LastError its text, Lost set when it
   // says the connection broke (then the text says so first).
   void NoteError(const std::string& Text);
@@ -116,4 +119,5 @@ private:
   st_mysql* FConn = nullptr;
   std::string FDatabase;
   bool FLost = false;
+  unsigned FLastCode = 0;
 };

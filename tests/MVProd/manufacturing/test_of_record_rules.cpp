@@ -143,7 +143,7 @@ TEST_F(OFRecordRules, AListClosedBeforeThePostIsNoLongerRefreshed) {
     handle = target.Handle();
     EXPECT_TRUE(RefreshTarget(handle));
   }
-  FRules->RefreshCaller = [handle] { EXPECT_FALSE(RefreshTarget(handle)); };
+  FRules->OnRefreshCaller = [handle] { EXPECT_FALSE(RefreshTarget(handle)); };
   EXPECT_GT(NewOf(art, 3), 0);
   EXPECT_FALSE(RefreshTarget(0));
 }
@@ -193,14 +193,14 @@ TEST_F(OFRecordRules, ANomenclatureChangeAsksAndAPostThatFailsKeepsTheStructure)
   EXPECT_EQ(Cell("SELECT CDL_NOT_ID FROM TBLligcomde WHERE CDL_ID=%d", {of}), "0") << "\"Non\" saves nothing";
   EXPECT_EQ(Count("TBLligof", "OFL_CDL_IDOF=" + std::to_string(of)), 1);
 
-  FRules->RefreshStructure = [] { throw std::runtime_error("relecture en échec"); };
+  FRules->OnStructureChanged = [] { throw std::runtime_error("relecture en échec"); };
   AnswerYes();
   EXPECT_EQ(Change(of, "CDL_NOT_ID", 77), "relecture en échec");
   EXPECT_EQ(Cell("SELECT CDL_NOT_ID FROM TBLligcomde WHERE CDL_ID=%d", {of}), "0");
   EXPECT_EQ(Count("TBLligof", "OFL_CDL_IDOF=" + std::to_string(of)), 1) << "the structure as it was";
   EXPECT_EQ(Count("TBLligcomde", "CDL_SCM_ID<>0 AND CDL_CDL_IDOF=" + std::to_string(of)), 2);
 
-  FRules->RefreshStructure = nullptr;
+  FRules->OnStructureChanged = nullptr;
   AnswerYes();
   EXPECT_EQ(Change(of, "CDL_NOT_ID", 77), "");
   EXPECT_EQ(Count("TBLligof", "OFL_CDL_IDOF=" + std::to_string(of)), 0) << "rebuilt from nothing";

@@ -274,22 +274,22 @@ TEST_F(QuotationEditor, LineForm) {
 
 TEST_F(QuotationEditor, RichTextToolbarAndColourMenu) {
   Load();
-  EXPECT_FALSE(Form->PanFont->Visible());
+  EXPECT_FALSE(Form->Toolbar->PanFont->Visible());
   Form->EditCell(3, 3);
   ASSERT_TRUE(Form->Editing);
-  EXPECT_TRUE(Form->PanFont->Visible());
-  EXPECT_EQ(Form->ActiveRich(), Form->Rich);
-  EXPECT_FALSE(Form->SbBold->Down());
-  EXPECT_EQ(Form->FontSize->Text(), "10");
+  EXPECT_TRUE(Form->Toolbar->PanFont->Visible());
+  EXPECT_EQ(Form->Toolbar->ActiveRich(), Form->Rich);
+  EXPECT_FALSE(Form->Toolbar->SbBold->Down());
+  EXPECT_EQ(Form->Toolbar->FontSize->Text(), "10");
   Form->Rich->SelectAll();
-  SimulateClick(Form->SbBold, 5, 5);
-  SimulateClick(Form->SbCenterAlign, 5, 5);
-  Form->FontSize->SetText("14");
-  Form->FontSizeChange();
-  Form->FontSize->SetText("1.5");
-  EXPECT_THROW(Form->FontSizeChange(), EConvertError);
+  SimulateClick(Form->Toolbar->SbBold, 5, 5);
+  SimulateClick(Form->Toolbar->SbCenterAlign, 5, 5);
+  Form->Toolbar->FontSize->SetText("14");
+  Form->Toolbar->FontSizeChange();
+  Form->Toolbar->FontSize->SetText("1.5");
+  EXPECT_THROW(Form->Toolbar->FontSizeChange(), EConvertError);
   // The colour menu: 18 owner-drawn entries; "Rouge" colours the selection.
-  ASSERT_EQ(Form->PopupColor->Items()->Count(), 18);
+  ASSERT_EQ(Form->Toolbar->PopupColor->Items()->Count(), 18);
   std::string menuShot;
   WhenModal([&] {
     const char* dir = std::getenv("TAV_SHEET_DIR");
@@ -298,7 +298,7 @@ TEST_F(QuotationEditor, RichTextToolbarAndColourMenu) {
     if (PaintOpenPopup(b)) b.SaveToFileAs(menuShot);
     SimulatePopupClick(9);
   });
-  SimulateClick(Form->SbColor, 5, 5);
+  SimulateClick(Form->Toolbar->SbColor, 5, 5);
   Application->ProcessMessages();
   EXPECT_FALSE(menuShot.empty());
   // Two more paragraphs make the row grow.
@@ -308,7 +308,7 @@ TEST_F(QuotationEditor, RichTextToolbarAndColourMenu) {
   EXPECT_GT(Form->Sg->RowHeights(3), 40);
   Shot("quotation-designation-toolbar.png");
   ASSERT_TRUE(Form->StopEdit());
-  EXPECT_FALSE(Form->PanFont->Visible());
+  EXPECT_FALSE(Form->Toolbar->PanFont->Visible());
   const TData& d = Form->Doc().Line(3);
   EXPECT_NE(d.Text.find("\\b"), std::string::npos);
   EXPECT_NE(d.Text.find("\\qc"), std::string::npos);

@@ -159,7 +159,7 @@ TEST_F(CompilerRun, FullRebuildLibraryAndTheCMakeProject) {
   std::string lists = ReadFile(Out("CMakeLists.txt"));
   EXPECT_TRUE(ContainsStr(lists, "add_executable(Demo ${TAV_SOURCES})")) << lists;
   EXPECT_TRUE(ContainsStr(lists, "add_library(Demo_lib SHARED ${TAV_LIB_SOURCES})")) << lists;
-  EXPECT_TRUE(ContainsStr(lists, "target_link_libraries(Demo PRIVATE \"TavVcl\" \"TavPlatform\")")) << lists;
+  EXPECT_TRUE(ContainsStr(lists, "target_link_libraries(Demo PRIVATE \"TavVcl\" \"TavPlatform\" \"TavVclData\" \"TavPlatformBase\")")) << lists;
 }
 
 TEST_F(CompilerRun, ResourceCompilerWaitsForItsFileWithATimeOut) {

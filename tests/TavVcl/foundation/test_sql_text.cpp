@@ -100,6 +100,27 @@ TEST(SqlFormat, RefusesWhatWouldNotBeSql) {
   for (size_t i = 0; i < std::size(bad); ++i) EXPECT_THROW(bad[i](), EConvertError) << i;
 }
 
+// "?" markers take their values as literals; those inside quoted texts,
+// quoted names and comments stay.
+TEST(SqlBind, WritesEachMarkersValueOutsideQuotesAndComments) {
+  const struct {
+    TSqlText Got;
+    const char* Expected;
+  } cases[] = {
+      {SqlBind("A = ? AND B = ? AND C = ? AND D = ?", {"O'B ?", 12, 2.5, TSqlText("NULL")}, deMySql),
+       "A = 'O''B ?' AND B = 12 AND C = 2.5 AND D = NULL"},
+      {SqlBind("SELECT '?', `a?`, \"?\", 'x\\'?' , ? -- ?\n, ? /* ? */", {1, 2}, deMySql),
+       "SELECT '?', `a?`, \"?\", 'x\\'?' , 1 -- ?\n, 2 /* ? */"},
+      {SqlBind("SELECT [a?], '?''?', ? # x", {"é"}, deSqlServer), "SELECT [a?], '?''?', N'é' # x"},
+      {SqlBind("A = ?", {18446744073709551615ull}, deMySql), "A = 18446744073709551615"},
+      {SqlBind("SELECT 1", {}, deMySql), "SELECT 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Got.Str(), c.Expected);
+  EXPECT_THROW(SqlBind("A = ? AND B = ?", {1}, deMySql), EConvertError);
+  EXPECT_THROW(SqlBind("A = '?'", {1}, deMySql), EConvertError);
+  EXPECT_THROW(SqlBind("A = ?", {std::numeric_limits<double>::infinity()}, deMySql), EConvertError);
+}
+
 class SqlTextDb : public tavtest::EmbeddedDbTest {};
 
 TEST_F(SqlTextDb, LikePrefixFindsOnlyTheTypedText) {

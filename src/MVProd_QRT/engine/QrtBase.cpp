@@ -1,93 +1,43 @@
-// The engine-neutral half of the database access: values, the connection
-// string and its password file, the choice of the engine, the dialect
-// helpers and the identifiers the program may place into statements. The
-// two engines are in QrtMySql.cpp and QrtOdbc.cpp.
-#include "QrtDatabase.h"
+// The production database through the data layer: the connection string
+// and its password file, the program's pool of connections, the statements'
+// markers bound, the counter increase, the commercial product's objects
+// named in their database and the identifiers the program may place into
+// statements.
+#include "QrtBase.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 
 #include "MVProd_QRT/server/QrtIni.h"
+#include "TavVcl/server/KwMySql.h"
 #include "UTools.h"
+#include "platform/data/MySqlApi.h"
+#include "platform/data/ADODB.h"
 
 namespace qrt {
 
-std::string TQrtValue::AsText() const {
-  switch (FKind) {
-    case TKind::Null:
-      return "";
-    case TKind::Integer:
-      return std::to_string(FInteger);
-    case TKind::Float:
-      return ReelEnTexte(FFloat);
-    case TKind::Text:
-      return FText;
-  }
-  return "";
+TKwDbResult TBaseProduction::Run(const TSqlText& Sql, const TQrtArgs& Args) {
+  const TSqlText Named = FCommercial.empty() ? Sql : QrtInCommercialDatabase(Sql, Engine(), FCommercial);
+  TKwDbResult R = FLease->Execute(SqlBind(Named, Args, Engine()));
+  if (R.LastInsertId) FLastInsertId = static_cast<long long>(R.LastInsertId);
+  return R;
 }
 
-long long TQrtValue::AsInteger() const {
-  switch (FKind) {
-    case TKind::Integer:
-      return FInteger;
-    case TKind::Float:
-      return static_cast<long long>(FFloat);
-    case TKind::Text: {
-      long long V = 0;
-      std::string T = QrtTrim(FText);
-      auto [P, Ec] = std::from_chars(T.data(), T.data() + T.size(), V);
-      if (Ec == std::errc() && P == T.data() + T.size()) return V;
-      return static_cast<long long>(TexteEnReel(T));
-    }
-    default:
-      return 0;
-  }
-}
-
-double TQrtValue::AsFloat() const {
-  switch (FKind) {
-    case TKind::Integer:
-      return static_cast<double>(FInteger);
-    case TKind::Float:
-      return FFloat;
-    case TKind::Text:
-      return TexteEnReel(FText);
-    default:
-      return 0;
-  }
-}
-
-std::optional<TQrtRow> TQrtConnection::First(const TQrtSqlText& Sql, const TQrtParams& Params) {
-  TQrtResult R = Run(Sql, Params);
+std::optional<TKwDbRecord> TBaseProduction::First(const TSqlText& Sql, const TQrtArgs& Args) {
+  TKwDbResult R = Run(Sql, Args);
   if (R.Rows.empty()) return std::nullopt;
-  return std::move(R.Rows.front());
+  return R.Record(0);
 }
 
-void TQrtConnection::SetCommercialDatabase(const std::string& Name) {
-  QrtInCommercialDatabase(TQrtSql("SELECT 1"), Engine(), Name);  // the name's check
+void TBaseProduction::SetCommercialDatabase(const std::string& Name) {
+  QrtInCommercialDatabase("SELECT 1", Engine(), Name);  // the name's check
   FCommercial = Name;
-}
-
-TQrtResult TQrtConnection::Qualified(const TQrtSqlText& Sql, const TQrtParams& Params) {
-  if (FCommercial.empty()) return DoRun(Sql, Params);
-  return DoRun(QrtInCommercialDatabase(Sql, Engine(), FCommercial), Params);
-}
-
-void TQrtConnection::Begin() {
-  Run(Engine() == TQrtEngine::SqlServer ? TQrtSql("BEGIN TRANSACTION") : TQrtSql("START TRANSACTION"));
-}
-
-void TQrtConnection::Commit() {
-  Run(Engine() == TQrtEngine::SqlServer ? TQrtSql("COMMIT TRANSACTION") : TQrtSql("COMMIT"));
-}
-
-void TQrtConnection::Rollback() {
-  Run(Engine() == TQrtEngine::SqlServer ? TQrtSql("ROLLBACK TRANSACTION") : TQrtSql("ROLLBACK"));
 }
 
 namespace {
@@ -119,14 +69,14 @@ std::vector<TPart> Split(const std::string& Text) {
 
 std::vector<TPart> Parts(const std::string& Text) {
   if (QrtTrim(Text).empty())
-    throw EQrtDatabase("[CONFIG] CONNEXION est vide : aucune base de données configurée");
+    throw EDatabaseError("[CONFIG] CONNEXION est vide : aucune base de données configurée");
   std::vector<TPart> R = Split(Text);
   for (const TPart& P : R) {
     if (P.Key.empty())
-      throw EQrtDatabase("[CONFIG] CONNEXION : la partie " + std::to_string(P.Number) +
+      throw EDatabaseError("[CONFIG] CONNEXION : la partie " + std::to_string(P.Number) +
                          " n'a pas la forme clé=valeur");
     if (P.Key == "PWD" || P.Key == "PASSWORD")
-      throw EQrtDatabase(
+      throw EDatabaseError(
           "[CONFIG] CONNEXION : le mot de passe de la base ne s'écrit pas dans la chaîne de connexion, "
           "il se met dans le fichier .PWD du service (lisible par son seul compte)");
   }
@@ -137,7 +87,7 @@ unsigned PortOf(const std::string& V) {
   unsigned long Port = 0;
   auto [P, Ec] = std::from_chars(V.data(), V.data() + V.size(), Port);
   if (Ec != std::errc() || P != V.data() + V.size() || Port == 0 || Port > 65535)
-    throw EQrtDatabase("[CONFIG] CONNEXION : le port n'est pas un numéro de port");
+    throw EDatabaseError("[CONFIG] CONNEXION : le port n'est pas un numéro de port");
   return static_cast<unsigned>(Port);
 }
 
@@ -153,29 +103,44 @@ bool QrtNamesSqlServer(const std::string& Connexion) {
   return false;
 }
 
-TQrtConnexion ParseConnexion(const std::string& Text) {
+TKwDbSettings ParseConnexion(const std::string& Text) {
   std::vector<TPart> List = Parts(Text);
   static const std::map<std::string, int> Keys = {{"SERVER", 0}, {"HOST", 0},     {"DATA SOURCE", 0},
                                                   {"PORT", 1},   {"DATABASE", 2}, {"INITIAL CATALOG", 2},
                                                   {"UID", 3},    {"USER", 3},     {"USER ID", 3}};
-  TQrtConnexion C;
-  C.Engine = QrtNamesSqlServer(Text) ? TQrtEngine::SqlServer : TQrtEngine::MariaDB;
-  bool HasDriver = false;
+  TKwDbSettings C;
+  const bool SqlServer = QrtNamesSqlServer(Text);
+  C.Engine = SqlServer ? deSqlServer : deMySql;
+  C.ConnectTimeout = 5;
+  std::string Driver, Provider;
   for (const TPart& P : List) {
-    HasDriver = HasDriver || P.Key == "DRIVER" || P.Key == "DSN";
+    if (P.Key == "DRIVER") {
+      Driver = P.Value;
+      if (Driver.size() >= 2 && Driver.front() == '{' && Driver.back() == '}')
+        Driver = Driver.substr(1, Driver.size() - 2);
+      continue;
+    }
+    if (P.Key == "PROVIDER") {
+      Provider = P.Value;
+      continue;
+    }
     auto It = Keys.find(P.Key);
-    if (It == Keys.end()) continue;
+    if (It == Keys.end()) {
+      // Other keys are the ODBC driver's (SQL Server); MariaDB has none.
+      if (SqlServer) C.Options += (C.Options.empty() ? "" : ";") + P.Original;
+      continue;
+    }
     std::string V = P.Value;
     switch (It->second) {
       case 0: {
         // "host,port" and "host:port" as ADO and ODBC write them.
         size_t Sep = V.find_first_of(",:");
         C.Host = V.substr(0, Sep);
-        if (Sep != std::string::npos) C.Port = PortOf(V.substr(Sep + 1));
+        if (Sep != std::string::npos) C.Port = static_cast<int>(PortOf(V.substr(Sep + 1)));
         break;
       }
       case 1:
-        C.Port = PortOf(V);
+        C.Port = static_cast<int>(PortOf(V));
         break;
       case 2:
         C.Database = V;
@@ -186,15 +151,17 @@ TQrtConnexion ParseConnexion(const std::string& Text) {
     }
   }
   if (C.Host.empty()) C.Host = "localhost";
-  if (C.Engine == TQrtEngine::SqlServer) {
-    if (HasDriver) {
-      // An ODBC string: kept as written, but for an ADO provider.
-      for (const TPart& P : List)
-        if (P.Key != "PROVIDER") C.Odbc += P.Original + ";";
+  if (SqlServer) {
+    if (!Driver.empty()) {
+      // An ODBC driver: the back-end's provider of that name.
+      RegisterADOProvider(Driver, Driver);
+      C.Provider = Driver;
     } else {
       // The OLE DB form of the original: the same server through FreeTDS.
-      C.Odbc = "DRIVER={FreeTDS};SERVER=" + C.Host + ";PORT=" + std::to_string(C.Port ? C.Port : 1433) +
-               ";DATABASE=" + C.Database + ";UID=" + C.User + ";ClientCharset=UTF-8;";
+      RegisterADOProvider("FreeTDS", "FreeTDS");
+      C.Provider = "FreeTDS";
+      if (!C.Port) C.Port = 1433;
+      C.Options += (C.Options.empty() ? "" : ";") + std::string("ClientCharset=UTF-8");
     }
   }
   return C;
@@ -208,7 +175,7 @@ std::string QrtReadPassword(const std::string& FileName) {
   struct stat St {};
   if (FileName.empty() || stat(FileName.c_str(), &St) != 0) return "";
   if (!S_ISREG(St.st_mode) || (St.st_mode & 077) != 0)
-    throw EQrtDatabase("Le fichier du mot de passe de la base " + FileName +
+    throw EDatabaseError("Le fichier du mot de passe de la base " + FileName +
                        " doit être un fichier lisible par le seul compte du service (chmod 600)");
   std::ifstream In(FileName, std::ios::binary);
   std::string Line;
@@ -217,42 +184,48 @@ std::string QrtReadPassword(const std::string& FileName) {
   return Line;
 }
 
-std::unique_ptr<TQrtConnection> QrtConnect(const std::string& Connexion, const std::string& Password,
-                                           int LockWait) {
-  TQrtConnexion C = ParseConnexion(Connexion);
-  C.LockWait = LockWait;
-  if (C.Engine == TQrtEngine::SqlServer) return QrtConnectOdbc(C.Odbc, C.Engine, Password, LockWait);
-  return QrtConnectMariaDB(C, Password);
+namespace {
+
+// Never destroyed: request threads may give connections back at exit.
+TKwDbPool& Pool() {
+  static auto* P = [] {
+    auto* Made = new TKwDbPool(32);
+    std::atexit([] { QrtCloseConnections(); });
+    return Made;
+  }();
+  return *P;
 }
 
-TQrtSqlText QrtSelectFirst(TQrtEngine Engine, int N, TQrtSql Columns, TQrtSql Rest) {
-  std::string Count = std::to_string(N < 0 ? 0 : N);
-  if (Engine == TQrtEngine::SqlServer)
-    return TQrtSqlText::Assembled("SELECT TOP " + Count + " " + std::string(Columns.Text()) + " " +
-                                  std::string(Rest.Text()));
-  return TQrtSqlText::Assembled("SELECT " + std::string(Columns.Text()) + " " + std::string(Rest.Text()) +
-                                " LIMIT " + Count);
+}  // namespace
+
+void QrtCloseConnections() { Pool().CloseAll(); }
+
+void QrtDatabaseLibraryInit() {
+  MySqlFileName = MYSQL_CLIENT_LIBRARY;
+  MySqlLibrary().server_init(0, nullptr, nullptr);
 }
 
-const char* QrtWithRecursive(TQrtEngine Engine) {
-  return Engine == TQrtEngine::SqlServer ? "WITH" : "WITH RECURSIVE";
+std::optional<long long> QrtNewValue(const TKwDbResult& R) {
+  // The value comes back as a row (SQL Server's OUTPUT) or as the
+  // statement's last insert id (MySQL's LAST_INSERT_ID(expr), this
+  // connection's alone).
+  if (!R.Rows.empty()) return R.Int(0, 0);
+  if (R.RowsAffected == 0) return std::nullopt;
+  return static_cast<long long>(R.LastInsertId);
 }
 
-std::optional<long long> QrtIncrement(TQrtConnection& Db, const std::string& Table,
-                                      const std::string& Column) {
+std::unique_ptr<TBaseProduction> QrtConnect(const std::string& Connexion, const std::string& Password,
+                                            int LockWait) {
+  TKwDbSettings S = ParseConnexion(Connexion);
+  S.Password = Password;
+  S.LockWait = LockWait;
+  return std::make_unique<TBaseProduction>(Pool().Take(S));
+}
+
+std::optional<long long> QrtIncrement(TBaseProduction& Db, const std::string& Table, const std::string& Column) {
   if (!QrtKnownColumn(Table, Column))
     throw std::invalid_argument("QrtIncrement : identifiant inconnu " + Table + "." + Column);
-  if (Db.Engine() == TQrtEngine::SqlServer) {
-    TQrtResult R = Db.Run(TQrtSqlText::Assembled("UPDATE " + Table + " SET " + Column + " = " + Column +
-                                                 " + 1 OUTPUT INSERTED." + Column));
-    if (R.Rows.empty()) return std::nullopt;
-    return R.Rows.front().at(0).AsInteger();
-  }
-  // LAST_INSERT_ID(expr) keeps the new value for this connection alone.
-  TQrtResult R = Db.Run(
-      TQrtSqlText::Assembled("UPDATE " + Table + " SET " + Column + " = LAST_INSERT_ID(" + Column + " + 1)"));
-  if (R.Affected == 0) return std::nullopt;
-  return Db.First(TQrtSql("SELECT LAST_INSERT_ID()"))->at(0).AsInteger();
+  return QrtNewValue(Db.Run(Db.Dialect().IncrementReturning(SqlIdent(Table), SqlIdent(Column), {}, "1 = 1")));
 }
 
 namespace {
@@ -272,15 +245,15 @@ const std::set<std::string>& CommercialObjects() {
 
 }  // namespace
 
-TQrtSqlText QrtInCommercialDatabase(const TQrtSqlText& Sql, TQrtEngine Engine, const std::string& Database) {
+TSqlText QrtInCommercialDatabase(const TSqlText& Sql, TKwDbEngine Engine, const std::string& Database) {
   if (Database.empty()) return Sql;
   bool Plain = Database.size() <= 64 && NameStart(Database[0]);
   for (char C : Database) Plain = Plain && NameChar(C);
   if (!Plain)
-    throw EQrtDatabase("[CONFIG] MVDATABASENAME : \"" + Database +
+    throw EDatabaseError("[CONFIG] MVDATABASENAME : \"" + Database +
                        "\" n'est pas un nom de base (lettres, chiffres et « _ »)");
-  const std::string Prefix = Engine == TQrtEngine::SqlServer ? "[" + Database + "].." : "`" + Database + "`.";
-  const std::string& T = Sql.Text();
+  const std::string Prefix = SqlDialect(Engine).OtherDatabaseTable(Database, {}).Str();
+  const std::string& T = Sql.Str();
   std::string Out;
   Out.reserve(T.size() + 4 * Prefix.size());
   size_t I = 0;
@@ -306,7 +279,7 @@ TQrtSqlText QrtInCommercialDatabase(const TQrtSqlText& Sql, TQrtEngine Engine, c
       ++I;
     }
   }
-  return TQrtSqlText::Assembled(std::move(Out));
+  return TSqlText::Trusted(Out);
 }
 
 namespace {

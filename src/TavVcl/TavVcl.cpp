@@ -1,2 +1,0 @@
-// Keeps the library buildable while its folders are empty.
-namespace TavVcl { int libraryVersion() { return 1; } }
