@@ -3,11 +3,14 @@
 // merged cells.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/Grids.h"
 
 namespace {
@@ -233,6 +236,46 @@ TEST_F(StringGridTest, InPlaceEditorStoresTypedTextAndEscapeRestores) {
   EXPECT_FALSE(grid->EditorMode());
   EXPECT_EQ(grid->Cells(1, 1), "un!");
   EXPECT_EQ(grid->Row(), 2);
+}
+
+// The editor takes the mouse and keys as the platform's edits do: the press
+// that opens it on the current cell, or a press in it, puts the caret where
+// it was aimed (it went to the end); a double click selects a word, a third
+// click, timed by the events' stamps, or Ctrl+A the whole text; typing
+// replaces the selection (a triple click then "7" gave "4.57").
+TEST_F(StringGridTest, TheEditorSelectsAsThePlatformsEditsDo) {
+  TGridOptions o = grid->Options();
+  o.Include(goEditing);
+  grid->SetOptions(o);
+  grid->SetColWidths(1, 150);
+  grid->SetCells(1, 1, "4.5 kg");
+  const TRect cell = grid->CellRect(1, 1);
+  const int y = cell.Top + cell.Height() / 2;
+  TCanvas measure;
+  measure.Font().Assign(&grid->Font());
+  auto after = [&](const char* Prefix) { return cell.Left + 2 + measure.TextWidth(Prefix); };
+  SimulateClick(grid, after("4"), y);
+  ASSERT_TRUE(grid->EditorMode());
+  SimulateText("2");
+  EXPECT_EQ(grid->EditText(), "42.5 kg");
+  SimulateEventTime(1'000'000);
+  SimulateDblClick(grid, after("42.5 k"), y);
+  SimulateText("t");
+  EXPECT_EQ(grid->EditText(), "42.5 t");
+  // Press, release, double click, release; the client busy; the third press.
+  SimulateDblClick(grid, after("4"), y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 100));
+  SimulateEventTime(1'000'080);
+  SimulateClick(grid, after("4"), y);
+  SimulateEventTime(0);
+  SimulateText("7");
+  EXPECT_EQ(grid->EditText(), "7");
+  SimulateText("5 u");
+  SimulateKey('A', {ssCtrl}, 1);
+  SimulateText("9");
+  EXPECT_EQ(grid->EditText(), "9");
+  SimulateKey(VK_RETURN, {}, U'\r');
+  EXPECT_EQ(grid->Cells(1, 1), "9");
 }
 
 TEST_F(StringGridTest, CellsAreDrawnWithTheirStatesAndTheEmptyAreaFilled) {

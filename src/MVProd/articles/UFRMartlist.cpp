@@ -5,6 +5,7 @@
 
 #include "MVProd/articles/MvArticleRules.h"
 #include "MVProd/articles/UCODart.h"
+#include "MVProd/shell/MvContext.h"
 #include "MVProd/shell/MvDialogs.h"
 #include "MVProd/shell/MvListTools.h"
 #include "MVProd/shell/MvParams.h"
@@ -285,7 +286,7 @@ void TFRMartlist::MenuItemClick(int ItemId) {
       }
       PopCursor();
       TBLarticle->Refresh();
-      MsgOk("Actualisation terminée");
+      MvSayRefreshed();
       break;
     }
     default:

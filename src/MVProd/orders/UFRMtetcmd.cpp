@@ -585,7 +585,7 @@ void TFRMtetcmdvte::Refresh(bool Message) {
     if (o.MvImportAffairs) o.MvImportAffairs("A");
     if (o.MvImportSales) o.MvImportSales("T");
   }
-  if (Message) MsgOk("Actualisation terminée");
+  if (Message) MvSayRefreshed();
   ReadAgain(*TBLtetcomde, "CDT_ID");
 }
 

@@ -31,6 +31,14 @@ TKwRtEnuItem* ENUtyparticle();
 
 int64_t UserSelectionBit = 0;
 bool MvLinkActive = false;
+
+void MvSayRefreshed() {
+  if (MvLinkActive)
+    MsgOk("Actualisation terminée");
+  else
+    MsgError("Liaison avec la gestion commerciale inactive : rien n'a été importé");
+}
+
 int DbTblVersion = 0;
 int LocalVersion = 0;
 

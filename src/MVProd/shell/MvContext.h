@@ -17,6 +17,9 @@ class TForm;
 extern int64_t UserSelectionBit;
 // The link with the commercial-management product is on.
 extern bool MvLinkActive;
+// Ends a refresh from the commercial-management product: "Actualisation
+// terminée" while the link is on; off, nothing was imported, and it says so.
+void MvSayRefreshed();
 // The commercial-management product's database as the production session
 // reaches it: the string parameter MVDATABASENAME, checked as a plain
 // identifier (EConvertError otherwise); empty when the product's tables are

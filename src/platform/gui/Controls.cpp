@@ -45,6 +45,15 @@ std::array<bool, 256> gKeys{};
 // Controls not yet freed: a handler may free the control its event is for.
 std::unordered_set<const TControl*> gLive;
 TPoint gCursorPos;
+// The window system's stamp of the input event being handled (0: none), and
+// the one simulated input carries.
+uint64_t gMessageTime = 0;
+uint64_t gSimulatedTime = 0;
+struct TMessageTimeScope {
+  uint64_t Saved = gMessageTime;
+  explicit TMessageTimeScope(const QInputEvent* e) { gMessageTime = e->timestamp(); }
+  ~TMessageTimeScope() { gMessageTime = Saved; }
+};
 
 // Runs an input or paint handler; nothing it raises goes on into Qt.
 template <class F>
@@ -1972,6 +1981,8 @@ TWinControl* FindControl(uintptr_t hwnd) {
 
 bool TControlWidget::event(QEvent* e) {
   if (!FControl) return QWidget::event(e);
+  std::optional<TMessageTimeScope> stamp;
+  if (e->isInputEvent()) stamp.emplace(static_cast<QInputEvent*>(e));
   switch (e->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -2511,6 +2522,12 @@ TShiftState KeyboardShiftState() {
   return s;
 }
 
+int64_t GetMessageTime() {
+  if (gMessageTime) return static_cast<int64_t>(gMessageTime);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 TPoint GetCursorPos() {
   return gCursorPos;
 }
@@ -2550,6 +2567,7 @@ void SendMouse(QEvent::Type type, TControl* control, int x, int y, Qt::MouseButt
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) buttons |= button;
   if (type == QEvent::MouseButtonRelease) buttons &= ~Qt::MouseButtons(button);
   QMouseEvent ev(type, local, local, QPointF(screen.X, screen.Y), button, buttons, ModsFromShift(shift));
+  ev.setTimestamp(gSimulatedTime);
   QApplication::sendEvent(widget, &ev);
 }
 
@@ -2562,12 +2580,16 @@ void SendKey(QEvent::Type type, Word key, TShiftState shift, char32_t ch) {
   if (!target) return;
   QString text = ch ? QString::fromUcs4(&ch, 1) : QString();
   QKeyEvent ev(type, key ? QtFromVk(key) : Qt::Key_unknown, ModsFromShift(shift), text);
+  ev.setTimestamp(gSimulatedTime);
   // A control whose own Qt child takes the keys (its focus proxy) gets them there.
   QWidget* w = WidgetOf(target);
   QApplication::sendEvent(w->focusProxy() ? w->focusProxy() : w, &ev);
 }
 }  // namespace
 
+void SimulateEventTime(uint64_t Ms) {
+  gSimulatedTime = Ms;
+}
 void SimulateMouseMove(TControl* Control, int X, int Y, TShiftState Shift) {
   SendMouse(QEvent::MouseMove, Control, X, Y, Qt::NoButton, Shift);
 }

@@ -705,6 +705,11 @@ int16_t GetAsyncKeyState(int VirtualKey);
 TShiftState KeyboardShiftState();
 TPoint GetCursorPos();
 void SetCursorPos(TPoint ScreenPos);
+// The time of the input event being handled, in milliseconds: the one the
+// window system stamped when the user acted, not the moment the application
+// reads it, so that clicks a busy application reads late keep their rhythm;
+// the steady clock's time for an event without a stamp or outside one.
+int64_t GetMessageTime();
 
 // Input as a user would give it: the events go through Qt to the window the
 // layer finds at that screen point (or to the capture holder), as the
@@ -715,6 +720,9 @@ void SimulateMouseUp(TControl* Control, TMouseButton Button, int X, int Y, TShif
 void SimulateClick(TControl* Control, int X, int Y, TMouseButton Button = mbLeft, TShiftState Shift = {});
 void SimulateDblClick(TControl* Control, int X, int Y, TShiftState Shift = {});
 void SimulateMouseWheel(TControl* Control, int WheelDelta, int X, int Y, TShiftState Shift = {});
+// The window system's time (milliseconds) stamped on the input simulated
+// from now on, as a server stamps what the user did; 0: no stamp.
+void SimulateEventTime(uint64_t Ms);
 // The mouse leaves every window.
 void SimulateMouseLeave();
 // Key input to the focused control: key down, its character (when Char is

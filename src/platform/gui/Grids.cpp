@@ -1,6 +1,7 @@
 #include "platform/gui/Grids.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gui/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
@@ -583,6 +584,17 @@ void TCustomGrid::Paint() {
         std::string text = EditText();
         c.Font().SetColor(Font().Color());
         c.TextRect(cell, cell.Left + 2, cell.Top + 2, text);
+        const size_t selStart = std::min(FEditAnchor, FEditCaret), selEnd = std::max(FEditAnchor, FEditCaret);
+        if (selEnd > selStart) {
+          const int left = cell.Left + 2 + c.TextWidth(U32ToUtf8(FEdit.substr(0, selStart)));
+          const std::string selected = U32ToUtf8(FEdit.substr(selStart, selEnd - selStart));
+          TRect band = Rect(left, cell.Top + 1, std::min(left + c.TextWidth(selected), cell.Right), cell.Bottom - 1);
+          c.SetBrushColor(clHighlight);
+          c.FillRect(band);
+          c.Font().SetColor(clHighlightText);
+          c.TextRect(band, left, cell.Top + 2, selected);
+          c.Font().SetColor(Font().Color());
+        }
         int caretX = cell.Left + 2 + c.TextWidth(U32ToUtf8(FEdit.substr(0, FEditCaret)));
         c.SetBrushColor(clWindowText);
         c.FillRect(Rect(caretX, cell.Top + 2, caretX + 1, cell.Bottom - 2));
@@ -644,9 +656,60 @@ void TCustomGrid::ShowEditor() {
   if (ShowCellEditor(FCurrent.X, FCurrent.Y)) return;
   FEditOriginal = GetEditText(FCurrent.X, FCurrent.Y);
   FEdit = Utf8ToU32(FEditOriginal);
-  FEditCaret = FEdit.size();
+  FEditCaret = FEditAnchor = FEdit.size();
+  FEditAfterDoubleClick = false;
   FEditing = true;
   Invalidate();
+}
+
+size_t TCustomGrid::EditPositionAt(int X) {
+  const TRect cell = CellRect(FCurrent.X, FCurrent.Y);
+  TCanvas& c = Canvas();
+  c.Font().Assign(&Font());
+  size_t best = 0;
+  int bestDist = std::abs(X - cell.Left - 2);
+  for (size_t k = 1; k <= FEdit.size(); ++k) {
+    const int d = std::abs(X - cell.Left - 2 - c.TextWidth(U32ToUtf8(FEdit.substr(0, k))));
+    if (d < bestDist) {
+      best = k;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+
+void TCustomGrid::EditMouseDown(TShiftState Shift, int X, int Y) {
+  const size_t at = EditPositionAt(X);
+  if (Shift.Contains(ssDouble)) {
+    size_t start = 0, end = 0;
+    WordAround(FEdit, at, start, end);
+    if (end > start) {
+      FEditAnchor = start;
+      FEditCaret = end;
+    }
+    FEditDoubleClickMs = GetMessageTime();
+    FEditDoubleClickPos = {X, Y};
+    FEditAfterDoubleClick = true;
+  } else if (FEditAfterDoubleClick && !Shift.Contains(ssShift) &&
+             GetMessageTime() - FEditDoubleClickMs <= GetDoubleClickTime() &&
+             std::abs(X - FEditDoubleClickPos.X) <= 4 && std::abs(Y - FEditDoubleClickPos.Y) <= 4) {
+    // A third press soon after a double click, where it was: the whole text.
+    FEditAnchor = 0;
+    FEditCaret = FEdit.size();
+    FEditAfterDoubleClick = false;
+  } else {
+    FEditAfterDoubleClick = false;
+    FEditCaret = at;
+    if (!Shift.Contains(ssShift)) FEditAnchor = at;
+  }
+  Invalidate();
+}
+
+void TCustomGrid::EditReplaceSelection(const std::u32string& Text) {
+  const size_t start = std::min(FEditAnchor, FEditCaret), end = std::max(FEditAnchor, FEditCaret);
+  FEdit.replace(start, end - start, Text);
+  FEditCaret = FEditAnchor = start + Text.size();
+  EditChanged();
 }
 
 // The platform's editor reports every change of its text to the grid.
@@ -689,29 +752,21 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (FEditing) {
     switch (Key) {
       case VK_LEFT:
-        if (FEditCaret > 0) --FEditCaret;
-        Invalidate();
-        Key = 0;
-        return;
       case VK_RIGHT:
-        if (FEditCaret < FEdit.size()) ++FEditCaret;
-        Invalidate();
-        Key = 0;
-        return;
       case VK_HOME:
-        FEditCaret = 0;
-        Invalidate();
-        Key = 0;
-        return;
       case VK_END:
-        FEditCaret = FEdit.size();
+        if (Key == VK_LEFT && FEditCaret > 0) --FEditCaret;
+        if (Key == VK_RIGHT && FEditCaret < FEdit.size()) ++FEditCaret;
+        if (Key == VK_HOME) FEditCaret = 0;
+        if (Key == VK_END) FEditCaret = FEdit.size();
+        if (!Shift.Contains(ssShift)) FEditAnchor = FEditCaret;
         Invalidate();
         Key = 0;
         return;
       case VK_DELETE:
-        if (FEditCaret < FEdit.size() && CanEditModify()) {
-          FEdit.erase(FEditCaret, 1);
-          EditChanged();
+        if (CanEditModify()) {
+          if (FEditAnchor == FEditCaret && FEditCaret < FEdit.size()) ++FEditAnchor;
+          if (FEditAnchor != FEditCaret) EditReplaceSelection({});
         }
         Key = 0;
         return;
@@ -781,21 +836,24 @@ void TCustomGrid::KeyPress(char32_t& Key) {
     // that opens with its text selected.
     if (CanEditModify()) {
       FEdit.clear();
-      FEditCaret = 0;
+      FEditCaret = FEditAnchor = 0;
     }
+  } else if (Key == 1) {  // Ctrl+A: the whole text
+    FEditAnchor = 0;
+    FEditCaret = FEdit.size();
+    Invalidate();
+    Key = 0;
+    return;
   }
   if (!CanEditModify()) {
     Key = 0;
     return;
   }
   if (Key == U'\b') {
-    if (FEditCaret > 0) {
-      FEdit.erase(--FEditCaret, 1);
-      EditChanged();
-    }
+    if (FEditAnchor == FEditCaret && FEditCaret > 0) --FEditAnchor;
+    if (FEditAnchor != FEditCaret) EditReplaceSelection({});
   } else if (Key >= U' ' && EditKeyAccepted(FCurrent.X, FCurrent.Y, Key)) {
-    FEdit.insert(FEditCaret++, 1, Key);
-    EditChanged();
+    EditReplaceSelection(std::u32string(1, Key));
   }
   Key = 0;
 }
@@ -857,8 +915,16 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     return;
   }
   if (cell.X < FFixedCols || cell.Y < FFixedRows) return;
+  // A press on the current cell opens its editor, or goes to the open one:
+  // the caret where it was aimed, a double click's word, a third click's
+  // whole text.
   if (cell == FCurrent && FOptions.Contains(goEditing) && !FEditing && !Shift.Contains(ssShift)) {
     ShowEditor();
+    if (FEditing) EditMouseDown(Shift, X, Y);
+    return;
+  }
+  if (cell == FCurrent && FEditing) {
+    EditMouseDown(Shift, X, Y);
     return;
   }
   bool extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);

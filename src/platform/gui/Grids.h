@@ -198,6 +198,14 @@ protected:
   virtual void SizeChanged(int OldColCount, int OldRowCount) {}
 
 private:
+  // The editor's text position under X in the current cell.
+  size_t EditPositionAt(int X);
+  // The press of the mouse in the open editor: the caret where it is, a
+  // double click's word, a third click's whole text.
+  void EditMouseDown(TShiftState Shift, int X, int Y);
+  // Replaces the editor's selection with Text (the caret after it).
+  void EditReplaceSelection(const std::u32string& Text);
+
   void FocusCell(int ACol, int ARow, bool MoveAnchor);
   void ClampTopLeft();
   bool ClampTopLeftQuiet();
@@ -226,6 +234,13 @@ private:
   bool FEditing = false;
   std::u32string FEdit;
   size_t FEditCaret = 0;
+  // The editor's selection runs from its anchor to the caret.
+  size_t FEditAnchor = 0;
+  // The last double click in the editor, for the third press that selects
+  // the whole text.
+  int64_t FEditDoubleClickMs = 0;
+  TPoint FEditDoubleClickPos{};
+  bool FEditAfterDoubleClick = false;
   std::string FEditOriginal;
   bool FSelecting = false;
   int FSizingIndex = -1;

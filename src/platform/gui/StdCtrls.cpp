@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/gui/ControlsQt.h"
@@ -876,23 +875,17 @@ void TCustomEdit::KeyPress(char32_t& Key) {
   }
 }
 
-namespace {
-int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-}  // namespace
-
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft && Shift.Contains(ssDouble)) {
-    FDoubleClickMs = SteadyMs();
+    FDoubleClickMs = GetMessageTime();
     FDoubleClickPos = {X, Y};
     FAfterDoubleClick = true;
   } else if (Button == mbLeft) {
     // A third press soon after a double click, where it was: the whole
-    // text, or the line of a memo.
+    // text, or the line of a memo. Timed by the events' own stamps: a
+    // busy client reads the third press late.
     const bool triple = FAfterDoubleClick && !Shift.Contains(ssShift) &&
-                        SteadyMs() - FDoubleClickMs <= GetDoubleClickTime() &&
+                        GetMessageTime() - FDoubleClickMs <= GetDoubleClickTime() &&
                         std::abs(X - FDoubleClickPos.X) <= 4 && std::abs(Y - FDoubleClickPos.Y) <= 4;
     FAfterDoubleClick = false;
     if (triple) {
@@ -923,13 +916,17 @@ void TCustomEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   TWinControl::MouseUp(Button, Shift, X, Y);
 }
 
+void WordAround(const std::u32string& Text, size_t Pos, size_t& Start, size_t& End) {
+  Start = End = std::min(Pos, Text.size());
+  while (Start > 0 && IsWordChar(Text[Start - 1])) --Start;
+  while (End < Text.size() && IsWordChar(Text[End])) ++End;
+}
+
 void TCustomEdit::DblClick() {
   TWinControl::DblClick();
-  int len = static_cast<int>(FChars.size());
-  int s = FCaret, e = FCaret;
-  while (s > 0 && IsWordChar(FChars[static_cast<size_t>(s) - 1])) --s;
-  while (e < len && IsWordChar(FChars[static_cast<size_t>(e)])) ++e;
-  if (e > s) Select(s, e);
+  size_t s = 0, e = 0;
+  WordAround(FChars, static_cast<size_t>(FCaret), s, e);
+  if (e > s) Select(static_cast<int>(s), static_cast<int>(e));
   FSelecting = false;
 }
 

@@ -152,6 +152,10 @@ enum : uint32_t { EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1 };
 // Ctrl+Insert, Shift+Insert), the mouse selects (drag, Shift+click, double
 // click for a word). Own painting: override PaintWindow; the inherited one
 // paints the background, the text, the selection and the caret.
+// The word of Text around Pos, its letters, digits and '_': [Start, End),
+// empty where Pos touches none.
+void WordAround(const std::u32string& Text, size_t Pos, size_t& Start, size_t& End);
+
 class TCustomEdit : public TWinControl {
   TAV_PERSISTENT(TCustomEdit)
 public:

@@ -12,6 +12,8 @@
 #include "MVProd/articles/UFRMarticle.h"
 #include "MVProd/articles/UFRMartlist.h"
 #include "MVProd/articles/UFRMartselect.h"
+#include "MVProd/shell/MvContext.h"
+#include "MVProd/shell/MvShellServices.h"
 #include "TavVcl/controls/KwEdit.h"
 #include "TavVcl/foundation/KwParams.h"
 #include "TavVcl/session/KwDbBrowse.h"
@@ -191,6 +193,27 @@ TEST_F(ArticleLists, TheMenuOpensTheEquivalencesAndGroupingsOfTheArticle) {
     EXPECT_EQ(Trim(params->Values("PrefID")), expected[i].Prefix);
     EXPECT_EQ(Trim(params->Values("Modal")), "True");
   }
+  delete f;
+}
+
+// "Actualiser" says the refresh is done only while the commercial link is
+// on; off, nothing was imported and it says so.
+TEST_F(ArticleLists, TheRefreshSaysWhenTheLinkIsOffAndNothingWasImported) {
+  auto* f = Open<TFRMartlist>("FRMartlist", "TypeArticle=ALL");
+  ASSERT_TRUE(f);
+  const bool saved = MvLinkActive;
+  auto previous = ShellServices().MvImportArticles.Fill([](const std::string&, const std::string&) {});
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link);
+    MvLinkActive = link;
+    Boxes.clear();
+    f->MenuItemClick(80);
+    EXPECT_EQ(Boxes, (std::vector<std::string>{link ? "Actualisation terminée"
+                                                    : "Liaison avec la gestion commerciale inactive : rien n'a été "
+                                                      "importé"}));
+  }
+  ShellServices().MvImportArticles.Fill(previous);
+  MvLinkActive = saved;
   delete f;
 }
 

@@ -530,6 +530,12 @@ TEST_F(OrderScreens, TheRefreshImportsFromThePartnerInTheScreensOrder) {
                                                                 calls.push_back("ACH " + A);
                                                                 return std::string("RET=OK");
                                                               });
+  const bool savedLink = MvLinkActive;
+  struct TRestore {
+    bool Saved;
+    ~TRestore() { MvLinkActive = Saved; }
+  } restore{savedLink};
+  MvLinkActive = true;
   std::unique_ptr<TFRMtetcmdvte> v(OpenSales());
   ASSERT_TRUE(v);
   const int before = v->TBLtetcomde->GetReccount();
@@ -538,6 +544,13 @@ TEST_F(OrderScreens, TheRefreshImportsFromThePartnerInTheScreensOrder) {
   EXPECT_EQ(calls, (std::vector<std::string>{"ART ,D", "TIE A,D", "AFF A", "VTE T"}));
   EXPECT_EQ(Boxes, (std::vector<std::string>{"Actualisation terminée"}));
   EXPECT_EQ(v->TBLtetcomde->GetReccount(), before + 1);
+  // With the link off nothing comes in, and the refresh says so.
+  MvLinkActive = false;
+  Boxes.clear();
+  v->BTNsyncmvClick(nullptr);
+  EXPECT_EQ(Boxes,
+            (std::vector<std::string>{"Liaison avec la gestion commerciale inactive : rien n'a été importé"}));
+  MvLinkActive = true;
   v.reset();
   calls.clear();
   std::unique_ptr<TFRMtetcmdach> a(OpenPurchases());

@@ -6,8 +6,10 @@
 
 #include <errno.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KwControlTest.h"
@@ -683,6 +685,42 @@ TEST_F(KwEditTest, AClickIntoAFormattedNumberPlacesTheCaretAmongItsDigits) {
   // Once focused, the raw text is what the clicks meet.
   SimulateClick(in, 2, 5);
   EXPECT_EQ(Edit->SelStart(), 0);
+}
+
+// A triple click as an X server delivers it: the first press brings the
+// focus, the second comes as a double click, the third as a press, each
+// stamped with the server's time. A client busy after the double click
+// reads the third press later than the double-click time; its stamp, not
+// the moment it is read, makes it the third click: "30" typed then replaces
+// "42.5" (it was appended, "42.530"). A third press stamped too late is a
+// click, however soon it is read.
+TEST_F(KwEditTest, AThirdPressIsTimedByItsStampNotWhenItIsRead) {
+  Edit->SetEditStyle(esNumeric);
+  TKwEditWrapper* in = Edit->Inner();
+  const int late = GetDoubleClickTime() + 100;
+  const struct {
+    int ThirdStamp;  // ms after the double click
+    int ReadAfter;   // ms the client is busy before it reads the third press
+    const char* After;
+  } cases[] = {{80, late, "30"}, {late, 0, "42.530"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.After);
+    Edit->SetText("42.5");
+    Edit->SetModified(false);
+    Other->SetFocus();
+    const int x = in->ClientWidth() - 6;  // on the shown value's last digit
+    // Press (it focuses the edit), release, double click, release.
+    const uint64_t t0 = 5'000'000;
+    SimulateEventTime(t0);
+    SimulateDblClick(in, x, 5);
+    ASSERT_TRUE(Edit->Focused());
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.ReadAfter));
+    SimulateEventTime(t0 + static_cast<uint64_t>(c.ThirdStamp));
+    SimulateClick(in, x, 5);
+    SimulateEventTime(0);
+    SimulateText("30");
+    EXPECT_EQ(Edit->Text(), c.After);
+  }
 }
 
 // A refused date keeps the focus; a click back into its text places the
