@@ -16,6 +16,7 @@
 #include "TavVcl/foundation/KwTools.h"
 #include "TavVcl/server/KwDbBackend.h"
 #include "TavVcl/server/KwDbaSecret.h"
+#include "TavVcl/server/KwDbRights.h"
 #include "TavVcl/server/KwServerDico.h"
 #include "TavVcl/server/KwSrvLogin.h"
 #include "platform/rtl/IniFiles.h"
@@ -630,20 +631,9 @@ std::string KeptPassword(const std::string& File) {
 // that a refused SET PASSWORD never changes its way in in memory.
 std::vector<TSqlText> WebAccountStatements(const std::vector<std::string>& Databases, const std::string& User,
                                            const std::string& Host, const std::string& Password) {
-  const TSqlText Account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
-  const TSqlText Secret = "VIA mysql_native_password USING PASSWORD(" + SqlLiteral(Password, deMySql) +
-                          ") OR mysql_native_password USING PASSWORD(" +
-                          SqlLiteral(KwGeneratePassword(40), deMySql) + ")";
-  std::vector<TSqlText> R = {"CREATE USER IF NOT EXISTS " + Account + " IDENTIFIED " + Secret,
-                             "ALTER USER " + Account + " IDENTIFIED " + Secret,
-                             "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + Account};
-  for (const std::string& Database : Databases) {
-    SqlIdent(Database);  // a plain name
-    // "_" is a wildcard in a grant's database name: escaped, it names that
-    // database alone.
-    const TSqlText On = TSqlText::Trusted("`" + ReplaceStr(Database, "_", "\\_") + "`.*");
-    R.push_back("GRANT SELECT, INSERT, UPDATE, DELETE ON " + On + " TO " + Account);
-  }
+  std::vector<TSqlText> R = AccountStatements(User, Host, Password, KwGeneratePassword(40));
+  for (const std::string& Database : Databases)
+    R.push_back("GRANT SELECT, INSERT, UPDATE, DELETE ON " + GrantTarget(Database) + " TO " + SqlAccount(User, Host));
   return R;
 }
 

@@ -159,29 +159,39 @@ std::vector<std::string> ExcessGrantRevokes(const std::vector<std::string>& Gran
   return revokes;
 }
 
-std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
-                                               const std::string& Host, const std::string& Password,
-                                               TKwAccountKind Kind, const std::string& Partner,
-                                               const std::string& Second) {
+TSqlText SqlAccount(const std::string& User, const std::string& Host) {
+  return SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
+}
+
+TSqlText GrantTarget(const std::string& Database) {
+  SqlIdent(Database);  // a plain name
   // "_" is a wildcard in a grant's database name: escaped, it names this
   // database alone.
-  auto on = [](const std::string& Name) {
-    SqlIdent(Name);  // a plain name
-    return TSqlText::Trusted("`" + StringReplace(Name, "_", "\\_", true) + "`.*");
-  };
-  auto rights = [](TKwAccountKind K) { return TSqlText::Trusted(Joined(AccountPrivileges(K), ", ")); };
-  const TSqlText account = SqlLiteral(User, deMySql) + "@" + SqlLiteral(Host, deMySql);
+  return TSqlText::Trusted("`" + StringReplace(Database, "_", "\\_", true) + "`.*");
+}
+
+std::vector<TSqlText> AccountStatements(const std::string& User, const std::string& Host, const std::string& Password,
+                                        const std::string& Second) {
+  const TSqlText account = SqlAccount(User, Host);
   const TSqlText password =
       Second.empty() ? SqlLiteral(Password, deMySql)
                      : "VIA mysql_native_password USING PASSWORD(" + SqlLiteral(Password, deMySql) +
                            ") OR mysql_native_password USING PASSWORD(" + SqlLiteral(Second, deMySql) + ")";
   TSqlText identified = " IDENTIFIED BY ";
   if (!Second.empty()) identified = " IDENTIFIED ";
-  std::vector<TSqlText> statements = {"CREATE USER IF NOT EXISTS " + account + identified + password,
-                                      "ALTER USER " + account + identified + password,
-                                      "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account,
-                                      "GRANT " + rights(Kind) + " ON " + on(Database) + " TO " + account};
-  if (!Partner.empty()) statements.push_back("GRANT " + rights(akRows) + " ON " + on(Partner) + " TO " + account);
+  return {"CREATE USER IF NOT EXISTS " + account + identified + password,
+          "ALTER USER " + account + identified + password, "REVOKE ALL PRIVILEGES, GRANT OPTION FROM " + account};
+}
+
+std::vector<TSqlText> ProjectAccountStatements(const std::string& Database, const std::string& User,
+                                               const std::string& Host, const std::string& Password,
+                                               TKwAccountKind Kind, const std::string& Partner,
+                                               const std::string& Second) {
+  auto rights = [](TKwAccountKind K) { return TSqlText::Trusted(Joined(AccountPrivileges(K), ", ")); };
+  const TSqlText account = SqlAccount(User, Host);
+  std::vector<TSqlText> statements = AccountStatements(User, Host, Password, Second);
+  statements.push_back("GRANT " + rights(Kind) + " ON " + GrantTarget(Database) + " TO " + account);
+  if (!Partner.empty()) statements.push_back("GRANT " + rights(akRows) + " ON " + GrantTarget(Partner) + " TO " + account);
   return statements;
 }
 

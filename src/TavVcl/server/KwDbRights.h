@@ -42,6 +42,18 @@ std::vector<std::string> ExcessGrants(const std::vector<std::string>& Grants, st
 std::vector<std::string> ExcessGrantRevokes(const std::vector<std::string>& Grants, std::string_view Database,
                                             TKwAccountKind Kind = akStructure, std::string_view Partner = {});
 
+// 'User'@'Host' as an account name of MySQL or MariaDB.
+TSqlText SqlAccount(const std::string& User, const std::string& Host);
+
+// `Database`.* naming that database alone in a grant ("_" escaped);
+// Database must be a plain identifier (EConvertError).
+TSqlText GrantTarget(const std::string& Database);
+
+// The statements that make User@Host an account with Password (and Second,
+// see below) and no rights: rights it had before are taken back.
+std::vector<TSqlText> AccountStatements(const std::string& User, const std::string& Host, const std::string& Password,
+                                        const std::string& Second = {});
+
 // The statements, for an account that may grant them, that make User@Host
 // (password Password) an account of MySQL or MariaDB with the rights of
 // Kind on Database, and the rows' on Partner when given, and none
