@@ -64,11 +64,18 @@ TEST(OsSysInfo, UserFoldersFollowTheXdgSettings) {
 }
 
 TEST(OsSysInfo, ClockReadsAndRefusesToBeSetWithoutTheRight) {
-  // Between the seconds read before and after, however long the reads take.
-  const std::time_t before = std::time(nullptr);
+  // Between the seconds read before and after, however long the reads take,
+  // on the clock the reads use (time() reads a coarser one, which can lag
+  // behind it across a second).
+  const auto seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  const std::time_t before = seconds();
   const TDateTime utc = ReadSystemClockUtc();
   const TDateTime local = ReadSystemClockLocal();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = seconds();
   const auto since1970 = [](std::time_t T) { return 25569.0 + static_cast<double>(T) / 86400.0; };
   EXPECT_GE(utc, since1970(before));
   EXPECT_LT(utc, since1970(after + 1));
