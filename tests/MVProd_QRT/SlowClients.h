@@ -6,8 +6,6 @@
 // trickled bytes and notes which connections the server has closed.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,27 +18,9 @@
 #include <thread>
 #include <vector>
 
-namespace webtest {
+#include "LoopbackPeer.h"
 
-// A blocking connection to 127.0.0.1:Port from the address From; -1 when
-// the server did not take it.
-inline int RawConnect(int Port, const std::string& From) {
-  int Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (Fd < 0) return -1;
-  sockaddr_in Local{};
-  Local.sin_family = AF_INET;
-  inet_pton(AF_INET, From.c_str(), &Local.sin_addr);
-  ::bind(Fd, reinterpret_cast<sockaddr*>(&Local), sizeof Local);
-  sockaddr_in To{};
-  To.sin_family = AF_INET;
-  To.sin_port = htons(static_cast<uint16_t>(Port));
-  inet_pton(AF_INET, "127.0.0.1", &To.sin_addr);
-  if (::connect(Fd, reinterpret_cast<sockaddr*>(&To), sizeof To) != 0) {
-    ::close(Fd);
-    return -1;
-  }
-  return Fd;
-}
+namespace webtest {
 
 enum class TSlowKind { Silent, TrickledHead, HeldBody, IdleKept };
 
@@ -56,7 +36,7 @@ class TSlowClients {
   int Open(TSlowKind Kind, int Count, const std::string& From) {
     int Taken = 0;
     for (int I = 0; I < Count; ++I) {
-      int Fd = RawConnect(FPort, From);
+      int Fd = tavtest::LoopbackConnect(From, FPort);
       if (Fd < 0) continue;
       TConn C{Fd, Kind, 0, false, From};
       Begin(C);
@@ -165,7 +145,7 @@ class TSlowClients {
           for (TConn& C : FConns) {
             if (!C.Closed) continue;
             ::close(C.Fd);
-            C.Fd = RawConnect(FPort, C.From);
+            C.Fd = tavtest::LoopbackConnect(C.From, FPort);
             if (C.Fd < 0) continue;
             C.Closed = false;
             C.Step = 0;

@@ -143,7 +143,7 @@ TEST_F(WebSlowClients, RequestsAreReadAsHttpFramesThemAndWhatIsNotTakenIsRefused
   const std::string Host = "Host: 127.0.0.1:" + std::to_string(Server->Port()) + "\r\nUser-Agent: Chrome/120.0\r\n";
   // What the server sends back to Bytes, until it closes or stays silent for a second.
   auto Exchange = [&](const std::string& Bytes) {
-    int Fd = webtest::RawConnect(Server->Port(), "127.0.0.2");
+    int Fd = tavtest::LoopbackConnect("127.0.0.2", Server->Port());
     ::send(Fd, Bytes.data(), Bytes.size(), MSG_NOSIGNAL);
     std::string In;
     char B[8192];

@@ -24,21 +24,30 @@ inline std::string LoopbackPeerAddress(int N) {
   return "127.0." + std::to_string(1 + N / 250) + "." + std::to_string(1 + N % 250);
 }
 
+// A blocking connection from the address From to 127.0.0.1 at Port; -1
+// when it cannot be made (the server did not take it).
+inline int LoopbackConnect(const std::string& From, int Port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in local{}, server{};
+  local.sin_family = server.sin_family = AF_INET;
+  server.sin_port = htons(static_cast<uint16_t>(Port));
+  if (inet_pton(AF_INET, From.c_str(), &local.sin_addr) != 1 ||
+      inet_pton(AF_INET, "127.0.0.1", &server.sin_addr) != 1 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 class TLoopbackPeer {
 public:
   // Connects from the address From to the server on 127.0.0.1 at Port;
   // raises std::runtime_error when it cannot.
-  TLoopbackPeer(const std::string& From, int Port) : FSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in local{}, server{};
-    local.sin_family = server.sin_family = AF_INET;
-    server.sin_port = htons(static_cast<uint16_t>(Port));
-    if (FSocket < 0 || inet_pton(AF_INET, From.c_str(), &local.sin_addr) != 1 ||
-        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr) != 1 ||
-        ::bind(FSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::connect(FSocket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-      if (FSocket >= 0) ::close(FSocket);
-      throw std::runtime_error("no connection from " + From);
-    }
+  TLoopbackPeer(const std::string& From, int Port) : FSocket(LoopbackConnect(From, Port)) {
+    if (FSocket < 0) throw std::runtime_error("no connection from " + From);
   }
   ~TLoopbackPeer() { Sockets::Close(FSocket); }
   TLoopbackPeer(const TLoopbackPeer&) = delete;

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "MVProd_QRT/server/QrtIni.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/server/KwMySql.h"
 #include "UTools.h"
 #include "platform/data/MySqlApi.h"
@@ -253,20 +254,17 @@ TSqlText QrtInCommercialDatabase(const TSqlText& Sql, TKwDbEngine Engine, const 
     throw EDatabaseError("[CONFIG] MVDATABASENAME : \"" + Database +
                        "\" n'est pas un nom de base (lettres, chiffres et « _ »)");
   const std::string Prefix = SqlDialect(Engine).OtherDatabaseTable(Database, {}).Str();
+  const TKwSqlLexis& Lexis = SqlDialect(Engine).Lexis();
   const std::string& T = Sql.Str();
   std::string Out;
   Out.reserve(T.size() + 4 * Prefix.size());
   size_t I = 0;
   while (I < T.size()) {
     const char C = T[I];
-    if (C == '\'' || C == '"' || C == '`' || C == '[') {
-      // A literal or a quoted name, copied to its end.
-      const char Close = C == '[' ? ']' : C;
-      size_t J = I + 1;
-      while (J < T.size() && T[J] != Close) J += (T[J] == '\\' && C == '\'' && J + 1 < T.size()) ? 2 : 1;
-      J = std::min(J + 1, T.size());
-      Out.append(T, I, J - I);
-      I = J;
+    if (const size_t Skipped = SqlSkipQuotedOrComment(T, I, Lexis); Skipped != I) {
+      // A literal, a quoted name or a comment, copied as it is.
+      Out.append(T, I, Skipped - I);
+      I = Skipped;
     } else if (NameStart(C) || (C >= '0' && C <= '9')) {
       size_t J = I;
       while (J < T.size() && NameChar(T[J])) ++J;

@@ -112,10 +112,11 @@ std::optional<long long> QrtNewValue(const TKwDbResult& Result);
 
 // Sql with every name of the commercial-management product's tables,
 // views and import queue (ARTICLES ... MVAUTOMATE, as a whole word outside
-// quotes and not next to a ".") qualified by Database: Database.NAME for
-// MariaDB, Database.dbo.NAME for SQL Server (the dialect's name of another
-// database's table). Sql as it is for an empty
-// Database; EDatabaseError for one that is no plain identifier.
+// quotes and comments, as the engine reads them, and not next to a ".")
+// qualified by Database: Database.NAME for MariaDB, Database.dbo.NAME for
+// SQL Server (the dialect's name of another database's table). Sql as it
+// is for an empty Database; EDatabaseError for one that is no plain
+// identifier.
 TSqlText QrtInCommercialDatabase(const TSqlText& Sql, TKwDbEngine Engine, const std::string& Database);
 
 // The tables and columns that the program places into statement texts

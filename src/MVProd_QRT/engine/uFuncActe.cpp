@@ -9,8 +9,6 @@
 // leave no state behind (a receipt, a reel, a transfer, a co-product) is
 // checked against the acts of its kind on its subject recorded since the
 // page read the subject (MarqueActe).
-#include <string_view>
-
 #include "UTools.h"
 #include "uFunc.h"
 #include "uFunc_p.h"
@@ -36,12 +34,6 @@ void Verrouille(TBaseProduction& Db, TSujet Sujet, const TSqlArg& Cle) {
       Db.Run(D.SelectForUpdate("ARTID", "ARTICLES", "ARTCODE = ?"), {Cle});
       break;
   }
-}
-
-bool EstDans(const std::string& Kind, std::initializer_list<std::string_view> Kinds) {
-  for (std::string_view K : Kinds)
-    if (Kind == K) return true;
-  return false;
 }
 
 // The kinds whose act is checked against the acts recorded on its subject

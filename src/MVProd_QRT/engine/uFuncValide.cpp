@@ -26,11 +26,8 @@ void TTransac::VerifieValeurs() const {
   if ((TypeTransac == "TRANSFERT" && !(QteStock > 0 && Dans(QteStock, kQuantiteMax))) ||
       (TypeTransac == "MONTAGE_BOBINE" && !(QtePro > 0 && Dans(QtePro, kQuantiteMax))))
     throw EIWShownError(IWValeurIncorrecte);
-  static const char* const Kinds[] = {"FIN_OF", "MAJ_QTE", "DUREE", "COPROD", "FIN_DIV", "REC_OF",
-                                      "RECEPTION_BOBINE"};
-  bool Booked = false;
-  for (const char* K : Kinds) Booked = Booked || TypeTransac == K;
-  if (!Booked) return;
+  if (!EstDans(TypeTransac, {"FIN_OF", "MAJ_QTE", "DUREE", "COPROD", "FIN_DIV", "REC_OF", "RECEPTION_BOBINE"}))
+    return;
   bool Ok = Dans(QtePro, kQuantiteMax) && Dans(QteReb, kQuantiteMax) && QteReb <= QtePro &&
             Dans(PoidsUnitaire, kPoidsMax) && Dans(Poids, kPoidsMax);
   if (TypeTransac == "DUREE") {

@@ -3,9 +3,11 @@
 // mode.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QrtBase.h"
@@ -14,6 +16,13 @@ namespace qrt {
 
 inline int Int(const TKwDbField& V) {
   return static_cast<int>(V.AsInteger());
+}
+
+// Kind is one of Kinds (a record's TypeTransac among those of a rule).
+inline bool EstDans(const std::string& Kind, std::initializer_list<std::string_view> Kinds) {
+  for (std::string_view K : Kinds)
+    if (Kind == K) return true;
+  return false;
 }
 
 // An operation number: digits only (blanks around them allowed); false for

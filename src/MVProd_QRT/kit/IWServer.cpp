@@ -509,7 +509,7 @@ TIWServer::TIWServer(TIWServerSettings Settings, TIWNewSession NewSession) : F(s
   httplib::Server& Http = F->Http;
   Http.set_keep_alive_timeout(
       std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(S.IdleTimeout).count()));
-  Http.set_keep_alive_max_count(1000);
+  Http.set_keep_alive_max_count(static_cast<size_t>(L.MaxRequestsPerConnection));
   // A body announced longer than the limit reaches the handler without it.
   Http.set_payload_max_length(S.BodyLimit);
   TImpl* I = F.get();

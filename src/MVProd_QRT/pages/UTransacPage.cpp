@@ -48,11 +48,7 @@ void TIWTransacPage::DecoupeOFSansPoint(const std::string& Text, std::string& Nu
 }
 
 void TIWTransacPage::AddBadge(int Top, const std::string& LabelName) {
-  lbMatr = AddLabel(LabelName, "Opérateur");
-  lbMatr->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
-  edtMatr = AddEdit("edtMatr");
-  edtMatr->Place(kColCode, Top, 200, kHauteurLigne, kPoliceLigne);
-  edtMatr->OnSubmit = [this] { edtMatrSubmit(); };
+  edtMatr = AddChamp(lbMatr, LabelName, "Opérateur", "edtMatr", Top, [this] { edtMatrSubmit(); });
   edtNom = AddEdit("edtNom");
   edtNom->SetEnabled(false);
   edtNom->Place(kColDesignation, Top, 390, kHauteurLigne, kPoliceLigne);
@@ -60,25 +56,17 @@ void TIWTransacPage::AddBadge(int Top, const std::string& LabelName) {
 }
 
 void TIWTransacPage::AddNumOF(int Top) {
-  lbOF = AddLabel("lbOF", "OF.Op N°");
-  lbOF->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
-  EdtNumOF = AddEdit("EdtNumOF");
+  EdtNumOF = AddChamp(lbOF, "lbOF", "OF.Op N°", "EdtNumOF", Top, [this] { EdtNumOFSubmit(); });
   EdtNumOF->SetEnabled(false);
-  EdtNumOF->Place(kColCode, Top, 200, kHauteurLigne, kPoliceLigne);
-  EdtNumOF->OnSubmit = [this] { EdtNumOFSubmit(); };
   EdtDesOp = AddEdit("EdtDesOp");
   EdtDesOp->SetEnabled(false);
   EdtDesOp->Place(kColDesignation, Top, 390, kHauteurLigne, kPoliceLigne);
 }
 
 void TIWTransacPage::AddPoste(int Top, const std::string& Name) {
-  lbOper = AddLabel("lbOper", "Poste");
-  lbOper->Place(kColLibelle, Top, 145, kHauteurLigne, kPoliceLigne);
-  EdtPost = AddEdit(Name);
+  EdtPost = AddChamp(lbOper, "lbOper", "Poste", Name, Top, [this] { EdtPostSubmit(); });
   EdtPost->SetEnabled(false);
   EdtPost->SelectOnFocus = true;
-  EdtPost->Place(kColCode, Top, 200, kHauteurLigne, kPoliceLigne);
-  EdtPost->OnSubmit = [this] { EdtPostSubmit(); };
   EdtDesPost = AddEdit("EdtDesPost");
   EdtDesPost->SetEnabled(false);
   EdtDesPost->Place(kColDesignation, Top, 390, kHauteurLigne, kPoliceLigne);

@@ -16,9 +16,9 @@ bool IsWordChar(char C, const TKwSqlLexis& L) {
   return std::isalnum(u) || C == '_' || C == '$' || C == '.' || u >= 0x80 || (C == '#' && !L.HashComments);
 }
 
-// The end of the quoted text or name, or of the comment, that starts at I;
-// I when none starts there. A line comment ends before its newline.
-size_t SkipQuotedOrComment(std::string_view S, size_t I, const TKwSqlLexis& L) {
+}  // namespace
+
+size_t SqlSkipQuotedOrComment(std::string_view S, size_t I, const TKwSqlLexis& L) {
   const size_t n = S.size();
   const char c = S[I];
   if (L.Quotes.find(c) != npos) {
@@ -62,6 +62,8 @@ size_t SkipQuotedOrComment(std::string_view S, size_t I, const TKwSqlLexis& L) {
   return I;
 }
 
+namespace {
+
 // The text read piece by piece: words and single characters outside quotes
 // and comments, with the depth of the parentheses around them (a "(" is
 // read at the depth it opens from, a ")" at the depth it returns to).
@@ -82,7 +84,7 @@ public:
         ++I;
         continue;
       }
-      const size_t skipped = SkipQuotedOrComment(S, I, L);
+      const size_t skipped = SqlSkipQuotedOrComment(S, I, L);
       if (skipped != I) {
         I = skipped;
         continue;
@@ -177,7 +179,7 @@ std::vector<TSqlToken> SqlTokens(std::string_view S, TKwDbEngine Engine, size_t 
     TSqlToken t;
     t.Pos = i;
     t.Depth = depth;
-    const size_t skipped = SkipQuotedOrComment(S, i, L);
+    const size_t skipped = SqlSkipQuotedOrComment(S, i, L);
     if (skipped != i) {
       t.Len = skipped - i;
       if (L.Quotes.find(c) != npos) {

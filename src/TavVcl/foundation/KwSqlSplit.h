@@ -13,6 +13,12 @@
 #include <vector>
 
 enum TKwDbEngine : uint8_t;
+struct TKwSqlLexis;
+
+// The end of the quoted text or name, or of the comment, that starts at I
+// under the rules L; I when none starts there. A line comment ends before
+// its newline; one left open runs to the end of the text.
+size_t SqlSkipQuotedOrComment(std::string_view Sql, size_t I, const TKwSqlLexis& L);
 
 // A word outside quotes, comments and parentheses: letters, digits, "_",
 // "$", "." and the bytes of non-ASCII letters ("#" too where it starts no

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "TavVcl/foundation/KwSqlDialect.h"
+#include "TavVcl/foundation/KwSqlSplit.h"
 #include "TavVcl/foundation/KwSqlTools.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -129,6 +130,19 @@ TVarRec FormatValue(const TSqlArg& Arg) {
   }
 }
 
+// Arg as an unsized "%s" writes it: a text as one literal, a number through
+// SqlNumber, a fragment as it is.
+std::string BoundValue(const TSqlArg& Arg, TKwDbEngine Engine) {
+  switch (Arg.Kind) {
+    case TSqlArg::akSql: return Arg.Text;
+    case TSqlArg::akText: return SqlLiteral(Arg.Text, Engine).Str();
+    case TSqlArg::akInteger: return SqlNumber(Arg.Integer).Str();
+    case TSqlArg::akUnsigned: return std::to_string(static_cast<uint64_t>(Arg.Integer));
+    case TSqlArg::akFloat: return SqlNumber(Arg.Float).Str();
+  }
+  return {};
+}
+
 }  // namespace
 
 TSqlText SqlFormat(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, TKwDbEngine Engine) {
@@ -181,22 +195,16 @@ TSqlText SqlFormat(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, TKwDbE
     directive += fmt[i++];
     if (next >= Args.size()) throw EConvertError("No argument for SQL format '" + std::string(fmt) + "'");
     const TSqlArg& arg = argv[next++];
-    if (arg.Kind == TSqlArg::akUnsigned && (type == 'S' || type == 'D' || type == 'U')) {
-      if (sized) RaiseSqlFormat(fmt);
-      out += std::to_string(static_cast<uint64_t>(arg.Integer));
+    const bool unsignedNumber = arg.Kind == TSqlArg::akUnsigned && (type == 'S' || type == 'D' || type == 'U');
+    if (!sized && (type == 'S' || unsignedNumber)) {
+      out += BoundValue(arg, Engine);
       continue;
     }
+    if (unsignedNumber) RaiseSqlFormat(fmt);
     switch (type) {
       case 'S':
-        if (arg.Kind == TSqlArg::akText) {
-          out += SqlLiteral(Format(directive, {TVarRec(arg.Text)}), Engine).Str();
-          break;
-        }
-        if (sized) RaiseSqlFormat(fmt);
-        if (arg.Kind == TSqlArg::akSql)
-          out += arg.Text;
-        else
-          out += (arg.Kind == TSqlArg::akInteger ? SqlNumber(arg.Integer) : SqlNumber(arg.Float)).Str();
+        if (arg.Kind != TSqlArg::akText) RaiseSqlFormat(fmt);
+        out += SqlLiteral(Format(directive, {TVarRec(arg.Text)}), Engine).Str();
         break;
       case 'D':
       case 'U':
@@ -216,22 +224,6 @@ TSqlText SqlFormat(TSqlFragment Fmt, std::initializer_list<TSqlArg> Args, TKwDbE
   return TSqlText::Trusted(out);
 }
 
-namespace {
-
-// Arg as "%s" writes it.
-std::string BoundValue(const TSqlArg& Arg, TKwDbEngine Engine) {
-  switch (Arg.Kind) {
-    case TSqlArg::akSql: return Arg.Text;
-    case TSqlArg::akText: return SqlLiteral(Arg.Text, Engine).Str();
-    case TSqlArg::akInteger: return SqlNumber(Arg.Integer).Str();
-    case TSqlArg::akUnsigned: return std::to_string(static_cast<uint64_t>(Arg.Integer));
-    case TSqlArg::akFloat: return SqlNumber(Arg.Float).Str();
-  }
-  return {};
-}
-
-}  // namespace
-
 TSqlText SqlBind(const TSqlText& Sql, const std::vector<TSqlArg>& Args, TKwDbEngine Engine) {
   const TKwSqlLexis& lexis = SqlDialect(Engine).Lexis();
   const std::string& t = Sql.Str();
@@ -240,45 +232,16 @@ TSqlText SqlBind(const TSqlText& Sql, const std::vector<TSqlArg>& Args, TKwDbEng
   out.reserve(n + 16 * Args.size());
   size_t next = 0;
   for (size_t i = 0; i < n;) {
-    const char c = t[i];
-    if (lexis.Quotes.find(c) != std::string_view::npos) {
-      // A quoted text or name to its closing character (written twice: itself).
-      const char close = c == '[' ? ']' : c;
-      const bool escapes = lexis.BackslashEscapes && (c == '\'' || c == '"');
-      size_t j = i + 1;
-      while (j < n) {
-        if (escapes && t[j] == '\\' && j + 1 < n) {
-          j += 2;
-        } else if (t[j] == close) {
-          if (j + 1 < n && t[j + 1] == close) {
-            j += 2;
-          } else {
-            ++j;
-            break;
-          }
-        } else {
-          ++j;
-        }
-      }
-      out.append(t, i, j - i);
-      i = j;
-    } else if ((c == '-' && i + 1 < n && t[i + 1] == '-') || (c == '#' && lexis.HashComments)) {
-      const size_t end = t.find('\n', i);
-      const size_t j = end == std::string::npos ? n : end;
-      out.append(t, i, j - i);
-      i = j;
-    } else if (c == '/' && i + 1 < n && t[i + 1] == '*') {
-      const size_t end = t.find("*/", i + 2);
-      const size_t j = end == std::string::npos ? n : end + 2;
-      out.append(t, i, j - i);
-      i = j;
-    } else if (c == '?') {
+    const size_t skipped = SqlSkipQuotedOrComment(t, i, lexis);
+    if (skipped != i) {
+      out.append(t, i, skipped - i);
+      i = skipped;
+    } else if (t[i] == '?') {
       if (next >= Args.size()) throw EConvertError("No argument for a marker of the SQL statement");
       out += BoundValue(Args[next++], Engine);
       ++i;
     } else {
-      out += c;
-      ++i;
+      out += t[i++];
     }
   }
   if (next != Args.size()) throw EConvertError("More arguments than markers in the SQL statement");

@@ -35,6 +35,8 @@ struct TKwDbSettings {
   int LockWait = 0;
   // The seconds the connection may take to open.
   int ConnectTimeout = 10;
+
+  bool operator==(const TKwDbSettings&) const = default;
 };
 
 // The engine gave a statement up for a deadlock, or for a lock wait that

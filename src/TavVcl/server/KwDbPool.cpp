@@ -1,29 +1,11 @@
 #include "TavVcl/server/KwDbPool.h"
 
-namespace {
-
-// Everything that opened a connection, each part with its length.
-std::string KeyOf(const TKwDbSettings& S) {
-  std::string key = std::to_string(static_cast<int>(S.Engine)) + ':' + std::to_string(S.Port) + ':' +
-                    std::to_string(S.LockWait) + ':' + std::to_string(S.ConnectTimeout) + ':';
-  for (const std::string* part : {&S.Host, &S.Database, &S.User, &S.Password, &S.Socket, &S.Provider, &S.Options}) {
-    key += std::to_string(part->size());
-    key += ':';
-    key += *part;
-  }
-  return key;
-}
-
-}  // namespace
-
-TKwDbLease::TKwDbLease(TKwDbPool& Pool, std::string Key, TKwDbSettings Settings, std::unique_ptr<TKwDbBackend> Db,
-                       bool Kept)
-    : FPool(&Pool), FKey(std::move(Key)), FSettings(std::move(Settings)), FDb(std::move(Db)), FKept(Kept) {}
+TKwDbLease::TKwDbLease(TKwDbPool& Pool, TKwDbSettings Settings, std::unique_ptr<TKwDbBackend> Db, bool Kept)
+    : FPool(&Pool), FSettings(std::move(Settings)), FDb(std::move(Db)), FKept(Kept) {}
 
 TKwDbLease::TKwDbLease(TKwDbLease&& Other) noexcept
     : Rewrite(std::move(Other.Rewrite)),
       FPool(Other.FPool),
-      FKey(std::move(Other.FKey)),
       FSettings(std::move(Other.FSettings)),
       FDb(std::move(Other.FDb)),
       FKept(Other.FKept),
@@ -33,7 +15,7 @@ TKwDbLease::~TKwDbLease() {
   if (!FDb) return;
   // A transaction left open ends with the connection: its server rolls it back.
   if (FInTransaction || FDb->Lost() || !FDb->Connected()) return;
-  FPool->Give(std::move(FKey), std::move(FDb));
+  FPool->Give(std::move(FSettings), std::move(FDb));
 }
 
 template <class F>
@@ -74,19 +56,18 @@ void TKwDbLease::Rollback() {
 TKwDbPool::~TKwDbPool() { CloseAll(); }
 
 TKwDbLease TKwDbPool::Take(const TKwDbSettings& Settings) {
-  std::string key = KeyOf(Settings);
   {
     std::lock_guard<std::mutex> lock(FLock);
     for (size_t i = FIdle.size(); i-- > 0;)
-      if (FIdle[i].first == key) {
+      if (FIdle[i].first == Settings) {
         std::unique_ptr<TKwDbBackend> db = std::move(FIdle[i].second);
         FIdle.erase(FIdle.begin() + static_cast<std::ptrdiff_t>(i));
-        return TKwDbLease(*this, std::move(key), Settings, std::move(db), true);
+        return TKwDbLease(*this, Settings, std::move(db), true);
       }
   }
   std::unique_ptr<TKwDbBackend> db = CreateDbBackend(Settings.Engine);
   db->Connect(Settings);
-  return TKwDbLease(*this, std::move(key), Settings, std::move(db), false);
+  return TKwDbLease(*this, Settings, std::move(db), false);
 }
 
 size_t TKwDbPool::Idle() const {
@@ -94,14 +75,14 @@ size_t TKwDbPool::Idle() const {
   return FIdle.size();
 }
 
-void TKwDbPool::Give(std::string Key, std::unique_ptr<TKwDbBackend> Db) {
+void TKwDbPool::Give(TKwDbSettings Settings, std::unique_ptr<TKwDbBackend> Db) {
   std::lock_guard<std::mutex> lock(FLock);
   if (FClosed || FIdle.size() >= FMostIdle) return;  // Db closes as it goes
-  FIdle.emplace_back(std::move(Key), std::move(Db));
+  FIdle.emplace_back(std::move(Settings), std::move(Db));
 }
 
 void TKwDbPool::CloseAll() {
-  std::vector<std::pair<std::string, std::unique_ptr<TKwDbBackend>>> idle;
+  std::vector<std::pair<TKwDbSettings, std::unique_ptr<TKwDbBackend>>> idle;
   {
     std::lock_guard<std::mutex> lock(FLock);
     FClosed = true;

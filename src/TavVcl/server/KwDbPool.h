@@ -45,15 +45,13 @@ public:
 
 private:
   friend class TKwDbPool;
-  TKwDbLease(TKwDbPool& Pool, std::string Key, TKwDbSettings Settings, std::unique_ptr<TKwDbBackend> Db,
-             bool Kept);
+  TKwDbLease(TKwDbPool& Pool, TKwDbSettings Settings, std::unique_ptr<TKwDbBackend> Db, bool Kept);
   // Runs Step; on a connection taken from the pool, a first statement that
   // finds it lost is run again on a new one.
   template <class F>
   auto Run(F Step) -> decltype(Step());
 
   TKwDbPool* FPool;
-  std::string FKey;
   TKwDbSettings FSettings;
   std::unique_ptr<TKwDbBackend> FDb;
   bool FKept;  // taken from the pool, no statement run on it yet
@@ -78,10 +76,11 @@ public:
 
 private:
   friend class TKwDbLease;
-  void Give(std::string Key, std::unique_ptr<TKwDbBackend> Db);
+  void Give(TKwDbSettings Settings, std::unique_ptr<TKwDbBackend> Db);
 
   const size_t FMostIdle;
   mutable std::mutex FLock;
   bool FClosed = false;
-  std::vector<std::pair<std::string, std::unique_ptr<TKwDbBackend>>> FIdle;
+  // Each with the settings that opened it.
+  std::vector<std::pair<TKwDbSettings, std::unique_ptr<TKwDbBackend>>> FIdle;
 };

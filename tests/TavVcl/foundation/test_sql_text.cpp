@@ -114,6 +114,10 @@ TEST(SqlBind, WritesEachMarkersValueOutsideQuotesAndComments) {
       {SqlBind("SELECT [a?], '?''?', ? # x", {"é"}, deSqlServer), "SELECT [a?], '?''?', N'é' # x"},
       {SqlBind("A = ?", {18446744073709551615ull}, deMySql), "A = 18446744073709551615"},
       {SqlBind("SELECT 1", {}, deMySql), "SELECT 1"},
+      // the engine's own reading: MySQL's "--" needs a blank after it, SQL
+      // Server's comments nest
+      {SqlBind("SELECT 1--?", {2}, deMySql), "SELECT 1--2"},
+      {SqlBind("SELECT /* /* ? */ ? */ ?", {3}, deSqlServer), "SELECT /* /* ? */ ? */ 3"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Got.Str(), c.Expected);
   EXPECT_THROW(SqlBind("A = ? AND B = ?", {1}, deMySql), EConvertError);
