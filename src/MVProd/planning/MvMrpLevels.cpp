@@ -307,16 +307,7 @@ TEngine::TEngine(TCbnRunState& R, int64_t Last) : Run(R), LastOld(Last) {
   ToOrder = ENUtypappro()->GetIntVal("CTM");
   Flag = FeasibilityLineFlag();
   for (const char* code : {"CBN_OF", "CBN_ACH", "CBN_STA"}) Proposals.insert(PAR_I[code]);
-  // The codes the netting views ("(1,2,3)"), as numbers.
-  std::string piece;
-  for (const char c : PAR_S["SCM_VUECBN"] + ",") {
-    if (c >= '0' && c <= '9') {
-      piece += c;
-    } else if (!piece.empty()) {
-      View.insert(StrToInt64Def(piece, 0));
-      piece.clear();
-    }
-  }
+  for (int64_t code : CbnViewedCodeIds()) View.insert(code);
   auto codes = QueryExec(TSqlText::Trusted("SELECT SCM_ID, SCM_SENS FROM TBLsyscodmov"));
   for (int r = 0; r < codes->RowCount; ++r) Sens[Int(codes->GetValues(0, r))] = Int(codes->GetValues(1, r));
   for (TKind kind : {kNeed, kProposal, kStock}) {

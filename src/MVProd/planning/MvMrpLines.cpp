@@ -35,6 +35,20 @@ std::string CbnNumberText(double Value) {
   return buffer;
 }
 
+std::vector<int64_t> CbnViewedCodeIds() {
+  std::vector<int64_t> codes;
+  std::string piece;
+  for (const char c : PAR_S["SCM_VUECBN"] + ",") {
+    if (c >= '0' && c <= '9') {
+      piece += c;
+    } else if (!piece.empty()) {
+      codes.push_back(StrToInt64Def(piece, 0));
+      piece.clear();
+    }
+  }
+  return codes;
+}
+
 namespace {
 
 std::string Ymd(int Day) { return CbnDayText(Day); }

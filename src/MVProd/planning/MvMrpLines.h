@@ -154,6 +154,10 @@ void CbnTrace(const TCbnRunState& Run, const std::string& Line);
 // other appends.
 void CbnTraceLine(const std::string& File, const std::string& Mode, const std::string& Line);
 
+// The codes the netting views (the parameter SCM_VUECBN, "(1,2,3)"), as
+// numbers, in their order.
+std::vector<int64_t> CbnViewedCodeIds();
+
 // A quantity as the traces write it ("%g").
 std::string CbnNumberText(double Value);
 
