@@ -74,11 +74,6 @@ std::shared_ptr<TCbnRunCache> NewCbnRunCache();
 // GetArticleDelay of Article for Record and Quantity, asked once per run.
 int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity);
 
-// The simulated dates of the open lines of Article reset to their need
-// dates, then those of the OFs made for an order line set to the line's, as
-// NetCbnArticle does first.
-std::vector<TSqlText> CbnResetDatesStatements(int64_t Article);
-
 // The next number of counter Type for Run (through its cache when it has one).
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count = 1);
 
