@@ -307,16 +307,7 @@ TEngine::TEngine(TCbnRunState& R, int64_t Last) : Run(R), LastOld(Last) {
   ToOrder = ENUtypappro()->GetIntVal("CTM");
   Flag = FeasibilityLineFlag();
   for (const char* code : {"CBN_OF", "CBN_ACH", "CBN_STA"}) Proposals.insert(PAR_I[code]);
-  // The codes the netting views ("(1,2,3)"), as numbers.
-  std::string piece;
-  for (const char c : PAR_S["SCM_VUECBN"] + ",") {
-    if (c >= '0' && c <= '9') {
-      piece += c;
-    } else if (!piece.empty()) {
-      View.insert(StrToInt64Def(piece, 0));
-      piece.clear();
-    }
-  }
+  for (int64_t code : CbnViewedCodeIds()) View.insert(code);
   auto codes = QueryExec(TSqlText::Trusted("SELECT SCM_ID, SCM_SENS FROM TBLsyscodmov"));
   for (int r = 0; r < codes->RowCount; ++r) Sens[Int(codes->GetValues(0, r))] = Int(codes->GetValues(1, r));
   for (TKind kind : {kNeed, kProposal, kStock}) {
@@ -744,10 +735,8 @@ void TEngine::Flush() {
   // The new proposals first, in the order they were made: the identifier
   // each takes is the statement's first one plus its rank, and the lines
   // their passes cover name them.
-  const auto columnsOf = [](TKind Kind) {
-    std::vector<std::string> columns = Kind == kNeed       ? CbnNeedColumns()
-                                       : Kind == kProposal ? CbnProposalColumns()
-                                                           : CbnStockColumns();
+  const auto columnsOf = [this](TKind Kind) {
+    std::vector<std::string> columns = KindColumns(Kind);
     for (const std::string& c : kResultColumns)
       if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
     return columns;
@@ -755,9 +744,7 @@ void TEngine::Flush() {
   std::map<int64_t, int64_t> written;  // a proposal's reference (below 0): its identifier
   const auto rowOf = [&](TRunLine& L, const std::vector<std::string>& Columns) {
     std::vector<TSqlArg> values = L.Values;
-    const std::vector<std::string>& own = L.Kind == kNeed       ? CbnNeedColumns()
-                                          : L.Kind == kProposal ? CbnProposalColumns()
-                                                                : CbnStockColumns();
+    const std::vector<std::string>& own = KindColumns(L.Kind);
     const auto set = [&](const char* Column, const TSqlArg& Value) {
       const auto at = std::find(own.begin(), own.end(), Column);
       if (at != own.end()) values[static_cast<size_t>(at - own.begin())] = Value;

@@ -35,6 +35,20 @@ std::string CbnNumberText(double Value) {
   return buffer;
 }
 
+std::vector<int64_t> CbnViewedCodeIds() {
+  std::vector<int64_t> codes;
+  std::string piece;
+  for (const char c : PAR_S["SCM_VUECBN"] + ",") {
+    if (c >= '0' && c <= '9') {
+      piece += c;
+    } else if (!piece.empty()) {
+      codes.push_back(StrToInt64Def(piece, 0));
+      piece.clear();
+    }
+  }
+  return codes;
+}
+
 namespace {
 
 std::string Ymd(int Day) { return CbnDayText(Day); }
@@ -332,9 +346,9 @@ TSqlText CodeList(const std::string& Text) {
   return TSqlText::Trusted("(") + SqlJoin(ids, ",") + TSqlText::Trusted(")");
 }
 
-}  // namespace
-
-std::vector<TSqlText> CbnResetDatesStatements(int64_t Article) {
+// The simulated dates of the open lines of Article reset to their need
+// dates, then those of the OFs made for an order line set to the line's.
+std::vector<TSqlText> ResetDatesStatements(int64_t Article) {
   const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
   const auto& d = SqlDialect(SessionEngine);
   return {SqlFormat("UPDATE TBLligcomde SET CDL_DATSIM=CDL_DATNEG WHERE CDL_SCM_ID IN %s AND CDL_QTCOM>CDL_QTLIV AND "
@@ -349,6 +363,8 @@ std::vector<TSqlText> CbnResetDatesStatements(int64_t Article) {
                                  {Article, PAR_I["SOF_TET"]}, SessionEngine))};
 }
 
+}  // namespace
+
 void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCbnProposalContext& Context) {
   const TSqlText view = CodeList(PAR_S["SCM_VUECBN"]);
   const int64_t settled = ENUetatligcd()->GetIntVal("SOL");
@@ -356,7 +372,7 @@ void NetCbnArticle(TCbnArticleState& Article, const TCbnRunState& Run, const TCb
   const int64_t toOrder = ENUtypappro()->GetIntVal("CTM");
   // The simulated dates reset, in one batch.
   TSqlText reset;
-  for (const TSqlText& statement : CbnResetDatesStatements(Article.Article)) {
+  for (const TSqlText& statement : ResetDatesStatements(Article.Article)) {
     if (!reset.Empty()) reset += TSqlText::Trusted("\x01\r\n");
     reset += statement;
   }

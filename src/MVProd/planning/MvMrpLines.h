@@ -74,11 +74,6 @@ std::shared_ptr<TCbnRunCache> NewCbnRunCache();
 // GetArticleDelay of Article for Record and Quantity, asked once per run.
 int CbnArticleDelay(const TCbnRunState& Run, int64_t Article, int64_t Record, double Quantity);
 
-// The simulated dates of the open lines of Article reset to their need
-// dates, then those of the OFs made for an order line set to the line's, as
-// NetCbnArticle does first.
-std::vector<TSqlText> CbnResetDatesStatements(int64_t Article);
-
 // The next number of counter Type for Run (through its cache when it has one).
 int64_t CbnNumber(const TCbnRunState& Run, const std::string& Type, int64_t Count = 1);
 
@@ -153,6 +148,10 @@ void CbnTrace(const TCbnRunState& Run, const std::string& Line);
 // LF like the program's other logs: mode "N" starts the file anew, any
 // other appends.
 void CbnTraceLine(const std::string& File, const std::string& Mode, const std::string& Line);
+
+// The codes the netting views (the parameter SCM_VUECBN, "(1,2,3)"), as
+// numbers, in their order.
+std::vector<int64_t> CbnViewedCodeIds();
 
 // A quantity as the traces write it ("%g").
 std::string CbnNumberText(double Value);

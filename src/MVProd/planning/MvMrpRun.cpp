@@ -494,15 +494,7 @@ void EarliestStarts(const TCbnRunState& Run) {
 // The run's code list parameter ("(1,2,3)") as numbers.
 TSqlText ViewedCodes() {
   std::vector<TSqlText> ids;
-  std::string piece;
-  for (const char c : PAR_S["SCM_VUECBN"] + ",") {
-    if (c >= '0' && c <= '9') {
-      piece += c;
-    } else if (!piece.empty()) {
-      ids.push_back(SqlNumber(StrToInt64Def(piece, 0)));
-      piece.clear();
-    }
-  }
+  for (int64_t code : CbnViewedCodeIds()) ids.push_back(SqlNumber(code));
   if (ids.empty()) ids.push_back(SqlNumber(0));
   return SqlJoin(ids, ",");
 }

@@ -68,15 +68,15 @@ std::string FeasibilityLockName(int64_t ArtId);
 
 // ---- the parts of a pass, for a caller that holds lines of its own
 
-// One article's pass: its start stock, its lines in the pass's order (by
-// need date, supplies before requirements on one date, then by line), their
-// sums by movement code for the summary, and the results of each.
 // The movement codes a pass gives a role or sums, read once.
 struct TFeasibilityCodes {
   TFeasibilityCodes();
   int64_t Sale, OfNeed, SaleNeed, ProposedNeed, OpeningStock;
   std::vector<std::pair<std::string, int64_t>> Summed;  // code, identifier
 };
+// One article's pass: its start stock, its lines in the pass's order (by
+// need date, supplies before requirements on one date, then by line), their
+// sums by movement code for the summary, and the results of each.
 struct TFeasibilityPass {
   int64_t Article = 0;
   double Stock = 0;

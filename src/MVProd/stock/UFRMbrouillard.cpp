@@ -748,12 +748,13 @@ void TFRMbrouillard::BTNplusClick(TObject*) {
   const int64_t nser = ENUlottype()->GetIntVal("NSER");
   const int64_t notId = TBLligcomde->IsEmpty() ? 0 : IntOf(*TBLligcomde, "CDL_NOT_ID");
   const bool madeSerials = UpperCase(GetParamSoc("OF_NSERMOD", "A")) == "A";
+  // Each piece enters in the article's state, as a line "+" makes.
+  const int64_t state = GetArticleStockState(artId);
   if (answer.find("PAS_DE_SERFILS") != std::string::npos) {
     for (int i = 0; i < n; ++i) {
       TKwCustomQuery& t = CreatePrepListTempStock(temp, *TBLligcomde, *TBLliglistpre, FListId, lot, 1, 1,
                                                   i > 0 || !reuse, false, false);
-      // Each piece enters in the article's state, as a line "+" makes.
-      PutInt(t, "STT_ETAT", GetArticleStockState(artId));
+      PutInt(t, "STT_ETAT", state);
       if (madeSerials)
         PutInt(t, "STT_LOT_IDSER", CreateLot("", TextOf(t, "STT_LOTREF"), TextOf(t, "STT_DOCU"), nser,
                                              IntOf(t, "STT_ART_ID"), IntOf(*TBLliglistpre, "LIL_CDL_IDLCT"), notId));
@@ -796,7 +797,7 @@ void TFRMbrouillard::BTNplusClick(TObject*) {
     const std::string num = lots->GetValues(1, r);
     TKwCustomQuery& t = CreatePrepListTempStock(temp, *TBLligcomde, *TBLliglistpre, FListId, lot, 1, 1,
                                                 r > 0 || !reuse, false, false);
-    PutInt(t, "STT_ETAT", GetArticleStockState(artId));
+    PutInt(t, "STT_ETAT", state);
     PutInt(t, "STT_LOT_IDSER", CreateLotWithNumber(artId, IntOf(*TBLliglistpre, "LIL_CDL_IDLCT"), notId,
                                                    "Remontée " + num, "", nser, num));
     PutInt(t, "STT_NIVCOLI", StrToInt64Def(lots->GetValues(0, r), 0));
