@@ -154,18 +154,24 @@ TKwTable* NewRecord(TForm* F, const std::string& Table, const std::string& Nav) 
   return table;
 }
 
+TKwTable* NewReceiptLine(TForm* F, const std::string& Article, const std::string& Quantity,
+                         const std::string& Price) {
+  TKwTable* lines = NewRecord(F, "TBLligmove");
+  Type(F, "MVL_SCM_ID", "MVT_REC", true);
+  Type(F, "MVL_ART_ID", Article, true);
+  Type(F, "MVL_QTCOM", Quantity, true);
+  Type(F, "MVL_PXNET", Price, true);
+  Type(F, "MVL_LOC_ID", "MAG-A", true);
+  return lines;
+}
+
 // An article received into the main store by a manual movement
 // ("Mouvements manuels" of the ribbon's "Stock" group), on a lot when one
 // is given.
 void ReceiveInStore(const std::string& Article, const std::string& Quantity, const std::string& Price,
                     const std::string& Lot) {
   TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
-  TKwTable* lines = NewRecord(f, "TBLligmove");
-  Type(f, "MVL_SCM_ID", "MVT_REC", true);
-  Type(f, "MVL_ART_ID", Article, true);
-  Type(f, "MVL_QTCOM", Quantity, true);
-  Type(f, "MVL_PXNET", Price, true);
-  Type(f, "MVL_LOC_ID", "MAG-A", true);
+  TKwTable* lines = NewReceiptLine(f, Article, Quantity, Price);
   if (!Lot.empty()) Type(f, "MVL_LOT_ID", Lot, true);
   Key(VK_F10);
   Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
