@@ -26,9 +26,7 @@ namespace drive {
 void NewArticle(TForm* F, const std::string& Code, const std::string& Label, const std::string& Kind,
                 const std::string& Activity, const std::string& Rule, const std::string& MadeRule,
                 const std::string& Tracking) {
-  auto* articles = Find<TKwTable>(F, "TBLarticle");
-  ClickNav(F, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return articles->Inserting(); }), "pas de nouvel article");
+  TKwTable* articles = NewRecord(F, "TBLarticle");
   // The new record's key first, Enter: checked, it opens the other fields.
   Type(F, "ART_CODE", Code);
   Key(VK_RETURN);
@@ -54,9 +52,7 @@ void NewArticle(TForm* F, const std::string& Code, const std::string& Label, con
 // A time line of the current operation: its kind chosen, its time in
 // minutes typed, its cycle left as the screen gives it; F10.
 void TimeLine(TForm* F, const std::string& Kind, const std::string& Minutes) {
-  auto* times = Find<TKwTable>(F, "TBLtpsgamme");
-  ClickNav(F, "DBN3", ibsAdd);
-  Require(PumpUntil([&] { return times->Inserting(); }), "pas de nouvelle ligne de temps");
+  NewRecord(F, "TBLtpsgamme", "DBN3");
   Choose(F, "CBXgas_typop", Kind);
   Type(F, "GAS_TPPREV", Minutes, true);
   Choose(F, "CBXgas_unite", "Minutes");
@@ -66,9 +62,7 @@ void TimeLine(TForm* F, const std::string& Kind, const std::string& Minutes) {
 // An operation of the routing on a work centre, with a set-up and a run.
 void Operation(TForm* F, const std::string& Number, const std::string& Post, const std::string& Label,
                const std::string& SetUp, const std::string& Run) {
-  auto* operations = Find<TKwTable>(F, "TBLliggamme");
-  ClickNav(F, "DBN2", ibsAdd);
-  Require(PumpUntil([&] { return operations->Inserting(); }), "pas de nouvelle opération");
+  NewRecord(F, "TBLliggamme", "DBN2");
   Type(F, "GAL_NUMOP", Number, true);
   Choose(F, "CBXgal_type", "Interne");
   Type(F, "GAL_PST_ID", Post, true);
@@ -305,9 +299,7 @@ void NewNomenclature(const std::string& Product, const std::string& Label,
                      const std::vector<std::pair<std::string, std::string>>& Components,
                      const std::string& SubAssembly) {
   TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
-  auto* heads = Find<TKwTable>(f, "TBLtetnomenc");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle nomenclature");
+  NewRecord(f, "TBLtetnomenc");
   // The key: the article and the index.
   Type(f, "NOT_ART_ID", Product, true);
   Type(f, "NOT_INDICE", "1");
@@ -338,9 +330,7 @@ void NewNomenclature(const std::string& Product, const std::string& Label,
 // time lines hold then. The screen closed.
 void NewRouting(const std::string& Product, const std::string& Label, const std::vector<TRoutingOperation>& Operations) {
   TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
-  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
+  NewRecord(f, "TBLtetgamme");
   Type(f, "GAT_ART_ID", Product, true);
   Type(f, "GAT_INDICE", "1");
   Key(VK_RETURN);
@@ -412,9 +402,7 @@ void NewSupplierProduct(const std::string& Supplier, const std::string& Article,
 // closed.
 void NewStockRule() {
   TForm* f = OpenFromRibbon("btnACTreggest", "FRMreggest");
-  auto* rules = Find<TKwTable>(f, "TBLreggest");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
+  NewRecord(f, "TBLreggest");
   Type(f, "RGE_CODE", "ACH-STK", true);
   Type(f, "RGE_DESI", "Achat sur stock", true);
   Choose(f, "CBXappro", "Sur stock mini");
