@@ -657,7 +657,7 @@ void TCustomGrid::ShowEditor() {
   FEditOriginal = GetEditText(FCurrent.X, FCurrent.Y);
   FEdit = Utf8ToU32(FEditOriginal);
   FEditCaret = FEditAnchor = FEdit.size();
-  FEditAfterDoubleClick = false;
+  FEditTripleClick.Forget();
   FEditing = true;
   Invalidate();
 }
@@ -687,18 +687,12 @@ void TCustomGrid::EditMouseDown(TShiftState Shift, int X, int Y) {
       FEditAnchor = start;
       FEditCaret = end;
     }
-    FEditDoubleClickMs = GetMessageTime();
-    FEditDoubleClickPos = {X, Y};
-    FEditAfterDoubleClick = true;
-  } else if (FEditAfterDoubleClick && !Shift.Contains(ssShift) &&
-             GetMessageTime() - FEditDoubleClickMs <= GetDoubleClickTime() &&
-             std::abs(X - FEditDoubleClickPos.X) <= 4 && std::abs(Y - FEditDoubleClickPos.Y) <= 4) {
-    // A third press soon after a double click, where it was: the whole text.
+    FEditTripleClick.DoubleClicked(X, Y);
+  } else if (FEditTripleClick.ThirdPress(Shift, X, Y)) {
+    // A third press: the whole text.
     FEditAnchor = 0;
     FEditCaret = FEdit.size();
-    FEditAfterDoubleClick = false;
   } else {
-    FEditAfterDoubleClick = false;
     FEditCaret = at;
     if (!Shift.Contains(ssShift)) FEditAnchor = at;
   }
