@@ -666,16 +666,8 @@ size_t TCustomGrid::EditPositionAt(int X) {
   const TRect cell = CellRect(FCurrent.X, FCurrent.Y);
   TCanvas& c = Canvas();
   c.Font().Assign(&Font());
-  size_t best = 0;
-  int bestDist = std::abs(X - cell.Left - 2);
-  for (size_t k = 1; k <= FEdit.size(); ++k) {
-    const int d = std::abs(X - cell.Left - 2 - c.TextWidth(U32ToUtf8(FEdit.substr(0, k))));
-    if (d < bestDist) {
-      best = k;
-      bestDist = d;
-    }
-  }
-  return best;
+  return NearestPosition(X - cell.Left - 2, FEdit.size(),
+                         [&](size_t k) { return c.TextWidth(U32ToUtf8(FEdit.substr(0, k))); });
 }
 
 void TCustomGrid::EditMouseDown(TShiftState Shift, int X, int Y) {

@@ -745,15 +745,9 @@ int TCustomEdit::PositionAt(int X, int Y) const {
   int index = FMultiLine ? std::clamp((Y - top) / std::max(h, 1) + FScrollY, 0, static_cast<int>(lines.size()) - 1) : 0;
   const TLine& l = lines[static_cast<size_t>(index)];
   int x = X - area.Left + FScrollX - LineIndent(l.Start, l.Length);
-  int best = 0, bestDist = std::abs(x);
-  for (int i = 1; i <= l.Length; ++i) {
-    int d = std::abs(SpanWidth(l.Start, i) - x);
-    if (d < bestDist) {
-      best = i;
-      bestDist = d;
-    }
-  }
-  return l.Start + best;
+  const size_t best = NearestPosition(x, static_cast<size_t>(l.Length),
+                                      [&](size_t k) { return SpanWidth(l.Start, static_cast<int>(k)); });
+  return l.Start + static_cast<int>(best);
 }
 
 void TCustomEdit::EnsureCaretVisible() {

@@ -2,6 +2,7 @@
 // list box, combo box.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,23 @@ enum : uint32_t { EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1 };
 // The word of Text around Pos, its letters, digits and '_': [Start, End),
 // empty where Pos touches none.
 void WordAround(const std::u32string& Text, size_t Pos, size_t& Start, size_t& End);
+
+// Of the positions 0..Count in a text, the one whose prefix ends nearest to
+// X, Width(k) being the width of the first k characters (none before the
+// first): the first of equals.
+template <class TWidth>
+size_t NearestPosition(int X, size_t Count, TWidth Width) {
+  size_t best = 0;
+  int bestDist = std::abs(X);
+  for (size_t k = 1; k <= Count; ++k) {
+    const int d = std::abs(X - Width(k));
+    if (d < bestDist) {
+      best = k;
+      bestDist = d;
+    }
+  }
+  return best;
+}
 
 // The third press of the mouse soon after a double click, where it was (the
 // one that selects a whole text), timed by the events' own stamps: a busy
