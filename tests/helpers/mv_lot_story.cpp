@@ -150,12 +150,7 @@ void Articles() {
 void Delivery(const std::string& Article, const std::string& Quantity, const std::string& Price,
               const std::string& Lot) {
   TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
-  TKwTable* lines = NewRecord(f, "TBLligmove");
-  Type(f, "MVL_SCM_ID", "MVT_REC", true);
-  Type(f, "MVL_ART_ID", Article, true);
-  Type(f, "MVL_QTCOM", Quantity, true);
-  Type(f, "MVL_PXNET", Price, true);
-  Type(f, "MVL_LOC_ID", "MAG-A", true);
+  TKwTable* lines = NewReceiptLine(f, Article, Quantity, Price);
   WhenShown("FRMlot", [Lot](TForm* Lots) {
     TKwTable* lot = NewRecord(Lots, "TBLlot");
     Type(Lots, "LOT_NUM", Lot, true);

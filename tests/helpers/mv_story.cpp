@@ -42,9 +42,7 @@ void Start() {
 // five days in MAG-A; F10.
 void ManufacturingRule() {
   TForm* f = OpenFromRibbon("btnACTregfab", "FRMregfab");
-  auto* rules = Find<TKwTable>(f, "TBLregfab");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
+  NewRecord(f, "TBLregfab");
   Type(f, "RFA_CODE", "FAB-BRI", true);
   Type(f, "RFA_DESI", "Bride à la commande", true);
   Type(f, "RFA_LOC_ID", "MAG-A", true);

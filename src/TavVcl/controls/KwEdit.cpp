@@ -1,7 +1,6 @@
 #include "TavVcl/controls/KwEdit.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "TavVcl/controls/KwCalendar.h"
@@ -220,15 +219,8 @@ int TKwEditWrapper::NumericPositionAt(int X) const {
   const int left = ClientRect().Right - measure.TextWidth(shown) - 2;
   auto valueChar = [](char c) { return IsDigit(c) || c == '-' || c == '+' || c == '.'; };
   // The characters of value before the nearest place in the shown text...
-  size_t best = 0;
-  int bestDist = std::abs(X - left);
-  for (size_t k = 1; k <= shown.size(); ++k) {
-    const int d = std::abs(X - left - measure.TextWidth(shown.substr(0, k)));
-    if (d < bestDist) {
-      best = k;
-      bestDist = d;
-    }
-  }
+  const size_t best =
+      NearestPosition(X - left, shown.size(), [&](size_t k) { return measure.TextWidth(shown.substr(0, k)); });
   const auto count = std::count_if(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(best), valueChar);
   // ... are as many in the raw text.
   int pos = 0, seen = 0;

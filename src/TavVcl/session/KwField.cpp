@@ -337,8 +337,7 @@ void TKwField::SetEditText(const std::string& Value) {
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& [code, caption] : CodeCaptions)
       if (SameText(pass == 0 ? caption : code, text)) return SetAsString(code);
-  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'",
-                   {text, Info && !Info->ControlLabel.empty() ? Info->ControlLabel : FieldName}, nullptr);
+  DatabaseErrorFmt("'%s' n'est pas une valeur correcte pour le champ '%s'", {text, Caption()}, nullptr);
 }
 
 int TKwField::CurrentSlot() const { return OwnerQuery->ArrayPos(); }

@@ -657,7 +657,7 @@ void TCustomGrid::ShowEditor() {
   FEditOriginal = GetEditText(FCurrent.X, FCurrent.Y);
   FEdit = Utf8ToU32(FEditOriginal);
   FEditCaret = FEditAnchor = FEdit.size();
-  FEditAfterDoubleClick = false;
+  FEditTripleClick.Forget();
   FEditing = true;
   Invalidate();
 }
@@ -666,16 +666,8 @@ size_t TCustomGrid::EditPositionAt(int X) {
   const TRect cell = CellRect(FCurrent.X, FCurrent.Y);
   TCanvas& c = Canvas();
   c.Font().Assign(&Font());
-  size_t best = 0;
-  int bestDist = std::abs(X - cell.Left - 2);
-  for (size_t k = 1; k <= FEdit.size(); ++k) {
-    const int d = std::abs(X - cell.Left - 2 - c.TextWidth(U32ToUtf8(FEdit.substr(0, k))));
-    if (d < bestDist) {
-      best = k;
-      bestDist = d;
-    }
-  }
-  return best;
+  return NearestPosition(X - cell.Left - 2, FEdit.size(),
+                         [&](size_t k) { return c.TextWidth(U32ToUtf8(FEdit.substr(0, k))); });
 }
 
 void TCustomGrid::EditMouseDown(TShiftState Shift, int X, int Y) {
@@ -687,18 +679,12 @@ void TCustomGrid::EditMouseDown(TShiftState Shift, int X, int Y) {
       FEditAnchor = start;
       FEditCaret = end;
     }
-    FEditDoubleClickMs = GetMessageTime();
-    FEditDoubleClickPos = {X, Y};
-    FEditAfterDoubleClick = true;
-  } else if (FEditAfterDoubleClick && !Shift.Contains(ssShift) &&
-             GetMessageTime() - FEditDoubleClickMs <= GetDoubleClickTime() &&
-             std::abs(X - FEditDoubleClickPos.X) <= 4 && std::abs(Y - FEditDoubleClickPos.Y) <= 4) {
-    // A third press soon after a double click, where it was: the whole text.
+    FEditTripleClick.DoubleClicked(X, Y);
+  } else if (FEditTripleClick.ThirdPress(Shift, X, Y)) {
+    // A third press: the whole text.
     FEditAnchor = 0;
     FEditCaret = FEdit.size();
-    FEditAfterDoubleClick = false;
   } else {
-    FEditAfterDoubleClick = false;
     FEditCaret = at;
     if (!Shift.Contains(ssShift)) FEditAnchor = at;
   }

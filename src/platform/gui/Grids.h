@@ -236,11 +236,7 @@ private:
   size_t FEditCaret = 0;
   // The editor's selection runs from its anchor to the caret.
   size_t FEditAnchor = 0;
-  // The last double click in the editor, for the third press that selects
-  // the whole text.
-  int64_t FEditDoubleClickMs = 0;
-  TPoint FEditDoubleClickPos{};
-  bool FEditAfterDoubleClick = false;
+  TTripleClick FEditTripleClick;
   std::string FEditOriginal;
   bool FSelecting = false;
   int FSizingIndex = -1;

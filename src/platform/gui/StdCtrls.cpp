@@ -745,15 +745,9 @@ int TCustomEdit::PositionAt(int X, int Y) const {
   int index = FMultiLine ? std::clamp((Y - top) / std::max(h, 1) + FScrollY, 0, static_cast<int>(lines.size()) - 1) : 0;
   const TLine& l = lines[static_cast<size_t>(index)];
   int x = X - area.Left + FScrollX - LineIndent(l.Start, l.Length);
-  int best = 0, bestDist = std::abs(x);
-  for (int i = 1; i <= l.Length; ++i) {
-    int d = std::abs(SpanWidth(l.Start, i) - x);
-    if (d < bestDist) {
-      best = i;
-      bestDist = d;
-    }
-  }
-  return l.Start + best;
+  const size_t best = NearestPosition(x, static_cast<size_t>(l.Length),
+                                      [&](size_t k) { return SpanWidth(l.Start, static_cast<int>(k)); });
+  return l.Start + static_cast<int>(best);
 }
 
 void TCustomEdit::EnsureCaretVisible() {
@@ -877,18 +871,10 @@ void TCustomEdit::KeyPress(char32_t& Key) {
 
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft && Shift.Contains(ssDouble)) {
-    FDoubleClickMs = GetMessageTime();
-    FDoubleClickPos = {X, Y};
-    FAfterDoubleClick = true;
+    FTripleClick.DoubleClicked(X, Y);
   } else if (Button == mbLeft) {
-    // A third press soon after a double click, where it was: the whole
-    // text, or the line of a memo. Timed by the events' own stamps: a
-    // busy client reads the third press late.
-    const bool triple = FAfterDoubleClick && !Shift.Contains(ssShift) &&
-                        GetMessageTime() - FDoubleClickMs <= GetDoubleClickTime() &&
-                        std::abs(X - FDoubleClickPos.X) <= 4 && std::abs(Y - FDoubleClickPos.Y) <= 4;
-    FAfterDoubleClick = false;
-    if (triple) {
+    // A third press: the whole text, or the line of a memo.
+    if (FTripleClick.ThirdPress(Shift, X, Y)) {
       FUndoTyping = false;
       if (FMultiLine) {
         std::vector<TLine> lines = LayoutLines();
@@ -920,6 +906,19 @@ void WordAround(const std::u32string& Text, size_t Pos, size_t& Start, size_t& E
   Start = End = std::min(Pos, Text.size());
   while (Start > 0 && IsWordChar(Text[Start - 1])) --Start;
   while (End < Text.size() && IsWordChar(Text[End])) ++End;
+}
+
+void TTripleClick::DoubleClicked(int X, int Y) {
+  FMs = GetMessageTime();
+  FPos = {X, Y};
+  FArmed = true;
+}
+
+bool TTripleClick::ThirdPress(TShiftState Shift, int X, int Y) {
+  const bool third = FArmed && !Shift.Contains(ssShift) && GetMessageTime() - FMs <= GetDoubleClickTime() &&
+                     std::abs(X - FPos.X) <= 4 && std::abs(Y - FPos.Y) <= 4;
+  FArmed = false;
+  return third;
 }
 
 void TCustomEdit::DblClick() {

@@ -2,6 +2,7 @@
 // list box, combo box.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,15 +148,50 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // EM_SETSEL(start, end) selects (end -1: to the end; start -1: no selection).
 enum : uint32_t { EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1 };
 
+// The word of Text around Pos, its letters, digits and '_': [Start, End),
+// empty where Pos touches none.
+void WordAround(const std::u32string& Text, size_t Pos, size_t& Start, size_t& End);
+
+// Of the positions 0..Count in a text, the one whose prefix ends nearest to
+// X, Width(k) being the width of the first k characters (none before the
+// first): the first of equals.
+template <class TWidth>
+size_t NearestPosition(int X, size_t Count, TWidth Width) {
+  size_t best = 0;
+  int bestDist = std::abs(X);
+  for (size_t k = 1; k <= Count; ++k) {
+    const int d = std::abs(X - Width(k));
+    if (d < bestDist) {
+      best = k;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+
+// The third press of the mouse soon after a double click, where it was (the
+// one that selects a whole text), timed by the events' own stamps: a busy
+// client reads the third press late.
+class TTripleClick {
+public:
+  // A double click at X, Y, now.
+  void DoubleClicked(int X, int Y);
+  // Whether this press, not extending with Shift, is that third one; the
+  // double click is forgotten either way.
+  bool ThirdPress(TShiftState Shift, int X, int Y);
+  void Forget() { FArmed = false; }
+
+private:
+  int64_t FMs = 0;
+  TPoint FPos{};
+  bool FArmed = false;
+};
+
 // The edit. Positions count characters (code points). The text changes
 // through typing, Backspace/Delete, Ctrl+X/C/V (and Shift+Delete,
 // Ctrl+Insert, Shift+Insert), the mouse selects (drag, Shift+click, double
 // click for a word). Own painting: override PaintWindow; the inherited one
 // paints the background, the text, the selection and the caret.
-// The word of Text around Pos, its letters, digits and '_': [Start, End),
-// empty where Pos touches none.
-void WordAround(const std::u32string& Text, size_t Pos, size_t& Start, size_t& End);
-
 class TCustomEdit : public TWinControl {
   TAV_PERSISTENT(TCustomEdit)
 public:
@@ -289,10 +325,7 @@ private:
   bool FModified = false;
   int FCaretHidden = 0;
   bool FSelecting = false;
-  // The last double click, for the third press that selects everything.
-  int64_t FDoubleClickMs = 0;
-  TPoint FDoubleClickPos{};
-  bool FAfterDoubleClick = false;
+  TTripleClick FTripleClick;
   int FScrollX = 0, FScrollY = 0;
   std::u32string FUndoChars;
   int FUndoAnchor = 0, FUndoCaret = 0;

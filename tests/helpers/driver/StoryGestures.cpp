@@ -26,9 +26,7 @@ namespace drive {
 void NewArticle(TForm* F, const std::string& Code, const std::string& Label, const std::string& Kind,
                 const std::string& Activity, const std::string& Rule, const std::string& MadeRule,
                 const std::string& Tracking) {
-  auto* articles = Find<TKwTable>(F, "TBLarticle");
-  ClickNav(F, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return articles->Inserting(); }), "pas de nouvel article");
+  TKwTable* articles = NewRecord(F, "TBLarticle");
   // The new record's key first, Enter: checked, it opens the other fields.
   Type(F, "ART_CODE", Code);
   Key(VK_RETURN);
@@ -54,9 +52,7 @@ void NewArticle(TForm* F, const std::string& Code, const std::string& Label, con
 // A time line of the current operation: its kind chosen, its time in
 // minutes typed, its cycle left as the screen gives it; F10.
 void TimeLine(TForm* F, const std::string& Kind, const std::string& Minutes) {
-  auto* times = Find<TKwTable>(F, "TBLtpsgamme");
-  ClickNav(F, "DBN3", ibsAdd);
-  Require(PumpUntil([&] { return times->Inserting(); }), "pas de nouvelle ligne de temps");
+  NewRecord(F, "TBLtpsgamme", "DBN3");
   Choose(F, "CBXgas_typop", Kind);
   Type(F, "GAS_TPPREV", Minutes, true);
   Choose(F, "CBXgas_unite", "Minutes");
@@ -66,9 +62,7 @@ void TimeLine(TForm* F, const std::string& Kind, const std::string& Minutes) {
 // An operation of the routing on a work centre, with a set-up and a run.
 void Operation(TForm* F, const std::string& Number, const std::string& Post, const std::string& Label,
                const std::string& SetUp, const std::string& Run) {
-  auto* operations = Find<TKwTable>(F, "TBLliggamme");
-  ClickNav(F, "DBN2", ibsAdd);
-  Require(PumpUntil([&] { return operations->Inserting(); }), "pas de nouvelle opération");
+  NewRecord(F, "TBLliggamme", "DBN2");
   Type(F, "GAL_NUMOP", Number, true);
   Choose(F, "CBXgal_type", "Interne");
   Type(F, "GAL_PST_ID", Post, true);
@@ -154,18 +148,24 @@ TKwTable* NewRecord(TForm* F, const std::string& Table, const std::string& Nav) 
   return table;
 }
 
+TKwTable* NewReceiptLine(TForm* F, const std::string& Article, const std::string& Quantity,
+                         const std::string& Price) {
+  TKwTable* lines = NewRecord(F, "TBLligmove");
+  Type(F, "MVL_SCM_ID", "MVT_REC", true);
+  Type(F, "MVL_ART_ID", Article, true);
+  Type(F, "MVL_QTCOM", Quantity, true);
+  Type(F, "MVL_PXNET", Price, true);
+  Type(F, "MVL_LOC_ID", "MAG-A", true);
+  return lines;
+}
+
 // An article received into the main store by a manual movement
 // ("Mouvements manuels" of the ribbon's "Stock" group), on a lot when one
 // is given.
 void ReceiveInStore(const std::string& Article, const std::string& Quantity, const std::string& Price,
                     const std::string& Lot) {
   TForm* f = OpenFromRibbon("btnACTligmove", "FRMligmove");
-  TKwTable* lines = NewRecord(f, "TBLligmove");
-  Type(f, "MVL_SCM_ID", "MVT_REC", true);
-  Type(f, "MVL_ART_ID", Article, true);
-  Type(f, "MVL_QTCOM", Quantity, true);
-  Type(f, "MVL_PXNET", Price, true);
-  Type(f, "MVL_LOC_ID", "MAG-A", true);
+  TKwTable* lines = NewReceiptLine(f, Article, Quantity, Price);
   if (!Lot.empty()) Type(f, "MVL_LOT_ID", Lot, true);
   Key(VK_F10);
   Say("mouvement", lines->Inserting() ? "en saisie" : Shown(f, "TBLligmove", "MVL_QTCOM"));
@@ -299,9 +299,7 @@ void NewNomenclature(const std::string& Product, const std::string& Label,
                      const std::vector<std::pair<std::string, std::string>>& Components,
                      const std::string& SubAssembly) {
   TForm* f = OpenFromRibbon("btnACTtetnomenc", "FRMtetnomenc");
-  auto* heads = Find<TKwTable>(f, "TBLtetnomenc");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle nomenclature");
+  NewRecord(f, "TBLtetnomenc");
   // The key: the article and the index.
   Type(f, "NOT_ART_ID", Product, true);
   Type(f, "NOT_INDICE", "1");
@@ -332,9 +330,7 @@ void NewNomenclature(const std::string& Product, const std::string& Label,
 // time lines hold then. The screen closed.
 void NewRouting(const std::string& Product, const std::string& Label, const std::vector<TRoutingOperation>& Operations) {
   TForm* f = OpenFromRibbon("btnACTtetgamme", "FRMtetgamme");
-  auto* heads = Find<TKwTable>(f, "TBLtetgamme");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return heads->Inserting(); }), "pas de nouvelle gamme");
+  NewRecord(f, "TBLtetgamme");
   Type(f, "GAT_ART_ID", Product, true);
   Type(f, "GAT_INDICE", "1");
   Key(VK_RETURN);
@@ -406,9 +402,7 @@ void NewSupplierProduct(const std::string& Supplier, const std::string& Article,
 // closed.
 void NewStockRule() {
   TForm* f = OpenFromRibbon("btnACTreggest", "FRMreggest");
-  auto* rules = Find<TKwTable>(f, "TBLreggest");
-  ClickNav(f, "DBN1", ibsAdd);
-  Require(PumpUntil([&] { return rules->Inserting(); }), "pas de nouvelle règle");
+  NewRecord(f, "TBLreggest");
   Type(f, "RGE_CODE", "ACH-STK", true);
   Type(f, "RGE_DESI", "Achat sur stock", true);
   Choose(f, "CBXappro", "Sur stock mini");

@@ -60,6 +60,11 @@ TForm* LaunchOF(const std::string& Code, const std::string& Quantity,
 // A new record of that table of F, by the "+" of the screen's navigator Nav.
 TKwTable* NewRecord(TForm* F, const std::string& Table, const std::string& Nav = "DBN1");
 
+// A new receipt line (code MVT_REC) of the manual movements screen F: the
+// article, the quantity, the price, the main store; its lot not yet given.
+TKwTable* NewReceiptLine(TForm* F, const std::string& Article, const std::string& Quantity,
+                         const std::string& Price);
+
 // An article received into the main store by a manual movement
 // ("Mouvements manuels" of the ribbon's "Stock" group), on a lot when one
 // is given.
